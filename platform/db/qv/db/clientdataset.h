@@ -1,0 +1,218 @@
+#pragma once
+// In-memory client dataset: the query -> provider -> client dataset chain of the original
+// program in one class.
+//
+//   ClientDataset cds;
+//   cds.setCommandText("select * from CLIENTES where COD_CLI > :MIN");
+//   cds.setParam("MIN", 0);
+//   cds.setUpdateTable("CLIENTES");
+//   cds.setKeyFields({"COD_CLI"});
+//   cds.open(connection);                 // reads all rows in a read-only transaction
+//   cds.edit(); cds.setValue("NOME_CLI", "JOÃO"); cds.post();
+//   runInTransaction(connection, [&](Transaction &tr) { cds.applyUpdates(tr); });
+//
+// Fields come from the statement's columns (name = alias, accents intact) plus calculated
+// fields declared before open(). Field names compare ignoring case.
+//
+// Writing back (applyUpdates) works like a provider in "update by key" mode: one
+// DELETE/UPDATE/INSERT per changed record on the update table, identified by the key
+// fields' original values; UPDATE sets only the fields that changed; INSERT writes the
+// fields that are not null and returns the key (RETURNING), so keys filled by triggers
+// come back into the record. Only fields whose column belongs to the update table are
+// written (a joined column such as NOME_CAT of CATEGORIA_DESP is not); setFieldInUpdate
+// changes that. Statement text holds only identifiers of the definition; values are
+// parameters. An UPDATE or DELETE that touches no row raises RecordNotFoundError.
+//
+// The change log is merged (records become unmodified) only when the transaction given to
+// applyUpdates commits; when it rolls back, or applyUpdates throws, the log stays as it was
+// and the dataset can be applied again (runInTransaction's retries do exactly that).
+//
+// Event order (hooks are plain std::function, empty ones are skipped):
+//   open      : afterOpen, afterScroll
+//   edit()    : beforeEdit, afterEdit
+//   insert()/append(): beforeInsert, beforeScroll, onNewRecord, afterInsert, afterScroll
+//   post()    : beforePost (throw to refuse: the record stays in Edit/Insert), required
+//               fields check (DbError-free std::invalid_argument), onCalcFields, afterPost
+//   cancel()  : beforeCancel, afterCancel (+ afterScroll when an inserted record vanished)
+//   deleteRecord(): beforeDelete, afterDelete, afterScroll
+//   first/last/next/prior/setRecNo/locate: an Edit/Insert record is posted first, then
+//               beforeScroll, afterScroll (next/prior only when the cursor really moves)
+//   onCalcFields runs for every record after open/refresh, for the record posted, and for
+//   all records after an insert or delete (record numbers change); inside it value(),
+//   recNo() and setValue() (calculated fields only) refer to the record being calculated.
+#include "qv/db/types.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace qv::db {
+
+class Connection;
+class Transaction;
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+enum class RecordStatus { Unmodified, Modified, Inserted };
+enum class AggregateKind { Sum, Count, Min, Max, Avg };
+
+struct FieldDef
+{
+    QString name;            // as the dataset and its users address the field
+    FieldType type = FieldType::Unknown;
+    int size = 0;            // characters for text
+    int scale = 0;           // decimal places for Decimal
+    bool readOnly = false;   // setValue refuses (expressions, joined columns are read-only
+                             // for applying but may be set locally unless readOnly)
+    bool required = false;   // NOT NULL column of the update table; post() refuses null
+    bool calculated = false; // filled by onCalcFields, never written to the database
+    // provider flags
+    QString baseColumn;      // column in the update table written for this field
+    QString relation;        // table the column comes from (empty for expressions)
+    bool inUpdate = false;   // written by applyUpdates
+    bool inKey = false;      // identifies the record in UPDATE/DELETE
+};
+
+struct LocateOptions
+{
+    bool caseInsensitive = false;
+    bool partialKey = false; // text fields: value is a prefix
+};
+
+class ClientDataset : public QObject
+{
+    Q_OBJECT
+public:
+    using Hook = std::function<void(ClientDataset &)>;
+    struct Hooks
+    {
+        Hook afterOpen, beforeClose;
+        Hook beforeEdit, afterEdit;
+        Hook beforeInsert, afterInsert, onNewRecord;
+        Hook beforePost, afterPost;
+        Hook beforeCancel, afterCancel;
+        Hook beforeDelete, afterDelete;
+        Hook beforeScroll, afterScroll;
+        Hook onCalcFields;
+        std::function<void(ClientDataset &, const QString &field)> onFieldChange;
+    };
+    Hooks hooks;
+
+    explicit ClientDataset(QObject *parent = nullptr);
+    ~ClientDataset() override;
+
+    // ---- definition -------------------------------------------------------------------
+    void setCommandText(const QString &sql);
+    QString commandText() const;
+    void setParam(const QString &name, const QVariant &value);
+    void setParams(const QVariantMap &params);
+    QVariantMap params() const;
+    void setUpdateTable(const QString &table);          // plain identifier (isPlainIdentifier)
+    QString updateTable() const;
+    void setKeyFields(const QStringList &fieldNames);    // applied at open (and now when open)
+    QStringList keyFields() const;
+    // Declared before open(); kept across close/open.
+    void addCalculatedField(const QString &name, FieldType type, int size = 0, int scale = 0);
+
+    // ---- open / close ------------------------------------------------------------------
+    void open(Connection &connection);                 // own read-only transaction
+    void open(Transaction &transaction);
+    void open(Connection &connection, const QString &sql, const QVariantMap &params = {});
+    // In-memory dataset without a query (Delphi's CreateDataSet): empty, in Browse state.
+    void createDataset(const QList<FieldDef> &fields);
+    void close();                                      // drops records and change log
+    bool isOpen() const;
+    // Re-runs the query (pending changes must be applied or cancelled first:
+    // std::logic_error otherwise) and puts the cursor back on the record with the same key
+    // (same record number when there is no key or it vanished).
+    void refresh(Connection &connection);
+    void refresh(Transaction &transaction);
+
+    // ---- fields ------------------------------------------------------------------------
+    int fieldCount() const;
+    const FieldDef &field(int i) const;
+    const FieldDef &field(const QString &name) const; // std::invalid_argument when unknown
+    int fieldIndex(const QString &name) const;       // -1 when unknown
+    bool hasField(const QString &name) const;
+    QStringList fieldNames() const;
+    void setFieldReadOnly(const QString &name, bool on);
+    void setFieldRequired(const QString &name, bool on);
+    void setFieldInUpdate(const QString &name, bool on);
+
+    // ---- cursor ------------------------------------------------------------------------
+    int recordCount() const;
+    bool isEmpty() const;
+    int recNo() const;          // 1-based; 0 when empty
+    bool bof() const;           // after first() or a prior() that could not move
+    bool eof() const;           // after last()/next() that could not move, or empty
+    void first();
+    void last();
+    void next();
+    void prior();
+    void setRecNo(int recNo);   // clamped to 1..recordCount
+    bool locate(const QVariantMap &fieldValues, LocateOptions options = {});
+    bool locate(const QString &field, const QVariant &value, LocateOptions options = {});
+
+    // ---- editing -----------------------------------------------------------------------
+    DatasetState state() const;
+    bool isEditing() const { return state() == DatasetState::Edit || state() == DatasetState::Insert; }
+    void edit();                // empty dataset: same as append()
+    void insert();              // new record before the current one
+    void append();              // new record at the end
+    void post();
+    void cancel();
+    void deleteRecord();        // Insert state: cancels the new record
+
+    // ---- values of the current record --------------------------------------------------
+    QVariant value(const QString &field) const;
+    QVariant value(int fieldIndex) const;
+    bool isNull(const QString &field) const;
+    // Needs Edit/Insert state (std::logic_error otherwise), except for calculated fields
+    // inside onCalcFields. Converts to the field's type (convertValue); std::invalid_argument
+    // when it cannot; std::logic_error for a read-only field.
+    void setValue(const QString &field, const QVariant &value);
+    QVariant oldValue(const QString &field) const; // as loaded or last applied
+    QVariantMap record() const;                    // field -> value
+    QVariant valueAt(int row, int fieldIndex) const; // row 0-based, for models
+    RecordStatus recordStatus() const;             // of the current record
+    RecordStatus recordStatusAt(int row) const;
+
+    // ---- aggregates over all records (NULLs skipped) -----------------------------------
+    // Sum/Avg of a Decimal field -> qv::Decimal, of an Integer field -> qint64 (Avg: Decimal),
+    // of a Double field -> double; Min/Max keep the field's type; Count -> qint64 (non-null
+    // values). An empty set gives null for Sum/Min/Max/Avg and 0 for Count.
+    QVariant aggregate(AggregateKind kind, const QString &field) const;
+    QVariant sum(const QString &field) const { return aggregate(AggregateKind::Sum, field); }
+    QVariant min(const QString &field) const { return aggregate(AggregateKind::Min, field); }
+    QVariant max(const QString &field) const { return aggregate(AggregateKind::Max, field); }
+    qint64 count(const QString &field) const;
+
+    // ---- change log ------------------------------------------------------------------
+    int changeCount() const;     // records inserted, modified or deleted since open/merge
+    // Writes every change in `transaction` (an Edit/Insert record is posted first). On
+    // failure throws (DbError/RecordNotFoundError) and keeps the log; the caller rolls back.
+    void applyUpdates(Transaction &transaction);
+    void cancelUpdates();        // back to the data as loaded / last applied
+    void mergeChangeLog();       // forget the log as if applied
+
+signals:
+    void stateChanged(qv::db::DatasetState state);
+    void currentChanged(int row);        // 0-based row of the cursor, -1 when empty
+    void rowChanged(int row);            // values of a row changed
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void datasetReset();                 // opened, closed, refreshed, updates cancelled
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    friend struct Impl;
+};
+
+} // namespace qv::db
+
+Q_DECLARE_METATYPE(qv::db::DatasetState)

@@ -1,0 +1,64 @@
+#pragma once
+// Value types that cross the database layer.
+//
+//  Firebird type                     QVariant out                 notes
+//  SMALLINT, INTEGER (scale 0)       int
+//  BIGINT (scale 0)                  qint64
+//  NUMERIC/DECIMAL (any storage)     qv::Decimal                  exact; a value beyond
+//                                                                 qv::Decimal's range (about
+//                                                                 +-9.2e12) comes as QString
+//                                                                 with its exact digits
+//  DOUBLE PRECISION, FLOAT           double
+//  DATE / TIME / TIMESTAMP           QDate / QTime / QDateTime    TIMESTAMP as local time
+//  CHAR(n)                           QString, right-trimmed       'S ' reads as "S"; spaces
+//                                                                 only, other blanks stay
+//  VARCHAR(n)                        QString                      as stored
+//  CHAR/VARCHAR CHARACTER SET OCTETS QByteArray
+//  BLOB SUB_TYPE TEXT                QString
+//  other BLOB                        QByteArray
+//  BOOLEAN                           bool
+//  NULL (any type)                   QVariant() (invalid, isNull())
+//
+// Values in (bind): QString, int, qint64, uint, double, bool, QDate, QTime, QDateTime,
+// QByteArray (binary BLOB or OCTETS), qv::Decimal, or a null/invalid QVariant for NULL.
+// Text is sent and received as UTF-8. A qv::Decimal bound to a NUMERIC(p,s) parameter is
+// sent scaled to s places exactly (halves away from zero).
+#include "qv/decimal.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+
+Q_DECLARE_METATYPE(qv::Decimal)
+
+namespace qv::db {
+
+enum class FieldType {
+    Unknown,
+    Integer,   // SMALLINT, INTEGER, BIGINT with scale 0
+    Decimal,   // NUMERIC/DECIMAL
+    Double,    // DOUBLE PRECISION, FLOAT
+    Date,
+    Time,
+    DateTime,  // TIMESTAMP
+    String,    // VARCHAR
+    FixedString, // CHAR (read right-trimmed)
+    Text,      // BLOB SUB_TYPE TEXT
+    Binary,    // other BLOB, OCTETS text
+    Boolean,
+};
+
+QString fieldTypeName(FieldType t);
+
+// Converts a value to the QVariant form the layer uses for `type` (Decimal fields get
+// qv::Decimal rounded to `scale` places, Integer qint64, ...). Null stays null. Throws
+// std::invalid_argument when the value cannot be converted (e.g. "abc" to Decimal).
+QVariant convertValue(const QVariant &value, FieldType type, int scale = 0);
+
+inline QVariant toVariant(qv::Decimal d) { return QVariant::fromValue(d); }
+// Reads a QVariant holding qv::Decimal, an integer, a double (rounded to 6 places) or a
+// number text as a Decimal; null gives 0.
+qv::Decimal toDecimal(const QVariant &v);
+bool isDecimal(const QVariant &v);
+
+} // namespace qv::db
