@@ -1,12 +1,15 @@
+#include "mainwindow.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagelune"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Pagelune"));
+    qv::viewer::RegisterAssociation(QCoreApplication::applicationFilePath());
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    qv::viewer::TfrmMain w(args);
     w.show();
     return app.exec();
 }

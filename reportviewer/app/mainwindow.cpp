@@ -1,0 +1,480 @@
+#include "mainwindow.h"
+
+#include "qv/messages.h"
+#include "qv/qrp/emf.h"
+#include "qv/qrp/savedreport.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace qv::viewer {
+
+namespace {
+constexpr double kScreenDpi = 96.0;
+
+std::function<std::unique_ptr<QPrinter>()> &printerFactory()
+{
+    static std::function<std::unique_ptr<QPrinter>()> f = [] {
+        auto p = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        return p;
+    };
+    return f;
+}
+
+QString saveFailedMessage() { return QStringLiteral("Cannot save Report!\rPlease make sure the selected file is not in use..."); }
+} // namespace
+
+// ---------------------------------------------------------------- preview
+
+PagePreview::PagePreview(QWidget *parent) : QScrollArea(parent), m_label(new QLabel)
+{
+    m_label->setAlignment(Qt::AlignCenter);
+    setWidget(m_label);
+    setWidgetResizable(true);
+    setAlignment(Qt::AlignCenter);
+    setBackgroundRole(QPalette::Dark);
+}
+
+void PagePreview::setPages(const QList<QByteArray> *pages)
+{
+    m_pages = pages;
+    m_page = 1;
+    render();
+}
+
+void PagePreview::setPageNumber(int n)
+{
+    m_page = n;
+    render();
+}
+
+QSizeF PagePreview::pageMm() const
+{
+    if (!showingPage())
+        return QSizeF(210, 297);
+    return qv::qrp::emfPageSizeMm(m_pages->at(m_page - 1)).value_or(QSizeF(210, 297));
+}
+
+void PagePreview::setZoom(int percent)
+{
+    m_zoom = qBound(5, percent, 800);
+    render();
+}
+
+void PagePreview::zoomToWidth()
+{
+    const double pagePx = pageMm().width() / 25.4 * kScreenDpi;
+    const int avail = viewport()->width() - 20;
+    setZoom(int(avail * 100.0 / pagePx));
+}
+
+void PagePreview::zoomToFit()
+{
+    const QSizeF mm = pageMm();
+    const double zw = (viewport()->width() - 20) * 100.0 / (mm.width() / 25.4 * kScreenDpi);
+    const double zh = (viewport()->height() - 20) * 100.0 / (mm.height() / 25.4 * kScreenDpi);
+    setZoom(int(qMin(zw, zh)));
+}
+
+void PagePreview::render()
+{
+    if (!showingPage()) {
+        m_label->clear();
+        return;
+    }
+    const QSizeF mm = pageMm();
+    const double scale = m_zoom / 100.0 * kScreenDpi / 25.4;
+    const QSize px(qMax(1, qRound(mm.width() * scale)), qMax(1, qRound(mm.height() * scale)));
+    m_label->setPixmap(QPixmap::fromImage(qv::qrp::renderEmfPage(m_pages->at(m_page - 1), px)));
+}
+
+// ---------------------------------------------------------------- orientation dialog
+
+TfrmPDF::TfrmPDF(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral("PDF Export"));
+    auto *lay = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QStringLiteral(" Page Orientation "), this);
+    auto *gl = new QVBoxLayout(group);
+    rbPortrait = new QRadioButton(QStringLiteral("Portrait"), group);
+    rbLandscape = new QRadioButton(QStringLiteral("Landscape"), group);
+    rbPortrait->setChecked(true);
+    gl->addWidget(rbPortrait);
+    gl->addWidget(rbLandscape);
+    lay->addWidget(group);
+    auto *buttons = new QHBoxLayout;
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    lay->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        m_result = rbLandscape->isChecked() ? 1 : 0;
+        m_canClose = true;
+        accept();
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] {
+        m_result = -1;
+        m_canClose = true;
+        QDialog::reject();
+    });
+}
+
+int TfrmPDF::ask()
+{
+    exec();
+    return m_result;
+}
+
+void TfrmPDF::showEvent(QShowEvent *e)
+{
+    m_canClose = false;
+    m_result = -1;
+    QDialog::showEvent(e);
+}
+
+void TfrmPDF::closeEvent(QCloseEvent *e)
+{
+    if (!m_canClose)
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
+}
+
+void TfrmPDF::reject()
+{
+    // Escape does not close it: only its two buttons do.
+    if (m_canClose)
+        QDialog::reject();
+}
+
+// ---------------------------------------------------------------- main window
+
+void TfrmMain::setPrinterFactory(std::function<std::unique_ptr<QPrinter>()> f) { printerFactory() = std::move(f); }
+
+TfrmMain::TfrmMain(const QStringList &args, QWidget *parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Pagelune"));
+    auto *central = new QWidget(this);
+    auto *lay = new QVBoxLayout(central);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto *pnlTop = new QWidget(central);
+    auto *top = new QHBoxLayout(pnlTop);
+    auto button = [&](const QString &caption, const QString &hint) {
+        auto *b = new QPushButton(caption, pnlTop);
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        top->addWidget(b);
+        return b;
+    };
+    btnOpen = button(QStringLiteral("Open"), QStringLiteral("Open Report"));
+    btnSave = button(QStringLiteral("Save"), QStringLiteral("Save Report"));
+    btnPrint = button(QStringLiteral("Print"), QStringLiteral("Print Report"));
+    top->addSpacing(8);
+    btnFirstPage = button(QStringLiteral("|◀"), QStringLiteral("First Page"));
+    btnPrev = button(QStringLiteral("◀"), QStringLiteral("Previous Page"));
+    btnNext = button(QStringLiteral("▶"), QStringLiteral("Next Page"));
+    btnLastPage = button(QStringLiteral("▶|"), QStringLiteral("Last Page"));
+    top->addSpacing(8);
+    lblZoom = new QLabel(pnlTop);
+    lblZoom->setToolTip(QStringLiteral("Zoom Level"));
+    lblZoom->setMinimumWidth(44);
+    top->addWidget(lblZoom);
+    btnZoomIn = button(QStringLiteral("+"), QStringLiteral("Zoom In"));
+    btnZoomOut = button(QStringLiteral("-"), QStringLiteral("Zoom Out"));
+    btnZoomToFit = button(QStringLiteral("[ ]"), QStringLiteral("Zoom To Fit"));
+    btnZoomToWidth = button(QStringLiteral("| |"), QStringLiteral("Zoom To Width"));
+    top->addSpacing(8);
+    btnPDF = button(QStringLiteral("PDF"), QStringLiteral("Export as PDF"));
+    btnBMP = button(QStringLiteral("BMP"), QStringLiteral("Export each page as BMP"));
+    btnJPG = button(QStringLiteral("JPG"), QStringLiteral("Export each page as JPG"));
+    btnEMF = button(QStringLiteral("EMF"), QStringLiteral("Export each page as EMF"));
+    btnWMF = button(QStringLiteral("WMF"), QStringLiteral("Export each page as WMF"));
+    top->addStretch();
+    for (QPushButton *b : {btnFirstPage, btnPrev, btnNext, btnLastPage, btnZoomIn, btnZoomOut, btnZoomToFit, btnZoomToWidth})
+        b->setMaximumWidth(36);
+    for (QPushButton *b : {btnPDF, btnBMP, btnJPG, btnEMF, btnWMF, btnOpen, btnSave, btnPrint})
+        b->setMaximumWidth(52);
+    lay->addWidget(pnlTop);
+
+    pnlTitle = new QLabel(QStringLiteral("Pagelune 1.0"), central);
+    pnlTitle->setAlignment(Qt::AlignCenter);
+    QFont tf = pnlTitle->font();
+    tf.setPointSize(28);
+    tf.setBold(true);
+    pnlTitle->setFont(tf);
+    pnlTitle->setStyleSheet(QStringLiteral("color: rgb(0, 128, 192);"));
+    lay->addWidget(pnlTitle, 1);
+    QR = new PagePreview(central);
+    QR->hide();
+    lay->addWidget(QR, 1);
+    setCentralWidget(central);
+    statusBar()->showMessage(QStringLiteral("No file opened"));
+    setFixedSize(776, 558 + pnlTop->sizeHint().height() / 4);
+    QRExport.setPages(&m_pages);
+
+    chooseOpenFile = [this](const QString &title, const QString &filter) {
+        return QFileDialog::getOpenFileName(this, title, QString(), filter);
+    };
+    chooseSaveFile = [this](const QString &title, const QString &filter, const QString &ext) {
+        QFileDialog dlg(this, title, QString(), filter);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        if (!ext.isEmpty())
+            dlg.setDefaultSuffix(ext.mid(1));
+        return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
+    };
+    askOrientation = [this] {
+        TfrmPDF dlg(this);
+        return dlg.ask();
+    };
+
+    connect(btnOpen, &QPushButton::clicked, this, &TfrmMain::btnOpenClick);
+    connect(btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmMain::btnPrintClick);
+    connect(btnFirstPage, &QPushButton::clicked, this, &TfrmMain::btnFirstPageClick);
+    connect(btnPrev, &QPushButton::clicked, this, &TfrmMain::btnPrevClick);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmMain::btnNextClick);
+    connect(btnLastPage, &QPushButton::clicked, this, &TfrmMain::btnLastPageClick);
+    connect(btnZoomIn, &QPushButton::clicked, this, &TfrmMain::btnZoomInClick);
+    connect(btnZoomOut, &QPushButton::clicked, this, &TfrmMain::btnZoomOutClick);
+    connect(btnZoomToFit, &QPushButton::clicked, this, &TfrmMain::btnZoomToFitClick);
+    connect(btnZoomToWidth, &QPushButton::clicked, this, &TfrmMain::btnZoomToWidthClick);
+    int tag = 1;
+    for (QPushButton *b : {btnPDF, btnBMP, btnJPG, btnEMF, btnWMF}) {
+        const int t = tag++;
+        connect(b, &QPushButton::clicked, this, [this, t] { DoExport(t); });
+    }
+    for (QPushButton *b : {btnSave, btnPrint, btnFirstPage, btnPrev, btnNext, btnLastPage, btnZoomIn, btnZoomOut,
+                           btnZoomToFit, btnZoomToWidth, btnPDF, btnBMP, btnJPG, btnEMF, btnWMF})
+        b->setEnabled(false);
+    showZoom();
+
+    const QString first = args.value(0);
+    if (!first.isEmpty() && QFileInfo(first).suffix().toUpper() == QLatin1String("QRP")) {
+        if (OpenReport(first)) {
+            UpdateStatus();
+            EnableButtons();
+        }
+    }
+    if (args.value(1).toUpper() == QLatin1String("/P") && !m_pages.isEmpty())
+        btnPrintClick();
+}
+
+QString TfrmMain::statusText() const { return statusBar()->currentMessage(); }
+
+bool TfrmMain::OpenReport(const QString &fileName)
+{
+    m_pages.clear();
+    m_fileName.clear();
+    QR->setPages(nullptr);
+    const qv::qrp::LoadResult r = qv::qrp::loadQrp(fileName);
+    if (!r.ok) {
+        qv::Messages::error(r.error, this);
+        return false;
+    }
+    pnlTitle->hide();
+    QR->show();
+    m_pages = r.report.emfPages;
+    m_fileName = fileName;
+    m_page = 1;
+    QR->setPages(&m_pages);
+    return true;
+}
+
+void TfrmMain::showZoom() { lblZoom->setText(QString::number(QR->zoom()) + QLatin1Char('%')); }
+
+void TfrmMain::UpdateStatus()
+{
+    QR->zoomToWidth();
+    showZoom();
+    statusBar()->showMessage(QStringLiteral("%1 (page %2 of %3)").arg(m_fileName).arg(m_page).arg(m_pages.size()));
+    QR->setToolTip(QStringLiteral("Pagelune\r") + QFileInfo(m_fileName).fileName());
+}
+
+void TfrmMain::EnableButtons()
+{
+    for (QPushButton *b : {btnSave, btnPrint, btnFirstPage, btnPrev, btnNext, btnLastPage, btnZoomIn, btnZoomOut,
+                           btnZoomToFit, btnZoomToWidth, btnPDF, btnBMP, btnJPG, btnEMF, btnWMF})
+        b->setEnabled(true);
+}
+
+void TfrmMain::btnOpenClick()
+{
+    const QString f = chooseOpenFile(QStringLiteral("Open Report"), QStringLiteral("QuickReport Files (*.qrp)"));
+    if (f.isEmpty() || !QFileInfo::exists(f))
+        return;
+    if (OpenReport(f)) {
+        UpdateStatus();
+        EnableButtons();
+    } else {
+        statusBar()->showMessage(QStringLiteral("No file opened"));
+    }
+}
+
+void TfrmMain::btnSaveClick()
+{
+    const QString target = chooseSaveFile(QStringLiteral("Save"), QStringLiteral("QuickReport Files (*.qrp)"), QStringLiteral(".qrp"));
+    if (target.isEmpty() || m_fileName.isEmpty())
+        return;
+    // A copy over the report being shown would truncate it while it is open.
+    const QFileInfo src(m_fileName), dst(target);
+    bool ok = !(dst.exists() && src.canonicalFilePath() == dst.canonicalFilePath());
+    if (ok) {
+        QFile in(m_fileName);
+        ok = in.open(QIODevice::ReadOnly);
+        if (ok) {
+            const QByteArray data = in.readAll();
+            QFile::remove(target + QStringLiteral(".tmp"));
+            QFile out(target + QStringLiteral(".tmp"));
+            ok = out.open(QIODevice::WriteOnly) && out.write(data) == data.size();
+            out.close();
+            if (ok) {
+                QFile::remove(target);
+                ok = QFile::rename(target + QStringLiteral(".tmp"), target);
+            } else {
+                QFile::remove(target + QStringLiteral(".tmp"));
+            }
+        }
+    }
+    if (ok)
+        qv::Messages::info(QStringLiteral("Report saved!"), this, QStringLiteral("Pagelune"));
+    else
+        qv::Messages::error(saveFailedMessage(), this, QStringLiteral("Pagelune"));
+}
+
+void TfrmMain::btnPrintClick()
+{
+    if (m_pages.isEmpty())
+        return;
+    std::unique_ptr<QPrinter> printer = printerFactory()();
+    if (!printer)
+        return;
+    printer->setDocName(QFileInfo(m_fileName).fileName());
+    QPainter painter;
+    for (int i = 0; i < m_pages.size(); ++i) {
+        const QByteArray &emf = m_pages[i];
+        const QSizeF mm = qv::qrp::emfPageSizeMm(emf).value_or(QSizeF(210, 297));
+        const QPageLayout::Orientation o = mm.width() > mm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+        const QSizeF portraitMm = o == QPageLayout::Landscape ? mm.transposed() : mm;
+        printer->setPageLayout(QPageLayout(QPageSize(portraitMm, QPageSize::Millimeter), o, QMarginsF()));
+        if (i == 0) {
+            if (!painter.begin(printer.get())) {
+                qv::Messages::error(QStringLiteral("Cannot print Report!"), this, QStringLiteral("Pagelune"));
+                return;
+            }
+        } else {
+            printer->newPage();
+        }
+        qv::qrp::playEmf(emf, painter, QRectF(QPointF(0, 0), QSizeF(printer->width(), printer->height())));
+    }
+    painter.end();
+}
+
+void TfrmMain::goTo(int page)
+{
+    if (page < 1 || page > m_pages.size())
+        return;
+    m_page = page;
+    QR->setPageNumber(page);
+    UpdateStatus();
+}
+
+void TfrmMain::btnFirstPageClick() { goTo(1); }
+void TfrmMain::btnPrevClick() { if (m_page >= 2) goTo(m_page - 1); }
+void TfrmMain::btnNextClick() { if (m_page < m_pages.size()) goTo(m_page + 1); }
+void TfrmMain::btnLastPageClick() { goTo(int(m_pages.size())); }
+void TfrmMain::btnZoomInClick() { QR->setZoom(QR->zoom() + 25); showZoom(); }
+void TfrmMain::btnZoomOutClick() { QR->setZoom(QR->zoom() - 25); showZoom(); }
+void TfrmMain::btnZoomToFitClick() { QR->zoomToFit(); showZoom(); }
+void TfrmMain::btnZoomToWidthClick() { QR->zoomToWidth(); showZoom(); }
+
+void TfrmMain::wheelEvent(QWheelEvent *e)
+{
+    if (!QR->showingPage()) {
+        e->ignore();
+        return;
+    }
+    const int notches = e->angleDelta().y() / 120;
+    if (notches != 0) {
+        QR->setZoom(QR->zoom() + 2 * notches);
+        showZoom();
+    }
+    e->accept();
+}
+
+void TfrmMain::DoExport(int tag)
+{
+    if (m_pages.isEmpty())
+        return;
+    if (tag == 1) {
+        const int orientation = askOrientation();
+        if (orientation < 0)
+            return;
+        const QString f = chooseSaveFile(QStringLiteral("Export as PDF"), QStringLiteral("PDF File (*.pdf)"), QStringLiteral(".pdf"));
+        if (f.isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        QRExport.ExportPDF(f, orientation == 1);
+        return;
+    }
+    static const char *const titles[] = {"BMP", "JPG", "EMF", "WMF"};
+    const QString kind = QString::fromLatin1(titles[tag - 2]);
+    const QString f = chooseSaveFile(QStringLiteral("Export each page as ") + kind,
+                                     kind + QStringLiteral(" Files (*.") + kind.toLower() + QLatin1Char(')'), QString());
+    if (f.isEmpty())
+        return;
+    QCoreApplication::processEvents();
+    switch (tag) {
+    case 2: QRExport.ExportBMP(f); break;
+    case 3: QRExport.ExportJPG(f); break;
+    case 4: QRExport.ExportEMF(f); break;
+    case 5: QRExport.ExportWMF(f); break;
+    }
+}
+
+void RegisterAssociation(const QString &programPath)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        return;
+    QDir().mkpath(data + QStringLiteral("/mime/packages"));
+    QDir().mkpath(data + QStringLiteral("/applications"));
+    QFile mime(data + QStringLiteral("/mime/packages/pagelune-qrp.xml"));
+    if (mime.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        mime.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                   "  <mime-type type=\"application/x-pagelune-qrp\">\n"
+                   "    <comment>Relatório salvo (QRP)</comment>\n"
+                   "    <glob pattern=\"*.qrp\" case-sensitive=\"false\"/>\n"
+                   "  </mime-type>\n"
+                   "</mime-info>\n");
+    }
+    QFile desktop(data + QStringLiteral("/applications/pagelune.desktop"));
+    if (desktop.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QString quoted = programPath;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        const QString text = QStringLiteral(
+            "[Desktop Entry]\nType=Application\nName=Pagelune\nComment=Visualizador de relatórios salvos\n"
+            "Exec=\"%1\" %f\nMimeType=application/x-pagelune-qrp;\nTerminal=false\nCategories=Office;Viewer;\n"
+            "Actions=print;\n\n[Desktop Action print]\nName=Imprimir\nExec=\"%1\" %f /p\n").arg(quoted);
+        desktop.write(text.toUtf8());
+    }
+}
+
+} // namespace qv::viewer

@@ -1,0 +1,205 @@
+#include "mainwindow.h"
+
+#include "qv/messages.h"
+#include "qv/qrp/emf.h"
+#include "qv/qrp/savedreport.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace qv::viewer;
+
+namespace {
+
+// A report of `pages` A4 pages written by our own recorder and page store.
+QString makeReport(const QString &path, int pages, bool landscapeLast = false)
+{
+    QList<QByteArray> emf;
+    for (int i = 1; i <= pages; ++i) {
+        const bool land = landscapeLast && i == pages;
+        qv::qrp::EmfRecorder rec(land ? QSizeF(297, 210) : QSizeF(210, 297), 96);
+        QPainter p(&rec);
+        p.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
+        p.drawText(QPointF(60, 80), QStringLiteral("Relatório de Vendas — página %1").arg(i));
+        p.drawRect(QRectF(50, 100, 600, 40));
+        p.end();
+        emf << rec.data();
+    }
+    QString err;
+    EXPECT_TRUE(qv::qrp::saveQrp(path, emf, true, &err)) << err.toStdString();
+    return path;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(Viewer, OpensFromCommandLineAndNavigates)
+{
+    QTemporaryDir dir;
+    const QString file = makeReport(dir.filePath(QStringLiteral("vendas.QRP")), 3);
+    TfrmMain w({file});
+    EXPECT_EQ(w.currentPage(), 1);
+    EXPECT_EQ(w.statusText(), file + QStringLiteral(" (page 1 of 3)"));
+    EXPECT_TRUE(w.btnSave->isEnabled());
+    w.btnPrevClick();
+    EXPECT_EQ(w.currentPage(), 1);
+    w.btnLastPageClick();
+    EXPECT_EQ(w.currentPage(), 3);
+    w.btnNextClick();
+    EXPECT_EQ(w.currentPage(), 3);
+    EXPECT_EQ(w.statusText(), file + QStringLiteral(" (page 3 of 3)"));
+
+    const int z = w.QR->zoom();
+    w.btnZoomInClick();
+    EXPECT_EQ(w.QR->zoom(), z + 25);
+    EXPECT_EQ(w.lblZoom->text(), QString::number(z + 25) + QLatin1Char('%'));
+    w.btnZoomOutClick();
+    w.btnZoomOutClick();
+    EXPECT_EQ(w.QR->zoom(), z - 25);
+    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&w, &up);
+    EXPECT_EQ(w.QR->zoom(), z - 23);
+
+    // A second report starts at page 1.
+    const QString other = makeReport(dir.filePath(QStringLiteral("b.qrp")), 2);
+    ASSERT_TRUE(w.OpenReport(other));
+    EXPECT_EQ(w.currentPage(), 1);
+    EXPECT_EQ(w.pageCount(), 2);
+}
+
+TEST(Viewer, EmptyStartAndOtherExtensions)
+{
+    QTemporaryDir dir;
+    TfrmMain w({dir.filePath(QStringLiteral("x.pdf"))});
+    EXPECT_EQ(w.statusText(), QStringLiteral("No file opened"));
+    EXPECT_FALSE(w.btnSave->isEnabled());
+    EXPECT_TRUE(w.btnOpen->isEnabled());
+    const int z = w.QR->zoom();
+    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&w, &up);
+    EXPECT_EQ(w.QR->zoom(), z);
+}
+
+TEST(Viewer, DamagedFileGivesClearMessage)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("ruim.qrp"));
+    QFile f(bad);
+    f.open(QIODevice::WriteOnly);
+    f.write("not a report at all");
+    f.close();
+    qv::ScriptedMessages msgs;
+    TfrmMain w({bad});
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("ruim.qrp")));
+    EXPECT_EQ(w.pageCount(), 0);
+}
+
+TEST(Viewer, SaveCopiesAndRefusesTheOpenFile)
+{
+    QTemporaryDir dir;
+    const QString file = makeReport(dir.filePath(QStringLiteral("a.qrp")), 2);
+    TfrmMain w({file});
+    qv::ScriptedMessages msgs;
+    QString target = dir.filePath(QStringLiteral("copia.qrp"));
+    w.chooseSaveFile = [&](const QString &, const QString &, const QString &) { return target; };
+    w.btnSaveClick();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Report saved!"));
+    EXPECT_EQ(readAll(target), readAll(file));
+
+    const QByteArray before = readAll(file);
+    target = file;
+    w.btnSaveClick();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Cannot save Report!\rPlease make sure the selected file is not in use..."));
+    EXPECT_EQ(readAll(file), before);
+}
+
+TEST(Viewer, SlashPPrintsAtOnce)
+{
+    QTemporaryDir dir;
+    const QString file = makeReport(dir.filePath(QStringLiteral("a.qrp")), 2, true);
+    const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
+    TfrmMain::setPrinterFactory([&] {
+        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return p;
+    });
+    { TfrmMain w({file, QStringLiteral("/p")}); }
+    TfrmMain::setPrinterFactory(nullptr);
+    const QByteArray out = readAll(pdf);
+    ASSERT_TRUE(out.startsWith("%PDF"));
+    EXPECT_EQ(out.count("/Type /Page\n") + out.count("/Type /Page\r") + out.count("/Type /Page "), 2);
+}
+
+TEST(Viewer, PictureExportsNameEveryPage)
+{
+    QTemporaryDir dir;
+    const QString file = makeReport(dir.filePath(QStringLiteral("a.qrp")), 3);
+    TfrmMain w({file});
+    const QString base = dir.filePath(QStringLiteral("rel"));
+    ASSERT_TRUE(w.QRExport.ExportBMP(base));
+    EXPECT_EQ(w.QRExport.lastRangeMax(), 2);
+    EXPECT_EQ(w.QRExport.lastSteps(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray bmp = readAll(base + QStringLiteral("000%1.bmp").arg(i));
+        ASSERT_GT(bmp.size(), 54);
+        EXPECT_EQ(bmp.left(2), QByteArray("BM"));
+        EXPECT_EQ(uchar(bmp[28]), 8) << "bits per pixel";
+    }
+    ASSERT_TRUE(w.QRExport.ExportJPG(base));
+    EXPECT_FALSE(QImage(base + QStringLiteral("0002.jpg")).isNull());
+    ASSERT_TRUE(w.QRExport.ExportEMF(base));
+    const QByteArray emf = readAll(base + QStringLiteral("0003.emf"));
+    EXPECT_TRUE(qv::qrp::isValidEmf(emf));
+    ASSERT_TRUE(w.QRExport.ExportWMF(base));
+    const QByteArray wmf = readAll(base + QStringLiteral("0001.wmf"));
+    EXPECT_EQ(wmf.left(4), QByteArray("\xD7\xCD\xC6\x9A", 4));
+    EXPECT_EQ(TExportQR::pageFileName(QStringLiteral("r.bmp"), 12, QStringLiteral(".bmp")), QStringLiteral("r.bmp0012.bmp"));
+    EXPECT_EQ(TExportQR::pageFileName(QStringLiteral("r"), 12345, QStringLiteral(".jpg")), QStringLiteral("r12345.jpg"));
+}
+
+TEST(Viewer, PdfExportKeepsEachPageSize)
+{
+    QTemporaryDir dir;
+    const QString file = makeReport(dir.filePath(QStringLiteral("a.qrp")), 3, true);
+    TfrmMain w({file});
+    w.askOrientation = [] { return 0; };
+    const QString pdf = dir.filePath(QStringLiteral("saida.pdf"));
+    w.chooseSaveFile = [&](const QString &title, const QString &, const QString &ext) {
+        EXPECT_EQ(title, QStringLiteral("Export as PDF"));
+        EXPECT_EQ(ext, QStringLiteral(".pdf"));
+        return pdf;
+    };
+    w.DoExport(1);
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("3"), pdf});
+    info.waitForFinished();
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Pages:          3"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page    1 size: 595.28 x 841.89 pts"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page    3 size: 841.89 x 595.28 pts"))) << text.toStdString();
+
+    // Cancel in the orientation dialog exports nothing.
+    QFile::remove(pdf);
+    w.askOrientation = [] { return -1; };
+    w.DoExport(1);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
