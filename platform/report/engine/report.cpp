@@ -1,0 +1,719 @@
+#include "qv/report/report.h"
+
+#include "qv/datahome.h"
+#include "qv/format.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImageReader>
+
+namespace qv::report {
+
+// ---------------------------------------------------------------- render state
+
+struct RenderState
+{
+    const Report *report = nullptr;
+    Document doc;
+    QRectF content;          // printable area of a page, report pixels
+    qreal y = 0;             // next band's top
+    qreal footerReserve = 0; // page footer height kept free at the bottom
+    qreal freshY = 0;        // y right after the page's headers
+    int pageNumber = 0;
+    int lineNumber = 0;
+    bool inPageSetup = false;
+    QDateTime started = QDateTime::currentDateTime();
+    Page &page() { return doc.pages.back(); }
+};
+
+int Context::pageNumber() const { return m_state.pageNumber; }
+int Context::lineNumber() const { return m_state.lineNumber; }
+const Report &Context::report() const { return *m_state.report; }
+
+// A copy of the current row, so that group footers print with their group's last row.
+class RowSnapshot : public RowSource
+{
+public:
+    void take(const RowSource &src, const QStringList &fields)
+    {
+        m_values.clear();
+        for (const QString &f : fields)
+            m_values.insert(f.toUpper(), src.value(f));
+        m_valid = true;
+    }
+    bool valid() const { return m_valid; }
+    void first() override {}
+    void next() override {}
+    bool eof() const override { return !m_valid; }
+    QVariant value(const QString &field) const override { return m_values.value(field.toUpper()); }
+    bool hasField(const QString &field) const override { return m_values.contains(field.toUpper()); }
+
+private:
+    QHash<QString, QVariant> m_values;
+    bool m_valid = false;
+};
+
+// ---------------------------------------------------------------- canvas
+
+void Canvas::text(const QRectF &r, const QString &text, const QFont &font, int flags, const QColor &color,
+                  bool pageCountTemplate)
+{
+    m_page.add(TextOp{r.translated(m_origin), text, font, color, flags, pageCountTemplate});
+}
+
+void Canvas::line(const QLineF &l, const QPen &pen) { m_page.add(LineOp{l.translated(m_origin), pen}); }
+
+void Canvas::shape(const QRectF &r, const QPen &pen, const QBrush &brush, ShapeOp::Kind kind)
+{
+    m_page.add(ShapeOp{r.translated(m_origin), pen, brush, kind});
+}
+
+void Canvas::image(const QRectF &r, const QImage &img) { m_page.add(ImageOp{r.translated(m_origin), img}); }
+
+void Canvas::fill(const QRectF &r, const QColor &color)
+{
+    m_page.add(ShapeOp{r.translated(m_origin), Qt::NoPen, QBrush(color), ShapeOp::Rectangle});
+}
+
+static void drawFrameLines(Canvas &canvas, const QRectF &r, const Frame &f)
+{
+    if (!f.any())
+        return;
+    QPen pen(f.color, f.width);
+    pen.setCapStyle(Qt::SquareCap);
+    if (f.top) canvas.line(QLineF(r.topLeft(), r.topRight()), pen);
+    if (f.bottom) canvas.line(QLineF(r.bottomLeft(), r.bottomRight()), pen);
+    if (f.left) canvas.line(QLineF(r.topLeft(), r.bottomLeft()), pen);
+    if (f.right) canvas.line(QLineF(r.topRight(), r.bottomRight()), pen);
+}
+
+// ---------------------------------------------------------------- items
+
+int Item::textFlags() const
+{
+    int flags = Qt::AlignTop;
+    switch (alignment) {
+    case Align::Left: flags |= Qt::AlignLeft; break;
+    case Align::Center: flags |= Qt::AlignHCenter; break;
+    case Align::Right: flags |= Qt::AlignRight; break;
+    }
+    if (wordWrap)
+        flags |= Qt::TextWordWrap;
+    if (!clip)
+        flags |= Qt::TextDontClip;
+    return flags;
+}
+
+void Item::drawFrame(Canvas &canvas, const QRectF &r) const { drawFrameLines(canvas, r, frame); }
+
+void Item::drawText(Canvas &canvas, const QRectF &r, const QString &text, bool pageCountTemplate) const
+{
+    if (background.alpha() > 0)
+        canvas.fill(r, background);
+    QRectF tr = r;
+    if (geometry.width() <= 0) { // sized by its text
+        const QFontMetricsF fm(font());
+        const qreal w = fm.horizontalAdvance(text) + 2;
+        tr.setWidth(w);
+    }
+    if (!text.isEmpty())
+        canvas.text(tr, text, font(), textFlags(), color, pageCountTemplate);
+    drawFrame(canvas, r);
+}
+
+qreal Item::wrappedHeight(const QString &text) const
+{
+    if (text.isEmpty())
+        return geometry.height();
+    const QFontMetricsF fm(font());
+    if (!wordWrap || geometry.width() <= 0)
+        return qMax(geometry.height(), fm.height() * (text.count(QLatin1Char('\n')) + 1));
+    const QRectF br = fm.boundingRect(QRectF(0, 0, geometry.width(), 1e6), Qt::TextWordWrap | Qt::AlignLeft, text);
+    return qMax(geometry.height(), std::ceil(br.height()));
+}
+
+qreal Label::neededHeight(const Context &) const { return autoStretch ? wrappedHeight(text) : geometry.height(); }
+
+void Label::print(const Context &, Canvas &canvas) { drawText(canvas, geometry, text); }
+
+qreal Memo::neededHeight(const Context &) const { return autoStretch ? wrappedHeight(text()) : geometry.height(); }
+
+void Memo::print(const Context &ctx, Canvas &canvas)
+{
+    QRectF r = geometry;
+    r.setHeight(neededHeight(ctx));
+    drawText(canvas, r, text());
+}
+
+QString DbText::currentText(const Context &ctx) const
+{
+    const QVariant v = ctx.value(field);
+    const QString body = formatValue(v, displayMask);
+    return prefixText + body + suffixText;
+}
+
+qreal DbText::neededHeight(const Context &ctx) const
+{
+    return autoStretch ? wrappedHeight(currentText(ctx)) : geometry.height();
+}
+
+void DbText::print(const Context &ctx, Canvas &canvas)
+{
+    QRectF r = geometry;
+    r.setHeight(neededHeight(ctx));
+    drawText(canvas, r, currentText(ctx));
+}
+
+QVariant Expr::result(const Context &ctx) const
+{
+    switch (kind) {
+    case Value: return fn ? fn(ctx) : QVariant();
+    case Sum: return QVariant::fromValue(m_sum);
+    case Count: return QVariant::fromValue(qlonglong(m_count));
+    case Min: return m_min ? QVariant::fromValue(*m_min) : QVariant::fromValue(qv::Decimal());
+    case Max: return m_max ? QVariant::fromValue(*m_max) : QVariant::fromValue(qv::Decimal());
+    case Average:
+        return QVariant::fromValue(m_count ? m_sum / qv::Decimal(static_cast<long long>(m_count)) : qv::Decimal());
+    }
+    return {};
+}
+
+QString Expr::currentText(const Context &ctx) const
+{
+    return prefixText + formatValue(result(ctx), displayMask) + suffixText;
+}
+
+void Expr::print(const Context &ctx, Canvas &canvas) { drawText(canvas, geometry, currentText(ctx)); }
+
+void Expr::accumulate(const Context &ctx)
+{
+    if (kind == Value)
+        return;
+    ++m_count;
+    if (kind == Count)
+        return;
+    const QVariant v = fn ? fn(ctx) : QVariant();
+    const qv::Decimal d = variantDecimal(v);
+    m_sum += d;
+    if (!m_min || d < *m_min) m_min = d;
+    if (!m_max || d > *m_max) m_max = d;
+}
+
+void SysData::print(const Context &ctx, Canvas &canvas)
+{
+    QString body;
+    bool templ = false;
+    switch (kind) {
+    case PageNumber: body = QString::number(ctx.pageNumber() + offset); break;
+    case PageCount: body = QStringLiteral("{PAGECOUNT}"); templ = true; break;
+    case PageOfCount: body = QString::number(ctx.pageNumber() + offset) + QStringLiteral(" / {PAGECOUNT}"); templ = true; break;
+    case Date: body = qv::formatDate(QDate::currentDate()); break;
+    case Time: body = qv::formatTime(QTime::currentTime()); break;
+    case DateTime: body = qv::formatDateTime(QDateTime::currentDateTime()); break;
+    case LineNumber: body = QString::number(ctx.lineNumber() + offset); break;
+    case ReportTitle: body = ctx.report().title(); break;
+    }
+    drawText(canvas, geometry, prefixText + body + suffixText, templ);
+}
+
+void Shape::print(const Context &, Canvas &canvas)
+{
+    QPen pen(penColor, penWidth, penStyle);
+    if (penWidth <= 0)
+        pen = Qt::NoPen;
+    const QBrush brush = brushColor.alpha() > 0 ? QBrush(brushColor) : QBrush(Qt::NoBrush);
+    const QRectF r = geometry;
+    switch (kind) {
+    case Rectangle: canvas.shape(r, pen, brush, ShapeOp::Rectangle); break;
+    case RoundedRectangle: canvas.shape(r, pen, brush, ShapeOp::RoundedRectangle); break;
+    case Ellipse: canvas.shape(r, pen, brush, ShapeOp::Ellipse); break;
+    case HorizontalLine: {
+        const qreal y = r.top() + r.height() / 2;
+        canvas.line(QLineF(r.left(), y, r.right(), y), pen);
+        break;
+    }
+    case VerticalLine: {
+        const qreal x = r.left() + r.width() / 2;
+        canvas.line(QLineF(x, r.top(), x, r.bottom()), pen);
+        break;
+    }
+    case TopBottomLines:
+        canvas.line(QLineF(r.topLeft(), r.topRight()), pen);
+        canvas.line(QLineF(r.bottomLeft(), r.bottomRight()), pen);
+        break;
+    }
+}
+
+bool Picture::loadFile(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    image = img;
+    return !img.isNull();
+}
+
+void Picture::print(const Context &, Canvas &canvas)
+{
+    if (background.alpha() > 0)
+        canvas.fill(geometry, background);
+    if (!image.isNull()) {
+        QRectF target = geometry;
+        if (!stretchImage) {
+            // At its own size: picture pixels taken as report pixels.
+            QSizeF s = image.size();
+            target = QRectF(geometry.topLeft(), s);
+            if (centerImage)
+                target.moveCenter(geometry.center());
+            target = target.intersected(geometry);
+            const QRectF src(QPointF(target.left() - (centerImage ? geometry.center().x() - s.width() / 2 : geometry.left()),
+                                     target.top() - (centerImage ? geometry.center().y() - s.height() / 2 : geometry.top())),
+                             target.size());
+            canvas.image(target, image.copy(src.toRect()));
+        } else {
+            if (keepAspect) {
+                QSizeF s = image.size();
+                s.scale(geometry.size(), Qt::KeepAspectRatio);
+                target = QRectF(geometry.topLeft(), s);
+                if (centerImage)
+                    target.moveCenter(geometry.center());
+            }
+            canvas.image(target, image);
+        }
+    }
+    drawFrame(canvas, geometry);
+}
+
+QImage companyLogo()
+{
+    const QString path = qv::dataPath(QStringLiteral("DADOS/LOGO_EMPRESA.BMP"));
+    if (!QFile::exists(path))
+        return {};
+    QImageReader reader(path);
+    return reader.read();
+}
+
+// ---------------------------------------------------------------- bands
+
+template <class T>
+T &Band::place(qreal x, qreal y, qreal w, qreal h)
+{
+    auto item = std::make_unique<T>();
+    item->geometry = QRectF(x, y, w, h);
+    return add(std::move(item));
+}
+
+Label &Band::label(qreal x, qreal y, qreal w, qreal h, const QString &text)
+{
+    auto &l = place<Label>(x, y, w, h);
+    l.text = text;
+    return l;
+}
+
+Label &Band::label(qreal x, qreal y, const QString &text) { return label(x, y, 0, 17, text); }
+
+Memo &Band::memo(qreal x, qreal y, qreal w, qreal h, const QString &text)
+{
+    auto &m = place<Memo>(x, y, w, h);
+    m.wordWrap = true;
+    if (!text.isEmpty())
+        m.setText(text);
+    return m;
+}
+
+DbText &Band::field(qreal x, qreal y, qreal w, qreal h, const QString &fieldName)
+{
+    auto &d = place<DbText>(x, y, w, h);
+    d.field = fieldName;
+    d.clip = true;
+    return d;
+}
+
+Expr &Band::expr(qreal x, qreal y, qreal w, qreal h, ValueFn fn)
+{
+    auto &e = place<Expr>(x, y, w, h);
+    e.fn = std::move(fn);
+    return e;
+}
+
+Expr &Band::aggregate(Expr::Kind kind, qreal x, qreal y, qreal w, qreal h, ValueFn fn)
+{
+    auto &e = expr(x, y, w, h, std::move(fn));
+    e.kind = kind;
+    return e;
+}
+
+Expr &Band::sum(qreal x, qreal y, qreal w, qreal h, const QString &fieldName)
+{
+    return aggregate(Expr::Sum, x, y, w, h, [fieldName](const Context &c) { return c.value(fieldName); });
+}
+
+Expr &Band::sum(qreal x, qreal y, qreal w, qreal h, ValueFn fn) { return aggregate(Expr::Sum, x, y, w, h, std::move(fn)); }
+
+Expr &Band::count(qreal x, qreal y, qreal w, qreal h) { return aggregate(Expr::Count, x, y, w, h, {}); }
+
+SysData &Band::sysData(qreal x, qreal y, qreal w, qreal h, SysData::Kind kind)
+{
+    auto &s = place<SysData>(x, y, w, h);
+    s.kind = kind;
+    return s;
+}
+
+Shape &Band::shape(qreal x, qreal y, qreal w, qreal h, Shape::Kind kind)
+{
+    auto &s = place<Shape>(x, y, w, h);
+    s.kind = kind;
+    return s;
+}
+
+Shape &Band::hline(qreal x, qreal y, qreal w, qreal penWidth)
+{
+    return shape(x, y - penWidth / 2, w, penWidth, Shape::HorizontalLine).pen(penWidth);
+}
+
+Shape &Band::vline(qreal x, qreal y, qreal h, qreal penWidth)
+{
+    return shape(x - penWidth / 2, y, penWidth, h, Shape::VerticalLine).pen(penWidth);
+}
+
+Picture &Band::picture(qreal x, qreal y, qreal w, qreal h, const QImage &img)
+{
+    auto &p = place<Picture>(x, y, w, h);
+    p.image = img;
+    return p;
+}
+
+Picture &Band::logo(qreal x, qreal y, qreal w, qreal h)
+{
+    return picture(x, y, w, h, companyLogo()).centered();
+}
+
+Band &Band::child(qreal height)
+{
+    if (!m_child)
+        m_child = std::make_unique<Band>(Child, height);
+    return *m_child;
+}
+
+Item *Band::find(const QString &objectName) const
+{
+    for (const auto &i : m_items)
+        if (i->objectName.compare(objectName, Qt::CaseInsensitive) == 0)
+            return i.get();
+    return m_child ? m_child->find(objectName) : nullptr;
+}
+
+Band &Group::header(qreal height)
+{
+    if (!m_header)
+        m_header = std::make_unique<Band>(Band::GroupHeader, height);
+    return *m_header;
+}
+
+Band &Group::footer(qreal height)
+{
+    if (!m_footer)
+        m_footer = std::make_unique<Band>(Band::GroupFooter, height);
+    return *m_footer;
+}
+
+Band &SubDetail::header(qreal height) { return makeSubBand(headerBand, height); }
+Band &SubDetail::footer(qreal height) { return makeSubBand(footerBand, height); }
+Band &SubDetail::makeSubBand(std::unique_ptr<Band> &slot, qreal height)
+{
+    if (!slot)
+        slot = std::make_unique<Band>(Band::SubDetail, height);
+    return *slot;
+}
+
+// ---------------------------------------------------------------- report
+
+Report::Report(const QString &title) : m_title(title) {}
+Report::~Report() = default;
+
+void Report::setDataSource(RowSource &rows)
+{
+    m_ownedRows.reset();
+    m_rows = &rows;
+}
+
+void Report::setDataSource(std::unique_ptr<RowSource> rows)
+{
+    m_ownedRows = std::move(rows);
+    m_rows = m_ownedRows.get();
+}
+
+static Band &makeBand(std::unique_ptr<Band> &slot, Band::Kind kind, qreal height)
+{
+    if (!slot)
+        slot = std::make_unique<Band>(kind, height);
+    else
+        slot->setHeight(height);
+    return *slot;
+}
+
+Band &Report::title(qreal h) { return makeBand(m_titleBand, Band::Title, h); }
+Band &Report::pageHeader(qreal h) { return makeBand(m_pageHeader, Band::PageHeader, h); }
+Band &Report::columnHeader(qreal h) { return makeBand(m_columnHeader, Band::ColumnHeader, h); }
+Band &Report::detail(qreal h) { return makeBand(m_detail, Band::Detail, h); }
+Band &Report::summary(qreal h) { return makeBand(m_summary, Band::Summary, h); }
+Band &Report::pageFooter(qreal h) { return makeBand(m_pageFooter, Band::PageFooter, h); }
+
+Group &Report::group(const QString &fieldName)
+{
+    return group([fieldName](const Context &c) { return c.value(fieldName); });
+}
+
+Group &Report::group(ValueFn key)
+{
+    m_groups.push_back(std::make_unique<Group>(std::move(key)));
+    return *m_groups.back();
+}
+
+SubDetail &Report::subDetail(qreal height, std::function<RowSource *(const Context &)> open)
+{
+    auto sd = std::make_unique<SubDetail>();
+    sd->open = std::move(open);
+    sd->band = std::make_unique<Band>(Band::SubDetail, height);
+    m_subDetails.push_back(std::move(sd));
+    return *m_subDetails.back();
+}
+
+std::vector<Band *> Report::allBands() const
+{
+    std::vector<Band *> out;
+    auto push = [&](Band *b) {
+        for (; b; b = b->childBand())
+            out.push_back(b);
+    };
+    push(m_titleBand.get());
+    push(m_pageHeader.get());
+    push(m_columnHeader.get());
+    for (const auto &g : m_groups) {
+        push(g->headerBand());
+        push(g->footerBand());
+    }
+    push(m_detail.get());
+    for (const auto &s : m_subDetails) {
+        push(s->headerBand.get());
+        push(s->band.get());
+        push(s->footerBand.get());
+    }
+    push(m_summary.get());
+    push(m_pageFooter.get());
+    return out;
+}
+
+Item *Report::find(const QString &objectName) const
+{
+    for (Band *b : allBands())
+        for (const auto &i : b->items())
+            if (i->objectName.compare(objectName, Qt::CaseInsensitive) == 0)
+                return i.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- the paginator
+
+namespace {
+
+class Paginator
+{
+public:
+    Paginator(Report &report, const std::vector<std::unique_ptr<SubDetail>> &subs) : m_report(report), m_subs(subs)
+    {
+        m_state.report = &report;
+        m_state.content = report.page().contentPx();
+        m_state.doc.title = report.title();
+        m_state.doc.printerName = report.printerName();
+        m_state.doc.copies = report.copies();
+        if (Band *f = report.pageFooterBand(); f && f->enabled)
+            m_state.footerReserve = f->height();
+    }
+
+    Document run()
+    {
+        for (Band *b : m_report.allBands())
+            for (const auto &i : b->items())
+                i->reset();
+
+        startPage();
+        RowSource *rows = m_report.dataSource();
+        const auto &groups = m_report.groups();
+        std::vector<QVariant> keys(groups.size());
+        bool first = true;
+        RowSnapshot last;
+        const QStringList fields = rows ? rows->fields() : QStringList();
+
+        if (rows) {
+            for (rows->first(); !rows->eof(); rows->next()) {
+                const Context ctx(m_state, rows);
+                // The outermost group whose key changed; every inner group breaks with it.
+                size_t changed = groups.size();
+                for (size_t g = 0; g < groups.size(); ++g) {
+                    const QVariant k = groups[g]->key(ctx);
+                    if (changed == groups.size() && (first || k != keys[g]))
+                        changed = g;
+                    keys[g] = k;
+                }
+                if (!first && changed < groups.size()) {
+                    const Context prev(m_state, last.valid() ? static_cast<const RowSource *>(&last) : rows);
+                    for (size_t g = groups.size(); g-- > changed;)
+                        printBand(groups[g]->footerBand(), prev);
+                }
+                for (size_t g = changed; g < groups.size(); ++g) {
+                    if (groups[g]->newPage() && !first && !pageIsFresh())
+                        newPage();
+                    printBand(groups[g]->headerBand(), ctx);
+                }
+                printDetail(ctx);
+                if (!fields.isEmpty())
+                    last.take(*rows, fields);
+                first = false;
+            }
+        } else if (m_report.printDetailWithoutData) {
+            printDetail(Context(m_state, nullptr));
+            first = false;
+        }
+        if (!first) {
+            const Context prev(m_state, last.valid() ? static_cast<const RowSource *>(&last) : rows);
+            for (size_t g = groups.size(); g-- > 0;)
+                printBand(groups[g]->footerBand(), prev);
+        }
+        const Context end(m_state, last.valid() ? static_cast<const RowSource *>(&last) : nullptr);
+        printBand(m_report.summaryBand(), end);
+        endPage(true);
+        m_state.doc.resolvePageCount();
+        return std::move(m_state.doc);
+    }
+
+private:
+    bool pageIsFresh() const { return m_state.y <= m_state.freshY + 0.01; }
+    qreal bottomLimit() const { return m_state.content.bottom() - m_state.footerReserve; }
+
+    void startPage()
+    {
+        ++m_state.pageNumber;
+        m_state.doc.pages.emplace_back(m_report.page().sizeMm());
+        m_state.y = m_state.content.top();
+        m_state.inPageSetup = true;
+        const Context ctx(m_state, nullptr);
+        if (Band *h = m_report.pageHeaderBand(); h && (m_state.pageNumber > 1 || h->printOnFirstPage))
+            printBand(h, ctx);
+        if (m_state.pageNumber == 1)
+            printBand(m_report.titleBand(), ctx);
+        printBand(m_report.columnHeaderBand(), ctx);
+        m_state.inPageSetup = false;
+        m_state.freshY = m_state.y;
+    }
+
+    void endPage(bool last)
+    {
+        Band *f = m_report.pageFooterBand();
+        if (f && f->enabled && (m_state.pageNumber > 1 || f->printOnFirstPage) && (!last || f->printOnLastPage)) {
+            m_state.y = m_state.content.bottom() - f->height();
+            m_state.inPageSetup = true;
+            printBand(f, Context(m_state, nullptr));
+            m_state.inPageSetup = false;
+        }
+    }
+
+    void newPage()
+    {
+        endPage(false);
+        startPage();
+    }
+
+    void accumulateAll(const Context &ctx, bool detailOnly)
+    {
+        for (Band *b : m_report.allBands()) {
+            if ((b->kind() == Band::Detail) != detailOnly || b->kind() == Band::SubDetail)
+                continue;
+            for (const auto &i : b->items())
+                i->accumulate(ctx);
+        }
+    }
+
+    void printDetail(const Context &ctx)
+    {
+        Band *d = m_report.detailBand();
+        accumulateAll(ctx, true);
+        if (d)
+            printBand(d, ctx);
+        accumulateAll(ctx, false);
+        for (const auto &sd : m_subs) {
+            RowSource *src = sd->open ? sd->open(ctx) : nullptr;
+            if (!src)
+                continue;
+            src->first();
+            if (src->eof())
+                continue;
+            const Context sub0(m_state, src);
+            printBand(sd->headerBand.get(), sub0);
+            for (; !src->eof(); src->next()) {
+                const Context sub(m_state, src);
+                if (sd->footerBand)
+                    for (const auto &i : sd->footerBand->items())
+                        i->accumulate(sub);
+                printBand(sd->band.get(), sub);
+            }
+            printBand(sd->footerBand.get(), ctx);
+        }
+    }
+
+    qreal bandHeight(Band &band, const Context &ctx) const
+    {
+        qreal h = band.height();
+        for (const auto &i : band.items())
+            if (i->enabled && i->autoStretch)
+                h = qMax(h, i->geometry.top() + i->neededHeight(ctx));
+        return h;
+    }
+
+    void printBand(Band *band, const Context &ctx)
+    {
+        if (!band || !band->enabled)
+            return;
+        if (band->beforePrint && !band->beforePrint(*band, ctx))
+            return;
+        const qreal h = bandHeight(*band, ctx);
+        if (!m_state.inPageSetup) {
+            if (band->forceNewPage && !pageIsFresh())
+                newPage();
+            else if (m_state.y + h > bottomLimit() + 0.01 && !pageIsFresh())
+                newPage();
+        }
+        if (band->kind() == Band::Detail)
+            ++m_state.lineNumber; // counted once the row has its place on a page
+        if (h > 0) {
+            Canvas canvas(m_state.page(), QPointF(m_state.content.left(), m_state.y));
+            const QRectF r(0, 0, m_state.content.width(), h);
+            if (band->background.alpha() > 0)
+                canvas.fill(r, band->background);
+            for (const auto &i : band->items())
+                if (i->enabled)
+                    i->print(ctx, canvas);
+            drawFrameLines(canvas, r, band->frame);
+        }
+        for (const auto &i : band->items())
+            i->afterPrint();
+        m_state.y += h;
+        if (Band *c = band->childBand())
+            printBand(c, ctx);
+    }
+
+    Report &m_report;
+    const std::vector<std::unique_ptr<SubDetail>> &m_subs;
+    RenderState m_state;
+};
+
+} // namespace
+
+Document Report::render()
+{
+    Paginator p(*this, m_subDetails);
+    return p.run();
+}
+
+} // namespace qv::report

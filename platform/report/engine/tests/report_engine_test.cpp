@@ -1,0 +1,274 @@
+#include "qv/report/report.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace qv::report;
+using qv::Decimal;
+
+namespace {
+
+QString buildDir()
+{
+    return QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe").parent_path().string());
+}
+
+QVariant money(const char *v) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(v))); }
+
+// 95 sales lines in three cities (in order), amounts 1,00 .. 95,00.
+std::unique_ptr<VectorRowSource> salesRows(int n = 95)
+{
+    auto rows = std::make_unique<VectorRowSource>(QStringList{"COD", "NOME", "CIDADE", "VALOR", "DATA"});
+    for (int i = 1; i <= n; ++i) {
+        const QString city = i <= 40 ? QStringLiteral("ARACAJU") : i <= 70 ? QStringLiteral("ITABAIANA") : QStringLiteral("LAGARTO");
+        rows->addRow({i, QStringLiteral("CLIENTE %1").arg(i), city, QVariant::fromValue(Decimal(i)),
+                      QDate(2024, 1, 1).addDays(i)});
+    }
+    return rows;
+}
+
+// A tabular layout as the lists are built: header, column heads, detail, summary, footer.
+std::unique_ptr<Report> tabular(std::unique_ptr<VectorRowSource> rows, bool groups)
+{
+    auto r = std::make_unique<Report>(QStringLiteral("LISTA DE VENDAS"));
+    r->setPage(PageSetup::a4().margins(10));
+    r->setDataSource(std::move(rows));
+    auto &ph = r->pageHeader(60);
+    ph.label(0, 4, 718, 20, QString()).name("QRL_EMPRESA").bold().center().size(16);
+    ph.label(0, 28, 718, 18, "LISTA DE VENDAS").center().size(15);
+    ph.sysData(560, 44, 158, 14, SysData::Date).prefix("Emissão: ").alignRight();
+    auto &ch = r->columnHeader(20);
+    ch.label(0, 2, 60, 16, "CÓD.").bold();
+    ch.label(70, 2, 300, 16, "NOME DO CLIENTE").bold();
+    ch.label(600, 2, 118, 16, "VALOR").bold().alignRight();
+    ch.hline(0, 19, 718);
+    auto &d = r->detail(16);
+    d.field(0, 0, 60, 16, "COD").mask("#00000");
+    d.field(70, 0, 300, 16, "NOME");
+    d.field(380, 0, 100, 16, "DATA").mask("dd/mm/yyyy");
+    d.field(600, 0, 118, 16, "VALOR").mask("#,##0.00").alignRight();
+    if (groups) {
+        auto &g = r->group("CIDADE");
+        g.header(20).field(0, 2, 300, 16, "CIDADE").bold();
+        auto &f = g.footer(20);
+        f.label(400, 2, 150, 16, "Sub-Total:").bold();
+        f.sum(600, 2, 118, 16, "VALOR").mask("R$ #,##0.00").alignRight().name("SUBTOTAL");
+        f.field(200, 2, 150, 16, "CIDADE").name("CIDADE_RODAPE");
+    }
+    auto &s = r->summary(24);
+    s.label(400, 4, 150, 16, "TOTAL..:").bold();
+    s.sum(600, 4, 118, 16, "VALOR").mask("R$ #,##0.00").alignRight();
+    s.count(0, 4, 200, 16).prefix("Registros: ");
+    auto &pf = r->pageFooter(20);
+    pf.expr(0, 2, 300, 16, [](const Context &c) { return c.lineNumber(); }).prefix("Linhas até aqui: ");
+    pf.sysData(560, 2, 158, 16, SysData::PageNumber).prefix("PÁG.: ").suffix(" de ");
+    pf.sysData(680, 2, 38, 16, SysData::PageCount);
+    r->label("QRL_EMPRESA")->setText(QStringLiteral("LOJA MODELO LTDA"));
+    return r;
+}
+
+int countTexts(const Page &p, const QString &needle)
+{
+    return int(p.findTexts(needle).size());
+}
+
+} // namespace
+
+TEST(ReportFormat, Masks)
+{
+    struct { QVariant v; const char *mask; const char *out; } cases[] = {
+        {money("1234.5"), "R$ #,##0.00", "R$ 1.234,50"},
+        {money("0"), "R$ #,##0.00", "R$ 0,00"},
+        {42, "#00000", "00042"},
+        {3.5, "#,##0.00", "3,50"},
+        {7, "#00", "07"},
+        {QDate(2024, 3, 7), "dd/MM/yyyy", "07/03/2024"},
+        {QDate(2024, 3, 7), "DD/MM/YY", "07/03/24"},
+        {QDate(2024, 3, 7), "dd/mm/yyyy", "07/03/2024"},
+        {QDate(2024, 3, 7), "dd \"de\" mmmm \"de\" yyyy", "07 de março de 2024"},
+        {QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)), "hh:nn:ss", "14:05:09"},
+        {QDateTime(QDate(2024, 3, 7), QTime(14, 5, 9)), "dd/mm/yyyy hh:mm", "07/03/2024 14:05"},
+        {QString("12,5"), "#,##0.00", "12,50"},
+        {QString("ABC"), "#,##0.00", "ABC"},
+        {QVariant(), "R$ #,##0.00", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(formatValue(c.v, QString::fromUtf8(c.mask)), QString::fromUtf8(c.out)) << c.mask;
+    EXPECT_EQ(variantText(money("12.50")), QStringLiteral("12,5"));
+    EXPECT_EQ(variantText(QDate(2024, 1, 2)), QStringLiteral("02/01/2024"));
+}
+
+TEST(ReportEngine, TabularReportPaginates)
+{
+    auto r = tabular(salesRows(95), false);
+    const Document doc = r->render();
+    // Rows per page from the layout: content height less header, column heads and footer.
+    const qreal content = mmToPx(297 - 20);
+    const int perPage = int((content - 60 - 20 - 20) / 16);
+    const int pages = (95 + perPage - 1) / perPage;
+    ASSERT_EQ(doc.pageCount(), pages);
+    int detailRows = 0;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const Page &p = doc.pages[size_t(i)];
+        EXPECT_EQ(countTexts(p, "LOJA MODELO LTDA"), 1) << "page header on page " << i + 1;
+        EXPECT_EQ(countTexts(p, "NOME DO CLIENTE"), 1) << "column header on page " << i + 1;
+        EXPECT_TRUE(p.texts().contains(QStringLiteral("PÁG.: %1 de ").arg(i + 1)));
+        EXPECT_TRUE(p.texts().contains(QString::number(pages))) << "page count";
+        detailRows += countTexts(p, "CLIENTE ");
+    }
+    EXPECT_EQ(detailRows, 95);
+    EXPECT_EQ(countTexts(doc.pages[0], "CLIENTE "), perPage);
+    EXPECT_TRUE(doc.pages[0].texts().contains(QStringLiteral("00001")));
+    EXPECT_TRUE(doc.pages[0].texts().contains(QStringLiteral("02/01/2024")));
+    EXPECT_TRUE(doc.pages[0].texts().contains(QStringLiteral("Linhas até aqui: %1").arg(perPage)));
+    // Summary only on the last page, with the total of 1..95.
+    const QStringList last = doc.pages.back().texts();
+    EXPECT_TRUE(last.contains(QStringLiteral("R$ 4.560,00")));
+    EXPECT_TRUE(last.contains(QStringLiteral("Registros: 95")));
+    EXPECT_FALSE(doc.pages[0].texts().contains(QStringLiteral("TOTAL..:")));
+
+    const QImage img = renderPageImage(doc.pages[0], 96);
+    EXPECT_EQ(img.width(), qRound(mmToPx(210)));
+    img.save(buildDir() + "/report_page1.png");
+}
+
+TEST(ReportEngine, GroupFootersSumPerGroup)
+{
+    auto r = tabular(salesRows(95), true);
+    const Document doc = r->render();
+    QStringList all;
+    for (const Page &p : doc.pages)
+        all += p.texts();
+    // 1..40 = 820, 41..70 = 1665, 71..95 = 2075.
+    const QStringList subtotals = all.filter(QStringLiteral("R$ "));
+    ASSERT_EQ(subtotals.size(), 4);
+    EXPECT_EQ(subtotals[0], QStringLiteral("R$ 820,00"));
+    EXPECT_EQ(subtotals[1], QStringLiteral("R$ 1.665,00"));
+    EXPECT_EQ(subtotals[2], QStringLiteral("R$ 2.075,00"));
+    EXPECT_EQ(subtotals[3], QStringLiteral("R$ 4.560,00"));
+    // Footers print with their own group's last row, not the next group's first.
+    EXPECT_EQ(all.count(QStringLiteral("ARACAJU")), 2);
+    EXPECT_EQ(all.count(QStringLiteral("LAGARTO")), 2);
+}
+
+TEST(ReportEngine, NewPagePerGroupAndEmptyData)
+{
+    auto r = tabular(salesRows(10), false);
+    auto &g = r->group([](const Context &c) { return c.value("COD").toInt() <= 3; });
+    g.newPagePerGroup();
+    g.header(18).label(0, 0, 100, 16, "GRUPO");
+    EXPECT_EQ(r->render().pageCount(), 2);
+
+    // An empty list still prints header, column heads, zero totals and the footer.
+    auto empty = tabular(salesRows(0), true);
+    const Document doc = empty->render();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList t = doc.pages[0].texts();
+    EXPECT_TRUE(t.contains(QStringLiteral("LOJA MODELO LTDA")));
+    EXPECT_TRUE(t.contains(QStringLiteral("R$ 0,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Registros: 0")));
+    EXPECT_TRUE(t.contains(QStringLiteral("PÁG.: 1 de ")));
+}
+
+TEST(ReportEngine, BeforePrintHooksChildAndSubDetail)
+{
+    auto rows = std::make_unique<VectorRowSource>(QStringList{"TIPO", "VALOR"});
+    rows->addRow({"C", money("10")});
+    rows->addRow({"C", money("5.5")});
+    rows->addRow({"D", money("3")});
+    Report r;
+    r.setDataSource(std::move(rows));
+    auto &g = r.group("TIPO");
+    auto &caption = g.header(18).label(0, 0, 100, 16, QString());
+    g.header().onBeforePrint([&caption](Band &, const Context &c) {
+        caption.setText(c.text("TIPO") == "C" ? QStringLiteral("CRÉDITO") : QStringLiteral("DÉBITO"));
+        return true;
+    });
+    auto &d = r.detail(16);
+    d.field(0, 0, 100, 16, "VALOR").mask("#,##0.00");
+    d.onBeforePrint([](Band &, const Context &c) { return c.decimal("VALOR") != Decimal(3); });
+    d.child(14).expr(0, 0, 200, 14, [](const Context &c) { return QVariant::fromValue(c.decimal("VALOR") * Decimal(2)); })
+        .mask("#,##0.00").prefix("dobro ");
+    VectorRowSource items(QStringList{"ITEM"});
+    items.addRow({"PARAFUSO"});
+    items.addRow({"PORCA"});
+    auto &sd = r.subDetail(14, [&items](const Context &m) -> RowSource * {
+        return m.text("TIPO") == "C" ? &items : nullptr;
+    });
+    sd.band->field(20, 0, 200, 14, "ITEM");
+    sd.footer(14).count(20, 0, 100, 14).prefix("itens: ");
+    auto &memo = r.summary(20).memo(0, 0, 120, 16, QStringLiteral("texto longo que quebra em várias linhas dentro da caixa"));
+    memo.stretch();
+    const Document doc = r.render();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList t = doc.pages[0].texts();
+    EXPECT_EQ(t.count(QStringLiteral("CRÉDITO")), 1);
+    EXPECT_EQ(t.count(QStringLiteral("DÉBITO")), 1);
+    EXPECT_TRUE(t.contains(QStringLiteral("10,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("dobro 11,00")));
+    EXPECT_FALSE(t.contains(QStringLiteral("3,00"))) << "hidden by its hook";
+    EXPECT_FALSE(t.contains(QStringLiteral("dobro 6,00"))) << "child goes with its parent";
+    EXPECT_EQ(t.count(QStringLiteral("PARAFUSO")), 2);
+    EXPECT_EQ(t.count(QStringLiteral("itens: 2")), 2) << "sub-detail footer counts per master row";
+    const auto memos = doc.pages[0].findTexts(QStringLiteral("texto longo"));
+    ASSERT_EQ(memos.size(), 1u);
+    EXPECT_GT(memos[0]->rect.height(), 32) << "memo stretched over several lines";
+}
+
+TEST(ReportEngine, FontsPicturesAndLogo)
+{
+    EXPECT_EQ(reportFont("Arial", 13).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(reportFont("Courier New", 13).family(), QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(QFontInfo(reportFont("Arial", 13)).family(), QStringLiteral("Liberation Sans"));
+
+    QTemporaryDir home;
+    qputenv("QUORVEL_HOME", home.path().toUtf8());
+    Report r;
+    auto &logo = r.pageHeader(60).logo(0, 0, 100, 50).name("QR_LOGO");
+    EXPECT_TRUE(logo.image.isNull()) << "no logo file: an empty picture";
+    QDir(home.path()).mkpath("dados");
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(home.path() + "/dados/logo_empresa.bmp", "BMP"));
+    Report r2;
+    auto &logo2 = r2.pageHeader(60).logo(0, 0, 100, 50);
+    EXPECT_FALSE(logo2.image.isNull()) << "found without regard to case";
+    r2.pageHeader(60).shape(0, 0, 200, 55).pen(2);
+    const Document doc = r2.render();
+    const QImage page = renderPageImage(doc.pages[0], 96);
+    const QPoint inside(qRound(mmToPx(10)) + 50, qRound(mmToPx(10)) + 12);
+    EXPECT_EQ(page.pixelColor(inside), QColor(Qt::red));
+    qunsetenv("QUORVEL_HOME");
+}
+
+TEST(ReportEngine, PdfAndSavedReport)
+{
+    auto r = tabular(salesRows(95), true);
+    r->page().landscape = true;
+    const Document doc = r->render();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("lista.pdf");
+    QString err;
+    ASSERT_TRUE(exportPdf(doc, pdf, &err)) << err.toStdString();
+    QProcess qpdf;
+    qpdf.start("qpdf", {"--check", pdf});
+    ASSERT_TRUE(qpdf.waitForFinished(30000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardOutput().toStdString();
+
+    const QString qrp = dir.filePath("lista.qrp");
+    ASSERT_TRUE(saveQrp(doc, qrp, &err)) << err.toStdString();
+    Document back;
+    ASSERT_TRUE(loadQrp(qrp, &back, &err)) << err.toStdString();
+    EXPECT_EQ(back.pageCount(), doc.pageCount());
+    EXPECT_NEAR(back.pages[0].sizeMm().width(), 297, 1);
+    // A loaded page paints and exports like a rendered one.
+    const QImage img = renderPageImage(back.pages[0], 48);
+    EXPECT_LT(img.pixelColor(img.width() / 2, qRound(mmToPx(10) / 2 + 6)).lightness(), 255);
+    ASSERT_TRUE(exportPdf(back, dir.filePath("copia.pdf"), &err)) << err.toStdString();
+}
