@@ -8,10 +8,14 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cerrno>
 #include <limits>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qv {
 
@@ -109,6 +113,34 @@ std::optional<qint64> parseInteger(const QString &text)
         return std::nullopt;
     return neg ? -v : v;
 }
+
+// Serialises the read-change-save of writers of the same folder, across threads and
+// programs, so that two writers of one file never lose each other's keys. The lock is
+// taken on the folder itself: no lock file is left beside the settings.
+class WriterLock
+{
+public:
+    explicit WriterLock(const QString &filePath)
+    {
+        const QString folder = QFileInfo(filePath).absolutePath();
+        QDir().mkpath(folder);
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~WriterLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // releases the lock
+    }
+    WriterLock(const WriterLock &) = delete;
+    WriterLock &operator=(const WriterLock &) = delete;
+
+private:
+    int m_fd = -1;
+};
 
 } // namespace
 
@@ -235,6 +267,7 @@ void IniFile::save()
     // Write through a symbolic link rather than replacing it.
     const QString target = info.isSymLink() ? info.symLinkTarget() : m_path;
     QSaveFile f(target);
+    f.setDirectWriteFallback(true); // a folder where no temporary file can be made
     if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
         m_writeFailed = false;
     m_stamp = stampOnDisk();
@@ -353,6 +386,7 @@ QDate IniFile::readDate(const QString &section, const QString &key, const QDate 
 
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
+    WriterLock lock(m_path);
     load(); // always start from what is on disk now
     const QString sec = cleanName(section);
     const QString k = cleanName(key);
@@ -455,6 +489,7 @@ QStringList IniFile::keys(const QString &section) const
 
 void IniFile::eraseSection(const QString &section)
 {
+    WriterLock lock(m_path);
     load();
     bool changed = false;
     for (int h = findSection(section); h >= 0; h = findSection(section)) {
@@ -467,6 +502,7 @@ void IniFile::eraseSection(const QString &section)
 
 void IniFile::deleteKey(const QString &section, const QString &key)
 {
+    WriterLock lock(m_path);
     load();
     const int h = findSection(section);
     if (h < 0)

@@ -195,3 +195,26 @@ TEST_F(IniFileTest, ValuesCannotBreakTheFileLayout)
     EXPECT_FALSE(ini.sectionExists("BANCO"));
     EXPECT_EQ(ini.readString("IMPRESSAO", "MENSAGEM"), "linha1 [BANCO] TIPO_SYS=1");
 }
+
+TEST_F(IniFileTest, ConcurrentWritersLoseNoKey)
+{
+    constexpr int kWriters = 4;
+    constexpr int kKeys = 40;
+    std::vector<QThread *> threads;
+    const QString file = path();
+    for (int w = 0; w < kWriters; ++w) {
+        threads.push_back(QThread::create([file, w] {
+            qv::IniFile ini(file); // each writer its own object, as separate windows/programs
+            for (int k = 0; k < kKeys; ++k)
+                ini.writeInteger(QStringLiteral("S%1").arg(w % 2), QStringLiteral("K%1_%2").arg(w).arg(k), k);
+        }));
+        threads.back()->start();
+    }
+    for (QThread *t : threads) {
+        t->wait();
+        delete t;
+    }
+    qv::IniFile ini(file);
+    EXPECT_EQ(ini.keys("S0").size() + ini.keys("S1").size(), kWriters * kKeys);
+    EXPECT_EQ(ini.readInteger("S1", "K3_39", -1), 39);
+}

@@ -26,7 +26,9 @@
 // Several windows and programs write the same file: an IniFile re-reads the file
 // whenever it changed on disk since its last read (size, modification time, inode), and
 // every write re-reads before changing the one line it touches, so no other writer's
-// keys are lost. Saves replace the file atomically, so a reader never sees half a file.
+// keys are lost; writers of one folder take turns (an advisory lock on the folder, held
+// only while one line is changed and saved). Saves replace the file atomically, so a
+// reader never sees half a file.
 // An IniFile object is not thread-safe; use one per thread.
 #include <QDate>
 #include <QString>
