@@ -51,7 +51,9 @@ Decimal ArredondaPorDecimal(int decimais, Decimal valor)
         return valor;
     if (decimais >= 0)
         return valor.roundedHalfAwayFromZero(decimais);
-    const Decimal passo(static_cast<long long>(potencia10(std::min(-decimais, 18))));
+    if (-decimais > 12)
+        return Decimal(); // beyond the largest amount the decimal type holds
+    const Decimal passo(static_cast<long long>(potencia10(-decimais)));
     return (valor / passo).roundedHalfAwayFromZero(0) * passo;
 }
 

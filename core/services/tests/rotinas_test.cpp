@@ -47,6 +47,8 @@ TEST(ArredondaPorDecimal, HalvesGoAwayFromZero)
     EXPECT_EQ(qv::ArredondaPorDecimal(3, dec("1.2345")), dec("1.235"));
     EXPECT_EQ(qv::ArredondaPorDecimal(-1, dec("125")), dec("130"));
     EXPECT_EQ(qv::ArredondaPorDecimal(8, dec("1.234567")), dec("1.234567"));
+    EXPECT_EQ(qv::ArredondaPorDecimal(-13, dec("1234567")), Decimal());
+    EXPECT_EQ(qv::ArredondaPorDecimal(-3, dec("-1500")), dec("-2000"));
 }
 
 TEST(PrazoEmAtraso, MonthsAndOddDays)
