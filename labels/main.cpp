@@ -1,12 +1,13 @@
+// Rotulex: product labels on thermal label printers, from the shop's database.
+#include "rotulex/tfprincipal.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Rotulex"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Rotulex"));
+    rotulex::TFPrincipal w;
     w.show();
     return app.exec();
 }

@@ -1,0 +1,274 @@
+#include "qv/labelprinter/labelprinter.h"
+
+#include "qv/labelprinter/language.h"
+#include "qv/labelprinter/port.h"
+
+namespace qv::etq {
+
+// =======================================================================================
+// CommandLabelPrinter
+
+CommandLabelPrinter::CommandLabelPrinter() = default;
+CommandLabelPrinter::~CommandLabelPrinter() { deactivate(); }
+
+void CommandLabelPrinter::activate()
+{
+    deactivate();
+    auto language = makeLanguage(m_config);
+    auto port = makePort(m_config.port);
+    port->open();
+    m_language = std::move(language);
+    m_port = std::move(port);
+    m_active = true;
+}
+
+void CommandLabelPrinter::deactivate()
+{
+    if (m_port)
+        m_port->close();
+    m_port.reset();
+    m_language.reset();
+    m_done.clear();
+    m_current.clear();
+    m_labelOpen = false;
+    m_active = false;
+}
+
+bool CommandLabelPrinter::isActive() const { return m_active; }
+
+QString CommandLabelPrinter::activePort() const { return m_port ? m_port->description() : QString(); }
+
+int CommandLabelPrinter::pendingLabels() const
+{
+    int n = 0;
+    for (const Pending &p : m_done)
+        n += p.copies;
+    return n;
+}
+
+void CommandLabelPrinter::requireActive() const
+{
+    if (!m_active)
+        throw LabelPrinterError(QStringLiteral("A impressora de etiquetas não está ativa."));
+}
+
+void CommandLabelPrinter::requireOpenLabel() const
+{
+    requireActive();
+}
+
+void CommandLabelPrinter::startLabel()
+{
+    requireActive();
+    if (m_labelOpen)
+        finishLabel(1, 0);
+    m_current = m_language->labelStart();
+    m_labelOpen = true;
+}
+
+void CommandLabelPrinter::printText(const TextField &f)
+{
+    requireOpenLabel();
+    if (!m_labelOpen)
+        startLabel();
+    m_current += m_language->text(f);
+}
+
+void CommandLabelPrinter::printBarcode(const BarcodeField &f)
+{
+    requireOpenLabel();
+    if (!m_labelOpen)
+        startLabel();
+    m_current += m_language->barcode(f);
+}
+
+void CommandLabelPrinter::printBox(const BoxField &f)
+{
+    requireOpenLabel();
+    if (!m_labelOpen)
+        startLabel();
+    m_current += m_language->box(f);
+}
+
+void CommandLabelPrinter::printLine(const LineField &f)
+{
+    requireOpenLabel();
+    if (!m_labelOpen)
+        startLabel();
+    m_current += m_language->line(f);
+}
+
+void CommandLabelPrinter::setColor(const ColorField &f)
+{
+    requireOpenLabel();
+    if (!m_labelOpen)
+        startLabel();
+    m_current += m_language->color(f);
+}
+
+void CommandLabelPrinter::finishLabel(int copies, int advance)
+{
+    if (!m_labelOpen)
+        return;
+    copies = std::max(1, copies);
+    m_current += m_language->labelEnd(copies, advance);
+    m_done.push_back({m_current, copies});
+    m_current.clear();
+    m_labelOpen = false;
+}
+
+int CommandLabelPrinter::print(int copies, int advance)
+{
+    requireActive();
+    finishLabel(copies, advance);
+    std::vector<Pending> labels;
+    labels.swap(m_done);
+    if (labels.empty())
+        return 0;
+
+    int written = 0;   // labels handed to the port
+    try {
+        m_port->write(m_language->jobStart());
+        for (const Pending &p : labels) {
+            m_port->write(p.bytes);
+            written += p.copies;
+        }
+        m_port->flush();
+    } catch (LabelPrinterError &e) {
+        // a collecting port delivers at flush(): nothing of this buffer went out
+        e.setLabelsSent(m_port->collectsUntilFlush() ? 0 : written);
+        throw;
+    }
+    return written;
+}
+
+// =======================================================================================
+// RecordingLabelPrinter
+
+namespace {
+
+QString n(double v) { return QString::number(v, 'g', 12); }
+
+QString quote(const QString &s)
+{
+    QString q = s;
+    q.replace(u'\\', QLatin1String("\\\\"));
+    q.replace(u'"', QLatin1String("\\\""));
+    return u'"' + q + u'"';
+}
+
+QString extras(Orientation o, int subFont = 0)
+{
+    QString s;
+    if (o != Orientation::Normal)
+        s += QStringLiteral(" o=%1").arg(int(o));
+    if (subFont != 0)
+        s += QStringLiteral(" sub=%1").arg(subFont);
+    return s;
+}
+
+QString colour(quint32 c) { return QStringLiteral("$%1").arg(c, 6, 16, QLatin1Char('0')).toUpper(); }
+
+} // namespace
+
+void RecordingLabelPrinter::activate()
+{
+    m_calls << QStringLiteral("Activate(%1)").arg(modelNames().value(int(m_config.model)));
+    m_active = true;
+    m_unsent = 0;
+}
+
+void RecordingLabelPrinter::deactivate()
+{
+    m_calls << QStringLiteral("Deactivate");
+    m_active = false;
+    m_labelOpen = false;
+    m_unsent = 0;
+}
+
+void RecordingLabelPrinter::startLabel()
+{
+    m_calls << QStringLiteral("Start");
+    m_labelOpen = true;
+}
+
+void RecordingLabelPrinter::printText(const TextField &f)
+{
+    m_calls << QStringLiteral("Text(%1, %2, %3, %4, %5, %6%7)%8")
+                   .arg(f.font)
+                   .arg(f.multH)
+                   .arg(f.multV)
+                   .arg(n(f.v), n(f.h), quote(f.text), f.reverse ? QStringLiteral(", reverse") : QString(),
+                        extras(f.orientation, f.subFont));
+}
+
+void RecordingLabelPrinter::printBarcode(const BarcodeField &f)
+{
+    const char *show = f.show == ShowCode::Yes ? "shown" : (f.show == ShowCode::No ? "hidden" : "default");
+    QString type;
+    switch (f.type) {
+    case BarcodeType::Ean13: break;
+    case BarcodeType::Ean8: type = QStringLiteral(" ean8"); break;
+    case BarcodeType::Code128: type = QStringLiteral(" code128"); break;
+    case BarcodeType::Code39: type = QStringLiteral(" code39"); break;
+    }
+    m_calls << QStringLiteral("Bar(%1, %2, %3, %4, %5, %6, %7)%8%9")
+                   .arg(f.wide)
+                   .arg(f.thin)
+                   .arg(n(f.v), n(f.h), quote(f.data), n(f.height), QLatin1String(show), type,
+                        extras(f.orientation));
+}
+
+void RecordingLabelPrinter::printBox(const BoxField &f)
+{
+    m_calls << QStringLiteral("Box(%1, %2, %3, %4, %5, %6, %7)")
+                   .arg(n(f.v), n(f.h), n(f.width), n(f.height), n(f.thickV), n(f.thickH))
+                   .arg(f.corner);
+}
+
+void RecordingLabelPrinter::printLine(const LineField &f)
+{
+    m_calls << QStringLiteral("Line(%1, %2, %3, %4)").arg(n(f.v), n(f.h), n(f.width), n(f.height));
+}
+
+void RecordingLabelPrinter::setColor(const ColorField &f)
+{
+    m_calls << QStringLiteral("Colour(%1, %2, %3, %4)")
+                   .arg(colour(f.front))
+                   .arg(f.frontOpacity)
+                   .arg(colour(f.back))
+                   .arg(f.backOpacity);
+}
+
+void RecordingLabelPrinter::finishLabel(int copies, int advance)
+{
+    m_calls << QStringLiteral("Finish(%1, %2)").arg(copies).arg(advance);
+    if (m_labelOpen) {
+        m_finished += std::max(1, copies);
+        m_unsent += std::max(1, copies);
+    }
+    m_labelOpen = false;
+}
+
+int RecordingLabelPrinter::print(int copies, int advance)
+{
+    m_calls << QStringLiteral("Print(%1, %2)").arg(copies).arg(advance);
+    if (m_labelOpen) {
+        m_finished += std::max(1, copies);
+        m_unsent += std::max(1, copies);
+        m_labelOpen = false;
+    }
+    const int sent = m_unsent;
+    m_unsent = 0;
+    if (m_failAfter >= 0 && sent > m_failAfter)
+        throw LabelPrinterError(m_failMessage, m_failAfter);
+    return sent;
+}
+
+void RecordingLabelPrinter::failPrintAfter(int labels, const QString &message)
+{
+    m_failAfter = labels;
+    m_failMessage = message;
+}
+
+} // namespace qv::etq
