@@ -1,0 +1,83 @@
+#include "qv/printing/printing.h"
+
+#include "qv/printing/tform_impressao.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace qv::printing {
+
+namespace {
+PrintHandler &printHandler()
+{
+    static PrintHandler h;
+    return h;
+}
+FileChooser &fileChooser()
+{
+    static FileChooser c;
+    return c;
+}
+PrinterChooser &printerChooser()
+{
+    static PrinterChooser c;
+    return c;
+}
+} // namespace
+
+void setPrintHandler(PrintHandler handler) { printHandler() = std::move(handler); }
+void setFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
+void setPrinterChooser(PrinterChooser chooser) { printerChooser() = std::move(chooser); }
+
+QStringList printerNames() { return QPrinterInfo::availablePrinterNames(); }
+
+bool printToPrinter(const qv::report::Document &doc, const QString &printerName, QString *error)
+{
+    if (printHandler())
+        return printHandler()(doc, printerName, error);
+    QPrinterInfo info = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
+    if (info.isNull()) {
+        if (error) {
+            if (QPrinterInfo::availablePrinterNames().isEmpty())
+                *error = QStringLiteral("Não está sendo possível localizar impressoras em seu computador. Favor instale alguma ou reinicie o computador para que as mesmas fiquem disponíveis!");
+            else
+                *error = QStringLiteral("A impressora \"%1\" não está instalada neste computador.").arg(printerName);
+        }
+        return false;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setCopyCount(qMax(1, doc.copies));
+    return qv::report::printDocument(doc, printer, 0, 0, error);
+}
+
+QString chooseSaveFile(QWidget *parent, const QString &caption, const QString &filter, const QString &suggestedName)
+{
+    if (fileChooser())
+        return fileChooser()(parent, caption, filter, suggestedName);
+    return QFileDialog::getSaveFileName(parent, caption, suggestedName, filter);
+}
+
+QString choosePrinter(QWidget *parent, const QStringList &printers, const QString &current)
+{
+    if (printerChooser())
+        return printerChooser()(parent, printers, current);
+    bool ok = false;
+    const int idx = qMax(0, printers.indexOf(current));
+    const QString name = QInputDialog::getItem(parent, QStringLiteral("Configurar Impressão"), QStringLiteral("Impressora:"),
+                                               printers, idx, false, &ok);
+    return ok ? name : QString();
+}
+
+void AbrirImpressao(std::unique_ptr<qv::report::Report> report, const QString &titulo, const QString &empresa,
+                    QWidget *parent)
+{
+    TForm_impressao dlg(parent);
+    dlg.Relatorio = std::move(report);
+    dlg.Titulo = titulo;
+    dlg.Empresa = empresa;
+    dlg.exec();
+}
+
+} // namespace qv::printing
