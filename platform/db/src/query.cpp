@@ -1,39 +1,949 @@
 #include "qv/db/query.h"
+
+#include "fb_private.h"
 #include "qv/db/transaction.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <cstring>
 #include <stdexcept>
+
+using namespace Firebird;
+
 namespace qv::db {
-struct Query::Impl { QString sql; ColumnInfo c; };
-Query::Query(Transaction &, const QString &sql) : d(new Impl{sql, {}}) { throw std::logic_error("not implemented"); }
-Query::~Query() = default;
-Query::Query(Query &&) noexcept = default;
-Query &Query::operator=(Query &&) noexcept = default;
-const QString &Query::sql() const { return d->sql; }
-QStringList Query::parameterNames() const { return {}; }
-bool Query::hasParameter(const QString &) const { return false; }
-Query &Query::bind(const QString &, const QVariant &) { return *this; }
-Query &Query::bindAll(const QVariantMap &) { return *this; }
-void Query::clearBindings() {}
-qint64 Query::execute() { return 0; }
-bool Query::next() { return false; }
-bool Query::isSelect() const { return false; }
-bool Query::isActive() const { return false; }
-void Query::close() {}
-int Query::columnCount() const { return 0; }
-QString Query::columnName(int) const { return {}; }
-FieldType Query::columnType(int) const { return {}; }
-const ColumnInfo &Query::column(int) const { return d->c; }
-int Query::columnIndex(const QString &) const { return -1; }
-QVariant Query::value(int) const { return {}; }
-QVariant Query::value(const QString &) const { return {}; }
-bool Query::isNull(int) const { return true; }
-bool Query::isNull(const QString &) const { return true; }
-QVariantMap Query::row() const { return {}; }
-std::pair<qint64, int> Query::scaledValue(int) const { return {}; }
-qint64 Query::rowsAffected() const { return 0; }
-qint64 execute(Transaction &, const QString &, const QVariantMap &) { return 0; }
-QVariant selectValue(Transaction &, const QString &, const QVariantMap &) { return {}; }
-std::optional<QVariantMap> selectRow(Transaction &, const QString &, const QVariantMap &) { return {}; }
-QList<QVariantMap> selectRows(Transaction &, const QString &, const QVariantMap &) { return {}; }
-qint64 nextGeneratorValue(Transaction &, const QString &, int) { return 0; }
-bool isPlainIdentifier(const QString &) { return false; }
+
+namespace {
+
+// ---------------------------------------------------------------- named parameters
+
+struct ParsedSql
+{
+    QByteArray fbSql;           // UTF-8 text with '?' in place of :NAME
+    QStringList names;          // unique, upper case, in order of first use
+    std::vector<int> positions; // for each '?', index into names
+    QString firstWord;          // upper case
+};
+
+bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+// First keyword(s) of a statement, skipping blanks and comments.
+QStringList leadingWords(const QString &sql, int count)
+{
+    QStringList words;
+    int i = 0;
+    const int n = sql.size();
+    while (i < n && words.size() < count) {
+        const QChar c = sql.at(i);
+        if (c.isSpace()) { ++i; continue; }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            while (i < n && sql.at(i) != QLatin1Char('\n')) ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            const int e = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = e < 0 ? n : e + 2;
+            continue;
+        }
+        if (!isNameStart(c))
+            break;
+        const int s = i;
+        while (i < n && isNameChar(sql.at(i))) ++i;
+        words << sql.mid(s, i - s).toUpper();
+    }
+    return words;
 }
+
+ParsedSql parseSql(const QString &sql)
+{
+    ParsedSql out;
+    const QStringList lead = leadingWords(sql, 2);
+    const QString first = lead.value(0);
+    out.firstWord = first;
+    static const QStringList rawStarts = {
+        QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("RECREATE"), QStringLiteral("DROP"),
+        QStringLiteral("DECLARE"), QStringLiteral("COMMENT"), QStringLiteral("GRANT"), QStringLiteral("REVOKE"),
+        QStringLiteral("SET")};
+    if (rawStarts.contains(first)) {
+        out.fbSql = sql.toUtf8();
+        return out;
+    }
+    const bool executeBlock = first == QLatin1String("EXECUTE") && lead.value(1) == QLatin1String("BLOCK");
+
+    QString res;
+    res.reserve(sql.size());
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql.at(i);
+        // string literal '...' ('' inside is two literals back to back: same result)
+        if (c == QLatin1Char('\'')) {
+            int e = sql.indexOf(QLatin1Char('\''), i + 1);
+            e = e < 0 ? n : e + 1;
+            res += QStringView(sql).mid(i, e - i);
+            i = e;
+            continue;
+        }
+        // Q'{...}' alternative literal
+        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && sql.at(i + 1) == QLatin1Char('\'')
+            && (i == 0 || !isNameChar(sql.at(i - 1)))) {
+            const QChar open = sql.at(i + 2);
+            QChar close = open;
+            if (open == QLatin1Char('(')) close = QLatin1Char(')');
+            else if (open == QLatin1Char('{')) close = QLatin1Char('}');
+            else if (open == QLatin1Char('[')) close = QLatin1Char(']');
+            else if (open == QLatin1Char('<')) close = QLatin1Char('>');
+            int e = i + 3;
+            while (e + 1 < n && !(sql.at(e) == close && sql.at(e + 1) == QLatin1Char('\''))) ++e;
+            e = e + 1 < n ? e + 2 : n;
+            res += QStringView(sql).mid(i, e - i);
+            i = e;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            int e = sql.indexOf(QLatin1Char('"'), i + 1);
+            e = e < 0 ? n : e + 1;
+            res += QStringView(sql).mid(i, e - i);
+            i = e;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+            int e = sql.indexOf(QLatin1Char('\n'), i);
+            e = e < 0 ? n : e;
+            res += QStringView(sql).mid(i, e - i);
+            i = e;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+            int e = sql.indexOf(QLatin1String("*/"), i + 2);
+            e = e < 0 ? n : e + 2;
+            res += QStringView(sql).mid(i, e - i);
+            i = e;
+            continue;
+        }
+        if (isNameStart(c)) {
+            int e = i;
+            while (e < n && isNameChar(sql.at(e))) ++e;
+            const QStringView word = QStringView(sql).mid(i, e - i);
+            res += word;
+            i = e;
+            if (executeBlock && word.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0) {
+                res += QStringView(sql).mid(i); // the block's body is PSQL: sent as written
+                i = n;
+            }
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < n && isNameStart(sql.at(i + 1))) {
+            int e = i + 1;
+            while (e < n && isNameChar(sql.at(e))) ++e;
+            const QString name = sql.mid(i + 1, e - i - 1).toUpper();
+            int idx = int(out.names.indexOf(name));
+            if (idx < 0) {
+                idx = int(out.names.size());
+                out.names << name;
+            }
+            out.positions.push_back(idx);
+            res += QLatin1Char('?');
+            i = e;
+            continue;
+        }
+        res += c;
+        ++i;
+    }
+    out.fbSql = res.toUtf8();
+    return out;
+}
+
+// ---------------------------------------------------------------- dates and numbers
+
+constexpr qint64 kMjdOffset = 2400001; // Julian day of 1858-11-17 (ISC_DATE 0)
+
+ISC_DATE encodeDate(const QDate &d) { return ISC_DATE(d.toJulianDay() - kMjdOffset); }
+QDate decodeDate(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + kMjdOffset); }
+ISC_TIME encodeTime(const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
+QTime decodeTime(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
+
+qint64 pow10(int n)
+{
+    qint64 r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+}
+
+QString scaledToString(qint64 unscaled, int scale)
+{
+    const bool neg = unscaled < 0;
+    unsigned long long a = neg ? 0ULL - static_cast<unsigned long long>(unscaled) : static_cast<unsigned long long>(unscaled);
+    QString digits = QString::number(a);
+    if (scale > 0) {
+        if (digits.size() <= scale)
+            digits = QString(scale - digits.size() + 1, QLatin1Char('0')) + digits;
+        digits.insert(digits.size() - scale, QLatin1Char('.'));
+    }
+    return neg ? QLatin1Char('-') + digits : digits;
+}
+
+QVariant decimalVariant(qint64 unscaled, int scale)
+{
+    if (scale <= qv::Decimal::kScale) {
+        const qint64 f = pow10(qv::Decimal::kScale - scale);
+        __int128 units = __int128(unscaled) * f;
+        if (units <= INT64_MAX && units >= INT64_MIN)
+            return QVariant::fromValue(qv::Decimal::fromUnits(qint64(units)));
+    } else if (unscaled % pow10(scale - qv::Decimal::kScale) == 0) {
+        return QVariant::fromValue(qv::Decimal::fromUnits(unscaled / pow10(scale - qv::Decimal::kScale)));
+    }
+    return QVariant(scaledToString(unscaled, scale));
+}
+
+int bytesPerChar(unsigned charset)
+{
+    switch (charset & 0xFF) {
+    case 4: return 4;  // UTF8
+    case 3: return 3;  // UNICODE_FSS
+    default: return 1;
+    }
+}
+
+constexpr unsigned kCsOctets = 1;
+constexpr unsigned kCsUtf8 = 4;
+
+FieldType fieldTypeOf(unsigned type, int subType, int scale, unsigned charset)
+{
+    switch (type) {
+    case SQL_SHORT: case SQL_LONG: case SQL_INT64:
+        return (scale < 0 || subType == 1 || subType == 2) ? FieldType::Decimal : FieldType::Integer;
+    case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT:
+        return FieldType::Double;
+    case SQL_TYPE_DATE: return FieldType::Date;
+    case SQL_TYPE_TIME: return FieldType::Time;
+    case SQL_TIMESTAMP: return FieldType::DateTime;
+    case SQL_TEXT: return (charset & 0xFF) == kCsOctets ? FieldType::Binary : FieldType::FixedString;
+    case SQL_VARYING: return (charset & 0xFF) == kCsOctets ? FieldType::Binary : FieldType::String;
+    case SQL_BLOB: return subType == 1 ? FieldType::Text : FieldType::Binary;
+    case SQL_BOOLEAN: return FieldType::Boolean;
+    default: return FieldType::Unknown;
+    }
+}
+
+struct FieldDesc
+{
+    unsigned type = 0;
+    int subType = 0;
+    unsigned length = 0;
+    int scale = 0;
+    unsigned charset = 0;
+    bool operator==(const FieldDesc &o) const
+    {
+        return type == o.type && subType == o.subType && length == o.length && scale == o.scale && charset == o.charset;
+    }
+};
+
+struct OutCol
+{
+    FieldDesc desc;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    ColumnInfo info;
+};
+
+bool isIntegerMeta(int id)
+{
+    switch (id) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Query
+
+struct Query::Impl
+{
+    TransactionImpl *tr = nullptr;
+    QString sql;
+    ParsedSql parsed;
+    fb::Status st;
+    IStatement *stmt = nullptr;
+    unsigned stmtType = 0;
+    bool hasCursor = false;
+
+    // input
+    IMessageMetadata *srvIn = nullptr;
+    std::vector<FieldDesc> srvInDesc;
+    IMessageMetadata *inMeta = nullptr;     // built for the bound values' types
+    std::vector<FieldDesc> inSig;
+    std::vector<unsigned> inOffset, inNullOffset;
+    std::vector<unsigned char> inBuf;
+    QVariantList values;
+    std::vector<bool> bound;
+
+    // output
+    IMessageMetadata *outMeta = nullptr;
+    std::vector<OutCol> cols;
+    QHash<QString, int> colIndex;           // upper-case alias -> index
+    std::vector<unsigned char> outBuf;
+    IResultSet *cursor = nullptr;
+    bool executed = false;
+    bool hasRow = false;
+    bool singletonPending = false;          // EXECUTE PROCEDURE row not yet "fetched" by next()
+    qint64 affected = 0;
+
+    ~Impl() { cleanup(); }
+
+    void cleanup()
+    {
+        closeCursor();
+        if (inMeta) { inMeta->release(); inMeta = nullptr; }
+        if (srvIn) { srvIn->release(); srvIn = nullptr; }
+        if (outMeta) { outMeta->release(); outMeta = nullptr; }
+        if (stmt) {
+            try {
+                stmt->free(&st);
+            } catch (...) {
+                stmt->release();
+            }
+            stmt = nullptr;
+        }
+    }
+
+    void closeCursor()
+    {
+        if (cursor) {
+            try {
+                cursor->close(&st);
+            } catch (...) {
+                cursor->release();
+            }
+            cursor = nullptr;
+        }
+        hasRow = false;
+        singletonPending = false;
+    }
+
+    ITransaction *traOrThrow() const
+    {
+        if (!tr || !tr->tra)
+            throw DbError(QStringLiteral("A transação não está ativa."));
+        return tr->tra;
+    }
+
+    IAttachment *attOrThrow() const
+    {
+        if (!tr || !tr->conn || !tr->conn->att)
+            throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+        return tr->conn->att;
+    }
+
+    int checkIndex(int i) const
+    {
+        if (i < 0 || i >= int(cols.size()))
+            throw std::out_of_range("column index");
+        return i;
+    }
+
+    int indexOf(const QString &name) const
+    {
+        const int i = colIndex.value(name.toUpper(), -1);
+        if (i < 0)
+            throw std::invalid_argument(QStringLiteral("Campo '%1' não encontrado").arg(name).toStdString());
+        return i;
+    }
+
+    const unsigned char *rowData() const
+    {
+        if (!hasRow)
+            throw std::logic_error("Query: no current row");
+        return outBuf.data();
+    }
+
+    QByteArray readBlob(const ISC_QUAD &id)
+    {
+        IBlob *blob = attOrThrow()->openBlob(&st, traOrThrow(), const_cast<ISC_QUAD *>(&id), 0, nullptr);
+        QByteArray data;
+        try {
+            char buf[32768];
+            for (;;) {
+                unsigned len = 0;
+                const int r = blob->getSegment(&st, sizeof buf, buf, &len);
+                if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+                    data.append(buf, int(len));
+                else
+                    break;
+            }
+            blob->close(&st);
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+        return data;
+    }
+
+    ISC_QUAD writeBlob(const QByteArray &data)
+    {
+        ISC_QUAD id{};
+        IBlob *blob = attOrThrow()->createBlob(&st, traOrThrow(), &id, 0, nullptr);
+        try {
+            const char *p = data.constData();
+            qsizetype left = data.size();
+            while (left > 0) {
+                const unsigned chunk = unsigned(std::min<qsizetype>(left, 32768));
+                blob->putSegment(&st, chunk, p);
+                p += chunk;
+                left -= chunk;
+            }
+            blob->close(&st);
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+        return id;
+    }
+
+    QVariant read(int i)
+    {
+        const unsigned char *row = rowData();
+        const OutCol &c = cols[size_t(checkIndex(i))];
+        if (*reinterpret_cast<const short *>(row + c.nullOffset))
+            return QVariant();
+        const unsigned char *p = row + c.offset;
+        const FieldDesc &f = c.desc;
+        switch (f.type) {
+        case SQL_SHORT: {
+            const qint16 v = *reinterpret_cast<const qint16 *>(p);
+            return c.info.type == FieldType::Decimal ? decimalVariant(v, -f.scale) : QVariant(int(v));
+        }
+        case SQL_LONG: {
+            const qint32 v = *reinterpret_cast<const qint32 *>(p);
+            return c.info.type == FieldType::Decimal ? decimalVariant(v, -f.scale) : QVariant(int(v));
+        }
+        case SQL_INT64: {
+            const qint64 v = *reinterpret_cast<const qint64 *>(p);
+            return c.info.type == FieldType::Decimal ? decimalVariant(v, -f.scale) : QVariant(v);
+        }
+        case SQL_FLOAT:
+            return QVariant(double(*reinterpret_cast<const float *>(p)));
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return QVariant(*reinterpret_cast<const double *>(p));
+        case SQL_TYPE_DATE:
+            return QVariant(decodeDate(*reinterpret_cast<const ISC_DATE *>(p)));
+        case SQL_TYPE_TIME:
+            return QVariant(decodeTime(*reinterpret_cast<const ISC_TIME *>(p)));
+        case SQL_TIMESTAMP: {
+            const ISC_TIMESTAMP *ts = reinterpret_cast<const ISC_TIMESTAMP *>(p);
+            return QVariant(QDateTime(decodeDate(ts->timestamp_date), decodeTime(ts->timestamp_time)));
+        }
+        case SQL_TEXT: {
+            const char *s = reinterpret_cast<const char *>(p);
+            int len = int(f.length);
+            if (c.info.type == FieldType::Binary)
+                return QVariant(QByteArray(s, len));
+            while (len > 0 && s[len - 1] == ' ')
+                --len;
+            return QVariant(fb::decodeText(s, len));
+        }
+        case SQL_VARYING: {
+            const quint16 len = *reinterpret_cast<const quint16 *>(p);
+            const char *s = reinterpret_cast<const char *>(p + 2);
+            if (c.info.type == FieldType::Binary)
+                return QVariant(QByteArray(s, len));
+            return QVariant(fb::decodeText(s, len));
+        }
+        case SQL_BLOB: {
+            const QByteArray data = readBlob(*reinterpret_cast<const ISC_QUAD *>(p));
+            if (c.info.type == FieldType::Text)
+                return QVariant(fb::decodeText(data.constData(), int(data.size())));
+            return QVariant(data);
+        }
+        case SQL_BOOLEAN:
+            return QVariant(*reinterpret_cast<const FB_BOOLEAN *>(p) != FB_FALSE);
+        default:
+            return QVariant();
+        }
+    }
+
+    // Chooses the message type for a bound value going to a parameter of type `srv`.
+    FieldDesc descFor(const QVariant &v, const FieldDesc &srv, QByteArray &text) const
+    {
+        if (!v.isValid() || v.isNull() || srv.type == SQL_NULL)
+            return srv;
+        const int id = v.metaType().id();
+        FieldDesc d;
+        auto asText = [&](const QByteArray &bytes, unsigned charset) {
+            text = bytes;
+            if (srv.type == SQL_BLOB) {
+                d.type = SQL_BLOB; d.subType = srv.subType; d.length = sizeof(ISC_QUAD); d.charset = srv.charset;
+            } else {
+                d.type = SQL_VARYING;
+                d.charset = charset;
+                const unsigned need = unsigned(bytes.size());
+                d.length = (srv.type == SQL_VARYING || srv.type == SQL_TEXT) ? std::max(need, srv.length) : need;
+                if (d.length == 0) d.length = 1;
+            }
+        };
+        if (srv.type == SQL_BLOB && id != QMetaType::QByteArray) {
+            asText((isDecimal(v) ? v.value<qv::Decimal>().toString() : v.toString()).toUtf8(), kCsUtf8);
+            return d;
+        }
+        switch (id) {
+        case QMetaType::QString:
+            asText(v.toString().toUtf8(), kCsUtf8);
+            return d;
+        case QMetaType::QByteArray:
+            asText(v.toByteArray(), (srv.type == SQL_VARYING || srv.type == SQL_TEXT) ? srv.charset : kCsOctets);
+            return d;
+        case QMetaType::Bool:
+            if (srv.type == SQL_BOOLEAN) {
+                d.type = SQL_BOOLEAN; d.length = 1;
+            } else {
+                d.type = SQL_INT64; d.length = 8;
+            }
+            return d;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            d.type = SQL_DOUBLE; d.length = 8;
+            return d;
+        case QMetaType::QDate:
+            d.type = SQL_TYPE_DATE; d.length = sizeof(ISC_DATE);
+            return d;
+        case QMetaType::QTime:
+            d.type = SQL_TYPE_TIME; d.length = sizeof(ISC_TIME);
+            return d;
+        case QMetaType::QDateTime:
+            d.type = SQL_TIMESTAMP; d.length = sizeof(ISC_TIMESTAMP);
+            return d;
+        default:
+            break;
+        }
+        if (isIntegerMeta(id)) {
+            d.type = SQL_INT64; d.length = 8;
+            return d;
+        }
+        if (isDecimal(v)) {
+            if (srv.type == SQL_SHORT || srv.type == SQL_LONG || srv.type == SQL_INT64) {
+                d.type = SQL_INT64; d.length = 8; d.scale = srv.scale;
+            } else if (srv.type == SQL_DOUBLE || srv.type == SQL_FLOAT || srv.type == SQL_D_FLOAT) {
+                d.type = SQL_DOUBLE; d.length = 8;
+            } else if (srv.type == SQL_VARYING || srv.type == SQL_TEXT) {
+                asText(v.value<qv::Decimal>().toString().toUtf8(), kCsUtf8);
+            } else {
+                d.type = SQL_INT64; d.length = 8; d.scale = -qv::Decimal::kScale;
+            }
+            return d;
+        }
+        asText(v.toString().toUtf8(), kCsUtf8);
+        return d;
+    }
+
+    void buildInput()
+    {
+        const size_t n = parsed.positions.size();
+        std::vector<FieldDesc> sig(n);
+        std::vector<QByteArray> texts(n);
+        for (size_t i = 0; i < n; ++i)
+            sig[i] = descFor(values[parsed.positions[i]], srvInDesc[i], texts[i]);
+        if (!inMeta || sig != inSig) {
+            IMetadataBuilder *b = srvIn->getBuilder(&st);
+            try {
+                for (unsigned i = 0; i < n; ++i) {
+                    const FieldDesc &f = sig[i];
+                    b->setType(&st, i, f.type);
+                    b->setSubType(&st, i, f.subType);
+                    b->setLength(&st, i, f.length);
+                    b->setScale(&st, i, f.scale);
+                    b->setCharSet(&st, i, f.charset);
+                }
+                IMessageMetadata *m = b->getMetadata(&st);
+                b->release();
+                b = nullptr;
+                if (inMeta)
+                    inMeta->release();
+                inMeta = m;
+            } catch (...) {
+                if (b) b->release();
+                throw;
+            }
+            inSig = sig;
+            inOffset.resize(n);
+            inNullOffset.resize(n);
+            for (unsigned i = 0; i < n; ++i) {
+                inOffset[i] = inMeta->getOffset(&st, i);
+                inNullOffset[i] = inMeta->getNullOffset(&st, i);
+            }
+            inBuf.assign(inMeta->getMessageLength(&st), 0);
+        }
+        unsigned char *buf = inBuf.data();
+        for (size_t i = 0; i < n; ++i) {
+            const QVariant &v = values[parsed.positions[i]];
+            short *nullInd = reinterpret_cast<short *>(buf + inNullOffset[i]);
+            unsigned char *p = buf + inOffset[i];
+            const FieldDesc &f = sig[i];
+            if (!v.isValid() || v.isNull()) {
+                *nullInd = -1;
+                continue;
+            }
+            *nullInd = 0;
+            switch (f.type) {
+            case SQL_NULL:
+                break;
+            case SQL_VARYING: {
+                const QByteArray &t = texts[i];
+                const quint16 len = quint16(std::min<qsizetype>(t.size(), 65533));
+                std::memcpy(p, &len, 2);
+                std::memcpy(p + 2, t.constData(), len);
+                break;
+            }
+            case SQL_BLOB: {
+                const QByteArray data = v.metaType().id() == QMetaType::QByteArray ? v.toByteArray() : texts[i];
+                const ISC_QUAD id = writeBlob(data);
+                std::memcpy(p, &id, sizeof id);
+                break;
+            }
+            case SQL_BOOLEAN: {
+                const FB_BOOLEAN b = v.toBool() ? FB_TRUE : FB_FALSE;
+                std::memcpy(p, &b, 1);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double x = isDecimal(v) ? v.value<qv::Decimal>().toDouble() : v.toDouble();
+                std::memcpy(p, &x, 8);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                const ISC_DATE x = encodeDate(v.toDate());
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const ISC_TIME x = encodeTime(v.toTime());
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.toDateTime();
+                ISC_TIMESTAMP x;
+                x.timestamp_date = encodeDate(dt.date());
+                x.timestamp_time = encodeTime(dt.time());
+                std::memcpy(p, &x, sizeof x);
+                break;
+            }
+            case SQL_INT64: {
+                qint64 x;
+                if (isDecimal(v)) {
+                    x = v.value<qv::Decimal>().scaled(-f.scale);
+                } else if (v.metaType().id() == QMetaType::Bool) {
+                    x = v.toBool() ? 1 : 0;
+                } else {
+                    x = v.toLongLong();
+                }
+                std::memcpy(p, &x, 8);
+                break;
+            }
+            default:
+                // null of the server's own type never gets here; keep the buffer zeroed
+                break;
+            }
+        }
+    }
+};
+
+Query::Query(Transaction &transaction, const QString &sql) : d(new Impl)
+{
+    registerMetaTypes();
+    d->tr = TransactionAccess::get(transaction);
+    d->sql = sql;
+    d->parsed = parseSql(sql);
+    fb::Status &st = d->st;
+    IAttachment *att = d->attOrThrow();
+    d->stmt = att->prepare(&st, d->traOrThrow(), 0, d->parsed.fbSql.constData(), 3,
+                           IStatement::PREPARE_PREFETCH_METADATA);
+    d->stmtType = d->stmt->getType(&st);
+    d->hasCursor = (d->stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
+
+    d->srvIn = d->stmt->getInputMetadata(&st);
+    const unsigned nIn = d->srvIn->getCount(&st);
+    if (nIn != d->parsed.positions.size())
+        throw DbError(QStringLiteral("Parâmetros posicionais (?) não são aceitos; use :NOME"));
+    d->srvInDesc.resize(nIn);
+    for (unsigned i = 0; i < nIn; ++i) {
+        FieldDesc &f = d->srvInDesc[i];
+        f.type = d->srvIn->getType(&st, i);
+        f.subType = d->srvIn->getSubType(&st, i);
+        f.length = d->srvIn->getLength(&st, i);
+        f.scale = d->srvIn->getScale(&st, i);
+        f.charset = d->srvIn->getCharSet(&st, i);
+    }
+    d->values = QVariantList(d->parsed.names.size());
+    d->bound.assign(size_t(d->parsed.names.size()), false);
+
+    d->outMeta = d->stmt->getOutputMetadata(&st);
+    const unsigned nOut = d->outMeta->getCount(&st);
+    d->cols.resize(nOut);
+    for (unsigned i = 0; i < nOut; ++i) {
+        OutCol &c = d->cols[i];
+        c.desc.type = d->outMeta->getType(&st, i);
+        c.desc.subType = d->outMeta->getSubType(&st, i);
+        c.desc.length = d->outMeta->getLength(&st, i);
+        c.desc.scale = d->outMeta->getScale(&st, i);
+        c.desc.charset = d->outMeta->getCharSet(&st, i);
+        c.offset = d->outMeta->getOffset(&st, i);
+        c.nullOffset = d->outMeta->getNullOffset(&st, i);
+        c.info.name = QString::fromUtf8(d->outMeta->getAlias(&st, i));
+        c.info.field = QString::fromUtf8(d->outMeta->getField(&st, i));
+        c.info.relation = QString::fromUtf8(d->outMeta->getRelation(&st, i));
+        c.info.type = fieldTypeOf(c.desc.type, c.desc.subType, c.desc.scale, c.desc.charset);
+        c.info.scale = -c.desc.scale;
+        c.info.nullable = d->outMeta->isNullable(&st, i);
+        if (c.desc.type == SQL_TEXT || c.desc.type == SQL_VARYING)
+            c.info.size = int(c.desc.length) / bytesPerChar(c.desc.charset);
+        else
+            c.info.size = int(c.desc.length);
+        if (c.info.name.isEmpty())
+            c.info.name = c.info.field;
+        const QString key = c.info.name.toUpper();
+        if (!d->colIndex.contains(key))
+            d->colIndex.insert(key, int(i));
+    }
+    d->outBuf.assign(nOut ? d->outMeta->getMessageLength(&st) : 0, 0);
+}
+
+Query::~Query() = default;
+Query::Query(Query &&other) noexcept = default;
+Query &Query::operator=(Query &&other) noexcept = default;
+
+const QString &Query::sql() const { return d->sql; }
+
+QStringList Query::parameterNames() const { return d->parsed.names; }
+
+bool Query::hasParameter(const QString &name) const
+{
+    return d->parsed.names.contains(name.toUpper());
+}
+
+Query &Query::bind(const QString &name, const QVariant &value)
+{
+    QString key = name.toUpper();
+    if (key.startsWith(QLatin1Char(':')))
+        key.remove(0, 1);
+    const int i = int(d->parsed.names.indexOf(key));
+    if (i < 0)
+        throw std::invalid_argument(QStringLiteral("Parâmetro '%1' não existe no comando").arg(name).toStdString());
+    d->values[i] = value;
+    d->bound[size_t(i)] = true;
+    return *this;
+}
+
+Query &Query::bindAll(const QVariantMap &values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        bind(it.key(), it.value());
+    return *this;
+}
+
+void Query::clearBindings()
+{
+    for (int i = 0; i < d->values.size(); ++i) {
+        d->values[i] = QVariant();
+        d->bound[size_t(i)] = true;
+    }
+}
+
+qint64 Query::execute()
+{
+    for (size_t i = 0; i < d->bound.size(); ++i)
+        if (!d->bound[i])
+            throw std::logic_error(QStringLiteral("Parâmetro '%1' sem valor").arg(d->parsed.names.at(qsizetype(i))).toStdString());
+    d->closeCursor();
+    d->executed = false;
+    d->affected = 0;
+    fb::Status &st = d->st;
+    ITransaction *tra = d->traOrThrow();
+    IMessageMetadata *inMeta = nullptr;
+    void *inBuf = nullptr;
+    if (!d->parsed.positions.empty()) {
+        d->buildInput();
+        inMeta = d->inMeta;
+        inBuf = d->inBuf.data();
+    }
+    if (d->hasCursor) {
+        d->cursor = d->stmt->openCursor(&st, tra, inMeta, inBuf, d->outMeta, 0);
+        d->executed = true;
+        return 0;
+    }
+    const bool hasOut = !d->cols.empty();
+    d->stmt->execute(&st, tra, inMeta, inBuf, hasOut ? d->outMeta : nullptr, hasOut ? d->outBuf.data() : nullptr);
+    d->executed = true;
+    if (hasOut) {
+        d->hasRow = true;
+        d->singletonPending = true;
+    }
+    switch (d->stmtType) {
+    case isc_info_sql_stmt_insert:
+    case isc_info_sql_stmt_update:
+    case isc_info_sql_stmt_delete:
+        d->affected = qint64(d->stmt->getAffectedRecords(&st));
+        break;
+    case isc_info_sql_stmt_exec_procedure: {
+        // INSERT/UPDATE/DELETE/MERGE ... RETURNING are described as procedure calls
+        const QString &w = d->parsed.firstWord;
+        if (w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")
+            || w == QLatin1String("MERGE"))
+            d->affected = qint64(d->stmt->getAffectedRecords(&st));
+        break;
+    }
+    default:
+        break;
+    }
+    return d->affected;
+}
+
+bool Query::next()
+{
+    if (!d->executed)
+        execute();
+    if (!d->hasCursor) {
+        if (d->singletonPending) {
+            d->singletonPending = false;
+            return true;
+        }
+        d->hasRow = false;
+        return false;
+    }
+    if (!d->cursor) {
+        d->hasRow = false;
+        return false;
+    }
+    const int r = d->cursor->fetchNext(&d->st, d->outBuf.data());
+    if (r == IStatus::RESULT_OK) {
+        d->hasRow = true;
+        return true;
+    }
+    d->closeCursor();
+    return false;
+}
+
+bool Query::isSelect() const { return d->hasCursor; }
+
+bool Query::isActive() const { return d->executed && (!d->hasCursor || d->cursor); }
+
+void Query::close()
+{
+    d->closeCursor();
+    d->executed = false;
+}
+
+int Query::columnCount() const { return int(d->cols.size()); }
+
+QString Query::columnName(int i) const { return d->cols[size_t(d->checkIndex(i))].info.name; }
+
+FieldType Query::columnType(int i) const { return d->cols[size_t(d->checkIndex(i))].info.type; }
+
+const ColumnInfo &Query::column(int i) const { return d->cols[size_t(d->checkIndex(i))].info; }
+
+int Query::columnIndex(const QString &name) const { return d->colIndex.value(name.toUpper(), -1); }
+
+QVariant Query::value(int i) const { return d->read(i); }
+
+QVariant Query::value(const QString &column) const { return d->read(d->indexOf(column)); }
+
+bool Query::isNull(int i) const
+{
+    const OutCol &c = d->cols[size_t(d->checkIndex(i))];
+    return *reinterpret_cast<const short *>(d->rowData() + c.nullOffset) != 0;
+}
+
+bool Query::isNull(const QString &column) const { return isNull(d->indexOf(column)); }
+
+QVariantMap Query::row() const
+{
+    QVariantMap m;
+    for (int i = 0; i < columnCount(); ++i)
+        m.insert(d->cols[size_t(i)].info.name, value(i));
+    return m;
+}
+
+std::pair<qint64, int> Query::scaledValue(int i) const
+{
+    const OutCol &c = d->cols[size_t(d->checkIndex(i))];
+    const unsigned char *row = d->rowData();
+    if (*reinterpret_cast<const short *>(row + c.nullOffset))
+        return {0, -c.desc.scale};
+    const unsigned char *p = row + c.offset;
+    switch (c.desc.type) {
+    case SQL_SHORT: return {*reinterpret_cast<const qint16 *>(p), -c.desc.scale};
+    case SQL_LONG: return {*reinterpret_cast<const qint32 *>(p), -c.desc.scale};
+    case SQL_INT64: return {*reinterpret_cast<const qint64 *>(p), -c.desc.scale};
+    default:
+        throw std::logic_error("scaledValue: not an exact numeric column");
+    }
+}
+
+qint64 Query::rowsAffected() const { return d->affected; }
+
+// ---------------------------------------------------------------- helpers
+
+qint64 execute(Transaction &tr, const QString &sql, const QVariantMap &params)
+{
+    Query q(tr, sql);
+    q.bindAll(params);
+    return q.execute();
+}
+
+QVariant selectValue(Transaction &tr, const QString &sql, const QVariantMap &params)
+{
+    Query q(tr, sql);
+    q.bindAll(params);
+    if (q.next() && q.columnCount() > 0)
+        return q.value(0);
+    return QVariant();
+}
+
+std::optional<QVariantMap> selectRow(Transaction &tr, const QString &sql, const QVariantMap &params)
+{
+    Query q(tr, sql);
+    q.bindAll(params);
+    if (q.next())
+        return q.row();
+    return std::nullopt;
+}
+
+QList<QVariantMap> selectRows(Transaction &tr, const QString &sql, const QVariantMap &params)
+{
+    Query q(tr, sql);
+    q.bindAll(params);
+    QList<QVariantMap> rows;
+    while (q.next())
+        rows << q.row();
+    return rows;
+}
+
+bool isPlainIdentifier(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    const QChar f = name.at(0);
+    if (!(f >= QLatin1Char('A') && f <= QLatin1Char('Z')))
+        return false;
+    for (QChar c : name)
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+              || c == QLatin1Char('_') || c == QLatin1Char('$')))
+            return false;
+    return true;
+}
+
+qint64 nextGeneratorValue(Transaction &tr, const QString &generator, int step)
+{
+    if (!isPlainIdentifier(generator))
+        throw std::invalid_argument(QStringLiteral("Nome de generator inválido: %1").arg(generator).toStdString());
+    Query q(tr, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(step));
+    q.next();
+    return q.value(0).toLongLong();
+}
+
+} // namespace qv::db

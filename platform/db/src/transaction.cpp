@@ -1,16 +1,126 @@
 #include "qv/db/transaction.h"
+
+#include "fb_private.h"
 #include "qv/db/connection.h"
+
+using namespace Firebird;
+
 namespace qv::db {
-struct Transaction::Impl { Connection *c; TransactionMode m; };
-Transaction::Transaction(Connection &c, TransactionMode m) : d(new Impl{&c, m}) { throw std::logic_error("not implemented"); }
-Transaction::~Transaction() = default;
-Transaction::Transaction(Transaction &&) noexcept = default;
-Transaction &Transaction::operator=(Transaction &&) noexcept = default;
-void Transaction::commit() {}
-void Transaction::rollback() {}
-bool Transaction::isActive() const { return false; }
-TransactionMode Transaction::mode() const { return d->m; }
-Connection &Transaction::connection() const { return *d->c; }
-void Transaction::onCommit(std::function<void()>) {}
-void *Transaction::nativeTransaction() const { return nullptr; }
+
+void TransactionImpl::detachFromConnection()
+{
+    if (conn)
+        conn->transactions.erase(this);
 }
+
+void TransactionImpl::dropHandle()
+{
+    if (tra) {
+        tra->release();
+        tra = nullptr;
+    }
+}
+
+Transaction::Transaction(Connection &connection, TransactionMode mode) : d(new Impl)
+{
+    if (!connection.d || !connection.d->att)
+        throw DbError(QStringLiteral("A conexão com o banco de dados não está aberta."));
+    ConnectionImpl *c = connection.d.get();
+    d->conn = c;
+    d->mode = mode;
+    const QByteArray &tpb = mode == TransactionMode::ReadOnly ? c->tpbRead : c->tpbWrite;
+    d->tra = c->att->startTransaction(&d->status, unsigned(tpb.size()),
+                                      reinterpret_cast<const unsigned char *>(tpb.constData()));
+    c->transactions.insert(d.get());
+}
+
+Transaction::~Transaction()
+{
+    if (!d)
+        return;
+    if (d->tra) {
+        try {
+            d->tra->rollback(&d->status);
+            d->tra = nullptr;
+        } catch (...) {
+            d->dropHandle();
+        }
+    }
+    d->detachFromConnection();
+}
+
+Transaction::Transaction(Transaction &&other) noexcept = default;
+
+Transaction &Transaction::operator=(Transaction &&other) noexcept
+{
+    if (this != &other) {
+        if (d && d->tra) {
+            try { rollback(); } catch (...) { d->dropHandle(); }
+        }
+        if (d)
+            d->detachFromConnection();
+        d = std::move(other.d);
+    }
+    return *this;
+}
+
+void Transaction::commit()
+{
+    if (!d || !d->tra)
+        throw DbError(QStringLiteral("A transação não está ativa."));
+    d->tra->commit(&d->status); // releases the handle on success; throws DbError otherwise
+    d->tra = nullptr;
+    d->detachFromConnection();
+    auto callbacks = std::move(d->onCommit);
+    d->onCommit.clear();
+    for (auto &fn : callbacks)
+        fn();
+}
+
+void Transaction::rollback()
+{
+    if (!d || !d->tra) {
+        if (d)
+            d->onCommit.clear();
+        return;
+    }
+    d->onCommit.clear();
+    try {
+        d->tra->rollback(&d->status);
+        d->tra = nullptr;
+    } catch (const DbError &) {
+        d->dropHandle(); // the transaction is gone either way
+        d->detachFromConnection();
+        throw;
+    }
+    d->detachFromConnection();
+}
+
+bool Transaction::isActive() const
+{
+    return d && d->tra != nullptr;
+}
+
+TransactionMode Transaction::mode() const
+{
+    return d->mode;
+}
+
+Connection &Transaction::connection() const
+{
+    if (!d || !d->conn)
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi fechada."));
+    return *d->conn->owner;
+}
+
+void Transaction::onCommit(std::function<void()> fn)
+{
+    d->onCommit.push_back(std::move(fn));
+}
+
+void *Transaction::nativeTransaction() const
+{
+    return d ? d->tra : nullptr;
+}
+
+} // namespace qv::db

@@ -46,6 +46,7 @@ public:
     void *nativeTransaction() const;
 
 private:
+    friend struct TransactionAccess;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -6,8 +6,10 @@
 //  BIGINT (scale 0)                  qint64
 //  NUMERIC/DECIMAL (any storage)     qv::Decimal                  exact; a value beyond
 //                                                                 qv::Decimal's range (about
-//                                                                 +-9.2e12) comes as QString
-//                                                                 with its exact digits
+//                                                                 +-9.2e12) or with more than
+//                                                                 6 significant decimals comes
+//                                                                 as QString with its exact
+//                                                                 digits ("-12345678901234.5678")
 //  DOUBLE PRECISION, FLOAT           double
 //  DATE / TIME / TIMESTAMP           QDate / QTime / QDateTime    TIMESTAMP as local time
 //  CHAR(n)                           QString, right-trimmed       'S ' reads as "S"; spaces
@@ -49,6 +51,11 @@ enum class FieldType {
 };
 
 QString fieldTypeName(FieldType t);
+
+// Registers qv::Decimal with Qt's meta-type system and its converters to QString, double,
+// int and qlonglong (so QVariant::toString()/toDouble() work on it). Called by the layer
+// itself; harmless to call again.
+void registerMetaTypes();
 
 // Converts a value to the QVariant form the layer uses for `type` (Decimal fields get
 // qv::Decimal rounded to `scale` places, Integer qint64, ...). Null stays null. Throws
