@@ -1,0 +1,225 @@
+#include "qv/receipt/panel_recibo.h"
+
+#include "qv/datahome.h"
+#include "qv/messages.h"
+#include "qv/printing/printing.h"
+#include "qv/settings/registry.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qv::receipt;
+
+namespace {
+
+class ReceiptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("QUORVEL_HOME", m_home.path().toUtf8());
+        qputenv("HOME", m_home.path().toUtf8());
+        QDir(m_home.path()).mkpath(QStringLiteral("DADOS"));
+    }
+    void TearDown() override { qunsetenv("QUORVEL_HOME"); }
+
+    static DadosEmpresa empresa()
+    {
+        DadosEmpresa e;
+        e.nomeFantasia = QStringLiteral("LOJA MODELO");
+        e.razaoSocial = QStringLiteral("LOJA MODELO COMERCIO LTDA");
+        e.endereco = QStringLiteral("RUA DAS FLORES, 123");
+        e.bairro = QStringLiteral("CENTRO");
+        e.cep = QStringLiteral("49000-000");
+        e.cidadeUf = QStringLiteral("ARACAJU/SE");
+        e.fone = QStringLiteral("(79) 3211-0000");
+        e.cnpj = QStringLiteral("12.345.678/0001-90");
+        return e;
+    }
+    static Recibo recibo()
+    {
+        Recibo r;
+        r.valor = *qv::Decimal::parse(QStringLiteral("1150.50"));
+        r.pagador = QStringLiteral(" JOAO DA SILVA ");
+        r.extenso = textoExtenso(r.valor);
+        r.correspondente = QStringLiteral("ao Pagamento da parcela de Nº");
+        r.complemento1 = QStringLiteral("3");
+        r.local = QStringLiteral("ARACAJU/SE");
+        r.data = QDate(2024, 3, 7);
+        r.documento = QStringLiteral("12.345.678/0001-90");
+        return r;
+    }
+    QTemporaryDir m_home;
+};
+
+QStringList expectedLines(const QString &name)
+{
+    QFile f(name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    lines.removeLast(); // the file ends with a line break
+    return lines;
+}
+
+} // namespace
+
+TEST_F(ReceiptTest, WordsBox)
+{
+    EXPECT_EQ(textoExtenso(qv::Decimal(1)), QStringLiteral("O valor de um real"));
+    EXPECT_EQ(textoExtenso(*qv::Decimal::parse(QStringLiteral("1150.50"))),
+              QStringLiteral("O valor de um mil e cento e cinquenta reais e cinquenta centavos"));
+}
+
+TEST_F(ReceiptTest, RollTextMatchesExpectedFile)
+{
+    const QStringList got = linhasBobina(recibo(), empresa(), true);
+    const QStringList want = expectedLines(QString::fromLocal8Bit(qgetenv("QV_SOURCE_DIR")) + "/core/receipt/tests/recibo_bobina.txt");
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < want.size(); ++i)
+        EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+    for (const QString &l : got)
+        EXPECT_LE(l.size(), 42) << l.toStdString();
+
+    // Without the signature the receipt ends with asterisks; two copies repeat it.
+    const QStringList noSign = linhasBobina(recibo(), empresa(), false);
+    EXPECT_EQ(noSign.size(), want.size() - 1);
+    EXPECT_EQ(noSign[noSign.size() - 5], QStringLiteral("***************************************"));
+    Recibo two = recibo();
+    two.vias = 2;
+    EXPECT_EQ(linhasBobina(two, empresa(), true), want + want);
+
+    // A trade name longer than 40 characters is printed unindented.
+    DadosEmpresa longa = empresa();
+    longa.nomeFantasia = QString(45, QLatin1Char('X'));
+    EXPECT_EQ(linhasBobina(recibo(), longa, true)[1], longa.nomeFantasia);
+
+    FormatoBobina f;
+    f.alturaPaginaMm = 60;
+    const auto doc = documentoBobina(got, f);
+    EXPECT_GT(doc.pageCount(), 1) << "lines past the page height start a new page";
+    QStringList printed;
+    for (const auto &p : doc.pages)
+        printed += p.texts();
+    EXPECT_EQ(printed, got);
+}
+
+TEST_F(ReceiptTest, PageLayouts)
+{
+    Recibo r = recibo();
+    r.vias = 2;
+    auto rep = relatorioRecibo(r, empresa());
+    auto doc = rep->render();
+    ASSERT_EQ(doc.pageCount(), 1);
+    QStringList t = doc.pages[0].texts();
+    EXPECT_EQ(t.count(QStringLiteral("R$ 1.150,50")), 2) << "two copies on the page";
+    EXPECT_TRUE(t.contains(QStringLiteral("Recebi de JOAO DA SILVA")));
+    EXPECT_TRUE(t.contains(QStringLiteral("ARACAJU/SE 07 de março de 2024")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Correspondente ao Pagamento da parcela de Nº 3 ")));
+    EXPECT_TRUE(t.contains(QStringLiteral("RUA DAS FLORES, 123 CENTRO ARACAJU/SE (79) 3211-0000")));
+    EXPECT_EQ(rep->label("QRL_VALOR2")->text, QStringLiteral("R$ 1.150,50"));
+
+    r.vias = 1;
+    EXPECT_EQ(relatorioRecibo(r, empresa())->render().pages[0].texts().count(QStringLiteral("R$ 1.150,50")), 1);
+
+    r.modelo = Modelo::Modelo2;
+    r.vias = 2;
+    doc = relatorioRecibo(r, empresa())->render();
+    t = doc.pages[0].texts();
+    EXPECT_EQ(t.count(QStringLiteral("R$ 1.150,50")), 2) << "receipt and stub";
+    EXPECT_TRUE(t.contains(QStringLiteral("Em 07/03/2024")));
+    EXPECT_TRUE(t.contains(QStringLiteral("JOAO DA SILVA")));
+}
+
+TEST_F(ReceiptTest, PanelBehaviour)
+{
+    qv::ScriptedMessages msgs;
+    std::vector<QStringList> printed;
+    qv::printing::setPrintHandler([&](const qv::report::Document &d, const QString &printer, QString *) {
+        QStringList all;
+        for (const auto &p : d.pages)
+            all += p.texts();
+        printed.push_back(all);
+        EXPECT_EQ(printer, QStringLiteral("Termica"));
+        return true;
+    });
+
+    TForm_recibo w;
+    Panel_recibo &p = *w.panel();
+    p.preparar(empresa());
+    ASSERT_FALSE(msgs.shown().empty()) << "a missing REC.INI is reported";
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Não foi possível encontrar o arquivo \"Rec.ini\"")));
+    EXPECT_EQ(p.ComboBox1->count(), 0);
+
+    QFile rec(qv::dataPath(QStringLiteral("DADOS/REC.INI")));
+    ASSERT_TRUE(rec.open(QIODevice::WriteOnly));
+    rec.write("ao Pagamento da parcela de N\xc2\xba\r\nServi\xc3\xa7os prestados\r\n");
+    rec.close();
+    p.preparar(empresa());
+    EXPECT_EQ(p.ComboBox1->count(), 2);
+    EXPECT_EQ(p.ComboBox1->itemText(1), QStringLiteral("Serviços prestados"));
+    EXPECT_EQ(p.CAMPO5->text(), QStringLiteral("ARACAJU/SE"));
+    EXPECT_EQ(p.CAMPO6->text(), QStringLiteral("12.345.678/0001-90"));
+
+    // Caller fills the value: words at once; the registry gets its defaults.
+    p.setValor(qv::Decimal(17));
+    w.show();
+    EXPECT_EQ(p.Memo2->toPlainText(), QStringLiteral("O valor de dezessete reais"));
+    auto key = qv::Registry::machine(QStringLiteral("SOFTWARE\\kalvo\\padroes"));
+    EXPECT_EQ(key.readInteger(QStringLiteral("REC_BOB"), -1), 0);
+    EXPECT_EQ(key.readString(QStringLiteral("rec_bob_assin")), QStringLiteral("Y"));
+
+    p.ED_VALOR->setText(QStringLiteral("2,50"));
+    p.ValorExit();
+    EXPECT_EQ(p.Memo2->toPlainText(), QStringLiteral("O valor de dois reais e cinquenta centavos"));
+
+    // Modelo 2 forces one copy.
+    p.CMB_VIAS->setCurrentIndex(1);
+    p.CMB_MODELO->setCurrentIndex(1);
+    EXPECT_EQ(p.CMB_VIAS->currentText(), QStringLiteral("01"));
+    EXPECT_FALSE(p.CMB_VIAS->isEnabled());
+    EXPECT_EQ(p.recibo().vias, 1);
+
+    // The roll: remembered, F6 toggles the signature lines, printing on the receipt printer.
+    p.CMB_MODELO->setCurrentIndex(2);
+    EXPECT_TRUE(p.CMB_VIAS->isEnabled());
+    EXPECT_EQ(key.readInteger(QStringLiteral("REC_BOB"), -1), 1);
+    p.F6();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Dados: Carimbo/Assinatura foram RETIRADO na impressão via Bobina"));
+    p.impComprovante = QStringLiteral("Termica");
+    p.CAMPO2->setText(QStringLiteral("MARIA"));
+    p.Imprimir();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("***************************************")));
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("Cliente:MARIA")));
+    p.F6();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Dados: Carimbo/Assinatura foram INCLUSO na impressão via Bobina"));
+    p.Imprimir();
+    EXPECT_TRUE(printed[1].contains(QStringLiteral("         Carimbo/Assinatura             ")));
+
+    // The next opening starts on the roll.
+    TForm_recibo w2;
+    w2.show();
+    EXPECT_EQ(w2.panel()->CMB_MODELO->currentText(), QStringLiteral("Mod. Bobina"));
+
+    // "Trocar Cabeçalho do Recibo" writes the answer into the document field.
+    p.perguntarTexto = [](const QString &title, const QString &label) {
+        EXPECT_EQ(title, QStringLiteral("TROCANDO COM NOME DA LOJA POR OUTRO"));
+        EXPECT_EQ(label, QStringLiteral("Informe o Nome"));
+        return QStringLiteral("OUTRA LOJA");
+    };
+    p.TrocarCabecalho();
+    EXPECT_EQ(p.CAMPO6->text(), QStringLiteral("OUTRA LOJA"));
+
+    // A value that is not a number is refused with a message and changes nothing.
+    p.ED_VALOR->setText(QStringLiteral("abc"));
+    p.ValorExit();
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Valor inválido")));
+    EXPECT_EQ(p.Memo2->toPlainText(), QStringLiteral("O valor de dois reais e cinquenta centavos"));
+    qv::printing::setPrintHandler({});
+}
