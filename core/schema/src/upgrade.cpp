@@ -1,0 +1,379 @@
+// The schema upgrade chain.
+#include "qv/schema/upgrade.h"
+
+#include "qv/db/error.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/schema/schema.h"
+
+#include <QRegularExpression>
+
+namespace qv::schema {
+
+namespace {
+
+// One statement of a step, described by what it brings rather than by its text: the
+// text comes from the schema source as of the step's version, and the catalogue tells
+// whether it is still needed.
+struct Acao
+{
+    enum Tipo {
+        Coluna,        // add the column, or widen it to the source's length
+        Procedimento,  // CREATE OR ALTER PROCEDURE with the source's text
+        Tabela,        // CREATE TABLE when the table is missing
+        Sequencia,     // CREATE SEQUENCE when missing
+        Restricao,     // ALTER TABLE ... ADD CONSTRAINT when missing
+        Gatilho,       // CREATE OR ALTER TRIGGER with the source's text
+        ConcederNivel1 // UPDATE OPERADOR SET <coluna>=1 WHERE NIVEL=1; errors ignored
+    };
+    Tipo tipo;
+    QString nome;     // table, procedure, sequence, trigger, or the permission column
+    QString detalhe;  // column of Coluna, constraint of Restricao
+};
+
+struct Passo
+{
+    QString de;
+    QString versao;
+    UpgradeChain::Kind kind;
+    QList<Acao> acoes;
+};
+
+Acao coluna(const char *tabela, const char *col) { return {Acao::Coluna, QString::fromLatin1(tabela), QString::fromLatin1(col)}; }
+Acao proc(const char *nome) { return {Acao::Procedimento, QString::fromLatin1(nome), {}}; }
+Acao conceder(const char *col) { return {Acao::ConcederNivel1, QString::fromLatin1(col), {}}; }
+
+QList<Acao> novaTabela(const char *tabela, const char *pk, const char *gerador, const char *gatilho)
+{
+    return {{Acao::Tabela, QString::fromLatin1(tabela), {}},
+            {Acao::Restricao, QString::fromLatin1(tabela), QString::fromLatin1(pk)},
+            {Acao::Sequencia, QString::fromLatin1(gerador), {}},
+            {Acao::Gatilho, QString::fromLatin1(gatilho), {}}};
+}
+
+const QList<Passo> &passos()
+{
+    using K = UpgradeChain::Kind;
+    static const QList<Passo> list = [] {
+        QList<Passo> p;
+        auto ddl = [&](const char *de, const char *v, QList<Acao> a) {
+            p.append({QString::fromLatin1(de), QString::fromLatin1(v), K::Ddl, std::move(a)});
+        };
+        auto nota = [&](const char *de, const char *v) {
+            p.append({QString::fromLatin1(de), QString::fromLatin1(v), K::ReleaseNote, {}});
+        };
+        ddl("2.0", "2.0.1", {proc("CONSCLI_NOMEP")});
+        ddl("2.0.1", "2.0.2", {coluna("COMPRAS_DET", "VLRIPI_CD")});
+        // the shipped database widened these through the system tables, which Firebird 3
+        // refuses; ALTER ... TYPE gives the same lengths
+        ddl("2.0.2", "2.0.3", {coluna("PAGAR", "ESPECIE_PAG"), coluna("VER", "VERSAO")});
+        ddl("2.0.3", "2.0.4", {coluna("ORDEM_SERV", "GARANTIA"), coluna("ORDEM_SERV", "NOMEPROD_ORD"),
+                               coluna("ORDEM_SERV", "OUTRASINFO_ORD"), proc("ORDEM_SERV_INS")});
+        nota("2.0.4", "2.0.5");
+        nota("2.0.5", "2.0.6");
+        nota("2.0.6", "2.0.7");
+        ddl("2.0.7", "2.0.8", {coluna("VENDAS_DET", "NUM_CONTROLE_ROT"), proc("VENDA_DET_INS")});
+        ddl("2.0.8", "2.0.10", {coluna("VENDAS", "FINANCEIRA"), proc("VENDA_INS")});
+        nota("2.0.10", "2.0.12");
+        QList<Acao> v300 = {coluna("EMPRESA", "USAR_OS"),
+                            coluna("VENDAS", "IND_DESC_VEN_SERV"), coluna("VENDAS", "VLR_DESC_VEN_SERV"),
+                            coluna("VENDAS", "HORA_VEN"),
+                            coluna("PEDIDOS", "IPI_PED"), coluna("PEDIDOS", "FRETE_PED"),
+                            coluna("PEDIDOS", "OUTROS_PED"),
+                            proc("VENDA_INS"),
+                            coluna("REG_EMAIL", "PORTA")};
+        v300 += novaTabela("OS_GARANTIA", "PK_OS_GARANTIA", "GEN_OS_GARANTIA_ID", "OS_GARANTIA_BI");
+        v300 += {coluna("ORDEM_SERV", "ID_GARANTIA"), coluna("ORDEM_SERV", "CONTATO"), proc("ORDEM_SERV_INS")};
+        ddl("2.0.12", "3.0.0", v300);
+        nota("3.0.0", "3.0.1");
+        nota("3.0.1", "3.0.2");
+        ddl("3.0.2", "3.0.3", {coluna("OPERADOR", "PERM_EXC_VEDIT"), coluna("VENDAS_DET", "ENF"),
+                               coluna("VENDAS_DET", "VLRFISCAL_VD"), conceder("PERM_EXC_VEDIT")});
+        ddl("3.0.3", "3.0.4", {coluna("OPERADOR", "PERM_ACES_COMPRA"), conceder("PERM_ACES_COMPRA")});
+        nota("3.0.4", "3.0.5");
+        ddl("3.0.5", "3.0.6", {coluna("OPERADOR", "PERM_ACES_RES_VEND_COMP"),
+                               conceder("PERM_ACES_RES_VEND_COMP")});
+        ddl("3.0.6", "3.0.7", {coluna("ORDEM_SERV", "HORA_ABERT"), proc("ORDEM_SERV_INS")});
+        nota("3.0.7", "3.0.8");
+        nota("3.0.8", "3.0.9");
+        ddl("3.0.9", "3.0.10", novaTabela("PIX_TRANSF", "PK_PIX_TRANSF", "GEN_PIX_TRANSF_ID", "PIX_TRANSF_BI"));
+        nota("3.0.10", "3.0.11");
+        ddl("3.0.11", "3.0.12", {coluna("PRODUTOS", "REDUZ_BASE_ICMS"), coluna("PRODUTOS", "REDUZ_BASE_ICMS_ST"),
+                                 coluna("PRODUTOS", "IPI_TRIB_SAIDA"), coluna("PRODUTOS", "ORIGEM_PROD"),
+                                 coluna("PRODUTOS", "CEST"), coluna("PRODUTOS", "SNTF")});
+        nota("3.0.12", "3.0.13");
+        nota("3.0.13", "3.0.14");
+        return p;
+    }();
+    return list;
+}
+
+// Columns that this program needs wider than older databases have them: the operator's
+// password digest and names copied from wider columns.
+const QList<Acao> &ajustesDeLargura()
+{
+    static const QList<Acao> list = {coluna("OPERADOR", "SENHA"), coluna("COMPRAS", "NOMFOR_COM"),
+                                     coluna("PEDIDO_M", "NOMEFOR_PEDM"), coluna("PAGAR", "CATEGORIA_PAG"),
+                                     coluna("VENDAS", "FINANCEIRA")};
+    return list;
+}
+
+QString textoDoErro(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const qv::db::DbError *>(&e))
+        return db->message();
+    if (const auto *s = dynamic_cast<const SchemaError *>(&e))
+        return s->message();
+    return QString::fromUtf8(e.what());
+}
+
+// Length of CHAR(n)/VARCHAR(n) in a column definition, 0 for other types.
+int comprimento(const QString &definicao)
+{
+    static const QRegularExpression re(QStringLiteral("^(?:VAR)?CHAR\\s*\\((\\d+)\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(definicao);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The data type of a definition, without COLLATE and DEFAULT (for ALTER ... TYPE, which
+// keeps the column's collation and default).
+QString somenteTipo(const QString &definicao)
+{
+    static const QRegularExpression re(QStringLiteral("\\s+(COLLATE|DEFAULT)\\b.*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return QString(definicao).remove(re);
+}
+
+bool existe(qv::db::Transaction &tr, const QString &sql, const QVariantMap &params)
+{
+    return !qv::db::selectRows(tr, sql, params).isEmpty();
+}
+
+enum class ModoColuna { AdicionarOuAlargar, SoAlargar };
+
+void garantirColuna(qv::db::Connection &c, const QString &tabela, const QString &col, const QString &versao,
+                    ModoColuna modo)
+{
+    const QString definicao = definicaoDaColuna(tabela, col, versao);
+    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
+        const auto atual = qv::db::selectRow(
+            tr,
+            QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH AS COMPRIMENTO FROM RDB$RELATION_FIELDS RF "
+                           "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "WHERE RF.RDB$RELATION_NAME = :TABELA AND RF.RDB$FIELD_NAME = :COLUNA"),
+            {{QStringLiteral("TABELA"), tabela}, {QStringLiteral("COLUNA"), col}});
+        if (!atual) {
+            if (modo == ModoColuna::AdicionarOuAlargar)
+                qv::db::execute(tr, QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(tabela, col, definicao));
+            return;
+        }
+        const int alvo = comprimento(definicao);
+        const int tem = atual->value(QStringLiteral("COMPRIMENTO")).toInt();
+        if (alvo > 0 && tem > 0 && tem < alvo)
+            qv::db::execute(tr, QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE %3").arg(tabela, col, somenteTipo(definicao)));
+    });
+}
+
+// "CREATE PROCEDURE X" / "CREATE TRIGGER X" of the source, as CREATE OR ALTER.
+QString criarOuAlterar(const QString &prefixo, const QString &versao)
+{
+    QString texto = comandoDaFonte(prefixo, versao);
+    static const QRegularExpression re(QStringLiteral("^CREATE\\s+"), QRegularExpression::CaseInsensitiveOption);
+    return texto.replace(re, QStringLiteral("CREATE OR ALTER "));
+}
+
+void executarSeFaltar(qv::db::Connection &c, const QString &consulta, const QVariantMap &params,
+                      const QString &comando)
+{
+    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
+        if (!existe(tr, consulta, params))
+            qv::db::execute(tr, comando);
+    });
+}
+
+void executar(qv::db::Connection &c, const Acao &a, const QString &versao)
+{
+    switch (a.tipo) {
+    case Acao::Coluna:
+        garantirColuna(c, a.nome, a.detalhe, versao, ModoColuna::AdicionarOuAlargar);
+        return;
+    case Acao::Procedimento:
+        c.exec(criarOuAlterar(QStringLiteral("CREATE PROCEDURE ") + a.nome, versao));
+        return;
+    case Acao::Gatilho:
+        c.exec(criarOuAlterar(QStringLiteral("CREATE TRIGGER ") + a.nome, versao));
+        return;
+    case Acao::Tabela:
+        executarSeFaltar(c,
+                         QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME "
+                                        "AND RDB$VIEW_BLR IS NULL"),
+                         {{QStringLiteral("NOME"), a.nome}},
+                         comandoDaFonte(QStringLiteral("CREATE TABLE ") + a.nome, versao));
+        return;
+    case Acao::Sequencia:
+        executarSeFaltar(c, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :NOME"),
+                         {{QStringLiteral("NOME"), a.nome}},
+                         comandoDaFonte(QStringLiteral("CREATE SEQUENCE ") + a.nome, versao));
+        return;
+    case Acao::Restricao:
+        executarSeFaltar(c,
+                         QStringLiteral("SELECT 1 FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = :NOME"),
+                         {{QStringLiteral("NOME"), a.detalhe}},
+                         comandoDaFonte(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2").arg(a.nome, a.detalhe),
+                                        versao));
+        return;
+    case Acao::ConcederNivel1:
+        // the new right for the administrators; a failure here does not stop the step
+        try {
+            c.exec(QStringLiteral("UPDATE OPERADOR SET %1 = 1 WHERE NIVEL = 1").arg(a.nome));
+        } catch (const qv::db::DbError &) {
+        }
+        return;
+    }
+}
+
+QString mensagemDeFalha(const QString &versao, const QString &detalhe)
+{
+    const QString base = QStringLiteral("Não foi possível atualizar o banco de dados para versão ") + versao;
+    if (versao == QLatin1String("2.0.10"))
+        return base + QStringLiteral(". Houve Falha: ") + detalhe;
+    if (versao == QLatin1String("3.0.7"))
+        return base + QStringLiteral(". Houve Falha. ERRO: \n\n") + detalhe;
+    return base + QStringLiteral(". Houve Falha");
+}
+
+} // namespace
+
+const QList<UpgradeChain::Step> &UpgradeChain::steps()
+{
+    static const QList<Step> list = [] {
+        QList<Step> s;
+        for (const Passo &p : passos())
+            s.append({p.de, p.versao, p.kind});
+        return s;
+    }();
+    return list;
+}
+
+QString UpgradeChain::releaseNote(const QString &version)
+{
+    const QString titulo = QStringLiteral("Sistema Atualizado para versão ") + version;
+    if (version == QLatin1String("2.0.5"))
+        return titulo + QStringLiteral("\n\nFoi incluso a opção de Impressão de Recibo com em Bobina. "
+                                       "Ao imprimir, se pode escolher MODELO BOBINA.");
+    if (version == QLatin1String("2.0.6"))
+        return titulo + QStringLiteral("\n\nFoi feito correções no sistema de Etiquetas e Relatório de Orçamentos!");
+    if (version == QLatin1String("2.0.7"))
+        return titulo + QStringLiteral(
+                   "\n\n- Correções no uso de Produtos com Peso ( KG ) na tela de Vendas Balcão"
+                   "\n- Inclusão da Unidade de Medida Dúzia em Cadastro de Produtos(DZ)"
+                   "\n- Ajuste no tamanho de Fonte para impressão de Dados de Pesquisa de Produtos da Tela de "
+                   "Consulta para o Campo Descrição poder Caber em 1 linha"
+                   "\n- Foram feitas correções para evitar possíveis Bugs em operações no Sistema!");
+    if (version == QLatin1String("2.0.12"))
+        return titulo + QStringLiteral("\n\nForam feitos ajustes nas Grades de Produtos (tamanhos e cores) "
+                                       "das telas de Vendas, Compras, Pedidos e Orçamentos.");
+    if (version == QLatin1String("3.0.1"))
+        return titulo;
+    return titulo + QStringLiteral(" com Sucesso!");
+}
+
+UpgradeChain::UpgradeChain(qv::db::Connection &connection, MessageCallback onMessage)
+    : m_connection(connection), m_onMessage(std::move(onMessage))
+{
+}
+
+UpgradeResult UpgradeChain::run()
+{
+    UpgradeResult r;
+    auto mostrar = [&](const QString &texto) {
+        if (m_onMessage)
+            m_onMessage(texto);
+    };
+    auto falhar = [&](const QString &texto, const QString &detalhe = QString()) {
+        mostrar(texto);
+        r.erro = detalhe.isEmpty() || texto.endsWith(detalhe) ? texto : texto + QStringLiteral("\nDETALHE: ") + detalhe;
+        return r;
+    };
+
+    // 1. the recorded version; without one nothing is recorded and the chain stops
+    QString versao;
+    QList<int> numero;
+    try {
+        qv::db::Transaction tr(m_connection, qv::db::TransactionMode::ReadOnly);
+        versao = currentVersion(tr);
+        tr.commit();
+        const auto v = parseVersion(versao);
+        if (!v)
+            throw SchemaError(QStringLiteral("A versão registrada na tabela VER não é reconhecida: \"%1\".").arg(versao));
+        numero = *v;
+    } catch (const std::exception &e) {
+        return falhar(QStringLiteral("O sistema não está conseguindo identificar a versão atual do Sistema. Falha: ")
+                      + textoDoErro(e));
+    }
+    r.versaoInicial = versao;
+    r.versaoFinal = versao;
+
+    // 2. the purchase-order lines of 3.0.0, missing in some databases recorded at 3.0
+    if (compareVersions(numero, {3, 0}) >= 0) {
+        try {
+            for (const char *col : {"IPI_PED", "FRETE_PED", "OUTROS_PED"})
+                garantirColuna(m_connection, QStringLiteral("PEDIDOS"), QString::fromLatin1(col),
+                               QStringLiteral("3.0.0"), ModoColuna::AdicionarOuAlargar);
+        } catch (const std::exception &e) {
+            return falhar(QStringLiteral("Não foi possível incluir os campos de IPI, Frete e Outros nos itens "
+                                         "de Pedidos. Detalhes: ") + textoDoErro(e));
+        }
+    }
+
+    // 3. every later step, in order
+    for (const Passo &p : passos()) {
+        const QList<int> alvo = *parseVersion(p.versao);
+        if (compareVersions(alvo, numero) <= 0)
+            continue;
+        if (compareVersions(alvo, {3, 0, 0}) >= 0)
+            r.bancoAtualizado = true;
+        if (p.kind == Kind::Ddl) {
+            try {
+                for (const Acao &a : p.acoes)
+                    executar(m_connection, a, p.versao);
+            } catch (const std::exception &e) {
+                const QString detalhe = textoDoErro(e);
+                return falhar(mensagemDeFalha(p.versao, detalhe), detalhe);
+            }
+            mostrar(QStringLiteral("Banco de dados Atualizado para versão ") + p.versao);
+        } else {
+            mostrar(releaseNote(p.versao));
+        }
+        try {
+            m_connection.exec(QStringLiteral("UPDATE VER SET VERSAO=:C1"), {{QStringLiteral("C1"), p.versao}});
+        } catch (const qv::db::DbError &e) {
+            return falhar(QStringLiteral("Falha no momento de registrar a sequência da última atualização da "
+                                         "versão no Banco de dados. Detalhes:") + e.message());
+        }
+        versao = p.versao;
+        numero = alvo;
+        r.versaoFinal = versao;
+        r.passos.append(versao);
+    }
+
+    // 4. widths this program needs beyond what older databases have
+    try {
+        for (const Acao &a : ajustesDeLargura())
+            garantirColuna(m_connection, a.nome, a.detalhe, QString(), ModoColuna::SoAlargar);
+    } catch (const std::exception &e) {
+        return falhar(QStringLiteral("Falha ao ajustar o tamanho dos campos do banco de dados. Detalhes: ")
+                      + textoDoErro(e));
+    }
+
+    r.ok = true;
+    return r;
+}
+
+UpgradeResult atualizarBanco(qv::db::Connection &connection, MessageCallback onMessage)
+{
+    return UpgradeChain(connection, std::move(onMessage)).run();
+}
+
+} // namespace qv::schema

@@ -1,0 +1,71 @@
+// The installer command on a real file: creates, then refuses to overwrite.
+#include "qv/db/transaction.h"
+#include "qv/schema/schema.h"
+#include "qv/schema/testdatabase.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result runInstaller(const QStringList &args, const QString &home)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVEL_HOME"), home);
+    env.remove(QStringLiteral("QUORVEL_USUARIO_BD"));
+    env.remove(QStringLiteral("QUORVEL_SENHA_BD"));
+    p.setProcessEnvironment(env);
+    p.start(qEnvironmentVariable("QV_CRIAR_BANCO"), args);
+    Result r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+TEST(Installer, CreatesTheDatabaseAtTheCurrentVersionAndNeverOverwrites)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString file = home.filePath(QStringLiteral("DADOS/CONTROLE.FDB"));
+
+    const Result first = runInstaller({file}, home.path());
+    ASSERT_EQ(first.code, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains(QStringLiteral("versão 3.0.14"))) << first.out.toStdString();
+    ASSERT_TRUE(QFile::exists(file));
+
+    qv::db::prepareTestEnvironment();
+    qv::db::ConnectionParams params;
+    params.database = file;
+    params.user = QStringLiteral("SYSDBA");
+    {
+        qv::db::Connection c(params);
+        qv::db::Transaction tr(c);
+        EXPECT_EQ(qv::schema::currentVersion(tr), QStringLiteral("3.0.14"));
+    }
+
+    const qint64 size = QFile(file).size();
+    const Result second = runInstaller({file}, home.path());
+    EXPECT_EQ(second.code, 1);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("já existe"))) << second.err.toStdString();
+    EXPECT_EQ(QFile(file).size(), size);
+
+    const Result usage = runInstaller({}, home.path());
+    EXPECT_EQ(usage.code, 2);
+    EXPECT_TRUE(usage.err.startsWith(QStringLiteral("Uso: quorvel-criar-banco")));
+}

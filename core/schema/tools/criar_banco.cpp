@@ -1,0 +1,99 @@
+// quorvel-criar-banco <arquivo.fdb>: creates an empty CONTROLE.FDB at the current schema
+// version. Used by the installation on first use.
+//
+// Database login: --usuario / --senha, else the environment (QUORVEL_USUARIO_BD,
+// QUORVEL_SENHA_BD), else [BANCO] USUARIO_BD / SENHA_BD of config.ini in the data home,
+// else the user "SYSDBA" with an empty password (the embedded engine accepts any). There
+// is no built-in password.
+#include "qv/datahome.h"
+#include "qv/db/environment.h"
+#include "qv/db/error.h"
+#include "qv/schema/schema.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextStream>
+#include <QElapsedTimer>
+
+namespace {
+
+QString lerConfig(const QString &key)
+{
+    const QString ini = qv::findCaseInsensitive(qv::dataHome(), QStringLiteral("config.ini"));
+    if (!QFileInfo::exists(ini))
+        return {};
+    QSettings s(ini, QSettings::IniFormat);
+    return s.value(QStringLiteral("BANCO/") + key).toString().trimmed();
+}
+
+QString primeiroPreenchido(std::initializer_list<QString> valores)
+{
+    for (const QString &v : valores)
+        if (!v.isEmpty())
+            return v;
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quorvel-criar-banco"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Cria o banco de dados CONTROLE.FDB vazio na versão %1.").arg(qv::schema::versaoAtual()));
+    parser.addHelpOption();
+    QCommandLineOption usuario(QStringLiteral("usuario"), QStringLiteral("Usuário do banco de dados."),
+                               QStringLiteral("nome"));
+    QCommandLineOption senha(QStringLiteral("senha"), QStringLiteral("Senha do usuário do banco de dados."),
+                             QStringLiteral("senha"));
+    parser.addOption(usuario);
+    parser.addOption(senha);
+    parser.addPositionalArgument(QStringLiteral("arquivo"), QStringLiteral("Caminho do arquivo .fdb a criar."));
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1) {
+        err << "Uso: quorvel-criar-banco [--usuario NOME] [--senha SENHA] <arquivo.fdb>\n";
+        return 2;
+    }
+    const QString caminho = QFileInfo(args.first()).absoluteFilePath();
+    if (QFileInfo::exists(caminho)) {
+        err << "O arquivo " << caminho << " já existe. Nada foi alterado.\n";
+        return 1;
+    }
+    if (!QDir().mkpath(QFileInfo(caminho).absolutePath())) {
+        err << "Não foi possível criar a pasta " << QFileInfo(caminho).absolutePath() << ".\n";
+        return 1;
+    }
+
+    qv::db::ConnectionParams params;
+    params.database = caminho;
+    params.user = primeiroPreenchido({parser.value(usuario), qEnvironmentVariable("QUORVEL_USUARIO_BD"),
+                                      lerConfig(QStringLiteral("USUARIO_BD")), QStringLiteral("SYSDBA")});
+    params.password = primeiroPreenchido({parser.value(senha), qEnvironmentVariable("QUORVEL_SENHA_BD"),
+                                          lerConfig(QStringLiteral("SENHA_BD"))});
+
+    try {
+        qv::db::prepareEmbedded(qv::dataPath(QStringLiteral("firebird")));
+        QElapsedTimer t;
+        t.start();
+        qv::schema::createDatabase(params);
+        out << "Banco de dados criado em " << caminho << " (versão " << qv::schema::versaoAtual() << ", "
+            << t.elapsed() << " ms).\n";
+    } catch (const qv::db::DbError &e) {
+        err << "Falha ao criar o banco de dados " << caminho << ". DETALHE: " << e.message() << "\n";
+        return 1;
+    } catch (const std::exception &e) {
+        err << "Falha ao criar o banco de dados " << caminho << ". DETALHE: " << QString::fromUtf8(e.what()) << "\n";
+        return 1;
+    }
+    return 0;
+}
