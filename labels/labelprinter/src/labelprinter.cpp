@@ -52,9 +52,11 @@ void CommandLabelPrinter::requireActive() const
         throw LabelPrinterError(QStringLiteral("A impressora de etiquetas não está ativa."));
 }
 
-void CommandLabelPrinter::requireOpenLabel() const
+void CommandLabelPrinter::requireOpenLabel()
 {
     requireActive();
+    if (!m_labelOpen)
+        startLabel(); // a field outside a label opens one
 }
 
 void CommandLabelPrinter::startLabel()
@@ -69,40 +71,30 @@ void CommandLabelPrinter::startLabel()
 void CommandLabelPrinter::printText(const TextField &f)
 {
     requireOpenLabel();
-    if (!m_labelOpen)
-        startLabel();
     m_current += m_language->text(f);
 }
 
 void CommandLabelPrinter::printBarcode(const BarcodeField &f)
 {
     requireOpenLabel();
-    if (!m_labelOpen)
-        startLabel();
     m_current += m_language->barcode(f);
 }
 
 void CommandLabelPrinter::printBox(const BoxField &f)
 {
     requireOpenLabel();
-    if (!m_labelOpen)
-        startLabel();
     m_current += m_language->box(f);
 }
 
 void CommandLabelPrinter::printLine(const LineField &f)
 {
     requireOpenLabel();
-    if (!m_labelOpen)
-        startLabel();
     m_current += m_language->line(f);
 }
 
 void CommandLabelPrinter::setColor(const ColorField &f)
 {
     requireOpenLabel();
-    if (!m_labelOpen)
-        startLabel();
     m_current += m_language->color(f);
 }
 

@@ -84,7 +84,7 @@ private:
         int copies = 1;
     };
     void requireActive() const;
-    void requireOpenLabel() const;
+    void requireOpenLabel();
 
     std::unique_ptr<LabelLanguage> m_language;
     std::unique_ptr<LabelPort> m_port;
