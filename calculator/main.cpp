@@ -1,12 +1,13 @@
+// Abacor: the printing calculator, started by the main program without arguments.
+#include "form_calc.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Abacor"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Abacor"));
-    w.show();
+    qv::calc::TForm_calc window;
+    window.show();
     return app.exec();
 }

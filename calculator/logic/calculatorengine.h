@@ -79,6 +79,12 @@ public:
     const QString &entry() const { return m_entry; }
     const QStringList &tape() const { return m_tape; }
     void clearTape() { m_tape.clear(); }
+    // Window show: the average count restarts and the entry is empty.
+    void startShow()
+    {
+        m_qtdeParcelas = 0;
+        m_entry.clear();
+    }
     void addTapeLine(const QString &line) { m_tape.append(line); }
     bool memoryIndicator() const { return m_memoryOn; }
     const QString &memory() const { return m_memoria; }
