@@ -98,6 +98,8 @@ TEST(CalculatorEngine, KeySequencesGiveTheirTapeAndDisplay)
         {"9 +/- Raiz", {}, "-9,00", {"Não é possível calcular a raiz quadrada de um número negativo."}},
         {"Raiz", {}, "0,00", {"Nenhum valor foi digitado."}},
         {"5 C", {DIA}, "0,00"},
+        // "=" with no operator keeps the recalled value whole (thousands included)
+        {"1234 M+ C 1 MR =", {"1.234,00 m+", DIA, "MR: 1.234,00  ", "1,00 ", D14, "T: 1.234,00 ="}, "1.234,00"},
     };
     for (const Case &c : cases) {
         KeyRun r;
@@ -124,6 +126,11 @@ TEST(CalculatorEngine, EntryKeys)
     r.engine.press(QStringLiteral("+/-"));
     EXPECT_EQ(r.engine.display(), QStringLiteral("5,00"));
     EXPECT_EQ(r.engine.entry(), QStringLiteral("5"));
+
+    // Taking the last digit off "-5" leaves no number: the display goes back to zero.
+    r.engine.pressAll(QStringLiteral("+/- <=="));
+    EXPECT_EQ(r.engine.display(), QStringLiteral("0,00"));
+    EXPECT_EQ(r.engine.entry(), QString());
 
     r.engine.pressAll(QStringLiteral("CE"));
     EXPECT_EQ(r.engine.display(), QStringLiteral("0,00"));
