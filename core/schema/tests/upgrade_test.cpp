@@ -161,7 +161,7 @@ TEST(UpgradeChain, VersionsOutsideTheChainRunEveryLaterStep)
 {
     // a database recorded at "3.0" that lacks the purchase-order line columns
     {
-        TestDatabase db(QStringLiteral("3.0.0"));
+        TestDatabase db(QStringLiteral("3.0.2"));
         auto &c = db.connection();
         c.exec(QStringLiteral("ALTER TABLE PEDIDOS DROP IPI_PED, DROP FRETE_PED, DROP OUTROS_PED"));
         setVersion(c, QStringLiteral("3.0"));
@@ -190,10 +190,10 @@ TEST(UpgradeChain, AnUnreadableVersionStopsWithoutRecordingAny)
     struct Case { const char *name; const char *statement; };
     const Case cases[] = {{"empty", "UPDATE VER SET VERSAO = ''"},
                           {"blank", "UPDATE VER SET VERSAO = '   '"},
-                          {"not a number", "UPDATE VER SET VERSAO = 'versão nova'"},
+                          {"not a number", "UPDATE VER SET VERSAO = 'três'"},
                           {"no row", "DELETE FROM VER"}};
     for (const Case &k : cases) {
-        TestDatabase db(QStringLiteral("3.0.12"));
+        TestDatabase db(QStringLiteral("2.0"));
         auto &c = db.connection();
         c.exec(QString::fromUtf8(k.statement));
         const Rodada run = upgrade(c);
@@ -207,20 +207,21 @@ TEST(UpgradeChain, AnUnreadableVersionStopsWithoutRecordingAny)
         const auto rows = qv::db::selectRows(tr, QStringLiteral("SELECT VERSAO FROM VER"));
         EXPECT_TRUE(rows.isEmpty() || rows[0].value(QStringLiteral("VERSAO")).toString() != QStringLiteral("3.0.13"))
             << k.name;
-        EXPECT_FALSE(hasColumn(c, QStringLiteral("PRODUTOS"), QStringLiteral("CONT_EXC")));
+        EXPECT_FALSE(hasColumn(c, QStringLiteral("COMPRAS_DET"), QStringLiteral("VLRIPI_CD")));
     }
 }
 
 TEST(UpgradeChain, AFailureInsideAStepKeepsThePreviousVersionAndASecondRunCompletes)
 {
-    TestDatabase db(QStringLiteral("2.0.12"));
+    TestDatabase db(QStringLiteral("2.0.8"));
     auto &c = db.connection();
     // a view under the name of the table that step 3.0.0 creates after its first statements
     c.exec(QStringLiteral("CREATE VIEW OS_GARANTIA AS SELECT 1 AS X FROM RDB$DATABASE"));
     const Rodada first = upgrade(c);
     EXPECT_FALSE(first.result.ok);
-    EXPECT_EQ(first.messages,
-              QStringList{QStringLiteral("Não foi possível atualizar o banco de dados para versão 3.0.0. Houve Falha")});
+    ASSERT_EQ(first.messages.size(), 3);
+    EXPECT_EQ(first.messages.last(),
+              QStringLiteral("Não foi possível atualizar o banco de dados para versão 3.0.0. Houve Falha"));
     EXPECT_TRUE(first.result.erro.contains(QLatin1String("DETALHE:")));
     EXPECT_TRUE(first.result.bancoAtualizado);
     EXPECT_EQ(version(c), QStringLiteral("2.0.12"));
@@ -236,16 +237,16 @@ TEST(UpgradeChain, AFailureInsideAStepKeepsThePreviousVersionAndASecondRunComple
 
 TEST(UpgradeChain, Step307ShowsTheErrorOfItsFailure)
 {
-    TestDatabase db(QStringLiteral("3.0.6"));
+    TestDatabase db(QStringLiteral("3.0.2"));
     auto &c = db.connection();
     // a computed column cannot be written by the service-order procedure of 3.0.7
     c.exec(QStringLiteral("ALTER TABLE ORDEM_SERV ADD HORA_ABERT COMPUTED BY (CURRENT_TIME)"));
     const Rodada first = upgrade(c);
     EXPECT_FALSE(first.result.ok);
-    ASSERT_EQ(first.messages.size(), 1);
-    EXPECT_TRUE(first.messages[0].startsWith(
+    ASSERT_EQ(first.messages.size(), 5); // 3.0.3 to 3.0.6, then the failure
+    EXPECT_TRUE(first.messages[4].startsWith(
         QStringLiteral("Não foi possível atualizar o banco de dados para versão 3.0.7. Houve Falha. ERRO: \n\n")));
-    EXPECT_GT(first.messages[0].size(), 80);
+    EXPECT_GT(first.messages[4].size(), 80);
     EXPECT_EQ(version(c), QStringLiteral("3.0.6"));
 
     c.exec(QStringLiteral("ALTER TABLE ORDEM_SERV DROP HORA_ABERT"));
@@ -256,8 +257,10 @@ TEST(UpgradeChain, Step307ShowsTheErrorOfItsFailure)
 
 TEST(UpgradeChain, WidensWhatThisProgramNeedsOnOlderDatabases)
 {
-    TestDatabase db(QStringLiteral("3.0.14"));
+    // an older installation's database at the current version keeps the shipped widths
+    TestDatabase db(QStringLiteral("3.0.2"));
     auto &c = db.connection();
+    setVersion(c, QStringLiteral("3.0.14"));
     auto length = [&](const char *table, const char *column) {
         Transaction tr(c, qv::db::TransactionMode::ReadOnly);
         return qv::db::selectValue(
@@ -267,7 +270,6 @@ TEST(UpgradeChain, WidensWhatThisProgramNeedsOnOlderDatabases)
                    {{QStringLiteral("T"), QLatin1String(table)}, {QStringLiteral("C"), QLatin1String(column)}})
             .toInt();
     };
-    // a database of an older installation at the current version: the shipped widths
     EXPECT_EQ(length("OPERADOR", "SENHA"), 8);
     c.exec(QStringLiteral("INSERT INTO OPERADOR (USUARIO, SENHA, NIVEL) VALUES ('ADM', 'abc', 1)"));
     const Rodada run = upgrade(c);
