@@ -80,6 +80,10 @@ void OperatorRegister::abrir()
 {
     cds().close();
     cds().open(m_dm.CONEX);
+    // the key comes from the insert trigger, also for a new row edited again after a
+    // refused save
+    if (cds().hasField(QStringLiteral("CODIGO")))
+        cds().setFieldRequired(QStringLiteral("CODIGO"), false);
 }
 
 void OperatorRegister::novo()
@@ -106,7 +110,7 @@ bool OperatorRegister::salvar(const QString &senhaNova)
     if (!c.isOpen() || c.isEmpty())
         return false;
     const bool novoRegistro = c.state() == qv::db::DatasetState::Insert
-        || (c.state() != qv::db::DatasetState::Edit && c.recordStatus() == qv::db::RecordStatus::Inserted);
+        || c.recordStatus() == qv::db::RecordStatus::Inserted;
 
     const int nivel = asInt(c.value(QStringLiteral("NIVEL")));
     if (nivel < 1 || nivel > 4) {

@@ -1,0 +1,160 @@
+#include "qv/config/configini.h"
+#include "qv/datamodule/testing.h"
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/login/tform_acesso.h"
+#include "qv/messages.h"
+#include "qv/schema/testdatabase.h"
+#include "qv/startup/mainprogram.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+using qv::datamodule::TestHome;
+
+namespace {
+
+// A data home as the installer leaves it: DADOS/CONTROLE.FDB at the current version,
+// no config.ini; `operador` is created with `senha` (level 1).
+struct Instalacao
+{
+    TestHome home;
+    QString banco;
+    explicit Instalacao(bool comOperador = true, int mon = 1)
+    {
+        QDir(home.path()).mkpath("DADOS");
+        banco = home.path() + "/DADOS/CONTROLE.FDB";
+        EXPECT_TRUE(QFile::copy(qv::schema::TestDatabase::templateFile(), banco));
+        QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+        if (comOperador) {
+            qv::db::Connection c(params());
+            qv::datamodule::inserirOperador(c, "ANA", "certa", 1);
+        }
+        if (mon == 1) {
+            qv::config::ConfigIni ini;
+            ini.criarSeAusente();
+            ini.arquivo().writeString("EXTRAII", "MON", "1");
+        }
+    }
+    qv::db::ConnectionParams params() const
+    {
+        qv::db::ConnectionParams p;
+        p.database = banco;
+        p.user = "SYSDBA";
+        return p;
+    }
+    QList<QVariantMap> monit() const
+    {
+        qv::db::Connection c(params());
+        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        return qv::db::selectRows(tr, "SELECT * FROM MONIT ORDER BY AUTOCOD_MON");
+    }
+};
+
+// Runs `fn` on the first visible top-level widget of type W, as soon as there is one.
+template<class W>
+void quandoAparecer(std::function<void(W *)> fn)
+{
+    QTimer::singleShot(5, [fn] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *x = qobject_cast<W *>(w); x && x->isVisible()) {
+                fn(x);
+                return;
+            }
+        quandoAparecer<W>(fn);
+    });
+}
+
+void digitar(qv::login::TForm_acesso *f, const QString &nome, const QString &senha)
+{
+    f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(nome));
+    f->MaskEdit2->setText(senha);
+    f->IMG_ACESSO->click();
+}
+
+TEST(Startup, FreshDatabaseLogsInRunsAndCloses)
+{
+    Instalacao inst;
+    qv::ScriptedMessages msgs;
+    QString titulo, usuario;
+    quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) { digitar(f, "ANA", "certa"); });
+    quandoAparecer<QMainWindow>([&](QMainWindow *w) {
+        titulo = w->windowTitle();
+        if (auto *l = qobject_cast<QLabel *>(w->centralWidget()))
+            usuario = l->text();
+        w->close();
+    });
+    const int rc = qv::startup::runMainProgram(*qApp);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(titulo, "QUORVEL");
+    EXPECT_EQ(usuario, "Usuário: ANA");
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+
+    // first installation: config.ini now points at the database beside the program
+    qv::config::ConfigIni ini;
+    EXPECT_EQ(ini.lerBanco().TipoSys, "1");
+    // the log holds the entry and the exit, and the row is closed
+    const auto rows = inst.monit();
+    ASSERT_EQ(rows.size(), 1);
+    const QString text = rows[0]["RASTREIO_MON"].toString();
+    EXPECT_TRUE(text.contains("  ENTROU NO PROGRAMA\r\n"));
+    EXPECT_TRUE(text.endsWith("  SAIU DO PROGRAMA\r\n"));
+    EXPECT_EQ(rows[0]["DATAOFF_MON"].toDate(), QDate::currentDate());
+}
+
+TEST(Startup, CancelledLoginEndsWithoutAMainWindow)
+{
+    Instalacao inst;
+    qv::ScriptedMessages msgs;
+    bool mainWindow = false;
+    quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) { f->IMG_CANCELAR->click(); });
+    const int rc = qv::startup::runMainProgram(*qApp);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        mainWindow |= qobject_cast<QMainWindow *>(w) != nullptr;
+    EXPECT_EQ(rc, 0);
+    EXPECT_FALSE(mainWindow);
+    EXPECT_TRUE(inst.monit().isEmpty());
+}
+
+TEST(Startup, ThreeWrongPasswordsEndTheStart)
+{
+    Instalacao inst;
+    qv::ScriptedMessages msgs;
+    quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) {
+        for (int i = 0; i < 3; ++i)
+            digitar(f, "ANA", "errada");
+    });
+    const int rc = qv::startup::runMainProgram(*qApp);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(msgs.texts(), QStringList({"Senha Inválida!", "Senha Inválida!", "Senha Inválida!"}));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMainWindow *>(w));
+}
+
+TEST(Startup, NoDatabaseShowsTheMessageAndTheConfiguration)
+{
+    TestHome home;
+    qv::ScriptedMessages msgs;
+    bool configuracao = false;
+    quandoAparecer<QDialog>([&](QDialog *d) {
+        configuracao = d->objectName() == "TemporaryDatabaseSettingsDialog";
+        d->reject();
+    });
+    const int rc = qv::startup::runMainProgram(*qApp);
+    EXPECT_NE(rc, 0);
+    ASSERT_FALSE(msgs.texts().isEmpty());
+    EXPECT_TRUE(msgs.texts().first().startsWith("Não foi possível comunicação com o Banco de Dados [ CONTROLE.FDB ]"));
+    EXPECT_TRUE(configuracao);
+}
+
+} // namespace
