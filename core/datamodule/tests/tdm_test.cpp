@@ -1,3 +1,4 @@
+#include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/query.h"
@@ -100,6 +101,27 @@ TEST(Tdm, SaleLinesNumberThemselves)
     dm.CDS_VENDASR.last();
     EXPECT_EQ(dm.CDS_VENDASR.value("ITEM").toInt(), 3);
     EXPECT_EQ(dm.subTotalVenda(), *qv::Decimal::parse("63"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Tdm, FiscalConnectionOnDemand)
+{
+    TestDataModule t;
+    EXPECT_FALSE(t.dm.CONEX_TF.isOpen());
+    const QString pasta = t.home.path() + "/fiscal";
+    QDir().mkpath(pasta);
+    ASSERT_TRUE(QFile::copy(qv::schema::TestDatabase::templateFile(), pasta + "/controle.fdb"));
+    ASSERT_TRUE(qv::config::ConfigIni().gravarCaminhoBancoFiscal(pasta));
+    t.dm.conectarTF();
+    EXPECT_TRUE(t.dm.CONEX_TF.isOpen());
+    EXPECT_NE(t.dm.CONEX_TF.params().database, t.dm.CONEX.params().database);
+    t.dm.liberarConexao();
+    EXPECT_FALSE(t.dm.CONEX_TF.isOpen());
+    EXPECT_FALSE(t.dm.CONEX.isOpen());
+    EXPECT_EQ(t.dm.Tag, 1);
 }
 
 } // namespace
