@@ -1,0 +1,172 @@
+#pragma once
+// TForm1: the main window of the program. It holds the public state every window reads
+// (estado()), loads it at show, shows the due payables and cheques, warns about a missing
+// backup, and opens every other window from its menu, toolbars and function keys.
+#include "qv/db/clientdataset.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+
+#include <QDate>
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QTableView;
+class QTextBrowser;
+class QTimer;
+class QToolBar;
+class QToolButton;
+
+namespace qv::datamodule { class TDM; }
+namespace qv::db { class DatasetTableModel; }
+namespace qv::report { class Report; }
+
+namespace qv::mainwindow {
+
+// The background picture: drawn stretched over the whole area, or centred at its size.
+class ImagemFundo : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ImagemFundo(QWidget *parent = nullptr);
+    bool carregar(const QString &arquivo); // false when the file is not a picture
+    void limpar();
+    void setEsticar(bool on);
+    bool esticar() const { return m_esticar; }
+    QString arquivo() const { return m_arquivo; }
+    const QPixmap &imagem() const { return m_img; }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    QPixmap m_img;
+    QString m_arquivo;
+    bool m_esticar = false;
+};
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // `registro`: the windows this window opens (the program's global registry when null).
+    TForm1(qv::datamodule::TDM &dm, qv::operators::OperatorSession &sessao, int bancoAtualizado = 0,
+           RegistroJanelas *registro = nullptr, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    EstadoForm1 &estado() { return m_estado; }
+    const EstadoForm1 &estado() const { return m_estado; }
+    qv::datamodule::TDM &dm() { return m_dm; }
+    RegistroJanelas &registro() { return *m_registro; }
+
+    // Runs a command by its handler name ("LOJA1Click", "C1Click" ...): the operator's
+    // test, then the window or the action. True when it went on (not refused).
+    bool executar(const QString &comando, const QVariantMap &extras = {});
+    QAction *acao(const QString &comando) const; // the menu item of a command
+
+    // ---- start-up (run by the window itself; public for tests) ------------------------
+    void FormShow();
+    void FormActivate();
+    QDate hoje() const;                       // today; tests may fix it
+    void definirHoje(const QDate &d) { m_hoje = d; }
+
+    // ---- shared services --------------------------------------------------------------
+    void AbrirImpressao(std::unique_ptr<qv::report::Report> relatorio, const QString &titulo);
+    QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda);
+    void AbrirAjuda();
+    bool VerificaPermissao(const QString &coluna, int codOperador);
+    bool VerificaPermissao(const QString &coluna) { return VerificaPermissao(coluna, m_estado.operador.CodOperador); }
+    bool abrir_formAcesso();                  // login window in the mode of TDM.ModoAcesso
+    bool Abacor1Click();
+    QString NomeImpressoraPadrao() const;
+    QString ObterPastaBanco() const;
+    // The background picture's panel ("Trocar Imagem de Fundo...").
+    void rocarImagemdeFundo1Click();
+    void aplicarImagemFundo(const QString &arquivo, bool esticar); // what "Salvar" does to the window
+
+    // ---- visible parts ----------------------------------------------------------------
+    ImagemFundo *IMG_FUNDO = nullptr;
+    QLabel *LBL_EMPRESA = nullptr;
+    QLabel *LBL_EMPRESA2 = nullptr;
+    QLabel *LBL_NOMERAZAO = nullptr;
+    QLabel *LBL_CNPJ = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *LBL_CHQPROMO = nullptr;
+    QLabel *LBL_AVISOBACKUP = nullptr;
+    QLabel *LBL_AVISOBACKUP2 = nullptr;
+    QLabel *StatusBar1[7] = {};
+    QToolBar *Panel1 = nullptr;               // left toolbar
+    QToolBar *Panel4 = nullptr;               // bottom toolbar
+    QFrame *PANEL_APAGAR = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QLabel *LBL_TOTALPAG = nullptr;
+    QLabel *LBL_CAPTION_APAGAR = nullptr;
+    QFrame *Panel_cheques = nullptr;
+    QTableView *DBGrid2 = nullptr;
+    QLabel *LBL_TOTALCHQ = nullptr;
+    QFrame *Panel_atualiza = nullptr;
+    QLabel *LBL_VERSAO = nullptr;
+    QTextBrowser *RichEdit1 = nullptr;
+    QLabel *LBL_EXIBIR_AVISO = nullptr;
+    QTimer *Timer1 = nullptr;                 // blink of the panels
+    QTimer *Timer2 = nullptr;                 // clock and backup warning
+    QTimer *TIMER_CHQPROMO = nullptr;
+
+    qv::db::ClientDataset CDS_APAGARHOJE;
+    qv::db::ClientDataset CDS_CHQHOJE;
+    int Timer1Tag = 0;
+    int AvisoBackupToggles = 0;               // LBL_AVISOBACKUP's tag
+
+    void Timer1Timer();
+    void Timer2Timer();
+    void DBGrid1DblClick();
+    void DBGrid2DblClick();
+    void VerltimaStatusVerso1Click();
+    void Label2DblClick();
+    void mostrarContagemExclusiva();          // Ctrl+F1
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void FormCreate(int bancoAtualizado);
+    void montarMenu();
+    void montarBarras();
+    void montarFundo();
+    void montarPaineis();
+    void montarStatus();
+    void montarTeclas();
+    void atualizarStatus();
+    void atualizarRotulosEmpresa();
+    bool acaoInterna(const QString &id);
+    void verificarAtualizacaoSemanal();
+    void sair();
+
+    qv::datamodule::TDM &m_dm;
+    EstadoForm1 m_estado;
+    RegistroJanelas *m_registro;
+    QHash<QString, QAction *> m_acoes;
+    QAction *m_nfe = nullptr;
+    std::unique_ptr<qv::db::DatasetTableModel> m_modeloPagar;
+    std::unique_ptr<qv::db::DatasetTableModel> m_modeloCheques;
+    QDate m_hoje;
+    bool m_mostrada = false;
+    bool m_fechada = false;
+    bool m_avisouSemImpressora = false;
+};
+
+// The windows of the application core that exist now, in `r` (the operators register).
+void registrarJanelasDoNucleo(RegistroJanelas &r);
+
+// Hand-over of the start: creates and shows the main window of the run for `session`.
+QMainWindow *criarJanelaPrincipal(qv::datamodule::TDM &dm, qv::operators::OperatorSession &session,
+                                  int bancoAtualizado = 0);
+
+} // namespace qv::mainwindow

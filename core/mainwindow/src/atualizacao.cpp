@@ -1,0 +1,23 @@
+#include "qv/mainwindow/atualizacao.h"
+
+namespace qv::mainwindow {
+
+namespace {
+std::shared_ptr<VerificadorAtualizacao> &atual()
+{
+    static std::shared_ptr<VerificadorAtualizacao> v = std::make_shared<VerificadorAtualizacao>();
+    return v;
+}
+} // namespace
+
+VerificadorAtualizacao &verificadorAtualizacao()
+{
+    return *atual();
+}
+
+void definirVerificadorAtualizacao(std::shared_ptr<VerificadorAtualizacao> v)
+{
+    atual() = v ? std::move(v) : std::make_shared<VerificadorAtualizacao>();
+}
+
+} // namespace qv::mainwindow
