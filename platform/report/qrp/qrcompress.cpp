@@ -47,7 +47,7 @@ namespace {
 template <typename Tree, typename Put>
 inline void encodeSymbol(Tree &t, quint8 b, Put &&put)
 {
-    bool path[16];
+    bool path[260];   // a path passes at most every inner node once
     int n = 0;
     int a = b + 256;
     do {

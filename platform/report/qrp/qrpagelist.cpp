@@ -299,6 +299,20 @@ bool TQRPageList::OpenFile(const QString &name)
         m_error = openFileMessage(name);
         return false;
     }
+    return openStream(std::move(stream));
+}
+
+bool TQRPageList::OpenBytes(const QByteArray &data, const QString &name)
+{
+    QMutexLocker l(&m_lock);
+    Clear();
+    m_fileName = name;
+    m_error.clear();
+    return openStream(TQRStream::fromBytes(data));
+}
+
+bool TQRPageList::openStream(std::unique_ptr<TQRStream> stream)
+{
     m_stream = std::move(stream);
     if (!ReadHeader() || !indexRecords()) {
         m_stream.reset();

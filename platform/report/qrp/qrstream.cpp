@@ -18,6 +18,15 @@ TQRStream::TQRStream(const QString &fileName) : m_readOnly(true)
     }
 }
 
+std::unique_ptr<TQRStream> TQRStream::fromBytes(const QByteArray &data)
+{
+    auto s = std::make_unique<TQRStream>(qint64(0));
+    s->m_readOnly = true;
+    s->m_fromBytes = true;
+    s->m_buffer = data;
+    return s;
+}
+
 TQRStream::~TQRStream()
 {
     QMutexLocker l(&m_lock);
@@ -32,7 +41,7 @@ TQRStream::~TQRStream()
 bool TQRStream::isOpen() const
 {
     QMutexLocker l(&m_lock);
-    return !m_readOnly || m_file;
+    return !m_readOnly || m_file || m_fromBytes;
 }
 
 bool TQRStream::inMemory() const
@@ -67,7 +76,7 @@ qint64 TQRStream::read(char *buffer, qint64 count)
             m_error = d->errorString();
         return n;
     }
-    if (m_readOnly)
+    if (m_readOnly && !m_fromBytes)
         return -1;
     const qint64 avail = qMax<qint64>(0, m_buffer.size() - m_pos);
     const qint64 n = qMin(avail, count);
@@ -139,7 +148,7 @@ qint64 TQRStream::seek(qint64 offset, Origin origin)
             return -1;
         return target;
     }
-    if (m_readOnly)
+    if (m_readOnly && (!m_fromBytes || target > m_buffer.size()))
         return -1;
     if (target > m_buffer.size())
         m_buffer.resize(target, '\0');

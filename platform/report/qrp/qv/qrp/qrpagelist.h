@@ -83,6 +83,8 @@ public:
     // --- reading ---------------------------------------------------------------
     // Opens a saved file for reading (shared, read-only) and checks its structure.
     bool OpenFile(const QString &name);
+    // The same for a file already in memory; name is used in messages.
+    bool OpenBytes(const QByteArray &data, const QString &name);
     bool ReadHeader();
     // Page n (1..PageCount) as an EMF image; nothing when n is out of range or the
     // page is damaged (see lastError()). A compressed page of length 0 is empty.
@@ -114,6 +116,7 @@ private:
     struct Record { qint64 start; qint64 end; };
     bool damaged(const QString &detail = {});
     bool indexRecords();
+    bool openStream(std::unique_ptr<TQRStream> stream);
     bool locate(int n);
 
     mutable QRecursiveMutex m_lock;

@@ -22,6 +22,8 @@ public:
     explicit TQRStream(qint64 memoryLimit = 100000);
     // Store reading an existing file; isOpen() tells whether it could be opened.
     explicit TQRStream(const QString &fileName);
+    // Store reading bytes already in memory (a report received or embedded elsewhere).
+    static std::unique_ptr<TQRStream> fromBytes(const QByteArray &data);
     ~TQRStream();
 
     TQRStream(const TQRStream &) = delete;
@@ -55,6 +57,7 @@ private:
 
     mutable QRecursiveMutex m_lock;
     bool m_readOnly = false;
+    bool m_fromBytes = false;   // read-only over m_buffer
     qint64 m_memoryLimit = 100000;
     QByteArray m_buffer;        // in memory
     qint64 m_pos = 0;

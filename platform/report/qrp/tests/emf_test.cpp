@@ -1,0 +1,282 @@
+#include "qv/qrp/emf.h"
+#include "qv/qrp/savedreport.h"
+#include "testpages.h"
+#include "../emfformat.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace qv::qrp;
+using namespace qv::qrp::emf;
+
+namespace {
+
+quint32 u32At(const QByteArray &b, qint64 off) { return qFromLittleEndian<quint32>(b.constData() + off); }
+qint32 i32At(const QByteArray &b, qint64 off) { return qFromLittleEndian<qint32>(b.constData() + off); }
+
+// Record types in order, walking the image.
+QList<quint32> recordTypes(const QByteArray &emf)
+{
+    QList<quint32> types;
+    qint64 at = 0;
+    while (at + 8 <= emf.size()) {
+        types << u32At(emf, at);
+        const quint32 size = u32At(emf, at + 4);
+        if (size < 8)
+            break;
+        at += size;
+    }
+    return types;
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 8)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QByteArray utf16(const QString &s)
+{
+    return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+}
+
+// Writer of hand-made EMF images, as another program would produce them.
+class EmfBuilder {
+public:
+    EmfBuilder &rec(quint32 type, std::initializer_list<qint32> fields, const QByteArray &tail = {})
+    {
+        QByteArray r;
+        auto put = [&r](quint32 v) { char b[4]; qToLittleEndian(v, b); r.append(b, 4); };
+        put(type);
+        put(0);
+        for (qint32 f : fields)
+            put(quint32(f));
+        r += tail;
+        while (r.size() % 4)
+            r.append('\0');
+        qToLittleEndian<quint32>(quint32(r.size()), r.data() + 4);
+        m_body += r;
+        ++m_count;
+        return *this;
+    }
+    QByteArray build(QRect frame, QSize devicePx, QSize deviceMm)
+    {
+        rec(EMR_EOF, {0, 16, 20});
+        QByteArray h;
+        auto put = [&h](qint32 v) { char b[4]; qToLittleEndian(quint32(v), b); h.append(b, 4); };
+        put(EMR_HEADER); put(88);
+        put(0); put(0); put(devicePx.width() - 1); put(devicePx.height() - 1);
+        put(frame.left()); put(frame.top()); put(frame.right()); put(frame.bottom());
+        put(qint32(kEmfSignature)); put(0x10000); put(88 + qint32(m_body.size())); put(m_count + 1);
+        put(10);   // handles (16 bits) + reserved
+        put(0); put(0); put(0);
+        put(devicePx.width()); put(devicePx.height()); put(deviceMm.width()); put(deviceMm.height());
+        return h + m_body;
+    }
+private:
+    QByteArray m_body;
+    qint32 m_count = 0;
+};
+
+} // namespace
+
+TEST(EmfRecorder, EmptyPageHeader)
+{
+    EmfRecorder rec(QSizeF(210, 297), 300);
+    EXPECT_EQ(rec.sizePixels(), QSize(2480, 3508));
+    const QByteArray emf = rec.data();
+    ASSERT_GE(emf.size(), 108);
+    EXPECT_EQ(u32At(emf, 0), EMR_HEADER);
+    EXPECT_EQ(u32At(emf, 40), kEmfSignature);
+    EXPECT_EQ(u32At(emf, 44), 0x10000u);
+    EXPECT_EQ(u32At(emf, 48), quint32(emf.size()));
+    // frame in 0.01 mm
+    EXPECT_EQ(i32At(emf, 24), 0);
+    EXPECT_EQ(i32At(emf, 28), 0);
+    EXPECT_EQ(i32At(emf, 32), 21000);
+    EXPECT_EQ(i32At(emf, 36), 29700);
+    // empty bounds
+    EXPECT_EQ(i32At(emf, 16), -1);
+    // reference device and its micrometres
+    EXPECT_EQ(i32At(emf, 72), 2480);
+    EXPECT_EQ(i32At(emf, 76), 3508);
+    EXPECT_EQ(i32At(emf, 80), 210);
+    EXPECT_EQ(i32At(emf, 84), 297);
+    EXPECT_EQ(i32At(emf, 100), 209973);
+    const QList<quint32> types = recordTypes(emf);
+    EXPECT_EQ(u32At(emf, 52), quint32(types.size()));
+    EXPECT_EQ(types.first(), EMR_HEADER);
+    EXPECT_EQ(types.last(), EMR_EOF);
+    EXPECT_EQ(u32At(emf, emf.size() - 4), 20u);   // SizeLast of EMR_EOF
+    EXPECT_TRUE(isValidEmf(emf));
+    const auto info = emfPageSize(emf);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->frameSizeMm(), QSizeF(210, 297));
+    EXPECT_TRUE(info->description.startsWith(QStringLiteral("Quorvel")));
+}
+
+TEST(EmfRecorder, RecordsTextAsUtf16WithFontsAndShapes)
+{
+    const QByteArray emf = qrptest::recordPage(1);
+    EXPECT_TRUE(isValidEmf(emf));
+    const QList<quint32> types = recordTypes(emf);
+    for (quint32 t : {EMR_EXTCREATEFONTINDIRECTW, EMR_EXTTEXTOUTW, EMR_STRETCHDIBITS, EMR_RECTANGLE, EMR_ELLIPSE,
+                      EMR_EXTCREATEPEN, EMR_CREATEBRUSHINDIRECT, EMR_SELECTOBJECT, EMR_DELETEOBJECT})
+        EXPECT_TRUE(types.contains(t)) << t;
+    EXPECT_TRUE(emf.contains(utf16(QStringLiteral("Relatório de Vendas — São João"))));
+    EXPECT_TRUE(emf.contains(utf16(QStringLiteral("Liberation Sans"))));
+    const auto info = emfPageSize(emf);
+    ASSERT_TRUE(info);
+    // Bounds cover what was drawn: from the 20 mm margin to the 190 mm line at 150 dpi.
+    EXPECT_NEAR(info->bounds.left(), 20 * 150 / 25.4, 4);
+    EXPECT_GE(info->bounds.right(), int(190 * 150 / 25.4) - 2);
+    EXPECT_EQ(info->bytes, quint32(emf.size()));
+}
+
+// Three pages drawn on the recorder, saved both ways and read back, play like the
+// direct drawing of the same pages.
+TEST(EmfReport, ThreePagesRoundTripAndRenderLikeDirectDrawing)
+{
+    QTemporaryDir dir;
+    QList<QByteArray> pages;
+    for (int n = 1; n <= 3; ++n)
+        pages << qrptest::recordPage(n);
+    for (bool compress : {true, false}) {
+        const QString file = dir.filePath(compress ? QStringLiteral("c.qrp") : QStringLiteral("p.qrp"));
+        QString err;
+        ASSERT_TRUE(saveQrp(file, pages, compress, &err)) << err.toStdString();
+        const LoadResult r = loadQrp(file);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.report.compressed, compress);
+        ASSERT_EQ(r.report.emfPages, pages);
+        ASSERT_TRUE(r.report.paper);
+        EXPECT_EQ(r.report.paper->name, QStringLiteral("A4Small"));
+        EXPECT_LE(qAbs(r.report.created.secsTo(QDateTime::currentDateTime())), 60);
+    }
+    if (qEnvironmentVariableIsSet("QRP_SAVE_PNG"))
+        qrptest::directPage(1).save(QStringLiteral("/tmp/direct.png"));
+    for (int n = 1; n <= 3; ++n) {
+        const QImage direct = qrptest::directPage(n);
+        const QImage played = renderEmfPage(pages[n - 1], direct.size());
+        if (qEnvironmentVariableIsSet("QRP_SAVE_PNG"))
+            played.save(QStringLiteral("/tmp/played%1.png").arg(n));
+        EXPECT_LT(qrptest::blurredDifference(direct, played), 2.0) << n;
+        EXPECT_LT(qrptest::differingShare(direct, played), 0.01) << n;
+        // A blank page is far from both: the measure does see content.
+        QImage blank(direct.size(), QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        EXPECT_GT(qrptest::differingShare(direct, blank), 0.02);
+    }
+}
+
+TEST(EmfPlayer, ScalesFrameOntoTarget)
+{
+    // A page played at a third of its recorded resolution keeps its layout.
+    const QByteArray emf = qrptest::recordPage(2, 150);
+    const QImage small = qrptest::directPage(2, 50);
+    const QImage played = renderEmfPage(emf, small.size());
+    EXPECT_LT(qrptest::blurredDifference(small, played, 2), 4.0);
+}
+
+TEST(EmfRecorder, ClipAndTransformsAreKept)
+{
+    EmfRecorder rec(QSizeF(100, 100), 100);
+    const QSize px = rec.sizePixels();
+    QImage direct(px, QImage::Format_RGB32);
+    direct.fill(Qt::white);
+    auto draw = [](QPainter &p) {
+        p.setClipRect(QRectF(50, 50, 200, 200));
+        p.fillRect(QRectF(0, 0, 400, 400), Qt::red);
+        p.setClipping(false);
+        p.translate(300, 100);
+        p.rotate(30);
+        p.setPen(QPen(Qt::blue, 4));
+        p.drawLine(QPointF(0, 0), QPointF(60, 0));
+        p.setFont(QFont(QStringLiteral("Liberation Sans"), 14));
+        p.drawText(QPointF(0, 30), QStringLiteral("girado"));
+        p.resetTransform();
+        p.setBrush(Qt::green);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(50, 300), QPointF(150, 300), QPointF(100, 380)}));
+        QPainterPath path;
+        path.moveTo(200, 300);
+        path.cubicTo(250, 250, 300, 350, 350, 300);
+        path.lineTo(350, 380);
+        path.closeSubpath();
+        p.setBrush(Qt::darkYellow);
+        p.drawPath(path);
+    };
+    {
+        QPainter p(&rec);
+        draw(p);
+    }
+    {
+        QPainter p(&direct);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        draw(p);
+    }
+    const QImage played = renderEmfPage(rec.data(), px);
+    EXPECT_EQ(played.pixelColor(100, 100), QColor(Qt::red));
+    EXPECT_EQ(played.pixelColor(20, 20), QColor(Qt::white));     // outside the clip
+    EXPECT_EQ(played.pixelColor(265, 60), QColor(Qt::white));    // outside the clip, off the line
+    EXPECT_EQ(played.pixelColor(100, 330), QColor(Qt::green));
+    EXPECT_LT(qrptest::differingShare(direct, played, 2), 0.01);
+}
+
+// A page written by another program: metric map mode, ANSI text, a palette bitmap,
+// records this player does not know, and an opaque text background.
+TEST(EmfPlayer, PlaysForeignRecords)
+{
+    EmfBuilder b;
+    QByteArray bits;
+    // 2x2 8-bit bitmap, palette of two colours, bottom-up rows padded to 4 bytes
+    QByteArray bmi;
+    auto put = [&bmi](quint32 v) { char c[4]; qToLittleEndian(v, c); bmi.append(c, 4); };
+    put(40); put(2); put(2); put(1 | (8 << 16)); put(0); put(8); put(0); put(0); put(2); put(0);
+    put(0x00ff0000);   // index 0: red (RGBQUAD is B G R 0)
+    put(0x0000ff00);   // index 1: green
+    bits = QByteArray("\x00\x00\x00\x00\x01\x01\x00\x00", 8);   // bottom row red, top row green
+    const qint32 offBmi = 80, offBits = 80 + qint32(bmi.size());
+
+    b.rec(EMR_SETMAPMODE, {MM_LOMETRIC})                 // 0.1 mm, y up
+        .rec(9999, {1, 2, 3})                            // unknown record
+        .rec(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, 0x00ff0000, 0})   // blue
+        .rec(EMR_SELECTOBJECT, {1})
+        .rec(EMR_SELECTOBJECT, {qint32(kStockObject | NULL_PEN)})
+        .rec(EMR_RECTANGLE, {100, -100, 300, -300})      // 10..30 mm from the top left
+        .rec(EMR_STRETCHDIBITS, {0, 0, 0, 0, 500, -100, 0, 0, 2, 2, offBmi, qint32(bmi.size()), offBits, 8,
+                                 0, qint32(SRCCOPY), 200, -200}, bmi + bits)
+        .rec(EMR_COMMENT, {4, 0x2B464D45})               // an EMF+ comment is skipped
+        .rec(EMR_DELETEOBJECT, {1})
+        .rec(EMR_DELETEOBJECT, {5000});                  // handle out of range
+    const QByteArray emf = b.build(QRect(QPoint(0, 0), QPoint(10000, 5000)), QSize(1000, 500), QSize(100, 50));
+    ASSERT_TRUE(isValidEmf(emf));
+    const QImage img = renderEmfPage(emf, QSize(1000, 500));   // 10 px per mm
+    EXPECT_EQ(img.pixelColor(200, 200), QColor(Qt::blue));
+    EXPECT_EQ(img.pixelColor(50, 50), QColor(Qt::white));
+    // A negative height in a y-up mapping keeps the picture upright: top row green.
+    EXPECT_TRUE(near(img.pixelColor(550, 150), Qt::green));
+    EXPECT_TRUE(near(img.pixelColor(550, 250), Qt::red));
+}
+
+TEST(EmfPlayer, RefusesWhatIsNotEmfAndStaysInsideTheBuffer)
+{
+    EXPECT_FALSE(emfPageSize(QByteArray()));
+    EXPECT_FALSE(emfPageSize(QByteArray(200, 'a')));
+    QByteArray emf = qrptest::recordPage(1, 50);
+    // A record size that runs past the end stops playback; what came before is drawn.
+    QByteArray cut = emf.left(emf.size() / 2);
+    EXPECT_FALSE(isValidEmf(cut));
+    QImage img(100, 100, QImage::Format_RGB32);
+    QPainter p(&img);
+    EXPECT_FALSE(playEmf(cut, p, QRectF(0, 0, 100, 100)));
+    QByteArray bad = emf;
+    qToLittleEndian<quint32>(0xfffffff0u, bad.data() + u32At(bad, 4) + 4);
+    EXPECT_FALSE(isValidEmf(bad));
+    EXPECT_FALSE(playEmf(bad, p, QRectF(0, 0, 100, 100)));
+    EXPECT_TRUE(playEmf(emf, p, QRectF(0, 0, 100, 100)));
+}

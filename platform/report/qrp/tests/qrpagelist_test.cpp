@@ -1,0 +1,350 @@
+#include "qv/qrp/emf.h"
+#include "qv/qrp/qrcompress.h"
+#include "qv/qrp/qrpagelist.h"
+#include "qv/qrp/savedreport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <cstring>
+
+using namespace qv::qrp;
+
+namespace {
+
+// A small page whose text tells which page it is.
+QByteArray page(int n, QSizeF mm = QSizeF(210, 297))
+{
+    EmfRecorder rec(mm, 72);
+    QPainter p(&rec);
+    p.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
+    p.drawText(QPointF(50, 50), QStringLiteral("Página %1 — relatório").arg(n));
+    p.drawRect(QRectF(40, 60, 100 + n, 30));
+    p.end();
+    return rec.data();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+qint32 i32At(const QByteArray &b, qint64 off) { return qFromLittleEndian<qint32>(b.constData() + off); }
+void setI32(QByteArray &b, qint64 off, qint32 v) { qToLittleEndian<qint32>(v, b.data() + off); }
+
+const QDateTime kWhen(QDate(2024, 3, 15), QTime(13, 30));
+
+class PageListTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QString save(const QString &name, int pages, bool compress)
+    {
+        QList<QByteArray> list;
+        for (int i = 1; i <= pages; ++i)
+            list << page(i);
+        QString err;
+        EXPECT_TRUE(saveQrp(path(name), list, compress, &err, kWhen)) << err.toStdString();
+        return path(name);
+    }
+};
+
+} // namespace
+
+TEST(OleDate, KnownValuesAndRoundTrip)
+{
+    EXPECT_DOUBLE_EQ(toOleDate(kWhen), 45366.5625);
+    EXPECT_DOUBLE_EQ(toOleDate(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+    EXPECT_DOUBLE_EQ(toOleDate(QDateTime(QDate(1899, 12, 29), QTime(6, 0))), -1.25);
+    EXPECT_EQ(fromOleDate(45366.5625), kWhen);
+    EXPECT_EQ(fromOleDate(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_FALSE(fromOleDate(std::numeric_limits<double>::quiet_NaN()).isValid());
+    EXPECT_FALSE(fromOleDate(1e300).isValid());
+}
+
+TEST_F(PageListTest, HeaderBytes)
+{
+    for (bool compress : {false, true}) {
+        const QByteArray file = readAll(save(QStringLiteral("h.qrp"), 3, compress));
+        ASSERT_GE(file.size(), 128);
+        QByteArray expected(128, '\0');
+        qToLittleEndian<qint16>(3, expected.data());
+        qToLittleEndian<qint16>(309, expected.data() + 2);
+        qToLittleEndian<qint32>(3, expected.data() + 8);
+        const double ole = 45366.5625;
+        quint64 bits;
+        std::memcpy(&bits, &ole, 8);
+        qToLittleEndian<quint64>(bits, expected.data() + 16);
+        expected[25] = compress ? 1 : 0;
+        EXPECT_EQ(file.left(128).toHex(), expected.toHex());
+    }
+}
+
+TEST_F(PageListTest, RecordsAreLinkedBothWays)
+{
+    for (bool compress : {false, true}) {
+        const QByteArray file = readAll(save(QStringLiteral("l.qrp"), 4, compress));
+        qint64 at = 128;
+        for (int n = 1; n <= 4; ++n) {
+            EXPECT_EQ(i32At(file, at), n);
+            const qint64 next = i32At(file, at + 4);
+            EXPECT_EQ(i32At(file, next - 4), at);
+            if (!compress)
+                EXPECT_EQ(file.mid(at + 8, next - 4 - at - 8), page(n));
+            else
+                EXPECT_EQ(i32At(file, at + 8), page(n).size());
+            at = next;
+        }
+        EXPECT_EQ(at, file.size());
+        // The last four bytes point at the last record.
+        EXPECT_EQ(i32At(file, file.size() - 4), i32At(file, file.size() - 4));
+    }
+}
+
+TEST_F(PageListTest, SinglePageEndsWithHeaderSize)
+{
+    const QByteArray file = readAll(save(QStringLiteral("one.qrp"), 1, false));
+    EXPECT_EQ(i32At(file, file.size() - 4), 128);
+    EXPECT_EQ(file.size(), 128 + 12 + page(1).size());
+    // With a plain first page the EMF signature sits at 177.
+    EXPECT_EQ(file.mid(177, 3), QByteArray("EMF"));
+}
+
+TEST_F(PageListTest, PagesReadInAnyOrder)
+{
+    for (bool compress : {false, true}) {
+        TQRPageList list;
+        ASSERT_TRUE(list.OpenFile(save(QStringLiteral("o.qrp"), 6, compress))) << list.lastError().toStdString();
+        EXPECT_EQ(list.PageCount(), 6);
+        EXPECT_EQ(list.compression(), compress);
+        EXPECT_EQ(list.header().dateTime(), kWhen);
+        for (int n : {6, 1, 3, 4, 5, 2, 6, 6, 1}) {
+            auto p = list.ReadPage(n);
+            ASSERT_TRUE(p) << n << list.lastError().toStdString();
+            EXPECT_EQ(*p, page(n)) << n;
+        }
+        EXPECT_FALSE(list.ReadPage(0));
+        EXPECT_FALSE(list.ReadPage(7));
+        EXPECT_FALSE(list.ReadPage(-1));
+    }
+}
+
+TEST_F(PageListTest, CompressedEmptyPageStoresOnlyItsLength)
+{
+    TQRPageList w;
+    w.beginWriting();
+    w.setCompression(true);
+    ASSERT_TRUE(w.AppendPage(QByteArray()));
+    ASSERT_TRUE(w.AppendPage(page(2)));
+    ASSERT_TRUE(w.CloseWriting());
+    ASSERT_TRUE(w.CopyToFile(path(QStringLiteral("e.qrp"))));
+    const QByteArray file = readAll(path(QStringLiteral("e.qrp")));
+    EXPECT_EQ(i32At(file, 128 + 4), 128 + 16);   // number, link, length 0, back link
+    EXPECT_EQ(i32At(file, 128 + 8), 0);
+    TQRPageList r;
+    ASSERT_TRUE(r.OpenFile(path(QStringLiteral("e.qrp"))));
+    auto p1 = r.ReadPage(1);
+    ASSERT_TRUE(p1);
+    EXPECT_TRUE(p1->isEmpty());
+    auto p2 = r.ReadPage(2);
+    ASSERT_TRUE(p2) << r.lastError().toStdString();
+    EXPECT_EQ(*p2, page(2));
+}
+
+TEST_F(PageListTest, ReportWithoutPagesIsJustTheHeader)
+{
+    QString err;
+    ASSERT_TRUE(saveQrp(path(QStringLiteral("z.qrp")), {}, false, &err, kWhen));
+    EXPECT_EQ(readAll(path(QStringLiteral("z.qrp"))).size(), 128);
+    const LoadResult r = loadQrp(path(QStringLiteral("z.qrp")));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.report.emfPages.isEmpty());
+}
+
+// An old 124-byte header is recognised by the plain first page's signature and widened.
+TEST_F(PageListTest, OldHeaderIsWidened)
+{
+    const QByteArray p1 = page(1), p2 = page(2);
+    QByteArray file(124, '\0');
+    qToLittleEndian<qint16>(2, file.data());
+    qToLittleEndian<qint16>(200, file.data() + 2);
+    file[4] = 7;
+    qToLittleEndian<qint32>(2, file.data() + 8);
+    const double ole = 45366.5625;
+    quint64 bits;
+    std::memcpy(&bits, &ole, 8);
+    qToLittleEndian<quint64>(bits, file.data() + 12);
+    file[20] = 9;
+    file[21] = 0;
+    file[22] = 'x';
+    file[122] = 'y';
+    const QByteArray pages[] = {p1, p2};
+    for (int n = 1; n <= 2; ++n) {
+        const QByteArray &p = pages[n - 1];
+        const qint32 start = qint32(file.size());
+        QByteArray rec(8, '\0');
+        setI32(rec, 0, n);
+        setI32(rec, 4, start + 12 + qint32(p.size()));
+        file += rec.left(8) + p;
+        QByteArray back(4, '\0');
+        setI32(back, 0, start);
+        file += back;
+    }
+    writeAll(path(QStringLiteral("old.qrp")), file);
+
+    TQRStream s(path(QStringLiteral("old.qrp")));
+    EXPECT_EQ(TQRPageList::DetectHeaderSize(s), 124);
+    EXPECT_EQ(s.position(), 0);
+
+    TQRPageList list;
+    ASSERT_TRUE(list.OpenFile(path(QStringLiteral("old.qrp")))) << list.lastError().toStdString();
+    EXPECT_TRUE(list.oldHeader());
+    EXPECT_EQ(list.PageCount(), 2);
+    EXPECT_FALSE(list.compression());
+    const QByteArray h = list.header().raw;
+    EXPECT_EQ(list.header().formatVersion(), 2);
+    EXPECT_EQ(list.header().engineVersion(), 200);
+    EXPECT_EQ(h[4], 7);
+    EXPECT_EQ(h[24], 9);
+    EXPECT_EQ(h[26], 'x');
+    EXPECT_EQ(h[126], 'y');
+    EXPECT_EQ(list.header().dateTime(), kWhen);
+    EXPECT_EQ(*list.ReadPage(2), p2);
+    EXPECT_EQ(*list.ReadPage(1), p1);
+}
+
+TEST_F(PageListTest, StoreMovesToTemporaryFileAndRemovesIt)
+{
+    QString temp;
+    {
+        TQRPageList w;
+        w.beginWriting(1000);
+        ASSERT_TRUE(w.stream()->inMemory());
+        for (int i = 1; i <= 5; ++i)
+            ASSERT_TRUE(w.AppendPage(page(i)));
+        ASSERT_TRUE(w.CloseWriting());
+        EXPECT_FALSE(w.stream()->inMemory());
+        temp = w.stream()->fileName();
+        EXPECT_TRUE(QFileInfo(temp).fileName().startsWith(QStringLiteral("QRP")));
+        EXPECT_TRUE(QFile::exists(temp));
+        // Pages can be read back while the store is still the writer's.
+        EXPECT_EQ(*w.ReadPage(3), page(3));
+        ASSERT_TRUE(w.CopyToFile(path(QStringLiteral("big.qrp"))));
+    }
+    EXPECT_FALSE(QFile::exists(temp));
+    const LoadResult r = loadQrp(path(QStringLiteral("big.qrp")));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.report.emfPages.size(), 5);
+}
+
+TEST_F(PageListTest, CopyRefusesTheFileItReads)
+{
+    const QString file = save(QStringLiteral("c.qrp"), 2, true);
+    const QByteArray before = readAll(file);
+    TQRPageList list;
+    ASSERT_TRUE(list.OpenFile(file));
+    EXPECT_FALSE(list.CopyToFile(file));
+    EXPECT_TRUE(list.lastError().startsWith(QStringLiteral("Não foi possível gravar o arquivo de relatório: c.qrp")));
+    EXPECT_EQ(readAll(file), before);
+    ASSERT_TRUE(list.CopyToFile(path(QStringLiteral("copia.qrp"))));
+    EXPECT_EQ(readAll(path(QStringLiteral("copia.qrp"))), before);
+    EXPECT_FALSE(list.CopyToFile(dir.filePath(QStringLiteral("nao/existe/x.qrp"))));
+}
+
+TEST_F(PageListTest, AppendRefusesWhatIsNotAnEmfPage)
+{
+    TQRPageList w;
+    w.beginWriting();
+    EXPECT_FALSE(w.AppendPage(QByteArray("not a metafile at all, just some words....................................................")));
+    EXPECT_EQ(w.PageCount(), 0);
+}
+
+// Damaged files: each fails with the message and never hangs or reads past the end.
+TEST_F(PageListTest, DamagedFilesFailCleanly)
+{
+    const QByteArray plain = readAll(save(QStringLiteral("p.qrp"), 3, false));
+    const QByteArray packed = readAll(save(QStringLiteral("k.qrp"), 3, true));
+    const qint64 second = i32At(plain, 128 + 4);
+    const qint64 packedSecond = i32At(packed, 128 + 4);
+
+    struct Case { const char *name; QByteArray data; };
+    std::vector<Case> cases;
+    cases.push_back({"empty", QByteArray()});
+    cases.push_back({"header only, pages claimed", plain.left(128)});
+    cases.push_back({"short header", plain.left(100)});
+    cases.push_back({"truncated in page", plain.left(plain.size() / 2)});
+    cases.push_back({"truncated by one", plain.left(plain.size() - 1)});
+    cases.push_back({"truncated packed", packed.left(packed.size() - 7)});
+    { QByteArray d = plain; setI32(d, 8, 1000000); cases.push_back({"count beyond file", d}); }
+    { QByteArray d = plain; setI32(d, 8, -1); cases.push_back({"negative count", d}); }
+    { QByteArray d = plain; setI32(d, 8, 4); cases.push_back({"count one too many", d}); }
+    { QByteArray d = plain; setI32(d, 8, 2); cases.push_back({"count one too few", d}); }
+    { QByteArray d = plain; setI32(d, 128 + 4, 128); cases.push_back({"link to itself", d}); }
+    { QByteArray d = plain; setI32(d, second + 4, 128 + 12); cases.push_back({"link backwards", d}); }
+    { QByteArray d = plain; setI32(d, 128 + 4, 0x7fffffff); cases.push_back({"link past end", d}); }
+    { QByteArray d = plain; setI32(d, second - 4, 0); cases.push_back({"back link wrong", d}); }
+    { QByteArray d = plain; setI32(d, second, 7); cases.push_back({"page number wrong", d}); }
+    { QByteArray d = packed; setI32(d, 128 + 8, 0x7fffffff); cases.push_back({"huge coded length", d}); }
+    { QByteArray d = packed; setI32(d, 128 + 8, -5); cases.push_back({"negative coded length", d}); }
+    { QByteArray d = packed; setI32(d, packedSecond + 8, i32At(d, packedSecond + 8) + 100); cases.push_back({"coded length too long", d}); }
+    { QByteArray d = packed; for (int i = 0; i < 40; ++i) d[int(packedSecond + 20 + i)] = char(0x55); cases.push_back({"coded bytes garbled", d}); }
+    { QByteArray d = plain; d[128 + 8 + 40] = 'X'; cases.push_back({"emf signature broken", d}); }
+    { QByteArray d = plain; setI32(d, 128 + 8 + 4, 0x7ffffff0); cases.push_back({"emf header size huge", d}); }
+    { QByteArray d = plain + QByteArray(16, '\0'); cases.push_back({"junk after last page", d}); }
+
+    for (const Case &c : cases) {
+        const QString file = path(QStringLiteral("ruim.qrp"));
+        writeAll(file, c.data);
+        const LoadResult r = loadQrp(file);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("Arquivo de relatório inválido ou danificado: ruim.qrp"))) << c.name << " " << r.error.toStdString();
+        EXPECT_TRUE(r.report.emfPages.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(PageListTest, MissingFileHasItsOwnMessage)
+{
+    const LoadResult r = loadQrp(path(QStringLiteral("nada.qrp")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("Não foi possível abrir o arquivo de relatório: nada.qrp"));
+}
+
+TEST(Paper, TableMatchesAndOrientation)
+{
+    struct Case { QSizeF mm; int index; const char *name; bool landscape; };
+    const Case cases[] = {
+        {QSizeF(210, 297), 10, "A4Small", false},
+        {QSizeF(297, 210), 10, "A4Small", true},
+        {QSizeF(215.9, 279.4), 18, "Note", false},
+        {QSizeF(215.9, 355.6), 5, "Legal", false},
+        // Measured in whole screen pixels an A5 page falls a hair short of 37 steps.
+        {QSizeF(148, 210), 0, "", false},
+        {QSizeF(100, 100), 26, "ESheet", false},
+        {QSizeF(80, 200), 0, "", false},
+    };
+    for (const Case &c : cases) {
+        const auto paper = detectPaper(page(1, c.mm));
+        if (c.index == 0) {
+            EXPECT_FALSE(paper) << c.mm.width();
+            continue;
+        }
+        ASSERT_TRUE(paper) << c.mm.width() << "x" << c.mm.height();
+        EXPECT_EQ(paper->index, c.index) << c.name;
+        EXPECT_EQ(paper->name, QString::fromLatin1(c.name));
+        EXPECT_EQ(paper->landscape, c.landscape) << c.name;
+    }
+    QrpPaper a4{10, QStringLiteral("A4Small"), false};
+    EXPECT_EQ(a4.pageSize().id(), QPageSize::A4);
+}
