@@ -14,4 +14,4 @@ fi
 if [[ -x "$root/scripts/install-desktop.sh" ]]; then
   "$root/scripts/install-desktop.sh" "$build" || true
 fi
-exec "$build/core/Quorvel" "$@"
+exec "$build/core/app/Quorvel" "$@"
