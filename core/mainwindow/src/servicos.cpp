@@ -293,7 +293,7 @@ QString caminhoAbacor(const QString &pastaPrograma)
         pastaPrograma + QStringLiteral("/../calculator/Abacor"),
     };
     for (const QString &c : candidatos) {
-        const QFileInfo fi(c);
+        const QFileInfo fi(QDir::cleanPath(c));
         if (fi.isFile() && fi.isExecutable())
             return QDir::cleanPath(fi.absoluteFilePath());
     }

@@ -363,13 +363,15 @@ void TForm1::montarFundo()
     linhaRazao->addWidget(cnpj);
     linhaRazao->addWidget(LBL_CNPJ);
     linhaRazao->addStretch();
+    // the floating panels open over the upper half: the company's names sit at the bottom
+    lay->addWidget(LBL_CHQPROMO, 0, Qt::AlignHCenter);
+    lay->addStretch();
+    lay->addWidget(LBL_AVISOBACKUP, 0, Qt::AlignHCenter);
+    lay->addWidget(LBL_AVISOBACKUP2, 0, Qt::AlignHCenter);
+    lay->addSpacing(12);
     lay->addWidget(LBL_EMPRESA);
     lay->addWidget(LBL_EMPRESA2);
     lay->addLayout(linhaRazao);
-    lay->addStretch();
-    lay->addWidget(LBL_CHQPROMO, 0, Qt::AlignHCenter);
-    lay->addWidget(LBL_AVISOBACKUP, 0, Qt::AlignHCenter);
-    lay->addWidget(LBL_AVISOBACKUP2, 0, Qt::AlignHCenter);
     lay->addWidget(Label2, 0, Qt::AlignRight);
 }
 
@@ -415,7 +417,7 @@ void TForm1::montarBarras()
             "QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #37474f, stop:1 #263238);"
             " border: none; spacing: 4px; padding: 4px; }"
             "QToolButton { color: silver; font-weight: bold; border: 1px solid transparent; border-radius: 6px;"
-            " padding: 3px; min-width: 78px; }"
+            " padding: 3px; min-width: 112px; }"
             "QToolButton:hover { color: white; background: rgba(255,255,255,40); border-color: #90a4ae; }"));
         for (const EntradaBarra &e : entradas) {
             const Visual v = visualDe(e.nome);
@@ -563,7 +565,7 @@ void TForm1::montarPaineis()
     TIMER_CHQPROMO = new QTimer(this);
     TIMER_CHQPROMO->setObjectName(QStringLiteral("TIMER_CHQPROMO"));
     TIMER_CHQPROMO->setInterval(500);
-    connect(TIMER_CHQPROMO, &QTimer::timeout, this, [this] { LBL_CHQPROMO->setVisible(!LBL_CHQPROMO->isVisible()); });
+    connect(TIMER_CHQPROMO, &QTimer::timeout, this, [this] { LBL_CHQPROMO->setVisible(LBL_CHQPROMO->isHidden()); });
 }
 
 void TForm1::montarStatus()
@@ -575,11 +577,13 @@ void TForm1::montarStatus()
     for (int i = 0; i < 7; ++i) {
         StatusBar1[i] = new QLabel(sb);
         StatusBar1[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        StatusBar1[i]->setFrameShape(QFrame::StyledPanel);
+        StatusBar1[i]->setFrameShape(i == 5 ? QFrame::NoFrame : QFrame::StyledPanel);
         StatusBar1[i]->setFrameShadow(QFrame::Sunken);
         if (larguras[i] > 0)
             StatusBar1[i]->setMinimumWidth(larguras[i]);
         sb->addWidget(StatusBar1[i], i == 5 ? 1 : 0);
+        if (i == 4)
+            StatusBar1[i]->hide();
     }
     StatusBar1[0]->setText(QStringLiteral("SISTEMA Comercial"));
     atualizarStatus();
@@ -769,9 +773,9 @@ void TForm1::Timer1Timer()
     const bool cheques = CDS_CHQHOJE.isOpen() && !CDS_CHQHOJE.isEmpty();
     if (Timer1Tag <= 2) {
         if (pagar)
-            PANEL_APAGAR->setVisible(!PANEL_APAGAR->isVisible());
+            PANEL_APAGAR->setVisible(PANEL_APAGAR->isHidden());
         if (cheques)
-            Panel_cheques->setVisible(!Panel_cheques->isVisible());
+            Panel_cheques->setVisible(Panel_cheques->isHidden());
         ++Timer1Tag;
     }
     if (Timer1Tag >= 3) {
@@ -785,7 +789,7 @@ void TForm1::Timer1Timer()
 void TForm1::Timer2Timer()
 {
     if (m_estado.AvisoBackup == 1) {
-        const bool v = !LBL_AVISOBACKUP->isVisible();
+        const bool v = LBL_AVISOBACKUP->isHidden();
         LBL_AVISOBACKUP->setVisible(v);
         LBL_AVISOBACKUP2->setVisible(v);
         if (++AvisoBackupToggles >= 11) {

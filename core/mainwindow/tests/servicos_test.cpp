@@ -1,1 +1,273 @@
+// Shared services of the main window: spreadsheet export read back from the file, the
+// permission look-up, the calculator's place, the database folder, and a look at the
+// window after login.
+#include "fixture.h"
+
+#include "qv/db/tablemodel.h"
+#include "qv/mainwindow/servicos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <zip.h>
+
+using namespace qv::mainwindow;
+
+namespace {
+
+QByteArray lerDoZip(const QString &arquivo, const char *nome)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(z, nome, 0, &st) == 0) {
+        zip_file_t *f = zip_fopen(z, nome, 0);
+        out.resize(qsizetype(st.size));
+        zip_fread(f, out.data(), st.size);
+        zip_fclose(f);
+    }
+    zip_close(z);
+    return out;
+}
+
+struct Celula
+{
+    QString tipo;   // "s" shared string, "" number
+    int estilo = 0;
+    QString valor;  // the shared string's text, or the number as written
+};
+
+// cell reference ("A1") -> cell
+QHash<QString, Celula> lerPlanilha(const QString &arquivo)
+{
+    QStringList compartilhadas;
+    {
+        QXmlStreamReader x(lerDoZip(arquivo, "xl/sharedStrings.xml"));
+        QString atual;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("t"))
+                compartilhadas << x.readElementText();
+        }
+    }
+    QHash<QString, Celula> cel;
+    QXmlStreamReader x(lerDoZip(arquivo, "xl/worksheets/sheet1.xml"));
+    QString ref;
+    Celula c;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("c")) {
+            ref = x.attributes().value(QLatin1String("r")).toString();
+            c = Celula{x.attributes().value(QLatin1String("t")).toString(),
+                       x.attributes().value(QLatin1String("s")).toInt(), {}};
+        } else if (x.isStartElement() && x.name() == QLatin1String("v")) {
+            const QString v = x.readElementText();
+            c.valor = c.tipo == QLatin1String("s") ? compartilhadas.value(v.toInt()) : v;
+            cel.insert(ref, c);
+        }
+    }
+    return cel;
+}
+
+void montar(qv::db::ClientDataset &ds)
+{
+    using qv::db::FieldType;
+    ds.createDataset({{QStringLiteral("COD_CLI"), FieldType::Integer},
+                      {QStringLiteral("NOME_CLI"), FieldType::String, 60},
+                      {QStringLiteral("VENC_REC"), FieldType::Date},
+                      {QStringLiteral("VLR_REC"), FieldType::Decimal, 0, 2},
+                      {QStringLiteral("CPF"), FieldType::String, 14}});
+}
+
+void linha(qv::db::ClientDataset &ds, int cod, const QString &nome, const QDate &venc, const char *valor, const QString &cpf)
+{
+    ds.append();
+    ds.setValue(QStringLiteral("COD_CLI"), cod);
+    ds.setValue(QStringLiteral("NOME_CLI"), nome);
+    ds.setValue(QStringLiteral("VENC_REC"), venc.isValid() ? QVariant(venc) : QVariant());
+    ds.setValue(QStringLiteral("VLR_REC"), QString::fromLatin1(valor));
+    ds.setValue(QStringLiteral("CPF"), cpf);
+    ds.post();
+}
+
+double serialExcel(const QDate &d)
+{
+    return double(QDate(1899, 12, 30).daysTo(d));
+}
+
+TEST(ExportarExcel, CabecalhoDadosDaLinhaDoisEDatas)
+{
+    qv::db::ClientDataset ds;
+    montar(ds);
+    linha(ds, 7, QStringLiteral("JOÃO DA SILVA"), QDate(2025, 3, 25), "1234.5", QStringLiteral("01234567890"));
+    linha(ds, 8, QStringLiteral("ANA"), QDate(), "0.1", QString());
+    qv::db::DatasetTableModel m(&ds);
+    m.addColumn(QStringLiteral("COD_CLI"), QStringLiteral("Código"));
+    m.addColumn(QStringLiteral("NOME_CLI"), QStringLiteral("Nome do Cliente"));
+    m.addColumn(QStringLiteral("VENC_REC"), QStringLiteral("Vencimento"));
+    m.addColumn(QStringLiteral("VLR_REC"), QStringLiteral("Valor"));
+    m.addColumn(QStringLiteral("CPF"), QStringLiteral("CPF"));
+    ds.setRecNo(2);
+
+    QTemporaryDir dir;
+    const QString arq = dir.path() + QStringLiteral("/receber.xlsx");
+    ASSERT_TRUE(exportarPlanilha(arq, ds, colunasDaGrade(m), QStringLiteral("QUORVEL - Contas a Receber")));
+    EXPECT_EQ(ds.recNo(), 2);
+    const auto cel = lerPlanilha(arq);
+    EXPECT_EQ(cel.value("A1").valor, QStringLiteral("Código"));
+    EXPECT_EQ(cel.value("B1").valor, QStringLiteral("Nome do Cliente"));
+    EXPECT_EQ(cel.value("E1").valor, QStringLiteral("CPF"));
+    EXPECT_EQ(cel.value("A2").valor, QStringLiteral("7"));
+    EXPECT_EQ(cel.value("B2").valor, QStringLiteral("JOÃO DA SILVA"));
+    // dates: a real date cell shown dd/mm/yyyy
+    EXPECT_TRUE(cel.value("C2").tipo.isEmpty());
+    EXPECT_EQ(cel.value("C2").valor.toDouble(), serialExcel(QDate(2025, 3, 25)));
+    EXPECT_NE(cel.value("C2").estilo, 0);
+    EXPECT_TRUE(lerDoZip(arq, "xl/styles.xml").contains("formatCode=\"dd/mm/yyyy\""));
+    EXPECT_EQ(cel.value("D2").valor.toDouble(), 1234.5);
+    // codes that look like numbers keep their zeros
+    EXPECT_EQ(cel.value("E2").tipo, QStringLiteral("s"));
+    EXPECT_EQ(cel.value("E2").valor, QStringLiteral("01234567890"));
+    // an empty date is an empty cell
+    EXPECT_FALSE(cel.contains("C3"));
+    EXPECT_EQ(cel.value("D3").valor.toDouble(), 0.1);
+    EXPECT_FALSE(cel.contains("A4"));
+}
+
+TEST(ExportarExcel, DatasetVazioSoCabecalho)
+{
+    qv::db::ClientDataset ds;
+    montar(ds);
+    qv::db::DatasetTableModel m(&ds);
+    QTemporaryDir dir;
+    const QString arq = dir.path() + QStringLiteral("/vazio.xlsx");
+    ASSERT_TRUE(exportarPlanilha(arq, ds, colunasDaGrade(m), QStringLiteral("Vazio")));
+    const auto cel = lerPlanilha(arq);
+    EXPECT_EQ(cel.size(), 5);
+    EXPECT_EQ(cel.value("A1").valor, QStringLiteral("COD_CLI"));
+    EXPECT_FALSE(cel.contains("A2"));
+}
+
+TEST(ExportarExcel, ServicoGravaNaPastaEAbreNoDesktop)
+{
+    qvtest::Ambiente a;
+    qv::db::ClientDataset ds;
+    montar(ds);
+    linha(ds, 1, QStringLiteral("X"), QDate(2025, 1, 1), "1", QString());
+    qv::db::DatasetTableModel m(&ds);
+    QStringList abertos;
+    definirAbridor([&](const QString &f) { abertos << f; return true; });
+    const QString arq = ExportarExcel(m, QStringLiteral("QUORVEL - Clientes/Inativos"));
+    definirAbridor({});
+    ASSERT_FALSE(arq.isEmpty());
+    EXPECT_TRUE(arq.startsWith(a.t.home.path()));
+    EXPECT_TRUE(QFile::exists(arq));
+    EXPECT_EQ(abertos, QStringList{arq});
+    // a dataset that is not open cannot be exported
+    qv::db::ClientDataset fechado;
+    qv::db::DatasetTableModel mf(&fechado);
+    a.limpar();
+    EXPECT_TRUE(ExportarExcel(mf, QStringLiteral("x")).isEmpty());
+    EXPECT_EQ(a.mensagens.last(), kFalhaExportacao);
+}
+
+TEST(VerificaPermissao, LeAColunaDoOperador)
+{
+    qvtest::Ambiente a;
+    const int cod = a.logar(3);
+    a.con().exec(QStringLiteral("update OPERADOR set PERM_VALE = 1, PAGTO_FUNC = 0 where CODIGO = :C"),
+                 {{QStringLiteral("C"), cod}});
+    EXPECT_TRUE(VerificaPermissao(a.con(), QStringLiteral("PERM_VALE"), cod));
+    EXPECT_FALSE(VerificaPermissao(a.con(), QStringLiteral("PAGTO_FUNC"), cod));
+    EXPECT_FALSE(VerificaPermissao(a.con(), QStringLiteral("PERM_VALE"), cod + 100)); // no such operator
+    EXPECT_FALSE(VerificaPermissao(a.con(), QStringLiteral("SENHA"), cod));           // not a permission
+    EXPECT_FALSE(VerificaPermissao(a.con(), QStringLiteral("PERM_VALE from operador --"), cod));
+}
+
+TEST(PastaDoBanco, LocalEServidor)
+{
+    struct C { const char *banco; const char *prefixo; const char *pasta; };
+    const C casos[] = {
+        {"/home/loja/Quorvel/DADOS/CONTROLE.FDB", "", "/home/loja/Quorvel/DADOS/"},
+        {"servidor:/srv/quorvel/DADOS/CONTROLE.FDB", "\\\\servidor\\", "/srv/quorvel/DADOS/"},
+        {"192.168.0.10/3051:/dados/CONTROLE.FDB", "\\\\192.168.0.10\\", "/dados/"},
+        {"\\\\SRV\\C:\\SIS\\DADOS\\CONTROLE.FDB", "\\\\SRV\\", "C:\\SIS\\DADOS\\"},
+        {"\\\\SERVIDOR-DA-LOJA\\C:\\SIS\\DADOS\\CONTROLE.FDB", "\\\\SERVIDOR-DA-LOJA\\", "C:\\SIS\\DADOS\\"},
+    };
+    for (const C &c : casos)
+        EXPECT_EQ(pastaDoBanco(QString::fromLatin1(c.banco), QString::fromLatin1(c.prefixo)), QString::fromLatin1(c.pasta))
+            << c.banco;
+}
+
+TEST(Calculadora, ArvoreDeCompilacaoEInstalacao)
+{
+    qunsetenv("QV_ABACOR");
+    QTemporaryDir raiz;
+    const auto executavel = [](const QString &p) {
+        QDir().mkpath(QFileInfo(p).path());
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write("#!/bin/sh\n");
+        f.close();
+        QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::ExeOwner);
+    };
+    // build tree: <build>/core/app/Quorvel and <build>/calculator/Abacor
+    executavel(raiz.path() + QStringLiteral("/build/calculator/Abacor"));
+    EXPECT_EQ(caminhoAbacor(raiz.path() + QStringLiteral("/build/core/app")),
+              QDir::cleanPath(raiz.path() + QStringLiteral("/build/calculator/Abacor")));
+    // installation: both in one folder
+    executavel(raiz.path() + QStringLiteral("/bin/Abacor"));
+    EXPECT_EQ(caminhoAbacor(raiz.path() + QStringLiteral("/bin")), raiz.path() + QStringLiteral("/bin/Abacor"));
+    EXPECT_TRUE(caminhoAbacor(raiz.path() + QStringLiteral("/vazio/x")).isEmpty());
+}
+
+TEST(Ajuda, ArquivoExisteNoRepositorio)
+{
+    const QString a = arquivoAjuda();
+    ASSERT_FALSE(a.isEmpty());
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Manual de ajuda"));
+}
+
+TEST(Aparencia, JanelaPrincipalDepoisDoLogin)
+{
+    qvtest::Ambiente a;
+    a.logar(1, QStringLiteral("MARIA"));
+    a.con().exec(QStringLiteral(
+        "insert into EMPRESA (AUTCOD_EMP, NOME_FANT_EMP, NOME_RAZAO_EMP, CNPJ_EMP, CIDADE_EMP, UF_EMP) values "
+        "(1, 'MERCADINHO BOA VISTA', 'BOA VISTA COMÉRCIO DE ALIMENTOS LTDA', '12345678000195', 'CAMPINAS', 'SP')"));
+    a.con().exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR) values (1, 'DISTRIBUIDORA CENTRAL')"));
+    a.con().exec(QStringLiteral("insert into PAGAR (LANC_PAG, COD_FOR_PAG, N_DOC_PAG, DESCR_PAG, N_PARC_PAG, VENC_PAG, "
+                                "VLR_PAG, ESPECIE_PAG) values (1, 1, 'NF 4512', 'MERCADORIAS', '1/3', :V, 1250.4, "
+                                "'Boleto')"),
+                 {{QStringLiteral("V"), QDate::currentDate()}});
+    a.con().exec(QStringLiteral("insert into PAGAR (LANC_PAG, COD_FOR_PAG, N_DOC_PAG, DESCR_PAG, N_PARC_PAG, VENC_PAG, "
+                                "VLR_PAG, ESPECIE_PAG) values (2, 1, 'NF 4380', 'MERCADORIAS', '2/3', :V, 890, 'Cheque')"),
+                 {{QStringLiteral("V"), QDate::currentDate().addDays(-5)}});
+    TForm1 &w = a.criar();
+    w.show();
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1280, 800);
+    QCoreApplication::processEvents();
+    w.Timer1->stop();
+    const QImage img = w.grab().toImage();
+    const QString png = QCoreApplication::applicationDirPath() + QStringLiteral("/mainwindow.png");
+    ASSERT_TRUE(img.save(png));
+    EXPECT_EQ(w.LBL_EMPRESA->text(), QStringLiteral("MERCADINHO BOA VISTA"));
+    EXPECT_FALSE(w.PANEL_APAGAR->isHidden());
+    EXPECT_EQ(w.statusBar()->isVisible(), true);
+    w.close();
+}
+
+} // namespace
