@@ -1,0 +1,271 @@
+// The search window offscreen: the calling protocol, what each caller receives, the
+// field selector, the keys.
+#include "qv/search/tform_pesquisa.h"
+
+#include "fixture.h"
+#include "qv/db/clientdataset.h"
+#include "qv/db/tablemodel.h"
+#include "qv/messages.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qv::search;
+
+namespace {
+
+// The main window's state the search shares.
+struct Estado
+{
+    QString ModoPesquisa, DestinoPesquisa, UltimoModoPesquisa;
+};
+
+struct Janela
+{
+    Estado estado;
+    qv::db::ClientDataset CDS_PESQG;
+    TForm_pesquisa w;
+    Janela()
+        : w(pesquisa_teste::banco().connection(), CDS_PESQG,
+            ContextoPesquisa{&estado.ModoPesquisa, &estado.DestinoPesquisa, &estado.UltimoModoPesquisa, {}, {}, {}})
+    {
+    }
+};
+
+// Runs `passos` once the modal window is up, then makes sure it closes.
+int comJanelaAberta(TForm_pesquisa &w, const QString &modo, const QString &destino, Receptor r,
+                    std::function<void()> passos)
+{
+    QTimer::singleShot(0, &w, [&w, passos] {
+        passos();
+        if (w.isVisible())
+            w.reject();
+    });
+    return w.pesquisar(modo, destino, std::move(r));
+}
+
+void digitar(TForm_pesquisa &w, const QString &texto)
+{
+    w.Edit1->setFocus();
+    w.Edit1->setText(texto);
+}
+
+void escolherPrimeiraLinha(TForm_pesquisa &w)
+{
+    QTest::keyClick(w.Edit1, Qt::Key_Down);
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+}
+
+QString grabDir()
+{
+    const QString d = QStringLiteral(QV_GRAB_DIR);
+    QDir().mkpath(d);
+    return d;
+}
+
+// Who receives what: the callers' side of the destinations table.
+struct Caso
+{
+    const char *modo;
+    const char *destino;
+    const char *janela;
+    Entrega entrega;
+    const char *caixaCodigo;
+    const char *caixaNome;
+};
+
+const Caso kCasos[] = {
+    {"CLIENTES", "CLIENTES", "TForm_cliente", Entrega::Localizar, "", ""},
+    {"CLIENTES", "C_RECEBER", "TForm_receber", Entrega::Codigo, "Edit1", ""},
+    {"CLIENTES", "FECHARVENDA", "TForm_fechaVenda", Entrega::Codigo, "CODCLI_GERAL", ""},
+    {"CLIENTES", "C_CHEQUES", "TForm_ctrl_chqcart", Entrega::Codigo, "E_CODCLI", ""},
+    {"CLIENTES", "C_CHEQUES_PESQ", "TForm_ctrl_chqcart", Entrega::CodigoENome, "E_CODCLI", "ED_CLIENTE"},
+    {"CLIENTES", "C_CHEQUES_VENDAS", "TForm_infochq", Entrega::CodigoENome, "E_CODCLI", "ED_CLIENTE"},
+    {"CLIENTES", "RECIBO", "TForm_operador", Entrega::Nome, "", "CAMPO2"},
+    {"CLIENTES", "ORCAMENTO", "TForm_orca", Entrega::Codigo, "DBEdit1", ""},
+    {"CLIENTES", "BAIXA_REC", "TForm_baixarec", Entrega::Codigo, "E_CODCLIENTE", ""},
+    {"CLIENTES", "CARNE", "TForm_carne", Entrega::Codigo, "COD_CLIENTE", ""},
+    {"CLIENTES", "ORDEMSERVICO", "TForm_ordem", Entrega::Codigo, "DBEdit2", ""},
+    {"CLIENTES", "OUTRAS_SAIDAS", "TForm_OutrasSaidas", Entrega::Codigo, "ED_CodCli", ""},
+    {"CLIENTES", "VENDAROTATIVO", "TForm_vendaR", Entrega::Nada, "", ""},
+    {"CLIENTES", "VENDACREDIARIO", "TForm_vendaR", Entrega::Nada, "", ""},
+    {"CLIENTES", "VENDARAPIDA", "TForm_vendaR", Entrega::Nada, "", ""},
+    {"PRODUTOS_FOR", "", "TForm_produtos", Entrega::CodigoEditando, "DBEdit5", ""},
+    {"COMPRAS_FOR", "", "TForm_compras", Entrega::Codigo, "DBEdit6", ""},
+    {"ENTRADA_XML", "", "TForm_entradaNF", Entrega::CodigoENome, "ed_codForn", "LBL_nomeForn"},
+    {"PEDIDOS", "", "TForm_pedidos", Entrega::Codigo, "DB_CODFOR", ""},
+    {"BAIXA_PAG", "", "TForm_baixaPag", Entrega::Codigo, "Edit1", ""},
+    {"APAGAR", "", "TForm_pagar", Entrega::CodigoENome, "Edit1", "Label2"},
+    {"FORNECEDOR_FOR", "", "TForm_fornecedor", Entrega::Localizar, "", ""},
+};
+
+class Destinos : public ::testing::TestWithParam<Caso>
+{
+};
+
+} // namespace
+
+TEST(DestinosTabela, EveryRowOfTheTableIsTested)
+{
+    EXPECT_EQ(tabelaDestinos().size(), std::size(kCasos));
+}
+
+TEST_P(Destinos, TheCallerReceivesItsChoiceAndTheWindowCloses)
+{
+    const Caso &k = GetParam();
+    const QString modo = QString::fromLatin1(k.modo), destino = QString::fromLatin1(k.destino);
+    const Destino *alvo = destinoDe(modo, destino);
+    ASSERT_NE(alvo, nullptr);
+    EXPECT_EQ(alvo->janela, QString::fromLatin1(k.janela));
+    EXPECT_EQ(alvo->entrega, k.entrega);
+    EXPECT_EQ(alvo->caixaCodigo, QString::fromLatin1(k.caixaCodigo));
+    EXPECT_EQ(alvo->caixaNome, QString::fromLatin1(k.caixaNome));
+
+    Janela j;
+    const bool cliente = modo == QLatin1String("CLIENTES");
+    std::vector<Escolha> recebidas;
+    const int r = comJanelaAberta(j.w, modo, destino, {[&](const Escolha &e) { recebidas.push_back(e); }}, [&] {
+        digitar(j.w, cliente ? QStringLiteral("joão da") : QStringLiteral("atacado"));
+        escolherPrimeiraLinha(j.w);
+    });
+    EXPECT_EQ(r, QDialog::Accepted);
+    EXPECT_FALSE(j.w.isVisible());
+    ASSERT_EQ(recebidas.size(), 1u);
+    const Escolha &e = recebidas.front();
+    EXPECT_EQ(e.alvo, alvo);
+    EXPECT_EQ(e.codigo, cliente ? 7 : 32);
+    EXPECT_EQ(e.codigoTexto, cliente ? QStringLiteral("7") : QStringLiteral("32"));
+    EXPECT_EQ(e.nome, cliente ? QStringLiteral("JOÃO DA SILVA") : QStringLiteral("ATACADO PAULISTA"));
+    EXPECT_EQ(j.estado.ModoPesquisa, modo);
+    EXPECT_EQ(j.estado.UltimoModoPesquisa, modo);
+    // the chosen row stays current in the result
+    ASSERT_TRUE(j.CDS_PESQG.isOpen());
+    EXPECT_EQ(j.CDS_PESQG.value(campoCodigo(tipoDoModo(modo))).toLongLong(), e.codigo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, Destinos, ::testing::ValuesIn(kCasos),
+                         [](const ::testing::TestParamInfo<Caso> &i) {
+                             std::string n = std::string(i.param.modo) + "_" + i.param.destino;
+                             for (char &c : n)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return n;
+                         });
+
+TEST(JanelaPesquisa, PointOfSaleGetsTheCodeThenEnter)
+{
+    Janela j;
+    QStringList ordem;
+    comJanelaAberta(j.w, QStringLiteral("CLIENTES"), QStringLiteral("VENDARAPIDA"),
+                    {[&](const Escolha &e) { ordem << e.codigoTexto; }, [&] { ordem << QStringLiteral("<Enter>"); }},
+                    [&] {
+                        digitar(j.w, QStringLiteral("maria"));
+                        escolherPrimeiraLinha(j.w);
+                    });
+    EXPECT_EQ(ordem, (QStringList{QStringLiteral("8"), QStringLiteral("<Enter>")}));
+}
+
+TEST(JanelaPesquisa, BlankTextShowsZeroAndNoResultAndAnEmptyChoiceDoesNothing)
+{
+    Janela j;
+    int recebidas = 0;
+    bool aberta = false;
+    comJanelaAberta(j.w, QStringLiteral("CLIENTES"), QStringLiteral("C_RECEBER"), {[&](const Escolha &) { ++recebidas; }},
+                    [&] {
+                        digitar(j.w, QStringLiteral("joão"));
+                        EXPECT_EQ(j.w.LBL_TOTAL->text(), QStringLiteral("1"));
+                        digitar(j.w, QStringLiteral("   "));
+                        EXPECT_EQ(j.w.LBL_TOTAL->text(), QStringLiteral("0"));
+                        EXPECT_FALSE(j.CDS_PESQG.isOpen());
+                        j.w.escolher();            // closed result
+                        digitar(j.w, QStringLiteral("NINGUÉM"));
+                        EXPECT_TRUE(j.CDS_PESQG.isOpen());
+                        j.w.escolher();            // empty result
+                        QTest::mouseDClick(j.w.DBGrid1->viewport(), Qt::LeftButton);
+                        aberta = j.w.isVisible();
+                    });
+    EXPECT_EQ(recebidas, 0);
+    EXPECT_TRUE(aberta);
+}
+
+TEST(JanelaPesquisa, SupplierRefusesTipoAndModeChangeResetsTheSelector)
+{
+    Janela j;
+    qv::ScriptedMessages msgs;
+    // a customer search by city
+    comJanelaAberta(j.w, QStringLiteral("CLIENTES"), QStringLiteral("CARNE"), {}, [&] {
+        j.w.ComboBox2->setCurrentIndex(4);
+        EXPECT_EQ(j.w.colunaPesquisa(), QStringLiteral("CIDADE_CLI"));
+        digitar(j.w, QStringLiteral("campinas"));
+        EXPECT_EQ(j.w.LBL_TOTAL->text(), QStringLiteral("1"));
+    });
+    // reopening in the same mode shows the last result
+    comJanelaAberta(j.w, QStringLiteral("CLIENTES"), QStringLiteral("CARNE"), {}, [&] {
+        EXPECT_EQ(j.w.Edit1->text(), QStringLiteral("campinas"));
+        EXPECT_EQ(j.w.ComboBox2->currentIndex(), 4);
+        EXPECT_TRUE(j.CDS_PESQG.isOpen());
+    });
+    // a supplier search: the selector is back on "Nome/Razão", the column NOME_FOR
+    comJanelaAberta(j.w, QStringLiteral("PEDIDOS"), QString(), {}, [&] {
+        EXPECT_EQ(j.w.ComboBox2->currentIndex(), 0);
+        EXPECT_EQ(j.w.colunaPesquisa(), QStringLiteral("NOME_FOR"));
+        EXPECT_TRUE(j.w.Edit1->text().isEmpty());
+        EXPECT_FALSE(j.CDS_PESQG.isOpen());
+        digitar(j.w, QStringLiteral("x"));
+        j.w.ComboBox2->setCurrentIndex(7); // "Tipo"
+        EXPECT_EQ(msgs.last(), QStringLiteral("TIPO não é um campo pesquisa para Fornecedor, apenas para CLIENTES!"));
+        EXPECT_TRUE(j.w.Edit1->text().isEmpty());
+        EXPECT_EQ(j.w.ComboBox2->currentIndex(), 0);
+        EXPECT_EQ(j.w.colunaPesquisa(), QStringLiteral("NOME_FOR"));
+        // city, anywhere, lower-case text
+        j.w.ComboBox2->setCurrentIndex(4);
+        j.w.RB_QUALQUERPARTE->setChecked(true);
+        digitar(j.w, QStringLiteral("paulo"));
+        EXPECT_EQ(j.w.LBL_TOTAL->text(), QStringLiteral("1"));
+    });
+}
+
+TEST(JanelaPesquisa, ShowAllSortsAndGrab)
+{
+    Janela j;
+    bool novo = false;
+    ContextoPesquisa ctx{&j.estado.ModoPesquisa, &j.estado.DestinoPesquisa, &j.estado.UltimoModoPesquisa,
+                         {}, [&] { novo = true; }, {}};
+    TForm_pesquisa w(pesquisa_teste::banco().connection(), j.CDS_PESQG, ctx);
+    comJanelaAberta(w, QStringLiteral("CLIENTES"), QStringLiteral("CLIENTES"), {}, [&] {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("QUORVEL - PESQUISA GERAL"));
+        w.mostrarTodos();
+        EXPECT_EQ(w.LBL_TOTAL->text(), QStringLiteral("3"));
+        EXPECT_EQ(w.modelo()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("CÓDIGO"));
+        EXPECT_EQ(w.modelo()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NOME DO CLIENTE"));
+        EXPECT_EQ(w.DBGrid1->columnWidth(4), 45);
+        // clicking the title of the code column orders by code
+        w.ordenacao()->sort(0, Qt::AscendingOrder);
+        EXPECT_EQ(w.ordenacao()->index(0, 0).data(Qt::EditRole).toLongLong(), 7);
+        EXPECT_EQ(w.ordenacao()->index(2, 0).data(Qt::EditRole).toLongLong(), 9);
+        w.grab().save(grabDir() + QStringLiteral("/pesquisa_clientes.png"));
+        w.novo();
+    });
+    EXPECT_TRUE(novo);
+}
+
+TEST(JanelaPesquisa, EscAndF2Close)
+{
+    Janela j;
+    for (Qt::Key k : {Qt::Key_Escape, Qt::Key_F2}) {
+        bool fechou = false;
+        comJanelaAberta(j.w, QStringLiteral("APAGAR"), QString(), {}, [&] {
+            QTest::keyClick(&j.w, k);
+            fechou = !j.w.isVisible();
+        });
+        EXPECT_TRUE(fechou);
+    }
+}
