@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QVector>
 #include <cmath>
 #include <variant>
@@ -261,7 +262,7 @@ struct DcState {
     QPointF winOrg, vpOrg;
     QSizeF winExt{1, 1}, vpExt{1, 1};
     QTransform world;
-    std::optional<QPainterPath> clip;   // device coordinates of the picture
+    std::optional<QRegion> clip;        // device pixels of the picture
     QPointF cp;
     bool clockwise = false;
 };
@@ -296,7 +297,7 @@ public:
         m_devToTarget = s > 0 && std::isfinite(s) ? s : 1;
         m_objects.resize(qBound<int>(1, h.handles, 65535));
         m_st.font.font = defaultFont();
-        m_st.font.height = 16 / m_devToTargetDefault();
+        m_st.font.height = 16;
     }
 
     void run()
@@ -325,7 +326,6 @@ private:
         f.setStyleHint(QFont::SansSerif);
         return f;
     }
-    double m_devToTargetDefault() const { return 1.0; }
 
     // ---- record access -----------------------------------------------------
     bool has(quint64 off, quint64 len) const { return m_rec.has(off, len); }
@@ -401,8 +401,17 @@ private:
         else
             m_p.setClipping(false);
         if (m_st.clip) {
-            m_p.setTransform(m_base * m_orig);
-            m_p.setClipPath(*m_st.clip, m_origClip ? Qt::IntersectClip : Qt::ReplaceClip);
+            // The region is taken to target pixels here; painting a scaled region is slow.
+            QVector<QRect> rects;
+            rects.reserve(m_st.clip->rectCount());
+            for (const QRect &r : *m_st.clip) {
+                const QRectF t = m_base.mapRect(QRectF(r));
+                rects << QRect(QPoint(int(std::lround(t.left())), int(std::lround(t.top()))),
+                               QPoint(int(std::lround(t.right())) - 1, int(std::lround(t.bottom())) - 1));
+            }
+            QRegion target;
+            target.setRects(rects.constData(), int(rects.size()));
+            m_p.setClipRegion(target, m_origClip ? Qt::IntersectClip : Qt::ReplaceClip);
         }
     }
 
@@ -528,14 +537,13 @@ private:
                 break;
             QPainterPath r;
             r.addRect(boxL(8));
-            r = logicalToDevice().map(r);
-            combineClip(r, type == EMR_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
+            combineClip(toRegion(r), type == EMR_INTERSECTCLIPRECT ? RGN_AND : RGN_DIFF);
             break;
         }
         case EMR_OFFSETCLIPRGN:
             if (m_st.clip) {
                 const QPointF d = logicalToDevice().map(pointL(8)) - logicalToDevice().map(QPointF(0, 0));
-                m_st.clip->translate(d);
+                m_st.clip->translate(int(std::lround(qBound(-1e7, d.x(), 1e7))), int(std::lround(qBound(-1e7, d.y(), 1e7))));
                 m_clipDirty = true;
             }
             break;
@@ -543,7 +551,7 @@ private:
             if (!m_path.isEmpty()) {
                 QPainterPath p = m_path;
                 p.setFillRule(m_st.fill);
-                combineClip(logicalToDevice().map(p), u32(8));
+                combineClip(toRegion(p), u32(8));
             }
             m_path = QPainterPath();
             break;
@@ -672,9 +680,6 @@ private:
         default: return Qt::SolidLine;
         }
     }
-
-    struct PenInfo { QPen pen; double width; bool cosmetic; };
-    std::vector<std::pair<quint32, PenInfo>> m_penInfo;   // handle -> width data
 
     void createPen()
     {
@@ -842,48 +847,67 @@ private:
     }
 
     // ---- clipping ----------------------------------------------------------
-    QPainterPath regionPath(quint32 off, quint32 cb) const
+    // Region data (header and rectangles) at off; rectangles beyond kMaxRects are
+    // folded into their bounding box.
+    QRegion regionData(quint32 off, quint32 cb) const
     {
-        QPainterPath p;
         if (cb < 32 || !has(off, cb))
-            return p;
+            return {};
         const quint32 count = u32(off + 8);
         if (quint64(count) * 16 > cb - 32)
-            return p;
-        QRegion region;
+            return {};
+        constexpr quint32 kMaxRects = 10000;
+        if (count > kMaxRects)
+            return QRegion(rectAt(off + 16));
         QVector<QRect> rects;
-        rects.reserve(int(qMin<quint32>(count, 100000)));
-        for (quint32 i = 0; i < count && i < 100000; ++i) {
-            const quint32 r = off + 32 + 16 * i;
-            const QRect rc(QPoint(i32(r), i32(r + 4)), QPoint(i32(r + 8) - 1, i32(r + 12) - 1));
+        rects.reserve(int(count));
+        for (quint32 i = 0; i < count; ++i) {
+            const QRect rc = rectAt(off + 32 + 16 * i);
             if (rc.isValid())
                 rects << rc;
         }
+        QRegion region;
         region.setRects(rects.constData(), int(rects.size()));
-        p.addRegion(region);
-        return p;
+        return region;
     }
 
-    static QPainterPath everything()
+    QRect rectAt(quint32 r) const
     {
-        QPainterPath p;
-        p.addRect(QRectF(-1e7, -1e7, 2e7, 2e7));
-        return p;
+        auto c = [](qint32 v) { return qBound(-10000000, v, 10000000); };
+        return QRect(QPoint(c(i32(r)), c(i32(r + 4))), QPoint(c(i32(r + 8)) - 1, c(i32(r + 12)) - 1));
     }
 
-    void combineClip(const QPainterPath &path, quint32 mode)
+    static QRegion everything() { return QRegion(-10000000, -10000000, 20000000, 20000000); }
+
+    // A logical shape as device pixels.
+    QRegion toRegion(const QPainterPath &logical) const
+    {
+        const QTransform t = logicalToDevice();
+        if (t.type() <= QTransform::TxScale && logical.elementCount() == 5) {
+            const QRectF r = logical.boundingRect();
+            QPainterPath box;
+            box.addRect(r);
+            if (box == logical) {
+                const QRectF d = t.mapRect(r);
+                return QRegion(QRect(QPoint(int(std::lround(qBound(-1e7, d.left(), 1e7))), int(std::lround(qBound(-1e7, d.top(), 1e7)))),
+                                     QPoint(int(std::lround(qBound(-1e7, d.right(), 1e7))) - 1, int(std::lround(qBound(-1e7, d.bottom(), 1e7))) - 1)));
+            }
+        }
+        QPolygonF poly = t.map(logical).toFillPolygon();
+        for (QPointF &p : poly)
+            p = QPointF(qBound(-1e7, p.x(), 1e7), qBound(-1e7, p.y(), 1e7));
+        return QRegion(poly.toPolygon(), logical.fillRule());
+    }
+
+    void combineClip(const QRegion &r, quint32 mode)
     {
         auto &c = m_st.clip;
         switch (mode) {
-        case RGN_AND: c = c ? c->intersected(path) : path; break;
-        case RGN_OR: if (c) c = c->united(path); break;
-        case RGN_XOR: {
-            const QPainterPath cur = c ? *c : everything();
-            c = cur.united(path).subtracted(cur.intersected(path));
-            break;
-        }
-        case RGN_DIFF: c = (c ? *c : everything()).subtracted(path); break;
-        case RGN_COPY: c = path; break;
+        case RGN_AND: c = c ? c->intersected(r) : r; break;
+        case RGN_OR: if (c) c = c->united(r); break;
+        case RGN_XOR: c = (c ? *c : everything()).xored(r); break;
+        case RGN_DIFF: c = (c ? *c : everything()).subtracted(r); break;
+        case RGN_COPY: c = r; break;
         default: return;
         }
         m_clipDirty = true;
@@ -901,7 +925,7 @@ private:
             }
             return;
         }
-        combineClip(regionPath(16, cb), mode);
+        combineClip(regionData(16, cb), mode);
     }
 
     // ---- drawing -----------------------------------------------------------
@@ -1097,9 +1121,11 @@ private:
         if (!needs(hdr))
             return;
         const quint32 cb = u32(24);
-        QPainterPath p = regionPath(hdr, cb);
-        if (p.isEmpty())
+        const QRegion region = regionData(hdr, cb);
+        if (region.isEmpty())
             return;
+        QPainterPath p;
+        p.addRegion(region);
         QBrush brush = m_st.brush;
         if (type == EMR_FILLRGN) {
             const quint32 h = u32(28);
