@@ -1,6 +1,7 @@
 #include "qv/mainwindow/tform1.h"
 
 #include "qv/config/configini.h"
+#include "qv/configwindow/tform_configsis.h"
 #include "qv/datahome.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
@@ -1077,6 +1078,31 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
     if (!r.contem(QStringLiteral("TForm_operador"))) {
         r.registrar(QStringLiteral("TForm_operador"), [](ContextoJanela &c) {
             qv::operators::TForm_operador w(c.dm, &c.estado.operador, c.estado.cfg.CfgMon, c.pai);
+            w.exec();
+        });
+    }
+    if (!r.contem(QStringLiteral("TForm_configsis"))) {
+        r.registrar(QStringLiteral("TForm_configsis"), [](ContextoJanela &c) {
+            EstadoForm1 &e = c.estado;
+            qv::datamodule::TDM &dm = c.dm;
+            auto *form1 = qobject_cast<TForm1 *>(c.pai);
+            qv::configwindow::ContextoConfiguracao ctx;
+            ctx.cfg = &e.cfg;
+            ctx.ImpPadrao = &e.ImpPadrao;
+            ctx.ImpComprovante = &e.ImpComprovante;
+            ctx.ImpCarne = &e.ImpCarne;
+            ctx.ImpRelatorio = &e.ImpRelatorio;
+            ctx.ImpPdf = &e.ImpPdf;
+            ctx.codOperador = e.operador.CodOperador;
+            ctx.gravarMonit = [&dm, &e](const QString &t) { dm.GravarMonit(t, e.operador.CodOperador); };
+            ctx.apontarMonitora = [&dm, &e] { dm.apontarMonitora(e.operador.CodOperador); };
+            ctx.moduloFiscalVisivel = [form1](bool v) {
+                if (form1)
+                    if (QAction *a = form1->findChild<QAction *>(QStringLiteral("img_nfe2")))
+                        a->setVisible(v);
+            };
+            ctx.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
+            qv::configwindow::TForm_configsis w(ctx, c.pai);
             w.exec();
         });
     }

@@ -272,3 +272,14 @@ TEST(Teclas, CalculadoraAusenteMostraAMensagem)
 }
 
 } // namespace
+
+namespace {
+TEST(Registro, JanelasDoNucleoRegistradas)
+{
+    RegistroJanelas r;
+    registrarJanelasDoNucleo(r);
+    EXPECT_TRUE(r.contem(QStringLiteral("TForm_operador")));
+    EXPECT_TRUE(r.contem(QStringLiteral("TForm_configsis")));
+    EXPECT_FALSE(r.contem(QStringLiteral("TForm_compras")));
+}
+} // namespace
