@@ -1428,6 +1428,22 @@ private:
             m_p.setClipRect(rect, Qt::IntersectClip);
         }
         m_p.setTransform(QTransform::fromScale(1 / s, 1 / s) * textToTarget);
+        // Glyph caching only suits plain rotations; stretched, sheared or huge text is
+        // filled as outlines (the glyph cache cannot take such transforms safely).
+        const QTransform t = m_p.transform();
+        const double la = std::hypot(t.m11(), t.m12()), lb = std::hypot(t.m21(), t.m22());
+        const double dot = t.m11() * t.m21() + t.m12() * t.m22();
+        const bool outlines = pixel > 400 || !(la > 0 && lb > 0) || std::abs(la - lb) > 0.02 * std::max(la, lb)
+            || std::abs(dot) > 0.02 * la * lb;
+        auto drawRun = [&](const QPointF &at, const QString &run) {
+            if (outlines) {
+                QPainterPath path;
+                path.addText(at, font, run);
+                m_p.fillPath(path, m_st.textColor);
+            } else {
+                m_p.drawText(at, run);
+            }
+        };
         m_p.setFont(font);
         if (m_st.bkOpaque)
             m_p.fillRect(QRectF(shiftX * s, (shiftY - ascent) * s, width * s, (ascent + descent) * s), m_st.bkColor);
@@ -1436,11 +1452,11 @@ private:
             int i = 0;
             while (i < text.size()) {
                 int len = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-                m_p.drawText(QPointF((xs[i] + shiftX) * s, shiftY * s), text.mid(i, len));
+                drawRun(QPointF((xs[i] + shiftX) * s, shiftY * s), text.mid(i, len));
                 i += len;
             }
         } else {
-            m_p.drawText(QPointF(shiftX * s, shiftY * s), text);
+            drawRun(QPointF(shiftX * s, shiftY * s), text);
         }
         m_p.restore();
         m_clipDirty = m_clipDirty || ((options & ETO_CLIPPED) && hasRect);

@@ -689,6 +689,13 @@ private:
         QColor color = m_brush.color();
         if (const QGradient *g = m_brush.gradient(); g && !g->stops().isEmpty())
             color = g->stops().first().second;
+        if (s >= Qt::Dense1Pattern && s <= Qt::Dense7Pattern) {
+            // Dot screens become the colour they look like on white paper.
+            static const double cover[] = {0.94, 0.88, 0.63, 0.5, 0.37, 0.12, 0.06};
+            const double k = cover[s - Qt::Dense1Pattern];
+            const QColor c = color.toRgb();
+            color = QColor(int(255 - (255 - c.red()) * k), int(255 - (255 - c.green()) * k), int(255 - (255 - c.blue()) * k));
+        }
         const QString key = s == Qt::NoBrush ? QStringLiteral("none")
                                              : QStringLiteral("%1|%2").arg(int(s)).arg(color.rgb());
         if (key == m_brushKey)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -279,4 +280,37 @@ TEST(EmfPlayer, RefusesWhatIsNotEmfAndStaysInsideTheBuffer)
     EXPECT_FALSE(isValidEmf(bad));
     EXPECT_FALSE(playEmf(bad, p, QRectF(0, 0, 100, 100)));
     EXPECT_TRUE(playEmf(emf, p, QRectF(0, 0, 100, 100)));
+}
+
+// Pages must read in other EMF readers too. Debian's emf2svg and printemf are used when
+// installed (apt-get install emf2svg printemf); without them the check is skipped.
+TEST(EmfRecorder, OutsideReadersAcceptThePage)
+{
+    const QString conv = QStringLiteral("/usr/bin/emf2svg-conv"), dump = QStringLiteral("/usr/bin/printemf");
+    if (!QFile::exists(conv) || !QFile::exists(dump))
+        GTEST_SKIP() << "emf2svg / printemf not installed";
+    QTemporaryDir dir;
+    const QString emfFile = dir.filePath(QStringLiteral("p.emf")), svgFile = dir.filePath(QStringLiteral("p.svg"));
+    {
+        QFile f(emfFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(qrptest::recordPage(1));
+    }
+    QProcess p;
+    p.start(conv, {QStringLiteral("-i"), emfFile, QStringLiteral("-o"), svgFile});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    QFile svg(svgFile);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(svg.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Relatório de Vendas — São João")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<ellipse")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<image")));
+
+    p.start(dump, {emfFile});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("*HEADER*")));
+    EXPECT_TRUE(out.contains(QStringLiteral("*EOF*")));
 }
