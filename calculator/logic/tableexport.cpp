@@ -11,7 +11,7 @@ QStringList TableExport::headingLines(Kind kind)
     if (kind == Kind::Word)
         return {QString(40, u'_'),
                 QStringLiteral("DESCRIÇÃO                                                    |       VALOR      |"),
-                QString(48, QChar(0x00AF))};
+                QString(50, QChar(0x00AF))};
     return {QString(39, u'_'), QStringLiteral("DESCRIÇÃO              |    VALOR     |"), QString(39, QChar(0x00AF))};
 }
 

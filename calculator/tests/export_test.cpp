@@ -23,6 +23,17 @@ TEST(TableExport, RowLinesKeepTheirColumns)
     EXPECT_EQ(TableExport::rowLine(QString(), QString(), QString()), QString(23 + 3 + 9, u' '));
 }
 
+TEST(TableExport, HeadingLinesOfEachKind)
+{
+    EXPECT_EQ(TableExport::headingLines(TableExport::Kind::Word),
+              (QStringList{QString(40, u'_'),
+                           QStringLiteral("DESCRIÇÃO") + QString(52, u' ') + QStringLiteral("|       VALOR      |"),
+                           QString(50, QChar(0x00AF))}));
+    EXPECT_EQ(TableExport::headingLines(TableExport::Kind::Texto),
+              (QStringList{QString(39, u'_'), QStringLiteral("DESCRIÇÃO              |    VALOR     |"),
+                           QString(39, QChar(0x00AF))}));
+}
+
 TEST(TableExport, RefusesNamesThatLeaveTheFolder)
 {
     for (const char *bad : {"../x", "a/b", "..", ".oculto", "c:\\x", "a\\b", "x\ny"})
