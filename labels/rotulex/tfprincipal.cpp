@@ -55,6 +55,8 @@ TFPrincipal::TFPrincipal(Setup setup, QWidget *parent)
 {
     if (!m_printer)
         m_printer = std::make_unique<CommandLabelPrinter>();
+    // the printer keeps its own log beside the program
+    m_printer->setLogFile(qv::dataPath(QStringLiteral("etq.txt")));
     // what the printer holds before the first activation
     PrinterConfig initial;
     initial.port = QStringLiteral("LPT1");

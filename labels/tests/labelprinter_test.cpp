@@ -203,6 +203,40 @@ TEST(CommandPrinter, FilePortReceivesEachRunAfresh)
     EXPECT_EQ(out, QByteArray("\nN\nD10\nZT\nI8,1,001\nA8,8,0,2,1,1,N,\"RUN 1\"\nP2\n"));
 }
 
+TEST(CommandPrinter, LogKeepsActivationsPrintsFailuresAndDeactivations)
+{
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath("etq.txt");
+    CommandLabelPrinter p;
+    p.setLogFile(logPath);
+    PrinterConfig c = config(Model::None);
+    c.port = dir.filePath("out.txt");
+    p.setConfig(c);
+    EXPECT_THROW(p.activate(), LabelPrinterError);
+
+    c.model = Model::Epl2;
+    p.setConfig(c);
+    p.activate();
+    p.startLabel();
+    p.printText(text("2", 1, 1, 1, 1, QStringLiteral("ARROZ")));
+    p.finishLabel(1, 0);
+    EXPECT_EQ(p.print(1, 0), 1);
+    p.deactivate();
+    p.deactivate(); // already inactive: nothing more in the log
+
+    const QStringList lines = QString::fromUtf8(readAll(logPath)).split(u'\n', Qt::SkipEmptyParts);
+    auto event = [&lines](int i) { return lines.value(i).section(QStringLiteral(" - "), 1); };
+    ASSERT_GE(lines.size(), 5) << readAll(logPath).toStdString();
+    EXPECT_TRUE(event(0).startsWith(QStringLiteral("Ativar: modelo etqNenhum"))) << event(0).toStdString();
+    EXPECT_TRUE(event(1).startsWith(QStringLiteral("Falha ao ativar: "))) << event(1).toStdString();
+    EXPECT_TRUE(event(2).startsWith(QStringLiteral("Ativar: modelo etqEpl2, porta ")));
+    EXPECT_TRUE(event(3).startsWith(QStringLiteral("Imprimir: 1 etiqueta(s), "))) << event(3).toStdString();
+    // the commands sent follow the print line
+    EXPECT_TRUE(readAll(logPath).contains(readAll(dir.filePath("out.txt"))));
+    EXPECT_EQ(event(int(lines.size()) - 1), QStringLiteral("Desativar"));
+    EXPECT_EQ(lines.filter(QStringLiteral(" - Desativar")).size(), 1);
+}
+
 TEST(CommandPrinter, PartialSendReportsTheLabelsThatWentOut)
 {
     QTemporaryDir dir;

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,6 +99,8 @@ TEST(Window, StartsWithTheDefaultsOfTheDesign)
     EXPECT_FALSE(f.w->RDB_Simples_1->isChecked());
     EXPECT_FALSE(f.w->RDB_Simples_2->isChecked());
     EXPECT_FALSE(f.w->edAvanco->isEnabled());
+    // the printer logs to "etq.txt" in the program's folder
+    EXPECT_EQ(QFileInfo(f.w->printer().logFile()), QFileInfo(f.dir.filePath("etq.txt")));
     f.w->cbModelo->setCurrentIndex(int(qv::etq::Model::Ppla));
     EXPECT_TRUE(f.w->edAvanco->isEnabled());
     EXPECT_TRUE(msgs.shown().empty());

@@ -3,6 +3,9 @@
 #include "qv/labelprinter/language.h"
 #include "qv/labelprinter/port.h"
 
+#include <QDateTime>
+#include <QFile>
+
 namespace qv::etq {
 
 // =======================================================================================
@@ -11,19 +14,43 @@ namespace qv::etq {
 CommandLabelPrinter::CommandLabelPrinter() = default;
 CommandLabelPrinter::~CommandLabelPrinter() { deactivate(); }
 
+void CommandLabelPrinter::log(const QString &event, const QByteArray &data) const
+{
+    if (m_logFile.isEmpty())
+        return;
+    QFile f(m_logFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return; // a log that cannot be written never stops the printing
+    f.write(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss.zzz")).toUtf8() + " - "
+            + event.toUtf8() + '\n');
+    if (!data.isEmpty()) {
+        f.write(data);
+        if (!data.endsWith('\n'))
+            f.write("\n");
+    }
+}
+
 void CommandLabelPrinter::activate()
 {
     deactivate();
-    auto language = makeLanguage(m_config);
-    auto port = makePort(m_config.port);
-    port->open();
-    m_language = std::move(language);
-    m_port = std::move(port);
+    log(QStringLiteral("Ativar: modelo %1, porta %2").arg(modelNames().value(int(m_config.model)), m_config.port));
+    try {
+        auto language = makeLanguage(m_config);
+        auto port = makePort(m_config.port);
+        port->open();
+        m_language = std::move(language);
+        m_port = std::move(port);
+    } catch (const LabelPrinterError &e) {
+        log(QStringLiteral("Falha ao ativar: %1").arg(e.message()));
+        throw;
+    }
     m_active = true;
 }
 
 void CommandLabelPrinter::deactivate()
 {
+    if (m_active)
+        log(QStringLiteral("Desativar"));
     if (m_port)
         m_port->close();
     m_port.reset();
@@ -119,18 +146,26 @@ int CommandLabelPrinter::print(int copies, int advance)
         return 0;
 
     int written = 0;   // labels handed to the port
+    QByteArray sent;   // for the log
     try {
-        m_port->write(m_language->jobStart());
+        const QByteArray start = m_language->jobStart();
+        m_port->write(start);
+        sent += start;
         for (const Pending &p : labels) {
             m_port->write(p.bytes);
+            sent += p.bytes;
             written += p.copies;
         }
         m_port->flush();
     } catch (LabelPrinterError &e) {
         // a collecting port delivers at flush(): nothing of this buffer went out
         e.setLabelsSent(m_port->collectsUntilFlush() ? 0 : written);
+        log(QStringLiteral("Falha ao imprimir: %1 (%2 etiqueta(s) enviadas)").arg(e.message()).arg(e.labelsSent()),
+            sent);
         throw;
     }
+    log(QStringLiteral("Imprimir: %1 etiqueta(s), %2 bytes para %3").arg(written).arg(sent.size()).arg(activePort()),
+        sent);
     return written;
 }
 

@@ -32,6 +32,11 @@ public:
     void setConfig(const PrinterConfig &config) { m_config = config; }
     const PrinterConfig &config() const { return m_config; }
 
+    // The printer's own log: activations, what each print sent, failures and
+    // deactivations are appended to this file. Empty (the default): no log.
+    void setLogFile(const QString &path) { m_logFile = path; }
+    const QString &logFile() const { return m_logFile; }
+
     virtual void activate() = 0;        // throws LabelPrinterError
     virtual void deactivate() = 0;      // never throws
     virtual bool isActive() const = 0;
@@ -51,6 +56,7 @@ public:
 
 protected:
     PrinterConfig m_config;
+    QString m_logFile;
 };
 
 class CommandLabelPrinter : public LabelPrinter
@@ -85,6 +91,7 @@ private:
     };
     void requireActive() const;
     void requireOpenLabel();
+    void log(const QString &event, const QByteArray &data = {}) const;
 
     std::unique_ptr<LabelLanguage> m_language;
     std::unique_ptr<LabelPort> m_port;
