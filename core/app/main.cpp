@@ -1,3 +1,4 @@
+#include "qv/mainwindow/tform1.h"
 #include "qv/startup/mainprogram.h"
 
 #include <QApplication>
@@ -5,5 +6,6 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    qv::startup::setMainWindowFactory(&qv::mainwindow::criarJanelaPrincipal);
     return qv::startup::runMainProgram(app);
 }

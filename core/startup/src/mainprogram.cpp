@@ -27,8 +27,28 @@ QString raizFirebird()
     return qv::dataHome() + QStringLiteral("/firebird");
 }
 
+namespace {
+MainWindowFactory &mainWindowFactory()
+{
+    static MainWindowFactory f;
+    return f;
+}
+ConfiguracaoReduzida &configuracaoReduzida()
+{
+    static ConfiguracaoReduzida f;
+    return f;
+}
+} // namespace
+
+void setMainWindowFactory(MainWindowFactory factory) { mainWindowFactory() = std::move(factory); }
+void setConfiguracaoReduzida(ConfiguracaoReduzida open) { configuracaoReduzida() = std::move(open); }
+
 void abrirConfiguracaoReduzida(QWidget *parent)
 {
+    if (configuracaoReduzida()) {
+        configuracaoReduzida()(parent);
+        return;
+    }
     TemporaryDatabaseSettingsDialog dlg(parent);
     dlg.exec();
 }
@@ -105,7 +125,12 @@ private:
 
 QMainWindow *startMainWindow(qv::datamodule::TDM &dm, qv::operators::OperatorSession &session, int bancoAtualizado)
 {
-    Q_UNUSED(bancoAtualizado);
+    if (mainWindowFactory()) {
+        QMainWindow *w = mainWindowFactory()(dm, session, bancoAtualizado);
+        if (w)
+            w->show();
+        return w;
+    }
     auto *w = new TemporaryMainWindow(dm, session);
     w->show();
     return w;
