@@ -373,7 +373,7 @@ void TFPrincipal::AtivarImpressora()
 void TFPrincipal::imprimir(int columns)
 {
     if (columns == 1 && !RDB_Simples_1->isChecked() && !RDB_Simples_2->isChecked()) {
-        qv::Messages::warning(QStringLiteral("Favor informe qual Modelo da Etiqueta!"), this, kAppTitle);
+        qv::Messages::error(QStringLiteral("Favor informe qual Modelo da Etiqueta!"), this, kAppTitle);
         return;
     }
     RunOptions options;

@@ -114,6 +114,7 @@ TEST(Window, OneColumnNeedsAVariantThenPrintsAndSavesTheSettings)
     f.w->bEtqSimples->click();
     ASSERT_EQ(msgs.texts(), QStringList{QStringLiteral("Favor informe qual Modelo da Etiqueta!")});
     EXPECT_EQ(msgs.shown().back().title, QStringLiteral("Gerador de Etiquetas"));
+    EXPECT_EQ(msgs.shown().back().icon, qv::MsgIcon::Error); // the run fails like any other error
     EXPECT_TRUE(f.printer->calls().isEmpty());
     EXPECT_FALSE(QFile::exists(f.ini));
 
