@@ -26,7 +26,12 @@ MsgAnswer Messages::show(const MessageRecord &rec, QWidget *parent)
         return script()(rec);
     QMessageBox box(parent);
     box.setWindowTitle(rec.title);
-    box.setText(rec.text);
+    // Texts written with the classic carriage-return line breaks ("\r", "\r\n") show
+    // their lines as the operator expects; the recorded text stays as written.
+    QString shown = rec.text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(shown);
     switch (rec.icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;

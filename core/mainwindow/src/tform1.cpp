@@ -1,6 +1,7 @@
 #include "qv/mainwindow/tform1.h"
 
 #include "qv/config/configini.h"
+#include "qv/company/tform_loja.h"
 #include "qv/configwindow/tform_configsis.h"
 #include "qv/datahome.h"
 #include "qv/datamodule/tdm.h"
@@ -1103,6 +1104,38 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
             };
             ctx.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
             qv::configwindow::TForm_configsis w(ctx, c.pai);
+            w.exec();
+        });
+    }
+    if (!r.contem(QStringLiteral("TForm_loja"))) {
+        r.registrar(QStringLiteral("TForm_loja"), [](ContextoJanela &c) {
+            EstadoForm1 &e = c.estado;
+            auto *form1 = qobject_cast<TForm1 *>(c.pai);
+            qv::company::ContextoEmpresa ctx;
+            ctx.aoSalvar = [&e, form1](const QString &fantasia, int usarOS) {
+                e.EmpNomeFantasia = fantasia;
+                e.EmpUsarOS = usarOS;
+                if (form1) {
+                    form1->LBL_EMPRESA->setText(fantasia);
+                    form1->LBL_EMPRESA2->setText(fantasia);
+                }
+            };
+            ctx.aoFechar = [&e](const qv::company::EmpresaPrincipal &emp) {
+                e.EmpNomeFantasia = emp.EmpNomeFantasia;
+                e.EmpEndereco = emp.EmpEndereco;
+                e.EmpBairro = emp.EmpBairro;
+                e.EmpCidadeUf = emp.EmpCidadeUf;
+                e.EmpFone = emp.EmpFone;
+                e.EmpCnpj = emp.EmpCnpj;
+                e.EmpCep = emp.EmpCep;
+                e.EmpInscEst = emp.EmpInscEst;
+                e.EmpRazao = emp.EmpRazao;
+                e.EmpTipoJuros = emp.EmpTipoJuros;
+                e.EmpTaxaJuros = emp.EmpTaxaJuros;
+                e.EmpUsarOS = emp.EmpUsarOS;
+            };
+            ctx.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
+            qv::company::TForm_loja w(c.dm.CDS_LOJA, c.dm.CONEX, ctx, c.pai);
             w.exec();
         });
     }
