@@ -94,6 +94,33 @@ TEST(Login, NamesComeAloneAndInTableOrder)
     EXPECT_EQ(nomesOperadores(t.dm.CONEX), QStringList({"ZECA", "ANA"}));
 }
 
+TEST(Login, ChangeOfOperatorMovesTheLogToTheNewOne)
+{
+    TestDataModule t(1);
+    const int ana = inserirOperador(t.dm.CONEX, "ANA", "a", 1);
+    const int bia = inserirOperador(t.dm.CONEX, "BIA", "b", 4);
+    qv::ScriptedMessages msgs;
+    OperatorSession s;
+    int erros = 0;
+    OperadorAceito op;
+    ASSERT_EQ(tentarLogin(t.dm, erros, "ANA", "a", &op), Tentativa::Aceita);
+    CarregarOperador(s, op, t.dm, 1);
+
+    t.dm.ModoAcesso = kModoAbertura;
+    ASSERT_EQ(tentarLogin(t.dm, erros, "BIA", "b", &op), Tentativa::Aceita);
+    CarregarOperador(s, op, t.dm, 1);
+    EXPECT_EQ(s.CodOperador, bia);
+    t.dm.GravarMonit("EXCLUIU A VENDA 12", s.CodOperador);
+
+    const QString deBia = rastreio(t.dm.CONEX, bia);
+    EXPECT_TRUE(deBia.startsWith("ÀS ")) << deBia.toStdString();
+    EXPECT_TRUE(deBia.contains("  ENTROU NO PROGRAMA\r\n"));
+    EXPECT_TRUE(deBia.endsWith("  EXCLUIU A VENDA 12\r\n"));
+    const QString deAna = rastreio(t.dm.CONEX, ana);
+    EXPECT_TRUE(deAna.endsWith("  ENTROU NO PROGRAMA\r\n"));
+    EXPECT_FALSE(deAna.contains("EXCLUIU"));
+}
+
 struct Approval : ::testing::Test
 {
     TestDataModule t{1};

@@ -192,9 +192,18 @@ TForm_operador::TForm_operador(qv::datamodule::TDM &dm, OperatorSession *session
     // Enter moves on from the name and password boxes.
     connect(E_USUARIO, &QLineEdit::returnPressed, this, [this] { E_SENHA->setFocus(); });
     connect(MASK_REPSENHA, &QLineEdit::returnPressed, this, [this] { DBComboBox1->setFocus(); });
+    // from the password: to the repeat box when a new one waits to be repeated, else to the level
+    connect(E_SENHA, &QLineEdit::returnPressed, this, [this] {
+        senhaSaiu();
+        if (!MASK_REPSENHA->isVisibleTo(this))
+            DBComboBox1->setFocus();
+    });
 
     auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, &TForm_operador::reject);
+    connect(btn_ajuda, &QPushButton::clicked, this, &TForm_operador::btn_ajudaClick);
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, &TForm_operador::btn_ajudaClick);
 
     connect(&m_dm, &qv::datamodule::TDM::ativaBtnOperador, this, &TForm_operador::ativa_btn);
     connect(&m_dm, &qv::datamodule::TDM::operadorRolou, this, &TForm_operador::carregarCampos);
@@ -380,6 +389,12 @@ bool TForm_operador::BTN_EXCLUIRClick()
         ativa_btn(0, 1);
     carregarCampos();
     return ok;
+}
+
+void TForm_operador::btn_ajudaClick()
+{
+    if (abrirAjuda)
+        abrirAjuda();
 }
 
 void TForm_operador::btn_cancelarClick()

@@ -225,4 +225,31 @@ TEST(OperatorWindow, PasswordRepeatAndButtons)
     EXPECT_FALSE(w.caixas["PERM_VALE"]->isChecked());
 }
 
+TEST(OperatorWindow, EnterLeavesThePasswordAndHelpOpens)
+{
+    TestDataModule t;
+    qv::ScriptedMessages msgs;
+    inserirOperador(t.dm.CONEX, "ANA", "x", 1);
+    TForm_operador w(t.dm, nullptr, 0);
+    w.show();
+    w.btn_novoClick();
+
+    // nothing typed: Enter goes on to the level
+    emit w.E_SENHA->returnPressed();
+    EXPECT_EQ(w.focusWidget(), w.DBComboBox1);
+
+    // a new password: Enter asks for it again first
+    w.E_SENHA->setText("abc");
+    emit w.E_SENHA->textEdited("abc");
+    emit w.E_SENHA->returnPressed();
+    EXPECT_TRUE(w.MASK_REPSENHA->isVisibleTo(&w));
+    EXPECT_EQ(w.focusWidget(), w.MASK_REPSENHA);
+
+    int ajuda = 0;
+    w.abrirAjuda = [&] { ++ajuda; };
+    w.btn_ajuda->click();
+    EXPECT_EQ(ajuda, 1);
+    w.btn_cancelarClick();
+}
+
 } // namespace

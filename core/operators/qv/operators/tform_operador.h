@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QMap>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +25,8 @@ public:
 
     OperatorRegister &registro() { return m_reg; }
     bool SenhaAlterada = false;
+    // The help file ("&Ajuda" and F1); the opener sets it to the main window's help.
+    std::function<void()> abrirAjuda;
 
     // (editing, browsing): (1, 0) while a row is edited, (0, 1) while browsing.
     void ativa_btn(int editando, int navegando);
@@ -52,6 +55,7 @@ public:
     bool BTN_SALVARClick();
     bool BTN_EXCLUIRClick();
     void btn_cancelarClick();
+    void btn_ajudaClick();
     void escolherNivel(int nivel);          // as a choice in DBComboBox1
     void senhaSaiu();                       // leaving the password box
     void repeticaoSaiu();                   // leaving the repeat box
