@@ -430,6 +430,11 @@ private:
             pen.setWidthF(m_st.penWidth);
             if (scale * m_st.penWidth < 1)
                 pen.setWidthF(1 / std::max(scale, 1e-9));
+            // A line wider than twice the target covers it anyway; wider only costs time.
+            const QPaintDevice *dev = m_p.device();
+            const double limit = 2.0 * (dev ? std::max(dev->width(), dev->height()) : 10000);
+            if (scale * pen.widthF() > limit && scale > 0)
+                pen.setWidthF(limit / scale);
         }
         return pen;
     }
@@ -448,6 +453,28 @@ private:
             b.setTransform(QTransform::fromScale(1 / std::max(1e-9, std::sqrt(std::abs(full().determinant()))) * m_devToTarget,
                                                  1 / std::max(1e-9, std::sqrt(std::abs(full().determinant()))) * m_devToTarget));
         m_p.setBrush(b);
+    }
+
+    // A dashed outline around something huge would need millions of dashes; beyond a
+    // sane count the line is drawn solid.
+    void tameStroke(const QRectF &logicalBox)
+    {
+        QPen pen = m_p.pen();
+        if (pen.style() == Qt::NoPen || pen.style() == Qt::SolidLine)
+            return;
+        const QRectF box = full().mapRect(logicalBox);
+        const double length = 2 * (box.width() + box.height());
+        double period = 0;
+        for (qreal d : pen.dashPattern())
+            period += d;
+        const double width = pen.isCosmetic() ? std::max(1.0, pen.widthF())
+                                              : std::max(1.0, pen.widthF() * std::sqrt(std::abs(full().determinant())));
+        const QPaintDevice *dev = m_p.device();
+        const double page = dev ? std::max(dev->width(), dev->height()) : 10000;
+        if (!std::isfinite(length) || !(period * width > 0) || length / (period * width) > 20000 || width > page) {
+            pen.setStyle(Qt::SolidLine);
+            m_p.setPen(pen);
+        }
     }
 
     // ---- records -----------------------------------------------------------
@@ -571,6 +598,7 @@ private:
             const bool fill = type != EMR_STROKEPATH, stroke = type != EMR_FILLPATH;
             m_path.setFillRule(m_st.fill);
             prepare(stroke, fill);
+            tameStroke(m_path.controlPointRect());
             m_p.drawPath(m_path);
             m_path = QPainterPath();
             m_inPath = false;
@@ -611,6 +639,7 @@ private:
                 m_path.lineTo(to);
             } else {
                 prepare(true, false);
+                tameStroke(QRectF(m_st.cp, to).normalized());
                 m_p.drawLine(m_st.cp, to);
             }
             m_st.cp = to;
@@ -936,6 +965,7 @@ private:
             return;
         }
         prepare(stroke, fill);
+        tameStroke(p.controlPointRect());
         m_p.drawPath(p);
     }
 
@@ -986,6 +1016,7 @@ private:
         }
         p.setFillRule(m_st.fill);
         prepare(true, closed);
+        tameStroke(p.controlPointRect());
         m_p.drawPath(p);
     }
 
@@ -1021,6 +1052,7 @@ private:
             return;
         }
         prepare(true, closed);
+        tameStroke(p.controlPointRect());
         m_p.drawPath(p);
     }
 
@@ -1057,6 +1089,7 @@ private:
             m_path.addPath(p);
         else {
             prepare(true, false);
+            tameStroke(p.controlPointRect());
             m_p.drawPath(p);
         }
     }
