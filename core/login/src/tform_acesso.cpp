@@ -105,9 +105,9 @@ TForm_acesso::TForm_acesso(qv::datamodule::TDM &dm, OperatorSession *session, QW
     MaskEdit2->installEventFilter(this);
 
     if (runUpgrade) {
-        const auto r = qv::schema::atualizarBanco(m_dm.CONEX, [this](const QString &texto) {
-            qv::Messages::info(texto, this);
-        });
+        const auto r = qv::schema::atualizarBanco(
+            m_dm.CONEX, [this](const QString &texto) { qv::Messages::info(texto, this); },
+            [this](const QString &texto) { qv::Messages::error(texto, this); });
         // the chain has shown its own messages, failures included
         if (r.bancoAtualizado)
             BancoAtualizado = 1;

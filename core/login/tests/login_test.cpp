@@ -253,6 +253,28 @@ TEST(LoginWindow, AcceptsAndTestOpensTheTablesOnce)
     EXPECT_TRUE(w.LBL_DATA->text().contains(" de "));
 }
 
+TEST(LoginWindow, UpgradeNotesAreInformationAndFailuresErrors)
+{
+    struct Case { const char *sql; QString texto; qv::MsgIcon icone; int bancoAtualizado; };
+    const Case cases[] = {
+        {"UPDATE VER SET VERSAO = '3.0.13'", "Sistema Atualizado para versão 3.0.14 com Sucesso!",
+         qv::MsgIcon::Information, 1},
+        {"DELETE FROM VER", "O sistema não está conseguindo identificar a versão atual do Sistema. Falha: ",
+         qv::MsgIcon::Error, 0},
+    };
+    for (const Case &c : cases) {
+        TestDataModule t;
+        t.dm.CONEX.exec(c.sql);
+        qv::ScriptedMessages msgs;
+        TForm_acesso w(t.dm);
+        ASSERT_EQ(msgs.shown().size(), 1u) << c.sql;
+        EXPECT_TRUE(msgs.shown().front().text.startsWith(c.texto)) << msgs.last().toStdString();
+        EXPECT_EQ(msgs.shown().front().icon, c.icone) << c.sql;
+        EXPECT_EQ(msgs.shown().front().title, "QUORVEL");
+        EXPECT_EQ(w.BancoAtualizado, c.bancoAtualizado) << c.sql;
+    }
+}
+
 TEST(LoginWindow, ThreeWrongPasswordsCloseIt)
 {
     TestDataModule t;

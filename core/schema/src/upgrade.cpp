@@ -279,8 +279,8 @@ QString UpgradeChain::releaseNote(const QString &version)
     return titulo + QStringLiteral(" com Sucesso!");
 }
 
-UpgradeChain::UpgradeChain(qv::db::Connection &connection, MessageCallback onMessage)
-    : m_connection(connection), m_onMessage(std::move(onMessage))
+UpgradeChain::UpgradeChain(qv::db::Connection &connection, MessageCallback onMessage, MessageCallback onFailure)
+    : m_connection(connection), m_onMessage(std::move(onMessage)), m_onFailure(std::move(onFailure))
 {
 }
 
@@ -292,7 +292,10 @@ UpgradeResult UpgradeChain::run()
             m_onMessage(texto);
     };
     auto falhar = [&](const QString &texto, const QString &detalhe = QString()) {
-        mostrar(texto);
+        if (m_onFailure)
+            m_onFailure(texto);
+        else
+            mostrar(texto);
         r.erro = detalhe.isEmpty() || texto.endsWith(detalhe) ? texto : texto + QStringLiteral("\nDETALHE: ") + detalhe;
         return r;
     };
@@ -371,9 +374,9 @@ UpgradeResult UpgradeChain::run()
     return r;
 }
 
-UpgradeResult atualizarBanco(qv::db::Connection &connection, MessageCallback onMessage)
+UpgradeResult atualizarBanco(qv::db::Connection &connection, MessageCallback onMessage, MessageCallback onFailure)
 {
-    return UpgradeChain(connection, std::move(onMessage)).run();
+    return UpgradeChain(connection, std::move(onMessage), std::move(onFailure)).run();
 }
 
 } // namespace qv::schema

@@ -52,7 +52,9 @@ public:
     // The text shown when a release-note step runs.
     static QString releaseNote(const QString &version);
 
-    UpgradeChain(qv::db::Connection &connection, MessageCallback onMessage = {});
+    // `onFailure` receives the text of a failure that stops the chain (to be shown as an
+    // error); without it that text goes to `onMessage` as well.
+    UpgradeChain(qv::db::Connection &connection, MessageCallback onMessage = {}, MessageCallback onFailure = {});
 
     // Runs every pending step, then checks the widths that this program needs
     // (operator password digest, names copied from wider columns).
@@ -61,9 +63,11 @@ public:
 private:
     qv::db::Connection &m_connection;
     MessageCallback m_onMessage;
+    MessageCallback m_onFailure;
 };
 
 // The routine the login window runs while it is created.
-UpgradeResult atualizarBanco(qv::db::Connection &connection, MessageCallback onMessage = {});
+UpgradeResult atualizarBanco(qv::db::Connection &connection, MessageCallback onMessage = {},
+                             MessageCallback onFailure = {});
 
 } // namespace qv::schema
