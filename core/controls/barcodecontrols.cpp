@@ -65,7 +65,12 @@ void TVyxQrDbBarCode::print(const qv::report::Context &ctx, qv::report::Canvas &
     const QString text = textFor(ctx);
     if (text.trimmed().isEmpty())
         return;
-    const BarcodeDrawing d = layoutBarcode(buildBarcode(text, m_tipo), m_style);
+    BarcodeSymbol symbol = buildBarcode(text, m_tipo);
+    // On paper the interleaved 2 of 5 text starts at LegendaPos, like the other symbologies.
+    for (LegendPiece &piece : symbol.legend)
+        if (piece.anchor == LegendPiece::AtLeftPlusOne)
+            piece.anchor = LegendPiece::AtLegendPos;
+    const BarcodeDrawing d = layoutBarcode(symbol, m_style);
     const QPointF o = geometry.topLeft();
     for (const QRect &r : d.bars)
         canvas.fill(QRectF(r).translated(o), Qt::black);

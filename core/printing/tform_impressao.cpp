@@ -141,6 +141,8 @@ void TForm_impressao_pers::prepareView()
     TrackBar1->setValue(155);
     QRPreview1->setZoom(155);
     showZoom(QRPreview1->zoom());
+    // The opening zoom is shown with a blank before the sign; later changes without it.
+    T_Zoom->setText(QStringLiteral("%1 %").arg(QRPreview1->zoom()));
 }
 
 void TForm_impressao_pers::showPage(int page, int count)
@@ -152,7 +154,7 @@ void TForm_impressao_pers::showZoom(int zoom)
 {
     const QSignalBlocker block(TrackBar1);
     TrackBar1->setValue(zoom);
-    T_Zoom->setText(QStringLiteral("%1 %").arg(zoom));
+    T_Zoom->setText(QStringLiteral("%1%").arg(zoom));
 }
 
 void TForm_impressao_pers::ImprimirClick()

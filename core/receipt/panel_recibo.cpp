@@ -147,11 +147,19 @@ qv::Decimal Panel_recibo::valor() const
     return qv::Decimal::parse(ED_VALOR->text().trimmed()).value_or(qv::Decimal());
 }
 
+static const char *const kValorInvalido = "Valor inválido: informe o valor do pagamento, por exemplo 150,00.";
+
+static bool valorInvalido(const QLineEdit *ed)
+{
+    const QString text = ed->text().trimmed();
+    return !text.isEmpty() && !qv::Decimal::parse(text);
+}
+
 void Panel_recibo::ValorExit()
 {
     const auto parsed = qv::Decimal::parse(ED_VALOR->text().trimmed());
-    if (!ED_VALOR->text().trimmed().isEmpty() && !parsed) {
-        qv::Messages::warning(QStringLiteral("Valor inválido: informe o valor do pagamento, por exemplo 150,00."), this);
+    if (valorInvalido(ED_VALOR)) {
+        qv::Messages::warning(QString::fromUtf8(kValorInvalido), this);
         return;
     }
     const qv::Decimal v = parsed.value_or(qv::Decimal()).roundedHalfAwayFromZero(2);
@@ -225,6 +233,12 @@ Recibo Panel_recibo::recibo() const
 
 void Panel_recibo::Imprimir()
 {
+    // A value that is not a number would print as R$ 0,00 beside stale words.
+    if (valorInvalido(ED_VALOR)) {
+        qv::Messages::warning(QString::fromUtf8(kValorInvalido), this);
+        ED_VALOR->setFocus();
+        return;
+    }
     const Recibo r = recibo();
     if (r.modelo == Modelo::Bobina) {
         const auto doc = documentoBobina(linhasBobina(r, m_empresa, opcoes::imprimeAssinatura()), formatoBobina);

@@ -157,3 +157,28 @@ TEST(Barcode, ReportItem)
     EXPECT_EQ(img.pixelColor(x0, y0), QColor(Qt::black));
     EXPECT_EQ(img.pixelColor(x0 + 1, y0), QColor(Qt::white));
 }
+
+TEST(Barcode, Interleaved2of5TextPosition)
+{
+    // The window control writes the text at Esquerda + 1, the report item at LegendaPos.
+    BarcodeStyle st;
+    st.esquerda = 10;
+    st.legendaPos = 40;
+    st.legenda = true;
+    const BarcodeDrawing win = layoutBarcode(buildBarcode("123", TBarCodeTipo::btCode2e5I), st);
+    ASSERT_EQ(win.texts.size(), 1u);
+    EXPECT_EQ(win.texts[0].first.x(), 11);
+
+    qv::report::Report r;
+    r.setPage(qv::report::PageSetup::a4().margins(0));
+    r.printDetailWithoutData = true;
+    auto &item = r.detail(80).add(std::make_unique<TVyxQrDbBarCode>());
+    item.setTipo(TBarCodeTipo::btCode2e5I);
+    item.setTexto("123");
+    item.setLegenda(true);
+    item.setLegendaPos(40);
+    const qv::report::Document doc = r.render();
+    const auto found = doc.pages[0].findTexts("123");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_DOUBLE_EQ(found[0]->rect.left(), 40.0);
+}

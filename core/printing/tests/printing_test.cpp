@@ -166,11 +166,11 @@ TEST(Preview, NavigationZoomPdfAndSavedReport)
         p.BTN_Primeira->click();
         EXPECT_EQ(p.txtPagina->text(), QStringLiteral("1 / 3"));
         p.BTN_Zoom100->click();
-        EXPECT_EQ(p.T_Zoom->text(), QStringLiteral("100 %"));
+        EXPECT_EQ(p.T_Zoom->text(), QStringLiteral("100%"));
         EXPECT_EQ(p.TrackBar1->value(), 100);
         p.TrackBar1->setValue(80);
         EXPECT_EQ(p.QRPreview1->zoom(), 80);
-        EXPECT_EQ(p.T_Zoom->text(), QStringLiteral("80 %"));
+        EXPECT_EQ(p.T_Zoom->text(), QStringLiteral("80%"));
         p.BTN_PaginaInteira->click();
         EXPECT_LT(p.QRPreview1->zoom(), 155);
         p.grab().save(QString::fromLocal8Bit(qgetenv("QV_PREVIEW_PNG")));

@@ -221,5 +221,12 @@ TEST_F(ReceiptTest, PanelBehaviour)
     p.ValorExit();
     EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Valor inválido")));
     EXPECT_EQ(p.Memo2->toPlainText(), QStringLiteral("O valor de dois reais e cinquenta centavos"));
+    // ... and is not printed as a receipt of R$ 0,00.
+    const size_t before = printed.size();
+    const size_t boxes = msgs.shown().size();
+    p.Imprimir();
+    EXPECT_EQ(printed.size(), before);
+    ASSERT_EQ(msgs.shown().size(), boxes + 1);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Valor inválido")));
     qv::printing::setPrintHandler({});
 }
