@@ -46,7 +46,7 @@ PagePreview::PagePreview(QWidget *parent) : QScrollArea(parent), m_label(new QLa
 {
     m_label->setAlignment(Qt::AlignCenter);
     setWidget(m_label);
-    setWidgetResizable(true);
+    setWidgetResizable(false);
     setAlignment(Qt::AlignCenter);
     setBackgroundRole(QPalette::Dark);
 }
@@ -96,12 +96,14 @@ void PagePreview::render()
 {
     if (!showingPage()) {
         m_label->clear();
+        m_label->adjustSize();
         return;
     }
     const QSizeF mm = pageMm();
     const double scale = m_zoom / 100.0 * kScreenDpi / 25.4;
     const QSize px(qMax(1, qRound(mm.width() * scale)), qMax(1, qRound(mm.height() * scale)));
     m_label->setPixmap(QPixmap::fromImage(qv::qrp::renderEmfPage(m_pages->at(m_page - 1), px)));
+    m_label->adjustSize();
 }
 
 // ---------------------------------------------------------------- orientation dialog
@@ -225,8 +227,10 @@ TfrmMain::TfrmMain(const QStringList &args, QWidget *parent) : QMainWindow(paren
     QR->hide();
     lay->addWidget(QR, 1);
     setCentralWidget(central);
-    statusBar()->showMessage(QStringLiteral("No file opened"));
-    setFixedSize(776, 558 + pnlTop->sizeHint().height() / 4);
+    sbMain = new QLabel(QStringLiteral("No file opened"));
+    statusBar()->addWidget(sbMain, 1);
+    statusBar()->setSizeGripEnabled(false);
+    setFixedSize(776, 558);
     QRExport.setPages(&m_pages);
 
     chooseOpenFile = [this](const QString &title, const QString &filter) {
@@ -276,7 +280,7 @@ TfrmMain::TfrmMain(const QStringList &args, QWidget *parent) : QMainWindow(paren
         btnPrintClick();
 }
 
-QString TfrmMain::statusText() const { return statusBar()->currentMessage(); }
+QString TfrmMain::statusText() const { return sbMain->text(); }
 
 bool TfrmMain::OpenReport(const QString &fileName)
 {
@@ -303,7 +307,7 @@ void TfrmMain::UpdateStatus()
 {
     QR->zoomToWidth();
     showZoom();
-    statusBar()->showMessage(QStringLiteral("%1 (page %2 of %3)").arg(m_fileName).arg(m_page).arg(m_pages.size()));
+    sbMain->setText(QStringLiteral("%1 (page %2 of %3)").arg(m_fileName).arg(m_page).arg(m_pages.size()));
     QR->setToolTip(QStringLiteral("Pagelune\r") + QFileInfo(m_fileName).fileName());
 }
 
@@ -323,7 +327,7 @@ void TfrmMain::btnOpenClick()
         UpdateStatus();
         EnableButtons();
     } else {
-        statusBar()->showMessage(QStringLiteral("No file opened"));
+        sbMain->setText(QStringLiteral("No file opened"));
     }
 }
 

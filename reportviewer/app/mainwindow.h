@@ -78,6 +78,7 @@ public:
     QPushButton *btnZoomIn, *btnZoomOut, *btnZoomToFit, *btnZoomToWidth;
     QPushButton *btnPDF, *btnBMP, *btnJPG, *btnEMF, *btnWMF;
     QLabel *pnlTitle;
+    QLabel *sbMain; // the status line (one simple panel)
     PagePreview *QR;
     TExportQR QRExport;
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -52,6 +53,7 @@ TEST(Viewer, OpensFromCommandLineAndNavigates)
     QTemporaryDir dir;
     const QString file = makeReport(dir.filePath(QStringLiteral("vendas.QRP")), 3);
     TfrmMain w({file});
+    w.show();
     EXPECT_EQ(w.currentPage(), 1);
     EXPECT_EQ(w.statusText(), file + QStringLiteral(" (page 1 of 3)"));
     EXPECT_TRUE(w.btnSave->isEnabled());
@@ -62,8 +64,10 @@ TEST(Viewer, OpensFromCommandLineAndNavigates)
     w.btnNextClick();
     EXPECT_EQ(w.currentPage(), 3);
     EXPECT_EQ(w.statusText(), file + QStringLiteral(" (page 3 of 3)"));
+    w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/viewer.png"));
 
     const int z = w.QR->zoom();
+    ASSERT_GT(z, 50) << "the page fills the width of the window";
     w.btnZoomInClick();
     EXPECT_EQ(w.QR->zoom(), z + 25);
     EXPECT_EQ(w.lblZoom->text(), QString::number(z + 25) + QLatin1Char('%'));
@@ -193,9 +197,9 @@ TEST(Viewer, PdfExportKeepsEachPageSize)
     info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("3"), pdf});
     info.waitForFinished();
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(QStringLiteral("Pages:          3"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Page    1 size: 595.28 x 841.89 pts"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Page    3 size: 841.89 x 595.28 pts"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+595.28 x 841.89 pts")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page\\s+3 size:\\s+841.89 x 595.28 pts")))) << text.toStdString();
 
     // Cancel in the orientation dialog exports nothing.
     QFile::remove(pdf);
