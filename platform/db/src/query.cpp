@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QHash>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 using namespace Firebird;
@@ -22,6 +24,7 @@ struct ParsedSql
     QStringList names;          // unique, upper case, in order of first use
     std::vector<int> positions; // for each '?', index into names
     QString firstWord;          // upper case
+    bool positional = false;    // a '?' outside literals and comments
 };
 
 bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
@@ -147,6 +150,8 @@ ParsedSql parseSql(const QString &sql)
             i = e;
             continue;
         }
+        if (c == QLatin1Char('?'))
+            out.positional = true;
         res += c;
         ++i;
     }
@@ -239,12 +244,72 @@ struct FieldDesc
     }
 };
 
+// Message layouts for input values, shared by every statement of the process: building
+// one costs more than filling it, and a program uses few combinations of types. The
+// metadata is client-side and immutable; entries live until the process ends.
+struct InputLayout
+{
+    IMessageMetadata *meta = nullptr;
+    std::vector<unsigned> offsets, nullOffsets;
+    unsigned length = 0;
+};
+
+const InputLayout &inputLayout(fb::Status &st, const std::vector<FieldDesc> &sig)
+{
+    static std::mutex mutex;
+    static std::map<QByteArray, std::unique_ptr<InputLayout>> cache;
+    const QByteArray key(reinterpret_cast<const char *>(sig.data()), qsizetype(sig.size() * sizeof(FieldDesc)));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = cache.find(key);
+        if (it != cache.end())
+            return *it->second;
+    }
+    const unsigned n = unsigned(sig.size());
+    IMetadataBuilder *b = fb::master()->getMetadataBuilder(&st, n);
+    auto layout = std::make_unique<InputLayout>();
+    try {
+        for (unsigned i = 0; i < n; ++i) {
+            const FieldDesc &f = sig[i];
+            b->setType(&st, i, f.type);
+            b->setSubType(&st, i, f.subType);
+            b->setLength(&st, i, f.length);
+            b->setScale(&st, i, f.scale);
+            b->setCharSet(&st, i, f.charset);
+        }
+        layout->meta = b->getMetadata(&st);
+        b->release();
+    } catch (...) {
+        b->release();
+        throw;
+    }
+    layout->offsets.resize(n);
+    layout->nullOffsets.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        layout->offsets[i] = layout->meta->getOffset(&st, i);
+        layout->nullOffsets[i] = layout->meta->getNullOffset(&st, i);
+    }
+    layout->length = layout->meta->getMessageLength(&st);
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = cache.find(key);
+    if (it != cache.end()) { // another thread was quicker
+        layout->meta->release();
+        return *it->second;
+    }
+    return *cache.emplace(key, std::move(layout)).first->second;
+}
+
 struct OutCol
 {
     FieldDesc desc;
     unsigned offset = 0;
     unsigned nullOffset = 0;
     ColumnInfo info;
+    // last short text read from this column: flags and codes repeat row after row, and
+    // handing out the same (implicitly shared) QString saves an allocation per value
+    char lastBytes[24];
+    int lastLen = -1;
+    QString lastText;
 };
 
 bool isIntegerMeta(int id)
@@ -276,9 +341,9 @@ struct Query::Impl
     // input
     IMessageMetadata *srvIn = nullptr;
     std::vector<FieldDesc> srvInDesc;
-    IMessageMetadata *inMeta = nullptr;     // built for the bound values' types
+    const InputLayout *layout = nullptr;    // message for the bound values' types (shared)
+    IMessageMetadata *inMeta = nullptr;     // layout->meta, owned by the cache
     std::vector<FieldDesc> inSig;
-    std::vector<unsigned> inOffset, inNullOffset;
     std::vector<unsigned char> inBuf;
     QVariantList values;
     std::vector<bool> bound;
@@ -299,7 +364,6 @@ struct Query::Impl
     void cleanup()
     {
         closeCursor();
-        if (inMeta) { inMeta->release(); inMeta = nullptr; }
         if (srvIn) { srvIn->release(); srvIn = nullptr; }
         if (outMeta) { outMeta->release(); outMeta = nullptr; }
         if (stmt) {
@@ -405,10 +469,36 @@ struct Query::Impl
         return id;
     }
 
+    // The server sends text in the connection charset (UTF8, valid by construction);
+    // columns of charset NONE come as stored and may hold Latin-1 of old files.
+    static QString decode(const char *s, int len, unsigned charset)
+    {
+        switch (charset & 0xFF) {
+        case 2: // ASCII
+        case 3: // UNICODE_FSS
+        case 4: // UTF8
+            return QString::fromUtf8(s, len);
+        default:
+            return fb::decodeText(s, len);
+        }
+    }
+
+    QString text(OutCol &c, const char *s, int len)
+    {
+        if (len > int(sizeof c.lastBytes))
+            return decode(s, len, c.desc.charset);
+        if (c.lastLen == len && std::memcmp(c.lastBytes, s, size_t(len)) == 0)
+            return c.lastText;
+        std::memcpy(c.lastBytes, s, size_t(len));
+        c.lastLen = len;
+        c.lastText = decode(s, len, c.desc.charset);
+        return c.lastText;
+    }
+
     QVariant read(int i)
     {
         const unsigned char *row = rowData();
-        const OutCol &c = cols[size_t(checkIndex(i))];
+        OutCol &c = cols[size_t(checkIndex(i))];
         if (*reinterpret_cast<const short *>(row + c.nullOffset))
             return QVariant();
         const unsigned char *p = row + c.offset;
@@ -446,14 +536,14 @@ struct Query::Impl
                 return QVariant(QByteArray(s, len));
             while (len > 0 && s[len - 1] == ' ')
                 --len;
-            return QVariant(fb::decodeText(s, len));
+            return QVariant(text(c, s, len));
         }
         case SQL_VARYING: {
             const quint16 len = *reinterpret_cast<const quint16 *>(p);
             const char *s = reinterpret_cast<const char *>(p + 2);
             if (c.info.type == FieldType::Binary)
                 return QVariant(QByteArray(s, len));
-            return QVariant(fb::decodeText(s, len));
+            return QVariant(text(c, s, len));
         }
         case SQL_BLOB: {
             const QByteArray data = readBlob(*reinterpret_cast<const ISC_QUAD *>(p));
@@ -468,41 +558,68 @@ struct Query::Impl
         }
     }
 
-    // Chooses the message type for a bound value going to a parameter of type `srv`.
-    FieldDesc descFor(const QVariant &v, const FieldDesc &srv, QByteArray &text) const
+    // Longest text sent inline (VARCHAR in the message); longer text goes as a BLOB.
+    static constexpr unsigned kMaxInline = 32765;
+
+    // Message lengths of inline text are rounded up, so a statement executed again with
+    // other values keeps its message layout.
+    static unsigned bucket(unsigned n)
     {
-        if (!v.isValid() || v.isNull() || srv.type == SQL_NULL)
-            return srv;
-        const int id = v.metaType().id();
+        for (unsigned b : {32u, 128u, 512u, 2048u, 8192u})
+            if (n <= b)
+                return b;
+        return kMaxInline;
+    }
+
+    // The server's description of the parameters, fetched only when a value needs it (a
+    // bool: BOOLEAN or 0/1); in the embedded engine each description costs as much as a
+    // small prepare.
+    void describeInput()
+    {
+        if (srvIn)
+            return;
+        srvIn = stmt->getInputMetadata(&st);
+        const unsigned n = srvIn->getCount(&st);
+        srvInDesc.resize(n);
+        for (unsigned i = 0; i < n; ++i) {
+            srvInDesc[i].type = srvIn->getType(&st, i);
+            srvInDesc[i].scale = srvIn->getScale(&st, i);
+        }
+    }
+
+    // Message type for a bound value, chosen from the value alone; Firebird converts it
+    // to the parameter's type (numbers, dates, text to BLOB ...) as it does for literals.
+    // Exact numbers go as BIGINT scaled by 10^-6: Firebird rounds them to the column's
+    // scale half away from zero, the same rule as qv::Decimal::scaled().
+    FieldDesc descFor(const QVariant &v, size_t pos, QByteArray &text)
+    {
         FieldDesc d;
-        auto asText = [&](const QByteArray &bytes, unsigned charset) {
+        auto asText = [&](const QByteArray &bytes, unsigned charset, int blobSubType) {
             text = bytes;
-            if (srv.type == SQL_BLOB) {
-                d.type = SQL_BLOB; d.subType = srv.subType; d.length = sizeof(ISC_QUAD); d.charset = srv.charset;
+            if (unsigned(bytes.size()) > kMaxInline) {
+                d.type = SQL_BLOB; d.subType = blobSubType; d.length = sizeof(ISC_QUAD); d.charset = charset;
             } else {
-                d.type = SQL_VARYING;
-                d.charset = charset;
-                const unsigned need = unsigned(bytes.size());
-                d.length = (srv.type == SQL_VARYING || srv.type == SQL_TEXT) ? std::max(need, srv.length) : need;
-                if (d.length == 0) d.length = 1;
+                d.type = SQL_VARYING; d.charset = charset; d.length = bucket(unsigned(bytes.size()));
             }
         };
-        if (srv.type == SQL_BLOB && id != QMetaType::QByteArray) {
-            asText((isDecimal(v) ? v.value<qv::Decimal>().toString() : v.toString()).toUtf8(), kCsUtf8);
+        if (!v.isValid() || v.isNull()) {
+            d.type = SQL_VARYING; d.charset = kCsUtf8; d.length = 32; // NULL: any type will do
             return d;
         }
+        const int id = v.metaType().id();
         switch (id) {
         case QMetaType::QString:
-            asText(v.toString().toUtf8(), kCsUtf8);
+            asText(v.toString().toUtf8(), kCsUtf8, 1);
             return d;
         case QMetaType::QByteArray:
-            asText(v.toByteArray(), (srv.type == SQL_VARYING || srv.type == SQL_TEXT) ? srv.charset : kCsOctets);
+            asText(v.toByteArray(), kCsOctets, 0);
             return d;
         case QMetaType::Bool:
-            if (srv.type == SQL_BOOLEAN) {
+            describeInput();
+            if (pos < srvInDesc.size() && srvInDesc[pos].type == SQL_BOOLEAN) {
                 d.type = SQL_BOOLEAN; d.length = 1;
             } else {
-                d.type = SQL_INT64; d.length = 8;
+                d.type = SQL_INT64; d.length = 8; // SMALLINT 0/1 flags
             }
             return d;
         case QMetaType::Double:
@@ -526,18 +643,10 @@ struct Query::Impl
             return d;
         }
         if (isDecimal(v)) {
-            if (srv.type == SQL_SHORT || srv.type == SQL_LONG || srv.type == SQL_INT64) {
-                d.type = SQL_INT64; d.length = 8; d.scale = srv.scale;
-            } else if (srv.type == SQL_DOUBLE || srv.type == SQL_FLOAT || srv.type == SQL_D_FLOAT) {
-                d.type = SQL_DOUBLE; d.length = 8;
-            } else if (srv.type == SQL_VARYING || srv.type == SQL_TEXT) {
-                asText(v.value<qv::Decimal>().toString().toUtf8(), kCsUtf8);
-            } else {
-                d.type = SQL_INT64; d.length = 8; d.scale = -qv::Decimal::kScale;
-            }
+            d.type = SQL_INT64; d.length = 8; d.scale = -qv::Decimal::kScale;
             return d;
         }
-        asText(v.toString().toUtf8(), kCsUtf8);
+        asText(v.toString().toUtf8(), kCsUtf8, 1);
         return d;
     }
 
@@ -547,37 +656,15 @@ struct Query::Impl
         std::vector<FieldDesc> sig(n);
         std::vector<QByteArray> texts(n);
         for (size_t i = 0; i < n; ++i)
-            sig[i] = descFor(values[parsed.positions[i]], srvInDesc[i], texts[i]);
-        if (!inMeta || sig != inSig) {
-            IMetadataBuilder *b = srvIn->getBuilder(&st);
-            try {
-                for (unsigned i = 0; i < n; ++i) {
-                    const FieldDesc &f = sig[i];
-                    b->setType(&st, i, f.type);
-                    b->setSubType(&st, i, f.subType);
-                    b->setLength(&st, i, f.length);
-                    b->setScale(&st, i, f.scale);
-                    b->setCharSet(&st, i, f.charset);
-                }
-                IMessageMetadata *m = b->getMetadata(&st);
-                b->release();
-                b = nullptr;
-                if (inMeta)
-                    inMeta->release();
-                inMeta = m;
-            } catch (...) {
-                if (b) b->release();
-                throw;
-            }
+            sig[i] = descFor(values[parsed.positions[i]], i, texts[i]);
+        if (!layout || sig != inSig) {
+            layout = &inputLayout(st, sig);
             inSig = sig;
-            inOffset.resize(n);
-            inNullOffset.resize(n);
-            for (unsigned i = 0; i < n; ++i) {
-                inOffset[i] = inMeta->getOffset(&st, i);
-                inNullOffset[i] = inMeta->getNullOffset(&st, i);
-            }
-            inBuf.assign(inMeta->getMessageLength(&st), 0);
+            inBuf.assign(layout->length, 0);
         }
+        inMeta = layout->meta;
+        const std::vector<unsigned> &inOffset = layout->offsets;
+        const std::vector<unsigned> &inNullOffset = layout->nullOffsets;
         unsigned char *buf = inBuf.data();
         for (size_t i = 0; i < n; ++i) {
             const QVariant &v = values[parsed.positions[i]];
@@ -633,16 +720,28 @@ struct Query::Impl
                 std::memcpy(p, &x, sizeof x);
                 break;
             }
+            case SQL_SHORT:
+            case SQL_LONG:
             case SQL_INT64: {
                 qint64 x;
                 if (isDecimal(v)) {
                     x = v.value<qv::Decimal>().scaled(-f.scale);
                 } else if (v.metaType().id() == QMetaType::Bool) {
                     x = v.toBool() ? 1 : 0;
+                } else if (f.scale < 0) {
+                    x = qv::Decimal(v.toLongLong()).scaled(-f.scale);
                 } else {
                     x = v.toLongLong();
                 }
-                std::memcpy(p, &x, 8);
+                if (f.type == SQL_SHORT) {
+                    const qint16 y = qint16(x);
+                    std::memcpy(p, &y, 2);
+                } else if (f.type == SQL_LONG) {
+                    const qint32 y = qint32(x);
+                    std::memcpy(p, &y, 4);
+                } else {
+                    std::memcpy(p, &x, 8);
+                }
                 break;
             }
             default:
@@ -659,6 +758,8 @@ Query::Query(Transaction &transaction, const QString &sql) : d(new Impl)
     d->tr = TransactionAccess::get(transaction);
     d->sql = sql;
     d->parsed = parseSql(sql);
+    if (d->parsed.positional)
+        throw DbError(QStringLiteral("Parâmetros posicionais (?) não são aceitos; use :NOME"));
     fb::Status &st = d->st;
     IAttachment *att = d->attOrThrow();
     d->stmt = att->prepare(&st, d->traOrThrow(), 0, d->parsed.fbSql.constData(), 3,
@@ -666,24 +767,14 @@ Query::Query(Transaction &transaction, const QString &sql) : d(new Impl)
     d->stmtType = d->stmt->getType(&st);
     d->hasCursor = (d->stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
 
-    d->srvIn = d->stmt->getInputMetadata(&st);
-    const unsigned nIn = d->srvIn->getCount(&st);
-    if (nIn != d->parsed.positions.size())
-        throw DbError(QStringLiteral("Parâmetros posicionais (?) não são aceitos; use :NOME"));
-    d->srvInDesc.resize(nIn);
-    for (unsigned i = 0; i < nIn; ++i) {
-        FieldDesc &f = d->srvInDesc[i];
-        f.type = d->srvIn->getType(&st, i);
-        f.subType = d->srvIn->getSubType(&st, i);
-        f.length = d->srvIn->getLength(&st, i);
-        f.scale = d->srvIn->getScale(&st, i);
-        f.charset = d->srvIn->getCharSet(&st, i);
-    }
     d->values = QVariantList(d->parsed.names.size());
     d->bound.assign(size_t(d->parsed.names.size()), false);
 
-    d->outMeta = d->stmt->getOutputMetadata(&st);
-    const unsigned nOut = d->outMeta->getCount(&st);
+    const bool mayHaveOutput = d->hasCursor || d->stmtType == isc_info_sql_stmt_select
+        || d->stmtType == isc_info_sql_stmt_select_for_upd || d->stmtType == isc_info_sql_stmt_exec_procedure;
+    if (mayHaveOutput)
+        d->outMeta = d->stmt->getOutputMetadata(&st);
+    const unsigned nOut = d->outMeta ? d->outMeta->getCount(&st) : 0;
     d->cols.resize(nOut);
     for (unsigned i = 0; i < nOut; ++i) {
         OutCol &c = d->cols[i];

@@ -11,6 +11,7 @@ void TransactionImpl::detachFromConnection()
 {
     if (conn)
         conn->transactions.erase(this);
+    conn = nullptr; // a committed or rolled back transaction no longer refers to its connection
 }
 
 void TransactionImpl::dropHandle()

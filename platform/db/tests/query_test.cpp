@@ -403,3 +403,37 @@ TEST_F(QueryTest, RowsAffectedAndHelpers)
     EXPECT_EQ(selectRows(tr, "SELECT ID FROM A ORDER BY ID").size(), 5);
     EXPECT_EQ(selectValue(tr, "SELECT V FROM A WHERE ID = 5").toDouble(), 6.5);
 }
+
+TEST_F(QueryTest, ValuesOfEveryKindConvertToTheParameterType)
+{
+    c.exec("CREATE TABLE V (ID INTEGER, FLAG SMALLINT, B BOOLEAN, N NUMERIC(9,2), R NUMERIC(4,2), "
+           "TXT BLOB SUB_TYPE TEXT, BIN BLOB SUB_TYPE 0, LONGO VARCHAR(5000), D DATE, C CHAR(3))");
+    Transaction tr(c);
+    Query ins(tr, "INSERT INTO V VALUES (:ID, :FLAG, :B, :N, :R, :TXT, :BIN, :LONGO, :D, :C)");
+    QString longText;
+    for (int i = 0; i < 4000; ++i)
+        longText += QChar(0x00E7); // 'ç' (two bytes each in UTF-8)
+    // the same statement executed with values of growing size and other kinds
+    const QVariantList longos = {QStringLiteral("a"), longText, QString(), QVariant()};
+    for (int i = 0; i < longos.size(); ++i) {
+        ins.bind("ID", i).bind("FLAG", i % 2 == 0).bind("B", i % 2 == 1).bind("N", 12 + i).bind("R", 99.0)
+            .bind("TXT", u("curto ação")).bind("BIN", QByteArray("\x00\x01\x02", 3)).bind("LONGO", longos[i])
+            .bind("D", "2024-02-29").bind("C", "S");
+        EXPECT_EQ(ins.execute(), 1);
+    }
+    Query q(tr, "SELECT * FROM V ORDER BY ID");
+    for (int i = 0; i < longos.size(); ++i) {
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value("FLAG").toInt(), i % 2 == 0 ? 1 : 0);
+        EXPECT_EQ(q.value("B").toBool(), i % 2 == 1);
+        EXPECT_EQ(q.value("N").value<Decimal>(), Decimal(12 + i));
+        EXPECT_EQ(q.value("R").value<Decimal>(), Decimal(99));
+        EXPECT_EQ(q.value("TXT").toString(), u("curto ação"));
+        EXPECT_EQ(q.value("BIN").toByteArray(), QByteArray("\x00\x01\x02", 3));
+        EXPECT_EQ(q.value("LONGO"), longos[i].isNull() ? QVariant() : QVariant(longos[i].toString()));
+        EXPECT_EQ(q.value("D").toDate(), QDate(2024, 2, 29));
+        EXPECT_EQ(q.value("C").toString(), QStringLiteral("S"));
+    }
+    EXPECT_THROW(Query(tr, "SELECT * FROM V WHERE ID = ?"), DbError); // positional: refused
+    EXPECT_THROW(execute(tr, "UPDATE V SET N = :N", {{"N", 100000000}}), DbError); // overflow from Firebird
+}

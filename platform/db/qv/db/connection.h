@@ -18,7 +18,9 @@ struct ConnectionParams
     QString user;       // settings of the caller; the layer has no built-in user or password
     QString password;   // embedded accepts any password (an empty one is sent as empty)
     QString role;       // empty: no role
-    int lockTimeoutSeconds = 10; // write transactions wait this long on a locked row
+    // Write transactions wait this long on a row another transaction holds, then fail with
+    // an update conflict (DbError::isUpdateConflict). 0: do not wait; negative: wait forever.
+    int lockTimeoutSeconds = 10;
 };
 
 class Transaction;

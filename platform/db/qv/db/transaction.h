@@ -35,7 +35,7 @@ public:
     void rollback(); // throws DbError only when the server refuses; afterwards isActive() is false
     bool isActive() const;
     TransactionMode mode() const;
-    Connection &connection() const;
+    Connection &connection() const; // while active; DbError afterwards
 
     // Called once after a successful commit (in order of registration); dropped on rollback.
     // Used by ClientDataset::applyUpdates to merge its change log only when the data is

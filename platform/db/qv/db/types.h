@@ -23,8 +23,12 @@
 //
 // Values in (bind): QString, int, qint64, uint, double, bool, QDate, QTime, QDateTime,
 // QByteArray (binary BLOB or OCTETS), qv::Decimal, or a null/invalid QVariant for NULL.
-// Text is sent and received as UTF-8. A qv::Decimal bound to a NUMERIC(p,s) parameter is
-// sent scaled to s places exactly (halves away from zero).
+// The message type follows the value and Firebird converts it to the parameter's type as
+// it converts literals: text to numbers, dates, BLOBs; numbers to text. Text is sent and
+// received as UTF-8; text over 32765 bytes is sent as a BLOB. A qv::Decimal is sent exactly
+// (BIGINT scaled by 10^-6) and Firebird rounds it to a NUMERIC(p,s) column's s places
+// halves away from zero (-0.005 -> -0.01), the same rule as qv::Decimal::scaled(). A bool
+// goes to a BOOLEAN parameter as BOOLEAN and to any other as 1/0 (SMALLINT flags).
 #include "qv/decimal.h"
 
 #include <QMetaType>
