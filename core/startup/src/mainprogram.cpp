@@ -9,7 +9,7 @@
 #include "qv/messages.h"
 #include "qv/operators/tform_operador.h"
 #include "qv/startup/safetycopy.h"
-#include "qv/startup/temporarydbsettings.h"
+#include "qv/configwindow/tform_configsis.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,30 +33,19 @@ MainWindowFactory &mainWindowFactory()
     static MainWindowFactory f;
     return f;
 }
-ConfiguracaoReduzida &configuracaoReduzida()
-{
-    static ConfiguracaoReduzida f;
-    return f;
-}
 } // namespace
 
 void setMainWindowFactory(MainWindowFactory factory) { mainWindowFactory() = std::move(factory); }
-void setConfiguracaoReduzida(ConfiguracaoReduzida open) { configuracaoReduzida() = std::move(open); }
 
 void abrirConfiguracaoReduzida(QWidget *parent)
 {
-    if (configuracaoReduzida()) {
-        configuracaoReduzida()(parent);
-        return;
-    }
-    TemporaryDatabaseSettingsDialog dlg(parent);
-    dlg.exec();
+    qv::configwindow::abrirConfiguracaoReduzida(parent);
 }
 
 namespace {
 
-// TEMPORARY main window holding the logged operator until the real main window takes
-// over the hand-over in startMainWindow.
+// Bare window holding the logged operator, for a start without a main window factory
+// (the start-up's own tests).
 class TemporaryMainWindow : public QMainWindow
 {
 public:

@@ -147,7 +147,7 @@ TEST(Startup, NoDatabaseShowsTheMessageAndTheConfiguration)
     qv::ScriptedMessages msgs;
     bool configuracao = false;
     quandoAparecer<QDialog>([&](QDialog *d) {
-        configuracao = d->objectName() == "TemporaryDatabaseSettingsDialog";
+        configuracao = d->objectName() == "Form_configsis";
         d->reject();
     });
     const int rc = qv::startup::runMainProgram(*qApp);

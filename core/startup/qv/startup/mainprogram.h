@@ -30,13 +30,10 @@ int runMainProgram(QApplication &app);
 // (the main window then shows its update panel).
 QMainWindow *startMainWindow(qv::datamodule::TDM &dm, qv::operators::OperatorSession &session, int bancoAtualizado = 0);
 
-// The program sets who builds the main window and the reduced configuration window
-// (the start-up library does not depend on them). Without a factory the start shows a
-// bare window holding the operator.
+// The program sets who builds the main window (the start-up library does not depend on
+// it). Without a factory the start shows a bare window holding the operator.
 using MainWindowFactory = std::function<QMainWindow *(qv::datamodule::TDM &, qv::operators::OperatorSession &, int)>;
 void setMainWindowFactory(MainWindowFactory factory);
-using ConfiguracaoReduzida = std::function<void(QWidget *parent)>;
-void setConfiguracaoReduzida(ConfiguracaoReduzida open);
 
 // The configuration window in the reduced form the data module opens when the database
 // cannot be reached (only the database settings).
