@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace qv::report {
 
@@ -144,6 +149,89 @@ void Memo::print(const Context &ctx, Canvas &canvas)
     QRectF r = geometry;
     r.setHeight(neededHeight(ctx));
     drawText(canvas, r, text());
+}
+
+// Lays the text out in report pixels: every point size becomes a pixel size and every
+// family the one reportFont resolves, so that what is measured here is what prints.
+static void layoutRichText(QTextDocument &doc, const RichText &item)
+{
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(item.Item::font());
+    if (Qt::mightBeRichText(item.content))
+        doc.setHtml(item.content);
+    else
+        doc.setPlainText(item.content);
+    struct Range { int from, to; QTextCharFormat format; };
+    std::vector<Range> ranges;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            QTextCharFormat cf = f.charFormat();
+            const QFont cur = cf.font().resolve(item.Item::font());
+            qreal px = cur.pixelSize() > 0 ? cur.pixelSize() : item.fontPixels;
+            if (cf.hasProperty(QTextFormat::FontPointSize))
+                px = cf.fontPointSize() * kPxPerInch / 72.0;
+            const QFont resolved = reportFont(cur.family(), px, cur.bold(), cur.italic(), cur.underline());
+            cf.clearProperty(QTextFormat::FontPointSize);
+            cf.setFont(resolved, QTextCharFormat::FontPropertiesSpecifiedOnly);
+            cf.setFontFamilies(QStringList{resolved.family()});
+            cf.setProperty(QTextFormat::FontPixelSize, resolved.pixelSize());
+            ranges.push_back({f.position(), f.position() + f.length(), cf});
+        }
+    QTextCursor c(&doc);
+    for (const Range &r : ranges) {
+        c.setPosition(r.from);
+        c.setPosition(r.to, QTextCursor::KeepAnchor);
+        c.setCharFormat(r.format);
+    }
+    doc.setTextWidth(item.geometry.width() > 0 ? item.geometry.width() : -1);
+}
+
+qreal RichText::neededHeight(const Context &) const
+{
+    if (!autoStretch)
+        return geometry.height();
+    QTextDocument doc;
+    layoutRichText(doc, *this);
+    return qMax(geometry.height(), std::ceil(doc.size().height()));
+}
+
+void RichText::print(const Context &ctx, Canvas &canvas)
+{
+    QRectF box = geometry;
+    box.setHeight(neededHeight(ctx));
+    if (background.alpha() > 0)
+        canvas.fill(box, background);
+    QTextDocument doc;
+    layoutRichText(doc, *this);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextLayout *tl = b.layout();
+        const QPointF at = doc.documentLayout()->blockBoundingRect(b).topLeft() + geometry.topLeft();
+        const QString blockText = b.text();
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            if (clip && line.y() + line.height() > box.height() + 0.5)
+                break;
+            const int lineFrom = line.textStart(), lineTo = line.textStart() + line.textLength();
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                const int from = qMax(lineFrom, f.position() - b.position());
+                int to = qMin(lineTo, f.position() - b.position() + f.length());
+                while (to > from && blockText.at(to - 1).isSpace())
+                    --to;
+                if (to <= from)
+                    continue;
+                const QTextCharFormat cf = f.charFormat();
+                const QFont font = cf.font();
+                const qreal x1 = line.cursorToX(from), x2 = line.cursorToX(to);
+                const qreal y = line.y() + line.ascent() - QFontMetricsF(font).ascent();
+                const QColor c = cf.foreground().style() != Qt::NoBrush ? cf.foreground().color() : color;
+                canvas.text(QRectF(at.x() + x1, at.y() + y, x2 - x1 + 1, line.height()), blockText.mid(from, to - from),
+                            font, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, c);
+            }
+        }
+    }
+    drawFrame(canvas, box);
 }
 
 QString DbText::currentText(const Context &ctx) const
@@ -320,6 +408,14 @@ Memo &Band::memo(qreal x, qreal y, qreal w, qreal h, const QString &text)
     if (!text.isEmpty())
         m.setText(text);
     return m;
+}
+
+RichText &Band::richText(qreal x, qreal y, qreal w, qreal h, const QString &htmlOrPlain)
+{
+    auto &r = place<RichText>(x, y, w, h);
+    r.wordWrap = true;
+    r.content = htmlOrPlain;
+    return r;
 }
 
 DbText &Band::field(qreal x, qreal y, qreal w, qreal h, const QString &fieldName)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -271,4 +272,47 @@ TEST(ReportEngine, PdfAndSavedReport)
     const QImage img = renderPageImage(back.pages[0], 48);
     EXPECT_LT(img.pixelColor(img.width() / 2, qRound(mmToPx(10) / 2 + 6)).lightness(), 255);
     ASSERT_TRUE(exportPdf(back, dir.filePath("copia.pdf"), &err)) << err.toStdString();
+}
+
+TEST(ReportEngine, RichTextLetterBody)
+{
+    Report r;
+    r.printDetailWithoutData = true;
+    auto &d = r.detail(20);
+    auto &body = d.richText(0, 0, 300, 20,
+                            QStringLiteral("<p>Prezado <b>cliente</b>, consta em aberto o valor abaixo relacionado "
+                                           "que pedimos regularizar o quanto antes.</p>"
+                                           "<p align=\"center\"><span style=\"font-size:12pt\">Atenciosamente</span></p>"));
+    body.stretch();
+    d.label(0, 0, 100, 16, QString()); // the band grows with the text
+    r.summary(16).label(0, 0, 100, 16, QStringLiteral("FIM"));
+    const Document doc = r.render();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const Page &p = doc.pages[0];
+    const auto bold = p.findTexts(QStringLiteral("cliente"));
+    ASSERT_EQ(bold.size(), 1u);
+    EXPECT_TRUE(bold[0]->font.bold());
+    EXPECT_FALSE(p.findTexts(QStringLiteral("Prezado"))[0]->font.bold());
+    const auto closing = p.findTexts(QStringLiteral("Atenciosamente"));
+    ASSERT_EQ(closing.size(), 1u);
+    EXPECT_EQ(closing[0]->font.pixelSize(), 16) << "12 points at 96 pixels per inch";
+    EXPECT_GT(closing[0]->rect.left(), mmToPx(10) + 60) << "centred paragraph";
+    // The text wraps inside its 300 pixels and the band stretches: the summary comes below.
+    qreal right = 0, bottom = 0;
+    for (const PaintOp &op : p.ops())
+        if (auto t = std::get_if<TextOp>(&op); t && t->text != QStringLiteral("FIM")) {
+            right = qMax(right, t->rect.left() + QFontMetricsF(t->font).horizontalAdvance(t->text));
+            bottom = qMax(bottom, t->rect.bottom());
+        }
+    EXPECT_LE(right, mmToPx(10) + 301);
+    EXPECT_GT(bottom, mmToPx(10) + 60);
+    EXPECT_GE(p.findTexts(QStringLiteral("FIM"))[0]->rect.top(), bottom - 1);
+
+    // Plain text keeps its line breaks.
+    Report plain;
+    plain.printDetailWithoutData = true;
+    plain.detail(60).richText(0, 0, 400, 60, QStringLiteral("linha um\nlinha dois"));
+    const Page pp = plain.render().pages[0];
+    ASSERT_EQ(pp.texts(), (QStringList{"linha um", "linha dois"}));
+    EXPECT_GT(pp.findTexts("linha dois")[0]->rect.top(), pp.findTexts("linha um")[0]->rect.top());
 }

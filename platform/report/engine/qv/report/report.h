@@ -175,6 +175,18 @@ public:
     void print(const Context &ctx, Canvas &canvas) override;
 };
 
+// Formatted text: the HTML a rich-text editor writes (a letter's body and closing), or
+// plain text. Fonts, bold, italic, underline, colours and paragraph alignment print;
+// pictures inside the text do not. Point sizes are taken at 96 report pixels per inch.
+class RichText : public ItemT<RichText>
+{
+public:
+    QString content;
+    RichText &setText(const QString &htmlOrPlain) { content = htmlOrPlain; return *this; }
+    qreal neededHeight(const Context &) const override;
+    void print(const Context &ctx, Canvas &canvas) override;
+};
+
 // The value of one field of the current row, with an optional display mask.
 class DbText : public ItemT<DbText>
 {
@@ -301,6 +313,7 @@ public:
     Label &label(qreal x, qreal y, qreal w, qreal h, const QString &text);
     Label &label(qreal x, qreal y, const QString &text); // width from the text
     Memo &memo(qreal x, qreal y, qreal w, qreal h, const QString &text = {});
+    RichText &richText(qreal x, qreal y, qreal w, qreal h, const QString &htmlOrPlain = {});
     DbText &field(qreal x, qreal y, qreal w, qreal h, const QString &fieldName);
     Expr &expr(qreal x, qreal y, qreal w, qreal h, ValueFn fn);
     Expr &sum(qreal x, qreal y, qreal w, qreal h, const QString &fieldName);
