@@ -155,7 +155,7 @@ bool ConfiguracaoSistema::testarLocal(const TelaBanco &tela, QWidget *parent)
     // The success message says the database is configured: so it is.
     m_ini.gravarBancoLocal(tela.caminhoMaquina.trimmed());
     cfgns::registro::gravarSvdor(true);
-    Messages::info(msg::TesteServidorOk, parent);
+    Messages::info(msg::TesteLocalOk, parent);
     return true;
 }
 

@@ -51,7 +51,7 @@ TEST_F(ConfigTest, LocalTestConnectsToARealFileAndRecordsIt)
     EXPECT_TRUE(c.testarLocal(t));
     EXPECT_TRUE(c.testeConectado());
     EXPECT_FALSE(c.testeFalhou());
-    EXPECT_EQ(msgs.last(), msg::TesteServidorOk);
+    EXPECT_EQ(msgs.last(), msg::TesteLocalOk);
     EXPECT_EQ(banco(cfg::chave::TIPO_SYS), QStringLiteral("1"));
     EXPECT_EQ(banco(cfg::chave::CAMINHO_BD_MAQ), db.path());
     EXPECT_EQ(svdor(), QStringLiteral("SIM"));

@@ -59,6 +59,8 @@ std::vector<Comando> montar()
     v.push_back(c("ORAMENTOS1Click", "MOVIMENTOS", {u("ORÇAMENTOS")}, T::Nenhum, "TForm_orca"));
     v.push_back(c("C1Click", "MOVIMENTOS", {u("C A I X A (F3)")}, T::Caixa, "TForm_caixa"));
     v.push_back(c("PIXTransferncias1Click", "MOVIMENTOS", {u("PIX/TRANSFERÊNCIAS")}, T::CartCq, "TForm_Mov_PIX"));
+    v.push_back(c("BOLETOS1Click", "MOVIMENTOS", {u("BOLETOS")}, T::Nenhum, "TForm_boletos", true));
+    v.back().desativado = true;
     v.push_back(c("CONTROLEDECARTES1Click", "MOVIMENTOS", {u("CONTROLE..."), u("CARTÕES DE CRÉDITOS")}, T::CartCq,
                   "TForm_ctrl_chqcart"));
     v.push_back(c("ControledeChquesPr1Click", "MOVIMENTOS", {u("CONTROLE..."), u("CHEQUES PRÉ-DATADOS")}, T::CartCq,

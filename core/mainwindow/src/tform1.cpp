@@ -16,6 +16,8 @@
 #include "qv/messages.h"
 #include "qv/operators/tform_operador.h"
 #include "qv/printing/printing.h"
+#include "qv/receipt/panel_recibo.h"
+#include "qv/search/tform_pesquisa.h"
 #include "qv/startup/safetycopy.h"
 
 #include <QAction>
@@ -31,6 +33,7 @@
 #include <QIdentityProxyModel>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -303,9 +306,39 @@ TForm1::TForm1(qv::datamodule::TDM &dm, qv::operators::OperatorSession &sessao, 
     montarStatus();
     montarTeclas();
     FormCreate(bancoAtualizado);
+    criarPesquisa();
 }
 
-TForm1::~TForm1() = default;
+namespace {
+TForm1 *g_janelaPrincipal = nullptr;
+}
+
+TForm1::~TForm1()
+{
+    if (g_janelaPrincipal == this)
+        g_janelaPrincipal = nullptr;
+    m_pesquisa.reset();
+}
+
+qv::search::TForm_pesquisa *pesquisaGeral()
+{
+    return g_janelaPrincipal ? &g_janelaPrincipal->pesquisa() : nullptr;
+}
+
+void TForm1::criarPesquisa()
+{
+    qv::search::ContextoPesquisa ctx;
+    ctx.ModoPesquisa = &m_estado.ModoPesquisa;
+    ctx.DestinoPesquisa = &m_estado.DestinoPesquisa;
+    ctx.UltimoModoPesquisa = &m_estado.UltimoModoPesquisa;
+    ctx.cadastroFornecedor = [this] { executar(QStringLiteral("FORNECEDOR1Click")); };
+    ctx.cadastroCliente = [this] { executar(QStringLiteral("CLIENTE1Click")); };
+    ctx.exportarExcel = [this](const qv::db::DatasetTableModel &modelo, const QString &legenda) {
+        ExportarExcel(modelo, legenda);
+    };
+    m_pesquisa = std::make_unique<qv::search::TForm_pesquisa>(m_dm.CONEX, m_dm.CDS_PESQG, std::move(ctx), this);
+    g_janelaPrincipal = this;
+}
 
 QDate TForm1::hoje() const
 {
@@ -402,6 +435,7 @@ void TForm1::montarMenu()
         QAction *a = menu->addAction(c.legenda());
         a->setObjectName(c.id.endsWith(QLatin1String("Click")) ? c.id.chopped(5) : c.id);
         a->setVisible(!c.oculto);
+        a->setEnabled(!c.desativado);
         const QString id = c.id;
         connect(a, &QAction::triggered, this, [this, id] { executar(id); });
         m_acoes.insert(c.id, a);
@@ -1104,6 +1138,53 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
             };
             ctx.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
             qv::configwindow::TForm_configsis w(ctx, c.pai);
+            w.exec();
+        });
+    }
+    if (!r.contem(QStringLiteral("TForm_pesquisa"))) {
+        // "Posição do Estoque": the run's search window with its stock-position panel; until
+        // the products side gives the panel, the command says the module is not available
+        // (a bare customer search would answer another question).
+        r.registrar(QStringLiteral("TForm_pesquisa"), [](ContextoJanela &c) {
+            auto *form1 = qobject_cast<TForm1 *>(c.pai);
+            qv::search::TForm_pesquisa *p = form1 ? &form1->pesquisa() : pesquisaGeral();
+            if (!p || !p->mostrarPosicaoEstoque())
+                Messages::info(kModuloIndisponivel, c.pai);
+        });
+    }
+    if (!r.contem(QStringLiteral("TForm_operador.recibo"))) {
+        // "Imprimir Recibo": the manual receipt panel, prepared as TForm1.AbrirRecibo does.
+        r.registrar(QStringLiteral("TForm_operador.recibo"), [](ContextoJanela &c) {
+            EstadoForm1 &e = c.estado;
+            auto *form1 = qobject_cast<TForm1 *>(c.pai);
+            qv::receipt::TForm_recibo w(c.pai);
+            qv::receipt::Panel_recibo *p = w.panel();
+            p->impRelatorio = e.NomeImpRelatorio;
+            p->impComprovante = e.NomeImpComprovante;
+            p->formatoBobina.tamFonte = e.cfg.CfgTamFonte;
+            p->formatoBobina.limiteSup = e.cfg.CfgLimiteSup;
+            p->formatoBobina.limiteEsq = e.cfg.CfgLimiteEsq;
+            if (!e.cfg.CfgTamBobina.isEmpty() && e.cfg.CfgTamBobina != QLatin1String("80mm"))
+                p->formatoBobina.larguraMm = 56;
+            p->pesquisarCliente = [form1](qv::receipt::Panel_recibo &painel) {
+                qv::search::TForm_pesquisa *pesq = form1 ? &form1->pesquisa() : pesquisaGeral();
+                if (!pesq)
+                    return;
+                pesq->reiniciarCampoSeOutroModo(QStringLiteral("CLIENTES"));
+                pesq->pesquisar(QStringLiteral("CLIENTES"), QStringLiteral("RECIBO"),
+                                {[&painel](const qv::search::Escolha &esc) { painel.CAMPO2->setText(esc.nome); }});
+            };
+            qv::receipt::DadosEmpresa emp;
+            emp.nomeFantasia = form1 ? form1->LBL_EMPRESA->text() : e.EmpNomeFantasia;
+            emp.razaoSocial = e.EmpRazao;
+            emp.endereco = e.EmpEndereco;
+            emp.bairro = e.EmpBairro;
+            emp.cep = e.EmpCep;
+            emp.cidadeUf = e.EmpCidadeUf;
+            emp.fone = e.EmpFone;
+            emp.cnpj = e.EmpCnpj;
+            p->preparar(emp);
+            w.resize(w.width(), 448);
             w.exec();
         });
     }

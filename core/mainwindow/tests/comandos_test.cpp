@@ -2,15 +2,21 @@
 #include "fixture.h"
 
 #include "qv/mainwindow/servicos.h"
+#include "qv/receipt/panel_recibo.h"
+#include "qv/search/tform_pesquisa.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -282,4 +288,112 @@ TEST(Registro, JanelasDoNucleoRegistradas)
     EXPECT_TRUE(r.contem(QStringLiteral("TForm_configsis")));
     EXPECT_FALSE(r.contem(QStringLiteral("TForm_compras")));
 }
+} // namespace
+
+// ---- the run's search window -------------------------------------------------------------
+
+namespace {
+
+TEST(Pesquisa, UmaJanelaDePesquisaPorExecucaoNoEstadoDaJanelaPrincipal)
+{
+    qvtest::Ambiente a;
+    a.logar(1);
+    TForm1 &w = a.criar();
+    ASSERT_EQ(pesquisaGeral(), &w.pesquisa());
+    QTimer::singleShot(0, &w.pesquisa(), [&] { w.pesquisa().reject(); });
+    w.pesquisa().pesquisar(QStringLiteral("CLIENTES"), QStringLiteral("RECIBO"), {});
+    EXPECT_EQ(w.estado().ModoPesquisa, QStringLiteral("CLIENTES"));
+    EXPECT_EQ(w.estado().DestinoPesquisa, QStringLiteral("RECIBO"));
+    EXPECT_EQ(w.estado().UltimoModoPesquisa, QStringLiteral("CLIENTES"));
+    a.janela.reset();
+    EXPECT_EQ(pesquisaGeral(), nullptr);
+}
+
+TEST(Pesquisa, PosicaoDoEstoqueAbreOPainelNaJanelaDePesquisaOuAvisaQueNaoEstaDisponivel)
+{
+    qvtest::Ambiente a;
+    a.logar(4);
+    a.registro.remover(QStringLiteral("TForm_pesquisa"));
+    registrarJanelasDoNucleo(a.registro);
+    TForm1 &w = a.criar();
+    a.limpar();
+    EXPECT_TRUE(w.executar(QStringLiteral("PosiodoEstoque1Click")));
+    ASSERT_EQ(a.mensagens.shown().size(), 1u);
+    EXPECT_EQ(a.mensagens.last(), kModuloIndisponivel);
+    EXPECT_FALSE(w.pesquisa().isVisible());
+
+    auto *painel = new QWidget;
+    w.pesquisa().setPainelPosicaoEstoque(painel);
+    a.limpar();
+    QString titulo;
+    bool visivel = false;
+    QTimer::singleShot(0, &w.pesquisa(), [&] {
+        titulo = w.pesquisa().windowTitle();
+        visivel = painel->isVisible();
+        w.pesquisa().reject();
+    });
+    EXPECT_TRUE(w.executar(QStringLiteral("PosiodoEstoque1Click")));
+    EXPECT_EQ(titulo, QStringLiteral("QUORVEL"));
+    EXPECT_TRUE(visivel);
+    EXPECT_TRUE(a.mensagens.shown().empty());
+}
+
+TEST(Pesquisa, ImprimirReciboPreparaOPainelEOClienteVemDaPesquisaDaExecucao)
+{
+    qvtest::Ambiente a;
+    a.logar(4);
+    a.con().exec(QStringLiteral("INSERT INTO CLIENTES (COD_CLI, NOME_CLI) VALUES (77, 'JOSÉ DO RECIBO')"));
+    a.registro.remover(QStringLiteral("TForm_operador.recibo"));
+    registrarJanelasDoNucleo(a.registro);
+    TForm1 &w = a.criar();
+    w.LBL_EMPRESA->setText(QStringLiteral("LOJA MODELO"));
+    w.estado().EmpCidadeUf = QStringLiteral("ARACAJU/SE");
+    w.estado().EmpCnpj = QStringLiteral("11.222.333/0001-81");
+    a.limpar();
+
+    QString loja, cidade, cnpj, pagador;
+    bool abriu = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto *rec = qobject_cast<qv::receipt::TForm_recibo *>(QApplication::activeModalWidget());
+        if (!rec)
+            return;
+        abriu = true;
+        qv::receipt::Panel_recibo *p = rec->panel();
+        loja = p->LBL_LOJA->text();
+        cidade = p->CAMPO5->text();
+        cnpj = p->CAMPO6->text();
+        QTimer::singleShot(0, &w.pesquisa(), [&] {
+            qv::search::TForm_pesquisa &pq = w.pesquisa();
+            pq.Edit1->setText(QStringLiteral("josé"));
+            QTest::keyClick(pq.Edit1, Qt::Key_Down);
+            QTest::keyClick(pq.DBGrid1, Qt::Key_Return);
+            if (pq.isVisible())
+                pq.reject();
+        });
+        p->pesquisarCliente(*p); // the receipt's search picture
+        pagador = p->CAMPO2->text();
+        rec->reject();
+    });
+    EXPECT_TRUE(w.executar(QStringLiteral("ImprimirRecibo1Click")));
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(loja, QStringLiteral("LOJA MODELO"));
+    EXPECT_EQ(cidade, QStringLiteral("ARACAJU/SE"));
+    EXPECT_EQ(cnpj, QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(pagador, QStringLiteral("JOSÉ DO RECIBO"));
+    EXPECT_EQ(w.estado().ModoPesquisa, QStringLiteral("CLIENTES"));
+    EXPECT_EQ(w.estado().DestinoPesquisa, QStringLiteral("RECIBO"));
+}
+
+TEST(Comandos, BoletosFicaOcultoEDesativado)
+{
+    qvtest::Ambiente a;
+    a.logar(1);
+    TForm1 &w = a.criar();
+    QAction *b = w.acao(QStringLiteral("BOLETOS1Click"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), QStringLiteral("BOLETOS"));
+    EXPECT_FALSE(b->isVisible());
+    EXPECT_FALSE(b->isEnabled());
+}
+
 } // namespace

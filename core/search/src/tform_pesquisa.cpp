@@ -135,6 +135,17 @@ void TForm_pesquisa::setPainelPosicaoEstoque(QWidget *painel)
     }
 }
 
+bool TForm_pesquisa::mostrarPosicaoEstoque()
+{
+    if (!m_painelEstoque)
+        return false;
+    m_pilha->setCurrentWidget(m_painelEstoque);
+    m_painelEstoque->move(0, 0);
+    m_painelEstoque->show();
+    exec();
+    return true;
+}
+
 void TForm_pesquisa::reiniciarCampoSeOutroModo(const QString &novoModo)
 {
     if (modo() != novoModo)

@@ -269,3 +269,37 @@ TEST(JanelaPesquisa, EscAndF2Close)
         EXPECT_TRUE(fechou);
     }
 }
+
+TEST(JanelaPesquisa, StockPanelOpensInTheCornerWithItsCaptionAndHidesOnClose)
+{
+    Janela j;
+    EXPECT_FALSE(j.w.mostrarPosicaoEstoque()); // no panel: nothing is shown
+    EXPECT_FALSE(j.w.isVisible());
+
+    auto *painel = new QWidget;
+    painel->setObjectName(QStringLiteral("Panel_pos_estoq"));
+    j.w.setPainelPosicaoEstoque(painel);
+    QString titulo;
+    bool painelVisivel = false, buscaVisivel = true;
+    QPoint canto(-1, -1);
+    QTimer::singleShot(0, &j.w, [&] {
+        titulo = j.w.windowTitle();
+        painelVisivel = painel->isVisible();
+        buscaVisivel = j.w.Edit1->isVisible();
+        canto = painel->pos();
+        j.w.reject();
+    });
+    EXPECT_TRUE(j.w.mostrarPosicaoEstoque());
+    EXPECT_EQ(titulo, QStringLiteral("QUORVEL"));
+    EXPECT_TRUE(painelVisivel);
+    EXPECT_FALSE(buscaVisivel);
+    EXPECT_EQ(canto, QPoint(0, 0));
+    EXPECT_FALSE(painel->isVisibleTo(&j.w)); // closing hides the panel again
+
+    // the next caller's opening is the search again
+    comJanelaAberta(j.w, QStringLiteral("CLIENTES"), QStringLiteral("C_RECEBER"), {}, [&] {
+        EXPECT_EQ(j.w.windowTitle(), QStringLiteral("QUORVEL - PESQUISA GERAL"));
+        EXPECT_TRUE(j.w.Edit1->isVisible());
+        EXPECT_FALSE(painel->isVisible());
+    });
+}

@@ -59,6 +59,8 @@ inline const QString NomeBanco = QStringLiteral(
 inline const QString TesteServidorOk = QStringLiteral(
     "Banco de dados configurado com sucesso!\r\rEm caso de troca de Servidor/Cliente haverá a necessidade de Sair do "
     "Programa e Reabrí-lo");
+inline const QString TesteLocalOk = QStringLiteral(
+    "Banco de dados configurado com sucesso. O programa será fechado para ser reaberto!");
 inline const QString FalhaTeste = QStringLiteral("HOUVE FALHA NO TESTE DE CONEXÃO COM O BANCO DE DADOS\r\rDetalhes:");
 inline const QString InformeBobina = QStringLiteral("Favor, informe qual tamanho de Bobina você usará em sua Impressora!");
 inline const QString TipoNaoDefinido = QStringLiteral(

@@ -63,6 +63,7 @@ struct Comando
     Teste teste = Teste::Nenhum;
     QString janela;      // window class opened through the registry; empty: run by TForm1
     bool oculto = false; // hidden item
+    bool desativado = false; // disabled item
     QString legenda() const { return caminho.isEmpty() ? QString() : caminho.last(); }
 };
 

@@ -24,6 +24,7 @@ class QToolButton;
 namespace qv::datamodule { class TDM; }
 namespace qv::db { class DatasetTableModel; }
 namespace qv::report { class Report; }
+namespace qv::search { class TForm_pesquisa; }
 
 namespace qv::mainwindow {
 
@@ -62,6 +63,10 @@ public:
     const EstadoForm1 &estado() const { return m_estado; }
     qv::datamodule::TDM &dm() { return m_dm; }
     RegistroJanelas &registro() { return *m_registro; }
+    // The general search window of the run (customers, suppliers and the stock position
+    // panel): created with this window, after the login, on dm.CONEX / dm.CDS_PESQG, and
+    // reading and writing estado().ModoPesquisa, DestinoPesquisa and UltimoModoPesquisa.
+    qv::search::TForm_pesquisa &pesquisa() { return *m_pesquisa; }
 
     // Runs a command by its handler name ("LOJA1Click", "C1Click" ...): the operator's
     // test, then the window or the action. True when it went on (not refused).
@@ -148,6 +153,7 @@ private:
     bool acaoInterna(const QString &id);
     void verificarAtualizacaoSemanal();
     void sair();
+    void criarPesquisa();
 
     qv::datamodule::TDM &m_dm;
     EstadoForm1 m_estado;
@@ -160,7 +166,13 @@ private:
     bool m_mostrada = false;
     bool m_fechada = false;
     bool m_avisouSemImpressora = false;
+    // last member: destroyed before the state it points at
+    std::unique_ptr<qv::search::TForm_pesquisa> m_pesquisa;
 };
+
+// The general search window of the main window alive now (null before the main window
+// exists and after it is gone), for windows that have no handle on the main window.
+qv::search::TForm_pesquisa *pesquisaGeral();
 
 // The windows of the application core that exist now, in `r` (the operators register).
 void registrarJanelasDoNucleo(RegistroJanelas &r);

@@ -81,6 +81,10 @@ public:
     // is visible; the caption is then "QUORVEL").
     void setPainelPosicaoEstoque(QWidget *painel);
     QWidget *painelPosicaoEstoque() const { return m_painelEstoque; }
+    // "Posição do Estoque" of the main menu: the panel at the window's top-left corner,
+    // shown, and the window shown modally; closing hides the panel again. False (nothing
+    // shown) when no panel was given.
+    bool mostrarPosicaoEstoque();
 
     // Double click / Enter on the grid: hands the current row to the caller and closes.
     // Does nothing when the result is closed or empty.
