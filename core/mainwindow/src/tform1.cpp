@@ -1137,6 +1137,13 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
                         a->setVisible(v);
             };
             ctx.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
+            // the program ends as the main window's close does (log, connection), never
+            // by ending processes
+            ctx.encerrarPrograma = [form1] {
+                if (form1)
+                    form1->close();
+                QCoreApplication::exit(1);
+            };
             qv::configwindow::TForm_configsis w(ctx, c.pai);
             w.exec();
         });

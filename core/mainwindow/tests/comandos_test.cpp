@@ -1,6 +1,7 @@
 // Menu, toolbars and function keys of the main window: who may open what, and the keys.
 #include "fixture.h"
 
+#include "qv/configwindow/tform_configsis.h"
 #include "qv/mainwindow/servicos.h"
 #include "qv/receipt/panel_recibo.h"
 #include "qv/search/tform_pesquisa.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -394,6 +396,35 @@ TEST(Comandos, BoletosFicaOcultoEDesativado)
     EXPECT_EQ(b->text(), QStringLiteral("BOLETOS"));
     EXPECT_FALSE(b->isVisible());
     EXPECT_FALSE(b->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Configuracao, SemBancoAoFecharOSistemaEncerraComoOFechamentoDaJanelaPrincipal)
+{
+    qvtest::Ambiente a;
+    a.logar(1);
+    a.registro.remover(QStringLiteral("TForm_configsis"));
+    registrarJanelasDoNucleo(a.registro);
+    TForm1 &w = a.criar();
+    a.limpar();
+    bool abriu = false;
+    QTimer::singleShot(0, &w, [&] {
+        auto *cfg = qobject_cast<qv::configwindow::TForm_configsis *>(QApplication::activeModalWidget());
+        if (!cfg)
+            return;
+        abriu = true;
+        QTest::mouseClick(cfg->RadioButton1, Qt::LeftButton);
+        cfg->ED_CAMMAQ->setText(QDir::temp().filePath(QStringLiteral("nao_existe/CONTROLE.FDB")));
+        QTest::keyClick(cfg, Qt::Key_F2);
+    });
+    EXPECT_TRUE(w.executar(QStringLiteral("Sistema1Click")));
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(a.mensagens.last(), qv::configwindow::msg::SemBancoEncerra);
+    // the main window's close ran: the connection is released
+    EXPECT_FALSE(a.t.dm.CONEX.isOpen());
 }
 
 } // namespace
