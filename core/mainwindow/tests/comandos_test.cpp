@@ -296,6 +296,17 @@ TEST(Registro, JanelasDoNucleoRegistradas)
 
 namespace {
 
+// The main window with the real factory of `janela` (the others record their opening).
+TForm1 &criarComJanelaReal(qvtest::Ambiente &a, int nivel, const QString &janela)
+{
+    a.logar(nivel);
+    a.registro.remover(janela);
+    registrarJanelasDoNucleo(a.registro);
+    TForm1 &w = a.criar();
+    a.limpar();
+    return w;
+}
+
 TEST(Pesquisa, UmaJanelaDePesquisaPorExecucaoNoEstadoDaJanelaPrincipal)
 {
     qvtest::Ambiente a;
@@ -314,11 +325,7 @@ TEST(Pesquisa, UmaJanelaDePesquisaPorExecucaoNoEstadoDaJanelaPrincipal)
 TEST(Pesquisa, PosicaoDoEstoqueAbreOPainelNaJanelaDePesquisaOuAvisaQueNaoEstaDisponivel)
 {
     qvtest::Ambiente a;
-    a.logar(4);
-    a.registro.remover(QStringLiteral("TForm_pesquisa"));
-    registrarJanelasDoNucleo(a.registro);
-    TForm1 &w = a.criar();
-    a.limpar();
+    TForm1 &w = criarComJanelaReal(a, 4, QStringLiteral("TForm_pesquisa"));
     EXPECT_TRUE(w.executar(QStringLiteral("PosiodoEstoque1Click")));
     ASSERT_EQ(a.mensagens.shown().size(), 1u);
     EXPECT_EQ(a.mensagens.last(), kModuloIndisponivel);
@@ -343,11 +350,8 @@ TEST(Pesquisa, PosicaoDoEstoqueAbreOPainelNaJanelaDePesquisaOuAvisaQueNaoEstaDis
 TEST(Pesquisa, ImprimirReciboPreparaOPainelEOClienteVemDaPesquisaDaExecucao)
 {
     qvtest::Ambiente a;
-    a.logar(4);
+    TForm1 &w = criarComJanelaReal(a, 4, QStringLiteral("TForm_operador.recibo"));
     a.con().exec(QStringLiteral("INSERT INTO CLIENTES (COD_CLI, NOME_CLI) VALUES (77, 'JOSÉ DO RECIBO')"));
-    a.registro.remover(QStringLiteral("TForm_operador.recibo"));
-    registrarJanelasDoNucleo(a.registro);
-    TForm1 &w = a.criar();
     w.LBL_EMPRESA->setText(QStringLiteral("LOJA MODELO"));
     w.estado().EmpCidadeUf = QStringLiteral("ARACAJU/SE");
     w.estado().EmpCnpj = QStringLiteral("11.222.333/0001-81");
@@ -398,18 +402,10 @@ TEST(Comandos, BoletosFicaOcultoEDesativado)
     EXPECT_FALSE(b->isEnabled());
 }
 
-} // namespace
-
-namespace {
-
 TEST(Configuracao, SemBancoAoFecharOSistemaEncerraComoOFechamentoDaJanelaPrincipal)
 {
     qvtest::Ambiente a;
-    a.logar(1);
-    a.registro.remover(QStringLiteral("TForm_configsis"));
-    registrarJanelasDoNucleo(a.registro);
-    TForm1 &w = a.criar();
-    a.limpar();
+    TForm1 &w = criarComJanelaReal(a, 1, QStringLiteral("TForm_configsis"));
     bool abriu = false;
     QTimer::singleShot(0, &w, [&] {
         auto *cfg = qobject_cast<qv::configwindow::TForm_configsis *>(QApplication::activeModalWidget());
