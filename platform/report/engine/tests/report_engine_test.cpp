@@ -270,7 +270,16 @@ TEST(ReportEngine, PdfAndSavedReport)
     EXPECT_NEAR(back.pages[0].sizeMm().width(), 297, 1);
     // A loaded page paints and exports like a rendered one.
     const QImage img = renderPageImage(back.pages[0], 48);
-    EXPECT_LT(img.pixelColor(img.width() / 2, qRound(mmToPx(10) / 2 + 6)).lightness(), 255);
+    const QImage direct = renderPageImage(doc.pages[0], 48);
+    ASSERT_EQ(img.size(), direct.size());
+    int inked = 0, directInked = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            inked += img.pixelColor(x, y).lightness() < 200;
+            directInked += direct.pixelColor(x, y).lightness() < 200;
+        }
+    EXPECT_GT(directInked, 500);
+    EXPECT_NEAR(inked, directInked, directInked / 5) << "the saved page draws like the rendered one";
     ASSERT_TRUE(exportPdf(back, dir.filePath("copia.pdf"), &err)) << err.toStdString();
 }
 
