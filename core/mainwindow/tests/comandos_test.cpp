@@ -288,6 +288,8 @@ TEST(Registro, JanelasDoNucleoRegistradas)
     registrarJanelasDoNucleo(r);
     EXPECT_TRUE(r.contem(QStringLiteral("TForm_operador")));
     EXPECT_TRUE(r.contem(QStringLiteral("TForm_configsis")));
+    EXPECT_TRUE(r.contem(QStringLiteral("TForm_pesquisa")));
+    EXPECT_TRUE(r.contem(QStringLiteral("TForm_operador.recibo")));
     EXPECT_FALSE(r.contem(QStringLiteral("TForm_compras")));
 }
 } // namespace
