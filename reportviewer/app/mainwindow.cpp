@@ -17,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -234,7 +235,8 @@ TfrmMain::TfrmMain(const QStringList &args, QWidget *parent) : QMainWindow(paren
     QRExport.setPages(&m_pages);
 
     chooseOpenFile = [this](const QString &title, const QString &filter) {
-        return QFileDialog::getOpenFileName(this, title, QString(), filter);
+        // The dialog starts at the report opened last.
+        return QFileDialog::getOpenFileName(this, title, m_fileName, filter);
     };
     chooseSaveFile = [this](const QString &title, const QString &filter, const QString &ext) {
         QFileDialog dlg(this, title, QString(), filter);
@@ -243,10 +245,8 @@ TfrmMain::TfrmMain(const QStringList &args, QWidget *parent) : QMainWindow(paren
             dlg.setDefaultSuffix(ext.mid(1));
         return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
     };
-    askOrientation = [this] {
-        TfrmPDF dlg(this);
-        return dlg.ask();
-    };
+    frmPDF = new TfrmPDF(this);
+    askOrientation = [this] { return frmPDF->ask(); };
 
     connect(btnOpen, &QPushButton::clicked, this, &TfrmMain::btnOpenClick);
     connect(btnSave, &QPushButton::clicked, this, &TfrmMain::btnSaveClick);
@@ -268,6 +268,10 @@ TfrmMain::TfrmMain(const QStringList &args, QWidget *parent) : QMainWindow(paren
                            btnZoomToFit, btnZoomToWidth, btnPDF, btnBMP, btnJPG, btnEMF, btnWMF})
         b->setEnabled(false);
     showZoom();
+    QR->setToolTip(QStringLiteral("Pagelune\n") + sbMain->text());
+    QR->viewport()->installEventFilter(this);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     const QString first = args.value(0);
     if (!first.isEmpty() && QFileInfo(first).suffix().toUpper() == QLatin1String("QRP")) {
@@ -289,7 +293,7 @@ bool TfrmMain::OpenReport(const QString &fileName)
     QR->setPages(nullptr);
     const qv::qrp::LoadResult r = qv::qrp::loadQrp(fileName);
     if (!r.ok) {
-        qv::Messages::error(r.error, this);
+        qv::Messages::error(r.error, this, QStringLiteral("Pagelune"));
         return false;
     }
     pnlTitle->hide();
@@ -308,7 +312,9 @@ void TfrmMain::UpdateStatus()
     QR->zoomToWidth();
     showZoom();
     sbMain->setText(QStringLiteral("%1 (page %2 of %3)").arg(m_fileName).arg(m_page).arg(m_pages.size()));
-    QR->setToolTip(QStringLiteral("Pagelune\r") + QFileInfo(m_fileName).fileName());
+    // The hint shows the status from the file name on.
+    const QString status = sbMain->text();
+    QR->setToolTip(QStringLiteral("Pagelune\n") + status.mid(status.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
 void TfrmMain::EnableButtons()
@@ -408,18 +414,31 @@ void TfrmMain::btnZoomOutClick() { QR->setZoom(QR->zoom() - 25); showZoom(); }
 void TfrmMain::btnZoomToFitClick() { QR->zoomToFit(); showZoom(); }
 void TfrmMain::btnZoomToWidthClick() { QR->zoomToWidth(); showZoom(); }
 
-void TfrmMain::wheelEvent(QWheelEvent *e)
+bool TfrmMain::FormMouseWheel(QWheelEvent *e)
 {
-    if (!QR->showingPage()) {
-        e->ignore();
-        return;
-    }
+    if (!QR->showingPage())
+        return false;
     const int notches = e->angleDelta().y() / 120;
     if (notches != 0) {
         QR->setZoom(QR->zoom() + 2 * notches);
         showZoom();
     }
-    e->accept();
+    return true;
+}
+
+void TfrmMain::wheelEvent(QWheelEvent *e)
+{
+    if (FormMouseWheel(e))
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == QR->viewport() && e->type() == QEvent::Wheel)
+        return FormMouseWheel(static_cast<QWheelEvent *>(e));
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TfrmMain::DoExport(int tag)

@@ -94,6 +94,8 @@ public:
     std::function<QString(const QString &title, const QString &filter)> chooseOpenFile;
     std::function<QString(const QString &title, const QString &filter, const QString &defaultExt)> chooseSaveFile;
     std::function<int()> askOrientation;
+    // The orientation question, made once for the run: it keeps its last answer selected.
+    TfrmPDF *frmPDF;
 
     void btnOpenClick();
     void btnSaveClick();
@@ -110,8 +112,11 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent *e) override;
+    // The wheel zooms wherever it turns in the window, also over the page.
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    bool FormMouseWheel(QWheelEvent *e);
     void UpdateStatus();
     void EnableButtons();
     void showZoom();

@@ -146,7 +146,7 @@ template<class F> bool TExportQR::run(F &&perPage)
         return true;
     } catch (const std::exception &) {
         prgrs.close();
-        qv::Messages::error(exportErrorMessage());
+        qv::Messages::error(exportErrorMessage(), nullptr, QStringLiteral("Pagelune"));
         return false;
     }
 }
@@ -224,7 +224,7 @@ bool TExportQR::ExportPDF(const QString &fileName, bool landscape)
     try {
         pdf.EndDocument();
     } catch (const std::exception &) {
-        qv::Messages::error(exportErrorMessage());
+        qv::Messages::error(exportErrorMessage(), nullptr, QStringLiteral("Pagelune"));
         return false;
     }
     return true;

@@ -11,8 +11,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -206,4 +209,93 @@ TEST(Viewer, PdfExportKeepsEachPageSize)
     w.askOrientation = [] { return -1; };
     w.DoExport(1);
     EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST(Viewer, WheelOverThePageZoomsAndHintFollowsTheStatus)
+{
+    QTemporaryDir dir;
+    TfrmMain w;
+    w.show();
+    EXPECT_EQ(w.QR->toolTip(), QStringLiteral("Pagelune\nNo file opened"));
+    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const int empty = w.QR->zoom();
+    QCoreApplication::sendEvent(w.QR->viewport(), &up);
+    EXPECT_EQ(w.QR->zoom(), empty);
+
+    const QString first = makeReport(dir.filePath(QStringLiteral("a.qrp")), 5);
+    const QString second = makeReport(dir.filePath(QStringLiteral("b.qrp")), 2);
+    QString chosen = first;
+    w.chooseOpenFile = [&](const QString &title, const QString &filter) {
+        EXPECT_EQ(title, QStringLiteral("Open Report"));
+        EXPECT_EQ(filter, QStringLiteral("QuickReport Files (*.qrp)"));
+        return chosen;
+    };
+    w.btnOpenClick();
+    w.btnLastPageClick();
+    EXPECT_EQ(w.QR->toolTip(), QStringLiteral("Pagelune\na.qrp (page 5 of 5)"));
+
+    // Over the page the wheel zooms instead of scrolling.
+    const int z = w.QR->zoom();
+    QCoreApplication::sendEvent(w.QR->viewport(), &up);
+    EXPECT_EQ(w.QR->zoom(), z + 2);
+    QCoreApplication::sendEvent(w.QR->viewport(), &down);
+    EXPECT_EQ(w.QR->zoom(), z - 2);
+    EXPECT_EQ(w.lblZoom->text(), QString::number(z - 2) + QLatin1Char('%'));
+
+    chosen = second;
+    w.btnOpenClick();
+    EXPECT_EQ(w.currentPage(), 1);
+    EXPECT_EQ(w.statusText(), second + QStringLiteral(" (page 1 of 2)"));
+    EXPECT_EQ(w.QR->toolTip(), QStringLiteral("Pagelune\nb.qrp (page 1 of 2)"));
+}
+
+TEST(Viewer, OrientationDialogClosesOnlyThroughItsButtonsAndKeepsItsChoice)
+{
+    TfrmMain w;
+    QTimer::singleShot(0, w.frmPDF, [&] {
+        w.frmPDF->close();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.frmPDF, &esc);
+        EXPECT_TRUE(w.frmPDF->isVisible());
+        EXPECT_TRUE(w.frmPDF->rbPortrait->isChecked());
+        w.frmPDF->rbLandscape->setChecked(true);
+        w.frmPDF->btnOK->click();
+    });
+    EXPECT_EQ(w.askOrientation(), 1);
+    QTimer::singleShot(0, w.frmPDF, [&] {
+        EXPECT_TRUE(w.frmPDF->rbLandscape->isChecked()) << "the last answer stays selected";
+        w.frmPDF->btnCancel->click();
+    });
+    EXPECT_EQ(w.askOrientation(), -1);
+}
+
+TEST(Viewer, FailedExportsAndDamagedFilesAreReportedInTheViewersBox)
+{
+    QTemporaryDir dir;
+    const QString file = makeReport(dir.filePath(QStringLiteral("a.qrp")), 2);
+    TfrmMain w({file});
+    qv::ScriptedMessages msgs;
+    const QString missing = dir.filePath(QStringLiteral("nao-existe/rel"));
+    EXPECT_FALSE(w.QRExport.ExportBMP(missing));
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.shown().back().text, QStringLiteral("Internal error occured!\rCannot export Report..."));
+    EXPECT_EQ(msgs.shown().back().title, QStringLiteral("Pagelune"));
+    EXPECT_EQ(w.QRExport.lastSteps(), 0);
+    EXPECT_FALSE(w.QRExport.ExportPDF(missing + QStringLiteral(".pdf"), false));
+    ASSERT_EQ(msgs.shown().size(), 2u);
+    EXPECT_EQ(msgs.shown().back().text, QStringLiteral("Internal error occured!\rCannot export Report..."));
+    EXPECT_EQ(msgs.shown().back().title, QStringLiteral("Pagelune"));
+
+    const QString bad = dir.filePath(QStringLiteral("ruim.qrp"));
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(300, 'x'));
+    f.close();
+    w.chooseOpenFile = [&](const QString &, const QString &) { return bad; };
+    w.btnOpenClick();
+    ASSERT_EQ(msgs.shown().size(), 3u);
+    EXPECT_EQ(msgs.shown().back().title, QStringLiteral("Pagelune"));
+    EXPECT_EQ(w.pageCount(), 0);
+    EXPECT_EQ(w.statusText(), QStringLiteral("No file opened"));
 }
