@@ -17,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -349,17 +350,11 @@ void TfrmMain::btnSaveClick()
         QFile in(m_fileName);
         ok = in.open(QIODevice::ReadOnly);
         if (ok) {
+            // Written under a temporary name beside the target and renamed at the end, so
+            // a failed save leaves the old file and touches no other file of the folder.
             const QByteArray data = in.readAll();
-            QFile::remove(target + QStringLiteral(".tmp"));
-            QFile out(target + QStringLiteral(".tmp"));
-            ok = out.open(QIODevice::WriteOnly) && out.write(data) == data.size();
-            out.close();
-            if (ok) {
-                QFile::remove(target);
-                ok = QFile::rename(target + QStringLiteral(".tmp"), target);
-            } else {
-                QFile::remove(target + QStringLiteral(".tmp"));
-            }
+            QSaveFile out(target);
+            ok = out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
         }
     }
     if (ok)

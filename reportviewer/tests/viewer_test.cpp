@@ -128,6 +128,16 @@ TEST(Viewer, SaveCopiesAndRefusesTheOpenFile)
     EXPECT_EQ(msgs.last(), QStringLiteral("Report saved!"));
     EXPECT_EQ(readAll(target), readAll(file));
 
+    // A file of the same name with ".tmp" beside the target is not the save's to remove.
+    QFile keep(target + QStringLiteral(".tmp"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("anotações");
+    keep.close();
+    w.btnSaveClick();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Report saved!"));
+    EXPECT_EQ(readAll(target + QStringLiteral(".tmp")), QByteArray("anotações"));
+    EXPECT_EQ(readAll(target), readAll(file));
+
     const QByteArray before = readAll(file);
     target = file;
     w.btnSaveClick();
