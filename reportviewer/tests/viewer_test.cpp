@@ -67,6 +67,7 @@ TEST(Viewer, OpensFromCommandLineAndNavigates)
     w.btnNextClick();
     EXPECT_EQ(w.currentPage(), 3);
     EXPECT_EQ(w.statusText(), file + QStringLiteral(" (page 3 of 3)"));
+    QCoreApplication::processEvents(); // let the preview lay out its scroll bar before the grab
     w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/viewer.png"));
 
     const int z = w.QR->zoom();
