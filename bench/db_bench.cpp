@@ -71,6 +71,17 @@ Fixture &fx()
     return f;
 }
 
+// The layer's connection, attached afresh like the raw benchmarks' own attachment: with
+// asynchronous writes a detach writes the attachment's dirty pages, which would otherwise
+// be paid by whichever benchmark runs next on the same attachment.
+Connection &layer()
+{
+    Connection &c = fx().db.connection();
+    c.close();
+    c.open(fx().db.params());
+    return c;
+}
+
 // ------------------------------------------------------------------ isql-fb
 
 double runIsql(const QByteArray &script)
@@ -135,6 +146,7 @@ struct Raw
     std::vector<unsigned char> tpb;
     Raw()
     {
+        fx().db.connection().close(); // the raw attachment works alone, as the layer's does
         auto *util = master->getUtilInterface();
         auto *dpb = util->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
@@ -155,6 +167,7 @@ struct Raw
     {
         att->detach(&st);
         st.dispose();
+        fx().db.connection().open(fx().db.params());
     }
     Firebird::ITransaction *begin() { return att->startTransaction(&st, unsigned(tpb.size()), tpb.data()); }
 };
@@ -191,7 +204,7 @@ struct RawMsg
 
 static void Layer_InsertCommit(benchmark::State &state)
 {
-    Connection &c = fx().db.connection();
+    Connection &c = layer();
     for (auto _ : state) {
         const int id = fx().ids(1);
         c.exec("INSERT INTO B1 (ID, NOME, V) VALUES (:ID, :NOME, :V)",
@@ -236,7 +249,7 @@ static void Isql_InsertCommit(benchmark::State &state)
 
 static void Layer_Tx20Plus3(benchmark::State &state)
 {
-    Connection &c = fx().db.connection();
+    Connection &c = layer();
     for (auto _ : state) {
         const int base = fx().ids(20);
         runInTransaction(c, [&](Transaction &tr) {
@@ -310,7 +323,7 @@ static void Isql_Tx20Plus3(benchmark::State &state)
 
 static void Layer_Read10k(benchmark::State &state)
 {
-    Connection &c = fx().db.connection();
+    Connection &c = layer();
     for (auto _ : state) {
         ClientDataset ds;
         ds.open(c, "SELECT * FROM BIG");
@@ -322,7 +335,7 @@ static void Layer_Read10k(benchmark::State &state)
 
 static void Layer_Read10kQuery(benchmark::State &state)
 {
-    Connection &c = fx().db.connection();
+    Connection &c = layer();
     for (auto _ : state) {
         Transaction tr(c, TransactionMode::ReadOnly);
         Query q(tr, "SELECT * FROM BIG");
@@ -367,23 +380,13 @@ static void Isql_Read10k(benchmark::State &state)
     });
 }
 
-BENCHMARK(Layer_InsertCommit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_InsertCommit)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Isql_InsertCommit)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Layer_Tx20Plus3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_Tx20Plus3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Isql_Tx20Plus3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Layer_Read10k)->Unit(benchmark::kMillisecond);
-BENCHMARK(Layer_Read10kQuery)->Unit(benchmark::kMillisecond);
-BENCHMARK(Raw_Read10k)->Unit(benchmark::kMillisecond);
-BENCHMARK(Isql_Read10k)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 
 // ============================================================ pieces: prepare, execute
 
 static void Layer_PrepareOnly(benchmark::State &state)
 {
-    Connection &c = fx().db.connection();
+    Connection &c = layer();
     Transaction tr(c);
     for (auto _ : state) {
         Query ins(tr, "INSERT INTO ITENS (ID, COD_VD, NOME, QT, VLR) VALUES (:ID, :COD, :NOME, :QT, :VLR)");
@@ -404,7 +407,7 @@ static void Raw_PrepareOnly(benchmark::State &state)
 }
 static void Layer_ExecOnly(benchmark::State &state)
 {
-    Connection &c = fx().db.connection();
+    Connection &c = layer();
     Transaction tr(c);
     Query ins(tr, "INSERT INTO ITENS (ID, COD_VD, NOME, QT, VLR) VALUES (:ID, :COD, :NOME, :QT, :VLR)");
     for (auto _ : state) {
@@ -434,10 +437,22 @@ static void Raw_ExecOnly(benchmark::State &state)
     ins->free(&raw.st);
     tra->commit(&raw.st);
 }
-BENCHMARK(Layer_PrepareOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_PrepareOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Layer_ExecOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Raw_ExecOnly)->Unit(benchmark::kMicrosecond);
+
+// in-process work first (the isql runs detach and re-attach the layer's connection)
+BENCHMARK(Layer_InsertCommit)->MinWarmUpTime(0.3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_InsertCommit)->MinWarmUpTime(0.3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Layer_Tx20Plus3)->MinWarmUpTime(0.3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_Tx20Plus3)->MinWarmUpTime(0.3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Layer_Read10k)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Layer_Read10kQuery)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Read10k)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Layer_PrepareOnly)->MinWarmUpTime(0.3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_PrepareOnly)->MinWarmUpTime(0.3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Layer_ExecOnly)->MinWarmUpTime(0.3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Raw_ExecOnly)->MinWarmUpTime(0.3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Isql_InsertCommit)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Isql_Tx20Plus3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Isql_Read10k)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
