@@ -14,6 +14,10 @@
 // Fields come from the statement's columns (name = alias, accents intact) plus calculated
 // fields declared before open(). Field names compare ignoring case.
 //
+// The update table is the table of the first column that has one, unless setUpdateTable()
+// names it; the key fields are that table's primary key (looked up at open), unless
+// setKeyFields() names them (tables without a declared primary key need that).
+//
 // Writing back (applyUpdates) works like a provider in "update by key" mode: one
 // DELETE/UPDATE/INSERT per changed record on the update table, identified by the key
 // fields' original values; UPDATE sets only the fields that changed; INSERT writes the
