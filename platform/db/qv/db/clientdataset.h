@@ -126,7 +126,7 @@ public:
     void open(Connection &connection);                 // own read-only transaction
     void open(Transaction &transaction);
     void open(Connection &connection, const QString &sql, const QVariantMap &params = {});
-    // In-memory dataset without a query (Delphi's CreateDataSet): empty, in Browse state.
+    // In-memory dataset without a query (a scratch dataset built by hand): empty, in Browse state.
     void createDataset(const QList<FieldDef> &fields);
     void close();                                      // drops records and change log
     bool isOpen() const;

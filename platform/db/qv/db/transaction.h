@@ -1,6 +1,6 @@
 #pragma once
 // Transactions: read committed, no_rec_version, wait on locks up to the connection's lock
-// timeout (the spec's "ReadCommited + WaitOnLocks"). The read-only variant reads the last
+// timeout. The read-only variant reads the last
 // committed version of a row without waiting for writers (rec_version), which is what
 // lists and look-ups want.
 //
