@@ -84,7 +84,7 @@ std::vector<Comando> montar()
     v.push_back(c("ListadeProdutoscomEstoqueMniimo1Click", "RELATÓRIOS", {u("Lista de Produtos com Estoque Mínimo")},
                   T::Nivel123, "TForm_subclasse"));
     v.push_back(c("abeladePreos1Click", "RELATÓRIOS", {u("Tabela de Preços")}, T::Nivel12, "TForm_carne"));
-    v.push_back(c("INVENTRIOANUAL1Click", "RELATÓRIOS", {u("Inventário Anual")}, T::Nivel12, "TForm_rel1"));
+    v.push_back(c("INVENTRIOANUAL1Click", "RELATÓRIOS", {u("Inventário Anual")}, T::Nivel12, ""));
     v.push_back(c("Balanogeral1Click", "RELATÓRIOS", {u("Balanço Geral")}, T::Nivel12, "TForm_carne"));
     v.push_back(c("DesempenhodeProdutos1Click", "RELATÓRIOS", {u("Desempenho de Produtos")}, T::Nivel12,
                   "TForm_classe"));

@@ -12,6 +12,7 @@
 #include "qv/mainwindow/atualizacao.h"
 #include "qv/mainwindow/comandos.h"
 #include "qv/mainwindow/inicio.h"
+#include "qv/mainwindow/inventario.h"
 #include "qv/mainwindow/servicos.h"
 #include "qv/messages.h"
 #include "qv/operators/tform_operador.h"
@@ -32,6 +33,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QImageReader>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -1000,6 +1002,8 @@ bool TForm1::acaoInterna(const QString &id)
             abrirNoDesktop(qv::config::ConfigIni().arquivo().readString(
                 QStringLiteral("LINKS"), QStringLiteral("DOWNLOAD_FISCAL"), QStringLiteral("https://www.quorvel.com.br/fiscal")));
         }
+    } else if (id == QLatin1String("INVENTRIOANUAL1Click")) {
+        INVENTRIOANUAL1Click();
     } else if (id == QLatin1String("rocarImagemdeFundo1Click")) {
         rocarImagemdeFundo1Click();
     } else if (id == QLatin1String("Label2DblClick")) {
@@ -1081,6 +1085,41 @@ QString TForm1::ObterPastaBanco() const
 {
     return pastaDoBanco(m_dm.CONEX.isOpen() ? m_dm.CONEX.params().database : m_dm.localizacao().database,
                         m_estado.cfg.PrefixoServidor);
+}
+
+void TForm1::INVENTRIOANUAL1Click()
+{
+    CabecalhoInventario cab;
+    cab.razao = LBL_NOMERAZAO->text();
+    cab.endereco = m_estado.EmpEndereco;
+    cab.bairro = m_estado.EmpBairro;
+    cab.cidadeUf = m_estado.EmpCidadeUf;
+    cab.cep = m_estado.EmpCep;
+    cab.fone = m_estado.EmpFone;
+    cab.cnpj = LBL_CNPJ->text();
+    cab.inscEst = m_estado.EmpInscEst;
+    cab.impressora = m_estado.NomeImpRelatorio;
+    std::unique_ptr<qv::report::Report> rel;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        // the year goes in after the products are read; the label is set below
+        rel = montarInventario(m_dm.CONEX, cab, QString());
+    } catch (const qv::db::DbError &e) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(e.message(), this);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    const QString ano = (perguntarTexto ? perguntarTexto(kInventarioTituloPergunta, kInventarioPergunta)
+                                        : QInputDialog::getText(this, kInventarioTituloPergunta, kInventarioPergunta))
+                            .trimmed();
+    if (ano.isEmpty()) {
+        Messages::error(kInventarioSemAno, this);
+        return;
+    }
+    if (auto *l = rel->label(QStringLiteral("QRL_DataInventario")))
+        l->setText(QStringLiteral("Em 31 de dezembro de ") + ano);
+    AbrirImpressao(std::move(rel), kInventarioTitulo);
 }
 
 void TForm1::rocarImagemdeFundo1Click()

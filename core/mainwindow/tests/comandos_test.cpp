@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         // level 3: the registers of levels 1-2, purchases, reports of 1-2 and deletion are refused
         Caso{"LOJA1Click", 3, kTudo, R}, Caso{"FUNCIONARIOS1Click", 3, kTudo, R},
         Caso{"OPERADORES1Click", 3, kTudo, R}, Caso{"COMPRAS1Click", 3, kTudo, R},
-        Caso{"Vendas2Click", 3, kTudo, R}, Caso{"EliminarMovimento1Click", 3, kTudo, recusa::Eliminar},
+        Caso{"Vendas2Click", 3, kTudo, R}, Caso{"INVENTRIOANUAL1Click", 3, kTudo, R},
+        Caso{"EliminarMovimento1Click", 3, kTudo, recusa::Eliminar},
         Caso{"FORNECEDOR1Click", 3, kTudo, ABRE}, Caso{"CLASSES1Click", 3, kTudo, ABRE},
         Caso{"CLIENTE1Click", 3, kTudo, ABRE}, Caso{"CadastroConsultas1Click", 3, kTudo, ABRE},
         Caso{"CadastroConsulta1Click", 3, kTudo, ABRE},

@@ -4,7 +4,12 @@
 #include "fixture.h"
 
 #include "qv/db/tablemodel.h"
+#include "qv/mainwindow/inventario.h"
 #include "qv/mainwindow/servicos.h"
+#include "qv/printing/tform_impressao.h"
+#include "qv/report/report.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -268,6 +273,121 @@ TEST(Aparencia, JanelaPrincipalDepoisDoLogin)
     EXPECT_FALSE(w.PANEL_APAGAR->isHidden());
     EXPECT_EQ(w.statusBar()->isVisible(), true);
     w.close();
+}
+
+} // namespace
+
+// ---- annual inventory ------------------------------------------------------------------------
+
+namespace {
+
+void produtosDoInventario(qvtest::Ambiente &a)
+{
+    a.con().exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR) values (1, 'DISTRIBUIDORA CENTRAL')"));
+    a.con().exec(QStringLiteral("insert into CLASSE (AUTCOD_CLA, NOME_CLA) values (1, 'BEBIDAS')"));
+    a.con().exec(QStringLiteral("insert into CLASSE (AUTCOD_CLA, NOME_CLA) values (2, 'ALIMENTOS')"));
+    a.con().exec(QStringLiteral("insert into SUBCLASSE (AUTCOD_SUB, COD_CLA, NOME_SUB, COD_SUBCLA) values (1, 1, 'GERAL', '001')"));
+    // code, name, class, stock, cost, in use, kept out of the books
+    struct P { int cod; const char *nome; int cla; double est; double custo; const char *usar; const char *sntf; };
+    const P ps[] = {
+        {1, "REFRIGERANTE 2L", 1, 10, 5.5, "S", "N"},  // listed
+        {2, "ARROZ 5KG", 2, 4, 20, nullptr, nullptr},  // listed: in use and flag both empty
+        {3, "SUCO 1L", 1, 0, 4, "S", "N"},              // no stock
+        {4, "AGUA 500ML", 1, 30, 1, "N", "N"},          // not in use
+        {5, "CERVEJA LATA", 1, 12, 3, "S", "S"},        // out of the books
+    };
+    for (const P &p : ps)
+        a.con().exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, CODCLASSE_PROD, "
+                                    "CODSUBCLA_PROD, ESTOQ_PROD, CUST_PROD, USAR_PROD, SNTF, UND_PROD) values "
+                                    "(:C, :N, 1, :CL, '001', :E, :CU, :U, :S, 'UN')"),
+                     {{QStringLiteral("C"), p.cod}, {QStringLiteral("N"), QString::fromLatin1(p.nome)},
+                      {QStringLiteral("CL"), p.cla}, {QStringLiteral("E"), p.est}, {QStringLiteral("CU"), p.custo},
+                      {QStringLiteral("U"), p.usar ? QVariant(QString::fromLatin1(p.usar)) : QVariant()},
+                      {QStringLiteral("S"), p.sntf ? QVariant(QString::fromLatin1(p.sntf)) : QVariant()}});
+}
+
+TEST(Inventario, ProdutosEmEstoqueEmUsoPorClasseComOAnoPedido)
+{
+    qvtest::Ambiente a;
+    produtosDoInventario(a);
+    CabecalhoInventario cab;
+    cab.razao = QStringLiteral("BOA VISTA COMÉRCIO LTDA");
+    cab.cep = QStringLiteral("13000-000");
+    cab.fone = QStringLiteral("(19) 3333-4444");
+    auto r = montarInventario(a.con(), cab, QStringLiteral("2024"));
+    const qv::report::Document doc = r->render();
+    QStringList textos;
+    for (const auto &pg : doc.pages)
+        textos << pg.texts();
+    const QString tudo = textos.join(QLatin1Char('|'));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Em 31 de dezembro de 2024")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("CEP: 13000-000   FONE: (19) 3333-4444")));
+    EXPECT_TRUE(tudo.contains(QStringLiteral("REFRIGERANTE 2L")));
+    EXPECT_TRUE(tudo.contains(QStringLiteral("ARROZ 5KG")));
+    for (const char *fora : {"SUCO 1L", "AGUA 500ML", "CERVEJA LATA"})
+        EXPECT_FALSE(tudo.contains(QString::fromLatin1(fora))) << fora;
+    // by class name: ALIMENTOS before BEBIDAS; 10 x 5,50 + 4 x 20,00
+    EXPECT_LT(tudo.indexOf(QStringLiteral("ARROZ 5KG")), tudo.indexOf(QStringLiteral("REFRIGERANTE 2L")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("55,00")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("135,00")));
+}
+
+TEST(Inventario, AnoVazioMostraOErroENaoImprime)
+{
+    qvtest::Ambiente a;
+    produtosDoInventario(a);
+    a.logar(2);
+    TForm1 &w = a.criar();
+    a.limpar();
+    QStringList perguntas;
+    w.perguntarTexto = [&](const QString &titulo, const QString &pergunta) {
+        perguntas << titulo << pergunta;
+        return QString();
+    };
+    bool abriuImpressao = false;
+    QTimer::singleShot(0, &w, [&] {
+        if (QApplication::activeModalWidget()) {
+            abriuImpressao = true;
+            QApplication::activeModalWidget()->close();
+        }
+    });
+    EXPECT_TRUE(w.executar(QStringLiteral("INVENTRIOANUAL1Click")));
+    EXPECT_EQ(perguntas, (QStringList{QStringLiteral("QUORVEL-Inventário"),
+                                      QStringLiteral("Informe a qual ANO o inventário representará...")}));
+    ASSERT_EQ(a.mensagens.shown().size(), 1u);
+    EXPECT_EQ(a.mensagens.shown()[0].text, QStringLiteral("É preciso informar um ANO ao qual se refere o inventário!"));
+    EXPECT_EQ(a.mensagens.shown()[0].icon, qv::MsgIcon::Error);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(abriuImpressao);
+}
+
+TEST(Inventario, ComOAnoEntregaORelatorioAImpressao)
+{
+    qvtest::Ambiente a;
+    produtosDoInventario(a);
+    a.logar(1);
+    TForm1 &w = a.criar();
+    a.limpar();
+    w.perguntarTexto = [](const QString &, const QString &) { return QStringLiteral("2025"); };
+    QString titulo, data;
+    QTimer::singleShot(0, &w, [&] {
+        qv::printing::TForm_impressao *dlg = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<qv::printing::TForm_impressao *>(t); d && d->isVisible())
+                dlg = d;
+        if (!dlg) {
+            ADD_FAILURE() << "print dialog not shown";
+            return;
+        }
+        titulo = dlg->Titulo;
+        if (dlg->Relatorio && dlg->Relatorio->label(QStringLiteral("QRL_DataInventario")))
+            data = dlg->Relatorio->label(QStringLiteral("QRL_DataInventario"))->text;
+        dlg->reject();
+    });
+    EXPECT_TRUE(w.executar(QStringLiteral("INVENTRIOANUAL1Click")));
+    EXPECT_EQ(titulo, QStringLiteral("Relatório de Inventário"));
+    EXPECT_EQ(data, QStringLiteral("Em 31 de dezembro de 2025"));
+    EXPECT_TRUE(a.mensagens.shown().empty());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -92,6 +93,11 @@ public:
     // The background picture's panel ("Trocar Imagem de Fundo...").
     void rocarImagemdeFundo1Click();
     void aplicarImagemFundo(const QString &arquivo, bool esticar); // what "Salvar" does to the window
+    // "Inventário Anual": asks the year, lays the inventory out and hands it to the print
+    // dialog.
+    void INVENTRIOANUAL1Click();
+    // Asks for one line of text (title, prompt); empty when cancelled. Tests replace it.
+    std::function<QString(const QString &titulo, const QString &pergunta)> perguntarTexto;
 
     // ---- visible parts ----------------------------------------------------------------
     ImagemFundo *IMG_FUNDO = nullptr;
