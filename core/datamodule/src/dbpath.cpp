@@ -10,7 +10,7 @@ namespace qv::datamodule {
 
 QString msgBancoNaoConfigurado(const QString &dataHome)
 {
-    return QStringLiteral("Não foi possível comunicação com o Banco de Dados [ CONTROLE.FDB ] neste computador.\n\n"
+    return QStringLiteral("Não foi possível comunicação com o Banco de Dados [ CONTROLE.FDB ] neste computador.\r\r"
                           "Verifique se na pasta %1 existe o arquivo controle.fdb, pois o mesmo precisa está la!")
         .arg(QDir::toNativeSeparators(dataHome + QStringLiteral("/DADOS")));
 }
@@ -18,13 +18,13 @@ QString msgBancoNaoConfigurado(const QString &dataHome)
 QString msgBancoLocalAusente(const QString &path)
 {
     return QStringLiteral("Não foi possível comunicação com o Banco de Dados neste caminho no computador [ ") + path
-        + QStringLiteral(" ]\n\nVerifique se o arqquivo de banco chamado: controle.fdb se encontra la nessa pasta!");
+        + QStringLiteral(" ]\r\rVerifique se o arqquivo de banco chamado: controle.fdb se encontra la nessa pasta!");
 }
 
 QString msgServidorInacessivel(const QString &address)
 {
     return QStringLiteral("Não foi possível comunicação com o Banco de Dados neste endereço do Servidor: ") + address
-        + QStringLiteral("\n\nVerifique se existe comunicação em Rede entre esse Computador e o Servidor.");
+        + QStringLiteral("\r\rVerifique se existe comunicação em Rede entre esse Computador e o Servidor.");
 }
 
 QString serverAddress(const qv::config::ConfigBanco &banco)

@@ -61,7 +61,7 @@ TEST_F(PathFixture, NoConfigAndNoDatabaseAsksForTheConfiguration)
     EXPECT_FALSE(dm.CONEX.isOpen());
     ASSERT_EQ(msgs.texts().size(), 1);
     EXPECT_EQ(msgs.last(), msgBancoNaoConfigurado(home.path()));
-    EXPECT_TRUE(msgs.last().startsWith("Não foi possível comunicação com o Banco de Dados [ CONTROLE.FDB ] neste computador.\n\n"
+    EXPECT_TRUE(msgs.last().startsWith("Não foi possível comunicação com o Banco de Dados [ CONTROLE.FDB ] neste computador.\r\r"
                                        "Verifique se na pasta "));
     EXPECT_TRUE(msgs.last().endsWith(" existe o arquivo controle.fdb, pois o mesmo precisa está la!"));
     EXPECT_EQ(msgs.shown().front().icon, qv::MsgIcon::Warning);
@@ -83,7 +83,7 @@ TEST_F(PathFixture, LocalDatabaseMissing)
     EXPECT_FALSE(conectar(dm));
     ASSERT_EQ(msgs.texts().size(), 1);
     EXPECT_EQ(msgs.last(), "Não foi possível comunicação com o Banco de Dados neste caminho no computador [ " + missing
-                               + " ]\n\nVerifique se o arqquivo de banco chamado: controle.fdb se encontra la nessa pasta!");
+                               + " ]\r\rVerifique se o arqquivo de banco chamado: controle.fdb se encontra la nessa pasta!");
     EXPECT_EQ(configOpened, 1);
     EXPECT_EQ(dm.localizacao().place, DatabasePlace::LocalMissing);
 }
@@ -108,7 +108,7 @@ TEST_F(PathFixture, ServerThatDoesNotAnswer)
     EXPECT_FALSE(conectar(dm));
     ASSERT_EQ(msgs.texts().size(), 1);
     EXPECT_EQ(msgs.last(), "Não foi possível comunicação com o Banco de Dados neste endereço do Servidor: "
-                           "127.0.0.1/1:/srv/quorvel/DADOS/CONTROLE.FDB\n\n"
+                           "127.0.0.1/1:/srv/quorvel/DADOS/CONTROLE.FDB\r\r"
                            "Verifique se existe comunicação em Rede entre esse Computador e o Servidor.");
     EXPECT_EQ(configOpened, 1);
     EXPECT_EQ(dm.localizacao().place, DatabasePlace::Server);
