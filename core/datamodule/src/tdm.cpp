@@ -167,6 +167,18 @@ void TDM::configurarChaves()
         "WHERE RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY 1, S.RDB$FIELD_POSITION"));
     for (const QVariantMap &r : rows)
         keys[r.value(QStringLiteral("TABELA")).toString()].append(r.value(QStringLiteral("CAMPO")).toString());
+    // A table without a primary key (the e-mail account, REG_EMAIL) has its row found by
+    // all of its columns (blobs aside), as a provider in its default where-all mode does.
+    const auto semChave = qv::db::selectRows(tr, QStringLiteral(
+        "SELECT TRIM(RF.RDB$RELATION_NAME) AS TABELA, TRIM(RF.RDB$FIELD_NAME) AS CAMPO "
+        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+        "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+        "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL AND F.RDB$FIELD_TYPE <> 261 "
+        "AND F.RDB$COMPUTED_BLR IS NULL AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS RC "
+        "WHERE RC.RDB$RELATION_NAME = RF.RDB$RELATION_NAME AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY') "
+        "ORDER BY 1, RF.RDB$FIELD_POSITION"));
+    for (const QVariantMap &r : semChave)
+        keys[r.value(QStringLiteral("TABELA")).toString()].append(r.value(QStringLiteral("CAMPO")).toString());
     tr.commit();
     ClientDataset *all[] = {&CDS_LOJA, &CDS_FORNE, &CDS_PRODUTOS, &ClientDataSet1, &CDS_PRODUTOSTF, &CDS_CLASSE,
                             &CDS_SUBCLASSE, &CDS_CLIENTE, &CDS_RECEBER, &CDS_PAR_VENDAS, &CDS_PAGAR,

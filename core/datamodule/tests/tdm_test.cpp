@@ -125,3 +125,35 @@ TEST(Tdm, FiscalConnectionOnDemand)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Tdm, TheEmailAccountWithoutKeyIsSavedAndChanged)
+{
+    TestDataModule t;
+    TDM &dm = t.dm;
+    EXPECT_TRUE(dm.CDS_CONTAEM.keyFields().contains("SMTP_ID"));
+    dm.CDS_CONTAEM.open(dm.CONEX);
+    dm.CDS_CONTAEM.append();
+    const QVariantMap conta{{"SMTP_ID", "smtp.loja.com.br"}, {"POP3_ID", "pop.loja.com.br"},
+                            {"USUARIO_ID", "vendas@loja.com.br"}, {"SENHA_ID", "x"},
+                            {"NOME_EMAIL", "vendas@loja.com.br"}, {"AUTENTICA", 1},
+                            {"ENVIADOPOR", "LOJA"}, {"PORTA", "587"}};
+    for (auto it = conta.begin(); it != conta.end(); ++it)
+        dm.CDS_CONTAEM.setValue(it.key(), it.value());
+    dm.CDS_CONTAEM.post();
+    qv::db::runInTransaction(dm.CONEX, [&](qv::db::Transaction &tr) { dm.CDS_CONTAEM.applyUpdates(tr); });
+
+    dm.CDS_CONTAEM.edit();
+    dm.CDS_CONTAEM.setValue("SMTP_ID", "smtp2.loja.com.br");
+    dm.CDS_CONTAEM.post();
+    qv::db::runInTransaction(dm.CONEX, [&](qv::db::Transaction &tr) { dm.CDS_CONTAEM.applyUpdates(tr); });
+
+    qv::db::Transaction tr(dm.CONEX, qv::db::TransactionMode::ReadOnly);
+    const auto rows = qv::db::selectRows(tr, "SELECT SMTP_ID, PORTA FROM REG_EMAIL");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0]["SMTP_ID"].toString(), "smtp2.loja.com.br");
+    EXPECT_EQ(rows[0]["PORTA"].toString(), "587");
+}
+
+} // namespace
