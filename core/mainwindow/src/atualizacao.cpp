@@ -1,5 +1,8 @@
 #include "qv/mainwindow/atualizacao.h"
 
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/messages.h"
+
 namespace qv::mainwindow {
 
 namespace {
@@ -9,6 +12,12 @@ std::shared_ptr<VerificadorAtualizacao> &atual()
     return v;
 }
 } // namespace
+
+void VerificadorAtualizacao::verificarAgora(QWidget *parent, const QString &versaoAtual)
+{
+    (void)versaoAtual;
+    qv::Messages::info(kModuloIndisponivel, parent);
+}
 
 VerificadorAtualizacao &verificadorAtualizacao()
 {

@@ -40,6 +40,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -48,6 +49,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv::mainwindow {
 
@@ -562,6 +564,9 @@ void TForm1::montarPaineis()
         g->viewport()->installEventFilter(this);
         g->setMouseTracking(true);
     }
+    // a double click on a panel itself (not on its grid) puts it away, as its close button does
+    PANEL_APAGAR->installEventFilter(this);
+    Panel_cheques->installEventFilter(this);
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(DBGrid2, &QTableView::doubleClicked, this, [this] { DBGrid2DblClick(); });
 
@@ -590,6 +595,24 @@ void TForm1::montarPaineis()
     connect(fecharA, &QPushButton::clicked, Panel_atualiza, &QWidget::hide);
     layA->addWidget(fecharA, 0, Qt::AlignRight);
     Panel_atualiza->setGeometry(259, 71, 520, 300);
+
+    // progress of the update download, driven by the update check
+    LBL_VerAtual = new QLabel(QStringLiteral("Verificando Atualização"), IMG_FUNDO);
+    LBL_VerAtual->setObjectName(QStringLiteral("LBL_VerAtual"));
+    LBL_VerAtual->setStyleSheet(QStringLiteral("color: white; font-weight: bold;"));
+    LBL_VerAtual->setGeometry(20, 8, 260, 18);
+    LBL_VerAtual->hide();
+    Gauge1 = new QProgressBar(IMG_FUNDO);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setGeometry(20, 28, 260, 18);
+    Gauge1->setRange(0, 100);
+    Gauge1->setValue(0);
+    Gauge1->hide();
+    LBL_ARQBAIXANDO = new QLabel(QStringLiteral("Baixando..."), IMG_FUNDO);
+    LBL_ARQBAIXANDO->setObjectName(QStringLiteral("LBL_ARQBAIXANDO"));
+    LBL_ARQBAIXANDO->setStyleSheet(QStringLiteral("color: white;"));
+    LBL_ARQBAIXANDO->setGeometry(290, 28, 160, 18);
+    LBL_ARQBAIXANDO->hide();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -809,14 +832,14 @@ void TForm1::Timer1Timer()
     }
     const bool pagar = CDS_APAGARHOJE.isOpen() && !CDS_APAGARHOJE.isEmpty();
     const bool cheques = CDS_CHQHOJE.isOpen() && !CDS_CHQHOJE.isEmpty();
+    // three toggles, one a second; the fourth tick leaves the panels shown
     if (Timer1Tag <= 2) {
         if (pagar)
             PANEL_APAGAR->setVisible(PANEL_APAGAR->isHidden());
         if (cheques)
             Panel_cheques->setVisible(Panel_cheques->isHidden());
         ++Timer1Tag;
-    }
-    if (Timer1Tag >= 3) {
+    } else {
         Timer1Tag = 0;
         Timer1->stop();
         PANEL_APAGAR->setVisible(pagar);
@@ -857,6 +880,30 @@ void TForm1::DBGrid1DblClick()
                         {QStringLiteral("DateEdit2"), m_estado.PainelPagarData2}}};
     if (!m_registro->abrir(ctx))
         m_estado.PagarViaPainel = 0;
+}
+
+void TForm1::IdHTTP1WorkBegin(qint64 tamanho)
+{
+    m_estado.TamanhoDownload = tamanho;
+    // the gauge counts in kilobytes: a large download fits its int range
+    Gauge1->setRange(0, int(std::max<qint64>(1, tamanho / 1024)));
+    Gauge1->setValue(0);
+}
+
+void TForm1::IdHTTP1Work(qint64 recebido)
+{
+    QCoreApplication::processEvents();
+    Gauge1->setValue(int(std::min<qint64>(recebido / 1024, Gauge1->maximum())));
+    Gauge1->show();
+    LBL_VerAtual->setText(QStringLiteral("Verificando Atualização"));
+    LBL_VerAtual->show();
+}
+
+void TForm1::IdHTTP1WorkEnd()
+{
+    Gauge1->setValue(Gauge1->maximum());
+    Gauge1->hide();
+    LBL_VerAtual->hide();
 }
 
 void TForm1::DBGrid2DblClick()
@@ -903,6 +950,10 @@ bool TForm1::eventFilter(QObject *o, QEvent *e)
 {
     if (o == Label2 && e->type() == QEvent::MouseButtonDblClick) {
         executar(QStringLiteral("Label2DblClick"));
+        return true;
+    }
+    if ((o == PANEL_APAGAR || o == Panel_cheques) && e->type() == QEvent::MouseButtonDblClick) {
+        static_cast<QWidget *>(o)->hide();
         return true;
     }
     if ((o == LBL_AVISOBACKUP || o == LBL_AVISOBACKUP2) && e->type() == QEvent::MouseButtonRelease) {

@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -117,9 +119,15 @@ TEST(Paineis, ContasDoPeriodoECheques)
     // overdue row in red... the cheque row in purple
     const QModelIndex cheque = w.DBGrid1->model()->index(0, 0);
     EXPECT_EQ(w.DBGrid1->model()->data(cheque, Qt::ForegroundRole).value<QColor>(), QColor(0x80, 0x00, 0x80));
-    // three blinks, then both panels stay
-    for (int i = 0; i < 3; ++i)
+    // three blinks, one a second, then both panels stay
+    const bool escondidos[] = {true, false, true};
+    for (bool escondido : escondidos) {
         w.Timer1Timer();
+        EXPECT_EQ(w.PANEL_APAGAR->isHidden(), escondido);
+        EXPECT_EQ(w.Panel_cheques->isHidden(), escondido);
+        EXPECT_TRUE(w.Timer1->isActive());
+    }
+    w.Timer1Timer();
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_FALSE(w.PANEL_APAGAR->isHidden());
     EXPECT_FALSE(w.Panel_cheques->isHidden());
@@ -138,6 +146,11 @@ TEST(Paineis, SoChequesMostraSoOPainelDeCheques)
     w.Timer1Timer();
     EXPECT_TRUE(w.Panel_cheques->isHidden()); // blinking
     EXPECT_TRUE(w.PANEL_APAGAR->isHidden());
+    // a double click on the panel itself puts it away
+    w.Timer1->stop();
+    w.Panel_cheques->show();
+    QTest::mouseDClick(w.Panel_cheques, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(w.Panel_cheques->isHidden());
 }
 
 TEST(Paineis, DuploCliqueNoPagarAbreOContasAPagarDoPeriodo)
@@ -312,6 +325,32 @@ TEST(Atualizacao, SeisDiasNaoChecaSeteChecaEGravaAData)
     EXPECT_EQ(v->vezes, 1);
     EXPECT_EQ(qv::config::ConfigIni().dataUltimaChecagem(), hoje);
     definirVerificadorAtualizacao(nullptr);
+}
+
+TEST(Atualizacao, PedidoSemVerificadorAvisaEODownloadMostraOProgresso)
+{
+    qvtest::Ambiente a;
+    a.logar(1);
+    TForm1 &w = a.criar();
+    a.limpar();
+    // no update check installed: the menu command says so
+    EXPECT_TRUE(w.executar(QStringLiteral("VerificarAtualizaes1Click")));
+    ASSERT_EQ(a.mensagens.shown().size(), 1u);
+    EXPECT_EQ(a.mensagens.shown()[0].text, kModuloIndisponivel);
+
+    EXPECT_TRUE(w.Gauge1->isHidden());
+    EXPECT_TRUE(w.LBL_VerAtual->isHidden());
+    w.IdHTTP1WorkBegin(4 * 1024 * 1024);
+    EXPECT_EQ(w.estado().TamanhoDownload, 4 * 1024 * 1024);
+    w.IdHTTP1Work(1024 * 1024);
+    EXPECT_FALSE(w.Gauge1->isHidden());
+    EXPECT_FALSE(w.LBL_VerAtual->isHidden());
+    EXPECT_EQ(w.LBL_VerAtual->text(), QStringLiteral("Verificando Atualização"));
+    EXPECT_EQ(w.Gauge1->value() * 4, w.Gauge1->maximum());
+    w.IdHTTP1WorkEnd();
+    EXPECT_EQ(w.Gauge1->value(), w.Gauge1->maximum());
+    EXPECT_TRUE(w.Gauge1->isHidden());
+    EXPECT_TRUE(w.LBL_VerAtual->isHidden());
 }
 
 TEST(PrimeiraCarga, TestaAsTabelasUmaVez)

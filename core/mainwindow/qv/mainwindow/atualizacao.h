@@ -20,8 +20,9 @@ public:
         (void)parent;
         (void)versaoAtual;
     }
-    // "Verificar Atualizações": the same on demand.
-    virtual void verificarAgora(QWidget *parent, const QString &versaoAtual) { ChecarNovaVersao(parent, versaoAtual); }
+    // "Verificar Atualizações": the same on demand. The default, with no update check
+    // installed, says so instead of doing nothing in silence.
+    virtual void verificarAgora(QWidget *parent, const QString &versaoAtual);
 };
 
 // The checker of the run (a do-nothing one until another is set).

@@ -16,6 +16,7 @@
 class QAction;
 class QFrame;
 class QLabel;
+class QProgressBar;
 class QTableView;
 class QTextBrowser;
 class QTimer;
@@ -123,6 +124,9 @@ public:
     QLabel *LBL_VERSAO = nullptr;
     QTextBrowser *RichEdit1 = nullptr;
     QLabel *LBL_EXIBIR_AVISO = nullptr;
+    QLabel *LBL_VerAtual = nullptr;           // "Verificando Atualização" (update download)
+    QProgressBar *Gauge1 = nullptr;
+    QLabel *LBL_ARQBAIXANDO = nullptr;
     QTimer *Timer1 = nullptr;                 // blink of the panels
     QTimer *Timer2 = nullptr;                 // clock and backup warning
     QTimer *TIMER_CHQPROMO = nullptr;
@@ -137,6 +141,11 @@ public:
     void DBGrid1DblClick();
     void DBGrid2DblClick();
     void VerltimaStatusVerso1Click();
+    // Transfer of the update download: its announced size, each block received (bytes so
+    // far), its end.
+    void IdHTTP1WorkBegin(qint64 tamanho);
+    void IdHTTP1Work(qint64 recebido);
+    void IdHTTP1WorkEnd();
     void Label2DblClick();
     void mostrarContagemExclusiva();          // Ctrl+F1
 
