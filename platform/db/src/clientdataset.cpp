@@ -708,8 +708,8 @@ void ClientDataset::post()
         const FieldDef &f = d->fields[i];
         if (!f.required || f.calculated)
             continue;
-        if (f.inKey && d->state == DatasetState::Insert)
-            continue; // a key may come from a trigger (RETURNING fills it)
+        if (f.inKey && (d->state == DatasetState::Insert || r.status == RecordStatus::Inserted))
+            continue; // a new row not yet written: its key may come from a trigger (RETURNING fills it)
         const QVariant &v = r.values.value(i);
         if (!v.isValid() || v.isNull())
             throw std::invalid_argument(QStringLiteral("O campo '%1' precisa ter um valor").arg(f.name).toStdString());

@@ -253,6 +253,47 @@ TEST_F(DatasetTest, KeyFilledByTriggerComesBack)
     EXPECT_EQ(val("SELECT DESCR FROM PIX_TRANSF WHERE ID = 102").toString(), u("devolução"));
 }
 
+TEST_F(DatasetTest, NewRowPostedAgainAfterARefusalLeavesItsKeyToTheTrigger)
+{
+    c.exec("CREATE TABLE OPERADOR (CODIGO INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30) NOT NULL, "
+           "NIVEL INTEGER CHECK (NIVEL BETWEEN 1 AND 4))");
+    c.exec("CREATE GENERATOR GEN_OPERADOR_ID");
+    c.exec("CREATE TRIGGER OPERADOR_BI FOR OPERADOR ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
+           "IF (NEW.CODIGO IS NULL) THEN NEW.CODIGO = GEN_ID(GEN_OPERADOR_ID, 1); END");
+    ClientDataset ds;
+    ds.hooks.beforePost = [](ClientDataset &d) {
+        if (d.value("NOME").toString().isEmpty())
+            throw std::invalid_argument("Informe o nome");
+    };
+    ds.open(c, "SELECT * FROM OPERADOR");
+    ASSERT_TRUE(ds.field("CODIGO").required);
+
+    // refused by the window's own check, then corrected
+    ds.append();
+    EXPECT_THROW(ds.post(), std::invalid_argument);
+    ds.edit();
+    ds.setValue("NOME", "ANA");
+    ds.setValue("NIVEL", 9); // the database refuses it
+    ds.post();
+    EXPECT_THROW(runInTransaction(c, [&](Transaction &tr) { ds.applyUpdates(tr); }), DbError);
+
+    // refused by the database: the same new row, edited and posted again
+    ds.edit();
+    EXPECT_EQ(ds.state(), DatasetState::Edit);
+    ds.setValue("NIVEL", 4);
+    EXPECT_NO_THROW(ds.post());
+    runInTransaction(c, [&](Transaction &tr) { ds.applyUpdates(tr); });
+    const QVariant codigo = ds.value("CODIGO"); // the refused insert used up a number
+    ASSERT_TRUE(codigo.isValid());
+    EXPECT_EQ(codigo, val("SELECT CODIGO FROM OPERADOR WHERE NOME = 'ANA'"));
+
+    // once written, the key is required like any other field
+    ds.edit();
+    ds.setValue("CODIGO", QVariant());
+    EXPECT_THROW(ds.post(), std::invalid_argument);
+    ds.cancel();
+}
+
 TEST_F(DatasetTest, JoinedColumnsAreNotWritten)
 {
     ClientDataset ds;

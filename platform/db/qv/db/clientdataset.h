@@ -36,7 +36,9 @@
 //   edit()    : beforeEdit, afterEdit
 //   insert()/append(): beforeInsert, beforeScroll, onNewRecord, afterInsert, afterScroll
 //   post()    : beforePost (throw to refuse: the record stays in Edit/Insert), required
-//               fields check (DbError-free std::invalid_argument), onCalcFields, afterPost
+//               fields check (DbError-free std::invalid_argument; key fields of a new row
+//               not yet written are left to the database, also when the row is edited
+//               again after a refused post or apply), onCalcFields, afterPost
 //   cancel()  : beforeCancel, afterCancel (+ afterScroll when an inserted record vanished)
 //   deleteRecord(): beforeDelete, afterDelete, afterScroll
 //   first/last/next/prior/setRecNo/locate: an Edit/Insert record is posted first, then
