@@ -1651,7 +1651,8 @@ BEGIN
     );
 END^
 
-/* Customer searches: name contains / name begins with */
+/* Customer searches: name contains / name begins with. Codes 0 and below are not
+   customers (a sale without one keeps its name in the sale row). */
 
 CREATE PROCEDURE CONSCLI_NOMEP (PESQUISA VARCHAR(100))
 RETURNS (
@@ -1669,6 +1670,7 @@ BEGIN
              NOMEFANT_CLI, NUM_CLI
         FROM CLIENTES
        WHERE NOME_CLI LIKE '%' || :PESQUISA || '%'           --@v 2.0.1 antes:        WHERE NOME_CLI STARTING WITH :PESQUISA
+         AND COD_CLI > 0
         INTO :COD_CLI, :NOME_CLI, :END_CLI, :BAIRRO_CLI, :CIDADE_CLI, :ESTADO_CLI,
              :NOMEFANT_CLI, :NUM_CLI
   DO
@@ -1691,6 +1693,7 @@ BEGIN
              NOMEFANT_CLI, NUM_CLI
         FROM CLIENTES
        WHERE NOME_CLI STARTING WITH :PESQUISA
+         AND COD_CLI > 0
        ORDER BY NOME_CLI
         INTO :COD_CLI, :NOME_CLI, :END_CLI, :BAIRRO_CLI, :CIDADE_CLI, :ESTADO_CLI,
              :NOMEFANT_CLI, :NUM_CLI
