@@ -188,6 +188,29 @@ TEST(NewDatabase, HandTypedCodeMovesTheGeneratorAndTheNextKeyFollows)
     }
 }
 
+TEST(NewDatabase, MovingAGeneratorGoesWithTheTransaction)
+{
+    // the restart is part of the transaction: a register that rolls back its save
+    // leaves the generator where it was, a commit moves it
+    TestDatabase db;
+    auto &c = db.connection();
+    const QString gen = QStringLiteral("GEN_CLIENTES_ID");
+    {
+        Transaction tr(c);
+        EXPECT_TRUE(moverGerador(tr, gen, 300));
+        EXPECT_EQ(qv::db::nextGeneratorValue(tr, gen, 0), 300);
+        tr.rollback();
+    }
+    {
+        Transaction tr(c);
+        EXPECT_EQ(qv::db::nextGeneratorValue(tr, gen, 0), 0);
+        EXPECT_TRUE(moverGerador(tr, gen, 300));
+        tr.commit();
+    }
+    Transaction tr(c);
+    EXPECT_EQ(qv::db::nextGeneratorValue(tr, gen, 0), 300);
+}
+
 TEST(NewDatabase, MovingAGeneratorRefusesUnknownNamesAndBadCodes)
 {
     TestDatabase db;

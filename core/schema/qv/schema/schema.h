@@ -60,7 +60,8 @@ QStringList geradoresMoviveis();
 // the generator to it (ALTER SEQUENCE ... RESTART WITH code) so that the next automatic
 // key is code + 1. Returns true when it moved. The generator must be one of
 // geradoresMoviveis() and the code between 1 and 2147483647, else SchemaError.
-// Generators are not transactional: the move stays even if `tr` rolls back.
+// The restart belongs to `tr`: it takes effect when `tr` commits and is undone when it
+// rolls back (unlike GEN_ID increments, which are never undone).
 bool moverGerador(qv::db::Transaction &tr, const QString &generator, qint64 code);
 
 // --- the SQL source (also for tests and tools) ---
