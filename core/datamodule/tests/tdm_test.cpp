@@ -156,4 +156,32 @@ TEST(Tdm, TheEmailAccountWithoutKeyIsSavedAndChanged)
     EXPECT_EQ(rows[0]["PORTA"].toString(), "587");
 }
 
+TEST(Tdm, AnEmailAccountWithEmptyColumnsIsChangedAndDeleted)
+{
+    TestDataModule t;
+    TDM &dm = t.dm;
+    dm.CDS_CONTAEM.open(dm.CONEX);
+    dm.CDS_CONTAEM.append();
+    dm.CDS_CONTAEM.setValue("SMTP_ID", "smtp.loja.com.br"); // no POP3 server, no password
+    dm.CDS_CONTAEM.setValue("USUARIO_ID", "vendas@loja.com.br");
+    dm.CDS_CONTAEM.post();
+    qv::db::runInTransaction(dm.CONEX, [&](qv::db::Transaction &tr) { dm.CDS_CONTAEM.applyUpdates(tr); });
+
+    dm.CDS_CONTAEM.edit();
+    dm.CDS_CONTAEM.setValue("PORTA", "465");
+    dm.CDS_CONTAEM.post();
+    qv::db::runInTransaction(dm.CONEX, [&](qv::db::Transaction &tr) { dm.CDS_CONTAEM.applyUpdates(tr); });
+    {
+        qv::db::Transaction tr(dm.CONEX, qv::db::TransactionMode::ReadOnly);
+        const auto rows = qv::db::selectRows(tr, "SELECT PORTA FROM REG_EMAIL");
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0]["PORTA"].toString(), "465");
+    }
+
+    dm.CDS_CONTAEM.deleteRecord();
+    qv::db::runInTransaction(dm.CONEX, [&](qv::db::Transaction &tr) { dm.CDS_CONTAEM.applyUpdates(tr); });
+    qv::db::Transaction tr(dm.CONEX, qv::db::TransactionMode::ReadOnly);
+    EXPECT_TRUE(qv::db::selectRows(tr, "SELECT SMTP_ID FROM REG_EMAIL").isEmpty());
+}
+
 } // namespace

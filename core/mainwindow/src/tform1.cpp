@@ -1203,6 +1203,7 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
     if (!r.contem(QStringLiteral("TForm_operador"))) {
         r.registrar(QStringLiteral("TForm_operador"), [](ContextoJanela &c) {
             qv::operators::TForm_operador w(c.dm, &c.estado.operador, c.estado.cfg.CfgMon, c.pai);
+            w.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
             w.exec();
         });
     }

@@ -990,7 +990,7 @@ void ClientDataset::applyUpdates(Transaction &transaction)
     for (size_t k = 0; k < keyIdx.size(); ++k) {
         if (k)
             where += QLatin1String(" AND ");
-        where += quoteIdent(d->fields[keyIdx[k]].baseColumn) + QStringLiteral(" = :K%1").arg(k);
+        where += quoteIdent(d->fields[keyIdx[k]].baseColumn) + QStringLiteral(" IS NOT DISTINCT FROM :K%1").arg(k);
     }
 
     // the work, in the order the changes were made
