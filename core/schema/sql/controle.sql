@@ -1651,8 +1651,9 @@ BEGIN
     );
 END^
 
-/* Customer searches: name contains / name begins with. Codes 0 and below are not
-   customers (a sale without one keeps its name in the sale row). */
+/* Customer searches: name contains (the text the upgrade chain installs, as it stands:
+   every row; the search window leaves codes 0 and below out) / name begins with (codes
+   0 and below are not customers: a sale without one keeps its name in the sale row). */
 
 CREATE PROCEDURE CONSCLI_NOMEP (PESQUISA VARCHAR(100))
 RETURNS (
@@ -1670,7 +1671,6 @@ BEGIN
              NOMEFANT_CLI, NUM_CLI
         FROM CLIENTES
        WHERE NOME_CLI LIKE '%' || :PESQUISA || '%'           --@v 2.0.1 antes:        WHERE NOME_CLI STARTING WITH :PESQUISA
-         AND COD_CLI > 0
         INTO :COD_CLI, :NOME_CLI, :END_CLI, :BAIRRO_CLI, :CIDADE_CLI, :ESTADO_CLI,
              :NOMEFANT_CLI, :NUM_CLI
   DO
