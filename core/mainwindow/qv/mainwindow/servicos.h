@@ -50,8 +50,8 @@ void definirAbridor(AbridorArquivos abridor); // empty: QDesktopServices
 bool abrirNoDesktop(const QString &arquivoOuEndereco);
 
 // The whole service: writes the file (a progress window meanwhile) and opens it. Shows
-// kFalhaExportacao when the file cannot be written. The detail dataset of the original
-// has no place in one sheet and is not exported. Returns the file written (empty on
+// kFalhaExportacao when the file cannot be written. A detail dataset has no place in one
+// sheet and is not exported. Returns the file written (empty on
 // failure).
 QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda, QWidget *parent = nullptr);
 

@@ -1,6 +1,6 @@
 #pragma once
-// In-memory client dataset: the query -> provider -> client dataset chain of the original
-// program in one class.
+// In-memory client dataset: the query -> provider -> client dataset chain of the data
+// module in one class.
 //
 //   ClientDataset cds;
 //   cds.setCommandText("select * from CLIENTES where COD_CLI > :MIN");

@@ -1,5 +1,5 @@
 #pragma once
-// A table model over a ClientDataset for QTableView grids (the DBGrid of the original).
+// A table model over a ClientDataset for QTableView grids (the data grids of the windows).
 //
 //   DatasetTableModel m(&cds);
 //   m.addColumn("COD_PROD", "Código", "#00000");
