@@ -35,9 +35,9 @@ public:
     static inline const QString kIncompatible = QStringLiteral(
         "Valores Incompatíveis para o Cálculo. Clique no botão C ou Pressione a tecla ESQ par Zerar.");
     static inline const QString kAverageHelp = QStringLiteral(
-        "Para usar esse recurso, use somente Adições de valores. \nSubtração, Multiplicação ou Divisão, "
-        "anula a média.\nEntão faça uma soma dos números desejados e depois do último número incluído na "
-        "Soma,\naperte neste botão de média");
+        "Para usar esse recurso, use somente Adições de valores. \rSubtração, Multiplicação ou Divisão, "
+        "anula a média.\rEntão faça uma soma dos números desejados e depois do último número incluído na "
+        "Soma,\raperte neste botão de média");
 
     CalculatorEngine();
 

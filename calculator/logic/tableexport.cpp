@@ -126,15 +126,15 @@ TableExport::Result TableExport::write(Kind kind, const QString &title, const QS
     if (kind == Kind::Word) {
         res.message = inInstall
             ? QStringLiteral("Arquivo criado com Sucesso dentro pasta de Instalação do Programa. Veja o Caminho "
-                             "Abaixo:\n\n           ")
+                             "Abaixo:\r\r           ")
                 + shownFolder
-            : QStringLiteral("Arquivo criado com Sucesso. Veja o Caminho Abaixo:\n\n           ") + shownFolder;
+            : QStringLiteral("Arquivo criado com Sucesso. Veja o Caminho Abaixo:\r\r           ") + shownFolder;
     } else {
         res.message = (inInstall
                            ? QStringLiteral("Arquivo criado Sucesso dentro pasta de Instalação do Programa.Veja o "
-                                            "Caminho Abaixo:\n\n           ")
-                           : QStringLiteral("Arquivo criado com Sucesso. Veja o Caminho Abaixo:\n\n           "))
-            + shownFolder + QStringLiteral("\n\n\nPara Vê corretamente os dados no Bloco de Notas, mude a Fonte de "
+                                            "Caminho Abaixo:\r\r           ")
+                           : QStringLiteral("Arquivo criado com Sucesso. Veja o Caminho Abaixo:\r\r           "))
+            + shownFolder + QStringLiteral("\r\r\rPara Vê corretamente os dados no Bloco de Notas, mude a Fonte de "
                                            "Texto para COURIER NEW.");
     }
     return res;

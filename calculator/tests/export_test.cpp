@@ -54,8 +54,11 @@ TEST(TableExport, WritesTextAndRichText)
                                   dir.path(), e.table(), dir.path());
     ASSERT_TRUE(res.ok) << res.message.toStdString();
     EXPECT_EQ(res.path, dir.path() + QStringLiteral("/feira.txt"));
-    EXPECT_TRUE(res.message.startsWith(QStringLiteral("Arquivo criado Sucesso dentro pasta de Instalação")));
-    EXPECT_TRUE(res.message.endsWith(QStringLiteral("mude a Fonte de Texto para COURIER NEW.")));
+    EXPECT_EQ(res.message, QStringLiteral("Arquivo criado Sucesso dentro pasta de Instalação do Programa.Veja o "
+                                          "Caminho Abaixo:\r\r           ")
+                               + QDir::toNativeSeparators(dir.path())
+                               + QStringLiteral("\r\r\rPara Vê corretamente os dados no Bloco de Notas, mude a "
+                                                "Fonte de Texto para COURIER NEW."));
     QFile f(res.path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
@@ -69,7 +72,14 @@ TEST(TableExport, WritesTextAndRichText)
                              e.table(), QStringLiteral("/outro"));
     ASSERT_TRUE(res.ok);
     EXPECT_TRUE(res.path.endsWith(QStringLiteral("feira.DOC")));
-    EXPECT_TRUE(res.message.startsWith(QStringLiteral("Arquivo criado com Sucesso. Veja o Caminho Abaixo:")));
+    EXPECT_EQ(res.message, QStringLiteral("Arquivo criado com Sucesso. Veja o Caminho Abaixo:\r\r           ")
+                               + QDir::toNativeSeparators(dir.path()));
+    res = TableExport::write(TableExport::Kind::Word, QStringLiteral("Feira"), QStringLiteral("feira"), dir.path(),
+                             e.table(), dir.path());
+    ASSERT_TRUE(res.ok);
+    EXPECT_EQ(res.message, QStringLiteral("Arquivo criado com Sucesso dentro pasta de Instalação do Programa. Veja o "
+                                          "Caminho Abaixo:\r\r           ")
+                               + QDir::toNativeSeparators(dir.path()));
     QFile rtf(res.path);
     ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
     const QByteArray body = rtf.readAll();

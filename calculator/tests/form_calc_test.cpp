@@ -154,6 +154,12 @@ TEST_F(CalculatorWindow, ErrorsReachTheOperator)
     w.show();
     clickAll(w, QStringLiteral("1 ÷ 0 ="));
     EXPECT_EQ(msgs.last(), CalculatorEngine::kIncompatible);
+    // The help of "Média" keeps its carriage-return breaks.
+    clickAll(w, QStringLiteral("C Média"));
+    EXPECT_EQ(msgs.last(), QStringLiteral("Para usar esse recurso, use somente Adições de valores. \rSubtração, "
+                                          "Multiplicação ou Divisão, anula a média.\rEntão faça uma soma dos "
+                                          "números desejados e depois do último número incluído na Soma,\raperte "
+                                          "neste botão de média"));
 }
 
 TEST_F(CalculatorWindow, NamingTableClearAndExport)

@@ -95,6 +95,8 @@ TEST_F(Printing, TapeOfSixtyLinesPrintsOnTwoNumberedPages)
         w.PrintClick();
         ASSERT_EQ(yes.shown().size(), 1u);
         EXPECT_EQ(yes.shown()[0].text, TForm_calc::kAskPrintTape);
+        EXPECT_EQ(yes.shown()[0].title, qv::Messages::kTitle);
+        EXPECT_FALSE(yes.shown()[0].defaultNo); // Yes is the default answer here
     }
     ASSERT_EQ(pdfPages(pdf), 2);
     const QString first = pdfPage(pdf, 1);

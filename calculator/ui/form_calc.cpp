@@ -677,7 +677,7 @@ void TForm_calc::Image3Click()
 
 void TForm_calc::PrintClick()
 {
-    if (!qv::Messages::ask(kAskPrintTape, this))
+    if (!qv::Messages::ask(kAskPrintTape, this, false))
         return;
     if (m_engine.tape().isEmpty()) {
         qv::Messages::info(kEmptyTape, this);
