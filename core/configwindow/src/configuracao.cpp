@@ -22,6 +22,32 @@ QStringList qualidades()
     return {QStringLiteral("Rascunho"), QStringLiteral("Normal"), QStringLiteral("Formatado")};
 }
 
+QStringList tamanhosFonte()
+{
+    return {QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")};
+}
+
+QStringList vias()
+{
+    return {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+}
+
+namespace {
+
+QString naoVazio(const QString &texto, const QString &padrao)
+{
+    return texto.isEmpty() ? padrao : texto;
+}
+
+bool inteiro(const QString &texto)
+{
+    bool ok = false;
+    texto.trimmed().toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
 ConfiguracaoSistema::ConfiguracaoSistema(cfgns::ConfigIni &ini, ContextoConfiguracao ctx)
     : m_ini(ini), m_ctx(std::move(ctx))
 {
@@ -49,8 +75,9 @@ TelaConfiguracao ConfiguracaoSistema::ler()
     auto um = [&](const QString &sec, const QString &key) { return f.readString(sec, key) == QLatin1String("1"); };
     TelaExtras &e = t.extras;
     e.avisoApagar = um(secao::EXTRA, chave::AVISO_APAGAR);
-    e.tipoVCartao = f.readString(secao::EXTRA, chave::TIPOVCARTAO);
-    e.tipoVCheque = f.readString(secao::EXTRA, chave::TIPOVCHEQUE);
+    // an empty choice reads as "A PRAZO", as every other reader takes it
+    e.tipoVCartao = naoVazio(f.readString(secao::EXTRA, chave::TIPOVCARTAO), kAPrazo);
+    e.tipoVCheque = naoVazio(f.readString(secao::EXTRA, chave::TIPOVCHEQUE), kAPrazo);
     e.vendedor = f.readInteger(secao::EXTRA, chave::VD, 0) == 1;
     e.estoqueZero = f.readInteger(secao::EXTRA, chave::EST_ZERO, 0) == 1;
     const QString avap = f.readString(secao::EXTRA, chave::VD_PESQAVAP);
@@ -70,6 +97,18 @@ TelaConfiguracao ConfiguracaoSistema::ler()
     e.gerarNFPos = f.readBool(secao::EXTRAII, chave::GERAR_NFPOS, false);
 
     t.comprovantes = m_ini.lerComprovantes();
+    // The margins, the font size and the copies are always saved as numbers: a missing or
+    // garbled one shows (and is saved back as) the value a new file starts with.
+    const ConfigComprovantes novo;
+    ConfigComprovantes &c = t.comprovantes;
+    if (!inteiro(c.LimiteEsq))
+        c.LimiteEsq = novo.LimiteEsq;
+    if (!inteiro(c.LimiteSup))
+        c.LimiteSup = novo.LimiteSup;
+    if (!tamanhosFonte().contains(c.TamFonte))
+        c.TamFonte = novo.TamFonte;
+    if (!vias().contains(c.ImpriVias))
+        c.ImpriVias = novo.ImpriVias;
     if (!tiposComprovante().contains(t.comprovantes.TipoPapel))
         t.comprovantes.TipoPapel = QStringLiteral("Nenhum");
     if (t.comprovantes.ModoImpressao < 0 || t.comprovantes.ModoImpressao > 2)

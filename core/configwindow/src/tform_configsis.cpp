@@ -129,7 +129,7 @@ void TForm_configsis::montar()
         CheckBox4 = caixa(QStringLiteral("Imprimir Endereço do Cliente no Comprovante"), TabComprovantes, lc);
         auto *form = new QFormLayout;
         CMB_VIAS = new QComboBox(TabComprovantes);
-        CMB_VIAS->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        CMB_VIAS->addItems(vias());
         form->addRow(QStringLiteral("Vias"), CMB_VIAS);
         CMB_COMPRO = new QComboBox(TabComprovantes);
         CMB_COMPRO->addItems(tiposComprovante());
@@ -139,7 +139,7 @@ void TForm_configsis::montar()
         Cmb_tamBobina->addItems({QStringLiteral("80mm"), QStringLiteral("56mm")});
         form->addRow(LBL_TAMBOBINA, Cmb_tamBobina);
         cmb_fontbob = new QComboBox(TabComprovantes);
-        cmb_fontbob->addItems({QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")});
+        cmb_fontbob->addItems(tamanhosFonte());
         form->addRow(QStringLiteral("Tamanho da Fonte"), cmb_fontbob);
         cmb_modoImpre = new QComboBox(TabComprovantes);
         cmb_modoImpre->addItems(qualidades());
@@ -479,8 +479,11 @@ NomesImpressoras TForm_configsis::telaImpressoras() const
 
 void TForm_configsis::salvarBanco()
 {
-    if (m_logica->salvarBanco(telaBanco(), this))
+    const TelaBanco t = telaBanco();
+    if (m_logica->salvarBanco(t, this))
         accept();
+    else if (t.modo == ModoBanco::Cliente && !ConfiguracaoSistema::nomeBancoValido(t.caminhoServidor))
+        ED_CAMSERV->setFocus(); // the test refused the path: back to it, as its "Testar" does
 }
 
 void TForm_configsis::salvarComprovantes()

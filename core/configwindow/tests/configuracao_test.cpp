@@ -274,3 +274,42 @@ TEST_F(ConfigTest, ExtrasSaveWritesEveryKeyAndTheMainWindowFields)
     c.salvarExtras(e);
     EXPECT_TRUE(ini.lerConfigSistema().CfgVdPesqAvAp.isEmpty());
 }
+
+TEST_F(ConfigTest, MissingOrGarbledNumbersAndEmptyChoicesShowWhatANewFileHolds)
+{
+    // a file kept from an older setup: numbers missing or not numbers, empty sale choices
+    qv::IniFile &f = ini.arquivo();
+    f.writeString(cfg::secao::IMPRESSAO, cfg::chave::LIMITE_ESQ, QStringLiteral("abc"));
+    f.writeString(cfg::secao::IMPRESSAO, cfg::chave::LIMITE_SUP, QString());
+    f.writeString(cfg::secao::IMPRESSAO, cfg::chave::TAM_FONTE, QStringLiteral("x"));
+    f.writeString(cfg::secao::IMPRESSAO, cfg::chave::IMPRI_VIAS, QString());
+    f.writeString(cfg::secao::EXTRA, cfg::chave::TIPOVCARTAO, QString());
+    f.writeString(cfg::secao::EXTRA, cfg::chave::TIPOVCHEQUE, QString());
+    ConfiguracaoSistema c(ini);
+    const TelaConfiguracao t = c.ler();
+    EXPECT_EQ(t.comprovantes.LimiteEsq, QStringLiteral("30"));
+    EXPECT_EQ(t.comprovantes.LimiteSup, QStringLiteral("20"));
+    EXPECT_EQ(t.comprovantes.TamFonte, QStringLiteral("9"));
+    EXPECT_EQ(t.comprovantes.ImpriVias, QStringLiteral("1"));
+    EXPECT_EQ(t.extras.tipoVCartao, cfg::kAPrazo);
+    EXPECT_EQ(t.extras.tipoVCheque, cfg::kAPrazo);
+
+    // saved back, every one of them is a number again
+    EXPECT_TRUE(c.salvarComprovantes(t.comprovantes));
+    for (const QString &k : {cfg::chave::LIMITE_ESQ, cfg::chave::LIMITE_SUP, cfg::chave::TAM_FONTE, cfg::chave::IMPRI_VIAS}) {
+        bool ok = false;
+        f.readString(cfg::secao::IMPRESSAO, k).toInt(&ok);
+        EXPECT_TRUE(ok) << k.toStdString();
+    }
+
+    // stored values the lists hold are shown as they are
+    f.writeString(cfg::secao::IMPRESSAO, cfg::chave::LIMITE_ESQ, QStringLiteral("12"));
+    f.writeString(cfg::secao::IMPRESSAO, cfg::chave::TAM_FONTE, QStringLiteral("7"));
+    f.writeString(cfg::secao::IMPRESSAO, cfg::chave::IMPRI_VIAS, QStringLiteral("3"));
+    f.writeString(cfg::secao::EXTRA, cfg::chave::TIPOVCARTAO, cfg::kAVista);
+    const TelaConfiguracao t2 = c.ler();
+    EXPECT_EQ(t2.comprovantes.LimiteEsq, QStringLiteral("12"));
+    EXPECT_EQ(t2.comprovantes.TamFonte, QStringLiteral("7"));
+    EXPECT_EQ(t2.comprovantes.ImpriVias, QStringLiteral("3"));
+    EXPECT_EQ(t2.extras.tipoVCartao, cfg::kAVista);
+}

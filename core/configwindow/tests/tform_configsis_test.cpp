@@ -171,3 +171,17 @@ TEST_F(JanelaConfigTest, ClosingWithAMissingLocalDatabaseEndsOnlyThisProgram)
     EXPECT_EQ(encerrou, 1);
     EXPECT_EQ(msgs.last(), msg::SemBancoEncerra);
 }
+
+TEST_F(JanelaConfigTest, AClientSaveRefusedForTheDatabaseNameReturnsToThePath)
+{
+    TForm_configsis w({}, nullptr, TForm_configsis::Forma::Completa, home.ini());
+    w.show();
+    w.ED_CAMSERV->setText(QStringLiteral("/srv/dados/outro.fdb"));
+    w.Edit1->setText(QStringLiteral("127.0.0.1"));
+    w.btn_salvar1->setFocus();
+    QTest::mouseClick(w.btn_salvar1, Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(msgs.last(), msg::BancoNaoIdentificadoCliente);
+    EXPECT_EQ(w.focusWidget(), w.ED_CAMSERV);
+    w.hide();
+}

@@ -230,6 +230,16 @@ void TForm_pesquisa::buscar()
 
 void TForm_pesquisa::abrirComando(const ComandoPesquisa &c, bool todos)
 {
+    // "Mostrar Todos" of customers keeps the customer columns already standing (and their
+    // widths); it sets them only when they are not there yet.
+    const QList<qv::db::ModelColumn> atuais = m_modelo->columns();
+    const bool manter = todos && tipo() == TipoPesquisa::Clientes && !atuais.isEmpty()
+                        && atuais.first().title == QStringLiteral("CÓDIGO")
+                        && atuais.first().field == campoCodigo(TipoPesquisa::Clientes);
+    QList<int> larguras;
+    if (manter)
+        for (int i = 0; i < atuais.size(); ++i)
+            larguras << DBGrid1->columnWidth(i);
     DBGrid1->setUpdatesEnabled(false);
     try {
         executar(m_resultado, m_conexao, c);
@@ -240,7 +250,13 @@ void TForm_pesquisa::abrirComando(const ComandoPesquisa &c, bool todos)
         Messages::error(e.message(), this);
         return;
     }
-    ajustarColunas(todos);
+    if (manter) {
+        m_modelo->setColumns(atuais);
+        for (int i = 0; i < larguras.size(); ++i)
+            DBGrid1->setColumnWidth(i, larguras[i]);
+    } else {
+        ajustarColunas(todos);
+    }
     DBGrid1->setUpdatesEnabled(true);
     LBL_TOTAL->setText(QString::number(m_resultado.recordCount()));
 }

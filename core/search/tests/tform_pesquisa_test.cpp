@@ -257,6 +257,31 @@ TEST(JanelaPesquisa, ShowAllSortsAndGrab)
     EXPECT_TRUE(novo);
 }
 
+TEST(JanelaPesquisa, ShowAllOfCustomersKeepsTheColumnsAlreadyStanding)
+{
+    Janela j;
+    comJanelaAberta(j.w, QStringLiteral("CLIENTES"), QStringLiteral("CARNE"), {}, [&] {
+        // a live search sets the customer columns (Nº 35) ...
+        digitar(j.w, QStringLiteral("jo"));
+        EXPECT_EQ(j.w.DBGrid1->columnWidth(4), 35);
+        j.w.DBGrid1->setColumnWidth(1, 300); // ... and the operator widens the name
+        // ... which "Mostrar Todos" keeps, listing everyone under them
+        j.w.mostrarTodos();
+        EXPECT_EQ(j.w.LBL_TOTAL->text(), QStringLiteral("3"));
+        EXPECT_EQ(j.w.modelo()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("CÓDIGO"));
+        EXPECT_EQ(j.w.modelo()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Nº"));
+        EXPECT_EQ(j.w.DBGrid1->columnWidth(4), 35);
+        EXPECT_EQ(j.w.DBGrid1->columnWidth(1), 300);
+    });
+    // the supplier columns standing are not kept for customers
+    comJanelaAberta(j.w, QStringLiteral("PEDIDOS"), QString(), {}, [&] { digitar(j.w, QStringLiteral("a")); });
+    comJanelaAberta(j.w, QStringLiteral("CLIENTES"), QStringLiteral("CARNE"), {}, [&] {
+        j.w.mostrarTodos();
+        EXPECT_EQ(j.w.modelo()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NOME DO CLIENTE"));
+        EXPECT_EQ(j.w.DBGrid1->columnWidth(4), 45);
+    });
+}
+
 TEST(JanelaPesquisa, EscAndF2Close)
 {
     Janela j;

@@ -85,6 +85,8 @@ inline const QString LogExtras = QStringLiteral(
 // Items of the window's lists.
 QStringList tiposComprovante();  // "BOBINA" ... "Nenhum"
 QStringList qualidades();        // "Rascunho", "Normal", "Formatado"
+QStringList tamanhosFonte();     // "6" ... "9"
+QStringList vias();              // "1", "2", "3"
 
 // The "Banco de dados" tab.
 struct TelaBanco
