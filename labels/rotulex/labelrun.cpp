@@ -47,7 +47,7 @@ LabelPlan planLabels(const std::vector<Product> &products, int columns, bool per
             continue;
         tags.emplace_back(i, count);
         // rows this product needs when it starts a row of its own
-        total += perStockUnit ? (count + columns - 1) / columns : 1;
+        total += perStockUnit ? (static_cast<long long>(count) + columns - 1) / columns : 1;
     }
     if (!perStockUnit)
         total = (total + columns - 1) / columns;

@@ -372,6 +372,7 @@ void TFPrincipal::AtivarImpressora()
 
 void TFPrincipal::imprimir(int columns)
 {
+    lblStatus->clear(); // what the last run sent says nothing of this one
     if (columns == 1 && !RDB_Simples_1->isChecked() && !RDB_Simples_2->isChecked()) {
         qv::Messages::error(QStringLiteral("Favor informe qual Modelo da Etiqueta!"), this, kAppTitle);
         return;
@@ -397,7 +398,6 @@ void TFPrincipal::imprimir(int columns)
         (!ok1 ? E_COD1 : E_COD2)->setFocus();
         return;
     }
-    options.model = cbModelo->currentIndex() >= 0 ? Model(cbModelo->currentIndex()) : Model::None;
     options.advance = numberOr(edAvanco->text(), 0);
 
     // the products and the labels they make, shown before anything is sent
@@ -454,6 +454,9 @@ void TFPrincipal::imprimir(int columns)
                             kAppTitle);
         return;
     }
+    // the layout follows the language the printer was activated with (a model combo
+    // with no item chosen leaves the printer on its previous one)
+    options.model = m_printer->config().model;
     try {
         const RunResult r = printPlan(*m_printer, plan, products, options);
         lblStatus->setText(r.sent == 1 ? QStringLiteral("1 etiqueta enviada para a impressora.")

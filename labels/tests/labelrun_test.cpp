@@ -176,6 +176,17 @@ TEST(LabelPlan, HugeStockIsRefusedBeforeAnythingIsBuilt)
     const std::vector<Product> ps = {product(1, N, 1, kBar, 1e12)};
     EXPECT_THROW(planLabels(ps, 1, true), std::length_error);
     EXPECT_NO_THROW(planLabels(ps, 1, false));
+    // the refusal tells how many labels the run would have, in every column count
+    const struct { int columns; const char *labels; } cases[] = {
+        {1, "2147483647"}, {2, "1073741824"}, {3, "715827883"}};
+    for (const auto &c : cases) {
+        try {
+            planLabels(ps, c.columns, true);
+            ADD_FAILURE() << "not refused in " << c.columns << " columns";
+        } catch (const std::length_error &e) {
+            EXPECT_STREQ(e.what(), c.labels) << c.columns;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------

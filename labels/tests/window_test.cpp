@@ -233,6 +233,67 @@ TEST(Window, SettingsFileWithoutSomeKeysLeavesThePrintersCurrentValues)
     EXPECT_EQ(qv::IniFile(f.ini).readInteger(QStringLiteral("ETQ"), QStringLiteral("Modelo"), -1), 2);
 }
 
+TEST(Window, LayoutFollowsTheModelThePrinterWasActivatedWith)
+{
+    qv::ScriptedMessages msgs;
+    Fixture f;
+    f.range(1, 2);
+    f.w->Btn_etiq2Colunas->click();
+    ASSERT_TRUE(f.printer->calls().contains(QStringLiteral("Activate(etqZPLII)")));
+
+    // a file naming no model of the list leaves the combo empty and the printer on ZPL II
+    qv::IniFile(f.ini).writeInteger(QStringLiteral("ETQ"), QStringLiteral("Modelo"), 9);
+    f.w->bConfLer->click();
+    EXPECT_EQ(f.w->cbModelo->currentIndex(), -1);
+    f.printer->clear();
+    f.w->Btn_etiq2Colunas->click();
+    EXPECT_TRUE(msgs.shown().empty());
+    const QStringList calls = f.printer->calls();
+    EXPECT_TRUE(calls.contains(QStringLiteral("Activate(etqZPLII)")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("Text(Q, 35, 20, 2, -3, \"ARROZ TIPO 1 5KG\")"))) << calls.join(u'\n').toStdString();
+    EXPECT_EQ(f.w->cbModelo->currentText(), QStringLiteral("etqZPLII"));
+}
+
+namespace {
+// The recording printer with a port that can be made unreachable.
+class UnreachablePrinter : public RecordingLabelPrinter
+{
+public:
+    bool unreachable = false;
+    void activate() override
+    {
+        if (unreachable)
+            throw qv::etq::LabelPrinterError(QStringLiteral("Não foi possível conectar à impressora."));
+        RecordingLabelPrinter::activate();
+    }
+};
+} // namespace
+
+TEST(Window, FailedActivationLeavesNoSuccessOfAnEarlierRunShown)
+{
+    qv::ScriptedMessages msgs;
+    QTemporaryDir home;
+    qputenv("QUORVEL_HOME", home.path().toUtf8());
+    TFPrincipal::Setup s;
+    auto p = std::make_unique<UnreachablePrinter>();
+    UnreachablePrinter *printer = p.get();
+    s.printer = std::move(p);
+    s.products = [](int, int) { return catalogue(); };
+    s.settingsFile = home.filePath("Rotulex.ini");
+    s.ports = {QStringLiteral("LPT1")};
+    TFPrincipal w(std::move(s));
+    w.RDB_Simples_1->setChecked(true);
+    w.bEtqSimples->click();
+    EXPECT_EQ(w.lblStatus->text(), QStringLiteral("3 etiquetas enviadas para a impressora."));
+
+    printer->unreachable = true;
+    w.bEtqSimples->click();
+    ASSERT_EQ(msgs.shown().size(), 3u); // the skipped barcode at each run, then the failure
+    EXPECT_EQ(msgs.shown().back().icon, qv::MsgIcon::Error);
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("Não foi possível conectar à impressora.")));
+    EXPECT_TRUE(w.lblStatus->text().isEmpty()) << w.lblStatus->text().toStdString();
+}
+
 TEST(Window, MissingDatabaseIsReportedAndTheWindowStays)
 {
     qv::ScriptedMessages msgs;
