@@ -183,7 +183,8 @@ const std::vector<Destino> &tabelaDestinos()
         d("CLIENTES", "C_CHEQUES_VENDAS", "TForm_infochq", E::CodigoENome, "E_CODCLI", "ED_CLIENTE", "E_CODCLIExit"),
         d("CLIENTES", "RECIBO", "TForm_operador", E::Nome, "", "CAMPO2", ""),
         d("CLIENTES", "ORCAMENTO", "TForm_orca", E::Codigo, "DBEdit1", "", "DBEdit1Exit"),
-        d("CLIENTES", "BAIXA_REC", "TForm_baixarec", E::Codigo, "E_CODCLIENTE", "", "E_CODCLIENTEExit"),
+        d("CLIENTES", "BAIXA_REC", "TForm_baixarec", E::Codigo, "E_CODCLIENTE", "",
+          "Edit3 and Edit2 emptied when either holds text, E_CODCLIENTEExit"),
         d("CLIENTES", "CARNE", "TForm_carne", E::Codigo, "COD_CLIENTE", "", "COD_CLIENTEExit"),
         d("CLIENTES", "ORDEMSERVICO", "TForm_ordem", E::Codigo, "DBEdit2", "", "DBEdit2Exit"),
         d("CLIENTES", "OUTRAS_SAIDAS", "TForm_OutrasSaidas", E::Codigo, "ED_CodCli", "", "ED_CodCliExit"),
@@ -195,7 +196,8 @@ const std::vector<Destino> &tabelaDestinos()
         d("ENTRADA_XML", "", "TForm_entradaNF", E::CodigoENome, "ed_codForn", "LBL_nomeForn", ""),
         d("PEDIDOS", "", "TForm_pedidos", E::Codigo, "DB_CODFOR", "", "DB_CODFORExit"),
         d("BAIXA_PAG", "", "TForm_baixaPag", E::Codigo, "Edit1", "", "Edit1Exit"),
-        d("APAGAR", "", "TForm_pagar", E::CodigoENome, "Edit1", "Label2", "Pesquisa_fornecedor"),
+        d("APAGAR", "", "TForm_pagar", E::CodigoENome, "Edit1", "Label2",
+          "Pesquisa_fornecedor, then DBEdit5 and LBL_NOMEFORNEC emptied, focus DBEdit5"),
         d("FORNECEDOR_FOR", "", "TForm_fornecedor", E::Localizar, "", "", "TDM.CDS_FORNE"),
     };
     return t;
