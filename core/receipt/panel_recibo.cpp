@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -96,14 +97,31 @@ Panel_recibo::Panel_recibo(QWidget *parent) : QWidget(parent)
     ModeloChange();
 }
 
+static const char *const kValorInvalido = "Valor inválido: informe o valor do pagamento, por exemplo 150,00.";
+
+static bool valorInvalido(const QLineEdit *ed)
+{
+    const QString text = ed->text().trimmed();
+    return !text.isEmpty() && !qv::Decimal::parse(text);
+}
+
 bool Panel_recibo::eventFilter(QObject *o, QEvent *e)
 {
     // Enter in any field moves to the next.
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (o == ED_VALOR)
+            if (o == ED_VALOR) {
+                // The words are worked out here; the focus leaving must not repeat it
+                // (a refused value would warn twice). A refused value keeps the focus.
+                const bool refused = valorInvalido(ED_VALOR);
                 ValorExit();
+                if (refused)
+                    return true;
+                const QSignalBlocker quiet(ED_VALOR);
+                focusNextChild();
+                return true;
+            }
             focusNextChild();
             return true;
         }
@@ -145,14 +163,6 @@ void Panel_recibo::setValor(qv::Decimal v) { ED_VALOR->setText(qv::formatNumber(
 qv::Decimal Panel_recibo::valor() const
 {
     return qv::Decimal::parse(ED_VALOR->text().trimmed()).value_or(qv::Decimal());
-}
-
-static const char *const kValorInvalido = "Valor inválido: informe o valor do pagamento, por exemplo 150,00.";
-
-static bool valorInvalido(const QLineEdit *ed)
-{
-    const QString text = ed->text().trimmed();
-    return !text.isEmpty() && !qv::Decimal::parse(text);
 }
 
 void Panel_recibo::ValorExit()

@@ -5,6 +5,7 @@
 #include "qv/printing/printing.h"
 #include "qv/settings/registry.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv::receipt;
@@ -229,4 +231,33 @@ TEST_F(ReceiptTest, PanelBehaviour)
     ASSERT_EQ(msgs.shown().size(), boxes + 1);
     EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Valor inválido")));
     qv::printing::setPrintHandler({});
+}
+
+TEST_F(ReceiptTest, EnterOnTheValue)
+{
+    qv::ScriptedMessages msgs;
+    TForm_recibo w;
+    Panel_recibo &p = *w.panel();
+    p.preparar(empresa());
+    w.show();
+    QApplication::setActiveWindow(&w);
+
+    // A refused value warns once and keeps the focus in the box.
+    p.ED_VALOR->setFocus();
+    const size_t boxes = msgs.shown().size();
+    QTest::keyClicks(p.ED_VALOR, QStringLiteral("abc"));
+    QTest::keyClick(p.ED_VALOR, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(msgs.shown().size(), boxes + 1);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Valor inválido")));
+    EXPECT_EQ(QApplication::focusWidget(), p.ED_VALOR);
+
+    // A good value gets its words and Enter moves on to the payer prefix.
+    p.ED_VALOR->clear();
+    QTest::keyClicks(p.ED_VALOR, QStringLiteral("42"));
+    QTest::keyClick(p.ED_VALOR, Qt::Key_Return);
+    EXPECT_EQ(p.Memo2->toPlainText(), QStringLiteral("O valor de quarenta e dois reais"));
+    EXPECT_EQ(p.ED_VALOR->text(), QStringLiteral("42,00"));
+    EXPECT_EQ(QApplication::focusWidget(), p.CAMPO1);
+    EXPECT_EQ(msgs.shown().size(), boxes + 1);
 }
