@@ -46,6 +46,7 @@ Panel_recibo::Panel_recibo(QWidget *parent) : QWidget(parent)
     IMG_Pesquisar = new QToolButton(this);
     IMG_Pesquisar->setText(QStringLiteral("..."));
     IMG_Pesquisar->setToolTip(QStringLiteral("Pesquisar clientes"));
+    IMG_Pesquisar->setFocusPolicy(Qt::NoFocus); // a picture to click: Enter goes from the payer to the words
     Memo2 = new QPlainTextEdit(this);
     Memo2->setMaximumHeight(60);
     ComboBox1 = new QComboBox(this);
@@ -91,7 +92,7 @@ Panel_recibo::Panel_recibo(QWidget *parent) : QWidget(parent)
             pesquisarCliente(*this);
     });
     connect(new QShortcut(QKeySequence(Qt::Key_F6), this), &QShortcut::activated, this, &Panel_recibo::F6);
-    for (QWidget *w : std::initializer_list<QWidget *>{ED_VALOR, CAMPO1, CAMPO2, ComboBox1, CAMPO3, CAMPO4, CAMPO5,
+    for (QWidget *w : std::initializer_list<QWidget *>{ED_VALOR, CAMPO1, CAMPO2, Memo2, ComboBox1, CAMPO3, CAMPO4, CAMPO5,
                                                        DateEdit1, CAMPO6, CMB_VIAS, CMB_MODELO})
         w->installEventFilter(this);
     ModeloChange();

@@ -261,3 +261,22 @@ TEST_F(ReceiptTest, EnterOnTheValue)
     EXPECT_EQ(QApplication::focusWidget(), p.CAMPO1);
     EXPECT_EQ(msgs.shown().size(), boxes + 1);
 }
+
+TEST_F(ReceiptTest, EnterWalksTheFieldsInOrder)
+{
+    qv::ScriptedMessages msgs;
+    TForm_recibo w;
+    Panel_recibo &p = *w.panel();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    // From the payer Enter skips the search picture; the words box takes no line break.
+    QWidget *chain[] = {p.ED_VALOR, p.CAMPO1, p.CAMPO2, p.Memo2, p.ComboBox1, p.CAMPO3, p.CAMPO4,
+                        p.CAMPO5, p.DateEdit1, p.CAMPO6, p.CMB_VIAS, p.CMB_MODELO};
+    p.ED_VALOR->setFocus();
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+        ASSERT_EQ(QApplication::focusWidget(), chain[i]) << "field " << i;
+        QTest::keyClick(chain[i], Qt::Key_Return);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), p.CMB_MODELO);
+    EXPECT_FALSE(p.Memo2->toPlainText().contains(QLatin1Char('\n')));
+}
