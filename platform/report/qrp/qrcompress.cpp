@@ -43,6 +43,9 @@ void TQRCompress::Tree::splay(int leaf)
 
 namespace {
 
+// The leaf beside 255 that stands for no byte; only a damaged code reaches it.
+constexpr int kSpareLeaf = 512;
+
 // Emits the code of b (root end first) through put(bit) and adapts the tree.
 template <typename Tree, typename Put>
 inline void encodeSymbol(Tree &t, quint8 b, Put &&put)
@@ -86,7 +89,8 @@ void TQRCompress::EncodeByte(quint8 b)
         }
     });
     if (m_buf.size() >= 65536 && m_stream) {
-        m_stream->write(m_buf.constData(), m_buf.size());
+        if (m_stream->write(m_buf.constData(), m_buf.size()) != m_buf.size())
+            m_writeFailed = true;
         m_buf.clear();
     }
 }
@@ -127,6 +131,8 @@ quint8 TQRCompress::DecodeByte(bool *ok)
         }
         node = (m_inByte & (1u << m_bitPos)) ? m_tree.right[node] : m_tree.left[node];
     } while (node <= 255);
+    if (node == kSpareLeaf)   // never coded: the code is damaged
+        return 0;
     m_tree.splay(node);
     if (ok)
         *ok = true;
@@ -146,9 +152,9 @@ bool TQRCompress::finish()
             m_bitPos = 0;
             m_outByte = 0;
         }
-        bool ok = true;
+        bool ok = !m_writeFailed;
         if (!m_buf.isEmpty())
-            ok = m_stream->write(m_buf.constData(), m_buf.size()) == m_buf.size();
+            ok = m_stream->write(m_buf.constData(), m_buf.size()) == m_buf.size() && ok;
         m_buf.clear();
         return ok;
     }
@@ -218,6 +224,12 @@ bool TQRCompress::decode(const char *data, qint64 size, qint64 length, QByteArra
             }
             node = (cur >> bitPos) & 1 ? t.right[node] : t.left[node];
         } while (node <= 255);
+        if (node == kSpareLeaf) {
+            out.resize(i);
+            if (consumed)
+                *consumed = inPos;
+            return false;
+        }
         t.splay(node);
         dst[i] = char(node - 256);
     }

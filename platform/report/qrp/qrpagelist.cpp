@@ -127,9 +127,10 @@ std::optional<QrpPaper> detectPaper(const QByteArray &emfPage, int screenDpi)
     for (int i = 1; i <= 26; ++i) {
         const qint64 pw = qint64(kPapers[i - 1].w / 4.0);
         const qint64 ph = qint64(kPapers[i - 1].h / 4.0);
+        // Both tests run, so a square page ends turned.
         if (W == pw && H == ph)
             found = QrpPaper{i, QString::fromLatin1(kPapers[i - 1].name), false};
-        else if (H == pw && W == ph)
+        if (H == pw && W == ph)
             found = QrpPaper{i, QString::fromLatin1(kPapers[i - 1].name), true};
     }
     return found;
@@ -213,16 +214,21 @@ bool TQRPageList::AppendPage(const QByteArray &emf)
         m_error = QStringLiteral("Página grande demais para o arquivo de relatório.");
         return false;
     }
+    // A page that fails halfway is cut off again, so the pages appended after it still
+    // follow the last good record.
+    const qint64 before = m_stream->size();
     ++m_pageCount;
     if (m_pageCount == 1 && !WriteHeader()) {
         --m_pageCount;
+        m_stream->truncate(before);
         return false;
     }
-    auto fail = [this]() {
+    auto fail = [this, before]() {
         m_error = m_stream->errorString();
         if (m_error.isEmpty())
             m_error = QStringLiteral("Falha ao gravar a página do relatório.");
         --m_pageCount;
+        m_stream->truncate(before);
         return false;
     };
     const qint64 start = m_stream->seek(0, TQRStream::Origin::End);

@@ -104,7 +104,7 @@ qint64 TQRStream::write(const char *buffer, qint64 count)
     }
     const qint64 end = m_pos + count;
     if (end > m_buffer.size())
-        m_buffer.resize(end);
+        m_buffer.resize(end, '\0');   // a gap left by a seek past the end reads as zeros
     std::memcpy(m_buffer.data() + m_pos, buffer, size_t(count));
     m_pos = end;
     if (m_buffer.size() > m_memoryLimit && !moveToFile())
@@ -150,10 +150,26 @@ qint64 TQRStream::seek(qint64 offset, Origin origin)
     }
     if (m_readOnly && (!m_fromBytes || target > m_buffer.size()))
         return -1;
-    if (target > m_buffer.size())
-        m_buffer.resize(target, '\0');
+    // Past the end only the position moves; the size changes with the next write.
     m_pos = target;
     return target;
+}
+
+bool TQRStream::truncate(qint64 newSize)
+{
+    QMutexLocker l(&m_lock);
+    if (m_readOnly || newSize < 0 || newSize > size())
+        return false;
+    if (m_temp) {
+        if (!m_temp->resize(newSize) || !m_temp->seek(newSize)) {
+            m_error = m_temp->errorString();
+            return false;
+        }
+        return true;
+    }
+    m_buffer.truncate(newSize);
+    m_pos = newSize;
+    return true;
 }
 
 qint64 TQRStream::position() const

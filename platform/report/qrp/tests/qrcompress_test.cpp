@@ -39,6 +39,21 @@ TEST(QRCompress, FreshTreeCodes)
     }
 }
 
+// Eight zeros and a one lead to the spare leaf beside 255, which no coder ever writes.
+TEST(QRCompress, SpareLeafIsDamage)
+{
+    const QByteArray code("\x00\x01", 2);
+    QByteArray out;
+    EXPECT_FALSE(TQRCompress::decode(code.constData(), code.size(), 1, out));
+    EXPECT_TRUE(out.isEmpty());
+
+    auto store = TQRStream::fromBytes(code);
+    TQRCompress decoder(store.get(), false);
+    bool ok = true;
+    decoder.DecodeByte(&ok);
+    EXPECT_FALSE(ok);
+}
+
 TEST(QRCompress, RunOfOneByteShrinksToAboutOneBitEach)
 {
     const QByteArray run(1000, 'x');

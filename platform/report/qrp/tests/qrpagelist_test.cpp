@@ -96,8 +96,9 @@ TEST_F(PageListTest, RecordsAreLinkedBothWays)
 {
     for (bool compress : {false, true}) {
         const QByteArray file = readAll(save(QStringLiteral("l.qrp"), 4, compress));
-        qint64 at = 128;
+        qint64 at = 128, last = 0;
         for (int n = 1; n <= 4; ++n) {
+            last = at;
             EXPECT_EQ(i32At(file, at), n);
             const qint64 next = i32At(file, at + 4);
             EXPECT_EQ(i32At(file, next - 4), at);
@@ -109,7 +110,7 @@ TEST_F(PageListTest, RecordsAreLinkedBothWays)
         }
         EXPECT_EQ(at, file.size());
         // The last four bytes point at the last record.
-        EXPECT_EQ(i32At(file, file.size() - 4), i32At(file, file.size() - 4));
+        EXPECT_EQ(i32At(file, file.size() - 4), last);
     }
 }
 
@@ -249,6 +250,60 @@ TEST_F(PageListTest, StoreMovesToTemporaryFileAndRemovesIt)
     EXPECT_EQ(r.report.emfPages.size(), 5);
 }
 
+// A page whose writing fails halfway (here: no temporary file can be made when the store
+// outgrows memory) leaves nothing behind; the pages appended afterwards make a sound file.
+TEST_F(PageListTest, FailedAppendLeavesNoPartialRecord)
+{
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    TQRPageList w;
+    w.beginWriting(128 + 12 + page(1).size() + 16);
+    ASSERT_TRUE(w.AppendPage(page(1)));
+    const qint64 good = w.stream()->size();
+    // A plain file as the temporary folder: nothing can be created inside it.
+    writeAll(path(QStringLiteral("arquivo")), QByteArray("x"));
+    qputenv("TMPDIR", path(QStringLiteral("arquivo")).toLocal8Bit());
+    const bool appended = w.AppendPage(page(2));
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+    ASSERT_FALSE(appended);
+    EXPECT_EQ(w.PageCount(), 1);
+    EXPECT_EQ(w.stream()->size(), good);
+    ASSERT_TRUE(w.AppendPage(page(2)));
+    ASSERT_TRUE(w.AppendPage(page(3)));
+    ASSERT_TRUE(w.CloseWriting());
+    ASSERT_TRUE(w.CopyToFile(path(QStringLiteral("retry.qrp"))));
+    const LoadResult r = loadQrp(path(QStringLiteral("retry.qrp")));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.report.emfPages.size(), 3);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(r.report.emfPages[n - 1], page(n)) << n;
+}
+
+// Probing a store shorter than the probe, and seeking past the end of one being written,
+// change neither its size nor its bytes; a later write fills the gap with zeros.
+TEST_F(PageListTest, SeekPastTheEndDoesNotGrowTheStore)
+{
+    TQRPageList w;
+    w.beginWriting();
+    ASSERT_TRUE(w.CloseWriting());
+    TQRStream &s = *w.stream();
+    ASSERT_EQ(s.size(), 128);
+    EXPECT_EQ(TQRPageList::DetectHeaderSize(s), 128);
+    EXPECT_EQ(s.size(), 128);
+    EXPECT_EQ(s.seek(200), 200);
+    EXPECT_EQ(s.size(), 128);
+    char b[4];
+    EXPECT_EQ(s.read(b, 4), 0);
+    ASSERT_TRUE(s.writeInt32(-1));
+    EXPECT_EQ(s.size(), 204);
+    QByteArray gap(72, '\x7f');
+    ASSERT_EQ(s.seek(128), 128);
+    ASSERT_TRUE(s.readExact(gap.data(), gap.size()));
+    EXPECT_EQ(gap, QByteArray(72, '\0'));
+}
+
 TEST_F(PageListTest, CopyRefusesTheFileItReads)
 {
     const QString file = save(QStringLiteral("c.qrp"), 2, true);
@@ -331,7 +386,8 @@ TEST(Paper, TableMatchesAndOrientation)
         {QSizeF(215.9, 355.6), 5, "Legal", false},
         // Measured in whole screen pixels an A5 page falls a hair short of 37 steps.
         {QSizeF(148, 210), 0, "", false},
-        {QSizeF(100, 100), 26, "ESheet", false},
+        // A square page matches both ways round; the turned test comes last.
+        {QSizeF(100, 100), 26, "ESheet", true},
         {QSizeF(80, 200), 0, "", false},
     };
     for (const Case &c : cases) {

@@ -26,7 +26,8 @@ public:
     TQRCompress &operator=(const TQRCompress &) = delete;
 
     void EncodeByte(quint8 b);
-    // Decodes one byte; ok (when given) turns false when the stream ran out.
+    // Decodes one byte; ok (when given) turns false when the stream ran out or the
+    // code leads to the spare leaf (damaged).
     quint8 DecodeByte(bool *ok = nullptr);
 
     // Coding: writes pending bytes, and the partly filled last byte (the coder is then
@@ -36,7 +37,8 @@ public:
     // Whole-buffer forms used by the page store.
     static QByteArray encode(const QByteArray &plain);
     // Decodes length bytes from data[0..size); consumed receives the number of code
-    // bytes used. Returns false when the code runs out before length bytes.
+    // bytes used. Returns false when the code runs out before length bytes or reaches
+    // the spare leaf.
     static bool decode(const char *data, qint64 size, qint64 length, QByteArray &out, qint64 *consumed = nullptr);
 
     // Number of code bytes the plain data takes (for tests and bounds).
@@ -59,6 +61,7 @@ private:
     TQRStream *m_stream = nullptr;
     bool m_coding = true;
     bool m_finished = false;
+    bool m_writeFailed = false;   // a buffered write was refused; finish() reports it
     QByteArray m_buf;   // coding: pending output; decoding: read-ahead
     qint64 m_bufPos = 0;
 };

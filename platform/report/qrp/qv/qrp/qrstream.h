@@ -39,6 +39,9 @@ public:
     qint64 write(const char *buffer, qint64 count);   // bytes written (-1 on error)
     qint64 seek(qint64 offset, Origin origin = Origin::Begin); // new position, -1 on error
     qint64 position() const;
+    // Cuts a store being written back to newSize bytes (not beyond its size) and moves
+    // the position there.
+    bool truncate(qint64 newSize);
     qint64 size() const;
 
     // Reads exactly count bytes or fails (nothing consumed beyond the end).
