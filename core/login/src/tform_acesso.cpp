@@ -63,6 +63,7 @@ TForm_acesso::TForm_acesso(qv::datamodule::TDM &dm, OperatorSession *session, QW
     MaskEdit2 = new QLineEdit(Shape1);
     MaskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
     MaskEdit2->setEchoMode(QLineEdit::Password);
+    MaskEdit2->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     lblSenha->setBuddy(MaskEdit2);
 
     IMG_ACESSO = new QPushButton(QStringLiteral("&Entrar"), Shape1);

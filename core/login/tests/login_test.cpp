@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QLineEdit>
@@ -338,6 +339,40 @@ TEST(LoginWindow, FirstRunWithoutOperatorsOpensTheRegister)
     EXPECT_EQ(msgs.texts().value(0), "Não existe ainda Usuários operadores do Sistema cadatrado, cadastre ao menos 1");
     EXPECT_EQ(w.ComboBox1->count(), 1);
     EXPECT_EQ(w.ComboBox1->itemText(0), "ADMIN");
+}
+
+TEST(LoginWindow, EachModeShowsItsTitleAndThePasswordAsStars)
+{
+    struct Case { QString modo; QString titulo; bool vermelho; const char *arquivo; };
+    const Case cases[] = {
+        {kModoInicio, "ACESSO AO SISTEMA", false, "tform_acesso.png"},
+        {kModoAbertura, "ACESSO AO SISTEMA", false, "tform_acesso_abertura.png"},
+        {kModoPdv, "ACESSO AO SISTEMA", false, "tform_acesso_pdv.png"},
+        {kModoAutorizacao, "Autorização Temporária", true, "tform_acesso_autorizacao.png"},
+    };
+    for (const Case &c : cases) {
+        TestDataModule t;
+        inserirOperador(t.dm.CONEX, "ANA", "certa", 1);
+        qv::ScriptedMessages msgs;
+        OperatorSession s;
+        t.dm.ModoAcesso = c.modo;
+        TForm_acesso w(t.dm, &s, nullptr, false);
+        QTimer::singleShot(0, &w, [&] {
+            EXPECT_EQ(w.LBL_NOME_TELA_LOGIN->text(), c.titulo) << c.arquivo;
+            EXPECT_EQ(w.LBL_NOME_TELA_LOGIN->styleSheet().contains("red"), c.vermelho) << c.arquivo;
+            EXPECT_EQ(w.ComboBox1->count(), 1);
+            EXPECT_FALSE(w.ComboBox1->isEditable());
+            EXPECT_FALSE(w.Gauge1->isVisible());
+            w.ComboBox1->setCurrentIndex(0);
+            w.MaskEdit2->setText("certa");
+            EXPECT_EQ(w.MaskEdit2->displayText(), "*****") << c.arquivo;
+            w.grab().save(QCoreApplication::applicationDirPath() + "/" + c.arquivo);
+            w.reject();
+        });
+        w.exec();
+        EXPECT_EQ(w.AcessoLiberado, 0);
+        EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.last().toStdString();
+    }
 }
 
 } // namespace

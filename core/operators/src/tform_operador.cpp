@@ -61,6 +61,9 @@ TForm_operador::TForm_operador(qv::datamodule::TDM &dm, OperatorSession *session
     MASK_REPSENHA = new QLineEdit(this);
     MASK_REPSENHA->setObjectName(QStringLiteral("MASK_REPSENHA"));
     MASK_REPSENHA->setEchoMode(QLineEdit::Password);
+    // typed passwords show as "*"
+    for (QLineEdit *e : {E_SENHA, MASK_REPSENHA})
+        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     LBL_REPSENHA->setVisible(false);
     MASK_REPSENHA->setVisible(false);
     DBComboBox1 = new QComboBox(this);
@@ -199,6 +202,17 @@ TForm_operador::TForm_operador(qv::datamodule::TDM &dm, OperatorSession *session
             DBComboBox1->setFocus();
     });
 
+    // the register keys: F4 a new operator, F5 saves; each only while its button is on
+    auto *f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(f4, &QShortcut::activated, this, [this] {
+        if (btn_novo->isEnabled())
+            btn_novoClick();
+    });
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(f5, &QShortcut::activated, this, [this] {
+        if (BTN_SALVAR->isEnabled())
+            BTN_SALVARClick();
+    });
     auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, &TForm_operador::reject);
     connect(btn_ajuda, &QPushButton::clicked, this, &TForm_operador::btn_ajudaClick);

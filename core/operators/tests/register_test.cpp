@@ -8,10 +8,12 @@
 #include "qv/operators/tform_operador.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qv::operators;
@@ -250,6 +252,45 @@ TEST(OperatorWindow, EnterLeavesThePasswordAndHelpOpens)
     w.btn_ajuda->click();
     EXPECT_EQ(ajuda, 1);
     w.btn_cancelarClick();
+}
+
+TEST(OperatorWindow, F4AndF5FollowTheButtonsAndPasswordsShowAsStars)
+{
+    TestDataModule t;
+    qv::ScriptedMessages msgs;
+    inserirOperador(t.dm.CONEX, "ANA", "x", 1);
+    TForm_operador w(t.dm, nullptr, 0);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const int linhas = w.registro().cds().recordCount();
+
+    // browsing: F5 has nothing to save; F4 starts a new operator
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_FALSE(w.btn_novo->isEnabled());
+    EXPECT_EQ(w.LBL_NOMEOPERADOR->text(), "Não Definido");
+    EXPECT_EQ(w.registro().cds().recordCount(), linhas + 1);
+    // editing: F4 does not append a second row
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_EQ(w.registro().cds().recordCount(), linhas + 1);
+
+    w.E_USUARIO->setText("BIA");
+    emit w.E_USUARIO->textEdited("BIA");
+    w.escolherNivel(4);
+    w.E_SENHA->setText("abc");
+    emit w.E_SENHA->textEdited("abc");
+    w.senhaSaiu();
+    w.MASK_REPSENHA->setText("abc");
+    EXPECT_EQ(w.E_SENHA->displayText(), "***");
+    EXPECT_EQ(w.MASK_REPSENHA->displayText(), "***");
+    w.grab().save(QCoreApplication::applicationDirPath() + "/tform_operador.png");
+    w.repeticaoSaiu();
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(msgs.last(), "Cadastro realizado com sucesso!");
+    EXPECT_TRUE(w.btn_novo->isEnabled());
+    EXPECT_FALSE(w.BTN_SALVAR->isEnabled());
 }
 
 } // namespace
