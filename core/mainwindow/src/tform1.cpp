@@ -1300,18 +1300,7 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
                 }
             };
             ctx.aoFechar = [&e](const qv::company::EmpresaPrincipal &emp) {
-                e.EmpNomeFantasia = emp.EmpNomeFantasia;
-                e.EmpEndereco = emp.EmpEndereco;
-                e.EmpBairro = emp.EmpBairro;
-                e.EmpCidadeUf = emp.EmpCidadeUf;
-                e.EmpFone = emp.EmpFone;
-                e.EmpCnpj = emp.EmpCnpj;
-                e.EmpCep = emp.EmpCep;
-                e.EmpInscEst = emp.EmpInscEst;
-                e.EmpRazao = emp.EmpRazao;
-                e.EmpTipoJuros = emp.EmpTipoJuros;
-                e.EmpTaxaJuros = emp.EmpTaxaJuros;
-                e.EmpUsarOS = emp.EmpUsarOS;
+                static_cast<qv::company::EmpresaPrincipal &>(e) = emp;
             };
             ctx.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
             qv::company::TForm_loja w(c.dm.CDS_LOJA, c.dm.CONEX, ctx, c.pai);

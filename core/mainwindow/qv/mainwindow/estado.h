@@ -4,6 +4,7 @@
 //
 // The logged operator and the supervisor's grant live in the session the start-up keeps
 // for the whole run; the state refers to it (estado.operador.NivelOperador ...).
+#include "qv/company/empresa.h"
 #include "qv/config/configini.h"
 #include "qv/decimal.h"
 #include "qv/operators/operatorsession.h"
@@ -19,7 +20,7 @@ struct Cartao
     QString nome;     // NOME_CART
 };
 
-struct EstadoForm1
+struct EstadoForm1 : qv::company::EmpresaPrincipal
 {
     explicit EstadoForm1(qv::operators::OperatorSession &sessao) : operador(sessao) {}
     EstadoForm1(const EstadoForm1 &) = delete;
@@ -40,19 +41,7 @@ struct EstadoForm1
     // The names behind them (what reports pass to the printing layer).
     QString NomeImpPadrao, NomeImpComprovante, NomeImpCarne, NomeImpRelatorio, NomeImpPdf;
 
-    // ---- company (EMPRESA) -------------------------------------------------------------
-    QString EmpNomeFantasia;    // NOME_FANT_EMP (LBL_EMPRESA)
-    QString EmpEndereco;
-    QString EmpBairro;
-    QString EmpCidadeUf;
-    QString EmpFone;
-    QString EmpCnpj;
-    QString EmpCep;
-    QString EmpInscEst;
-    QString EmpRazao;
-    int EmpTipoJuros = 0;
-    double EmpTaxaJuros = 0;
-    int EmpUsarOS = 0;
+    // ---- company (EMPRESA): the Emp* fields come from EmpresaPrincipal ----------------
 
     // ---- cards: entries 1 to 25 (index 0 unused) -------------------------------------
     std::array<Cartao, 26> Cartoes;
