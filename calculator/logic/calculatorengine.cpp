@@ -638,16 +638,20 @@ void CalculatorEngine::regFirstValue()
     m_table.select();
 }
 
+QString CalculatorEngine::entryAsShown() const
+{
+    try {
+        return fmt(m_entry);
+    } catch (const CalcError &) {
+        return m_entry; // not a number the display can format: keep it as typed
+    }
+}
+
 void CalculatorEngine::regNomeador2()
 {
     if (!m_modoNomear)
         return;
-    QString shown;
-    try {
-        shown = fmt(m_entry);
-    } catch (const CalcError &) {
-        shown = m_entry;
-    }
+    const QString shown = entryAsShown();
     m_table.grow();
     m_table.put(1, NamingTable::pad9(shown));
     m_table.put(2, (m_acumulado != u"0" && !m_aposTotal) ? symbolOf(m_anterior) : QStringLiteral("<"));
@@ -659,12 +663,7 @@ void CalculatorEngine::regNomeador()
 {
     if (!m_modoNomear)
         return;
-    QString shown;
-    try {
-        shown = fmt(m_entry);
-    } catch (const CalcError &) {
-        shown = m_entry;
-    }
+    const QString shown = entryAsShown();
     m_table.grow();
     m_table.put(1, kRowDashes);
     m_table.advance();

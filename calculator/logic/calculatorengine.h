@@ -109,6 +109,7 @@ public:
 
 private:
     QString fmt(const QString &value) const { return formatValue(value); }
+    QString entryAsShown() const; // the entry formatted for the display, or as typed
     static QString text(const CalcNumber &n) { return n.text(); }
     static CalcNumber num(const QString &t) { return CalcNumber::fromText(t); }
     void play(Sound s);
