@@ -649,13 +649,18 @@ void ClientDataset::edit()
     d->fire(hooks.afterEdit);
 }
 
-void ClientDataset::insert()
+void ClientDataset::insert() { newRecord(false); }
+
+void ClientDataset::append() { newRecord(true); }
+
+// A new, empty record in Insert state: before the current one, or after the last.
+void ClientDataset::newRecord(bool atEnd)
 {
     d->requireOpen();
     d->checkBrowseMode();
     d->fire(hooks.beforeInsert);
     d->fire(hooks.beforeScroll);
-    const int row = d->cur < 0 ? 0 : d->cur;
+    const int row = atEnd ? int(d->records.size()) : (d->cur < 0 ? 0 : d->cur);
     Record r;
     r.id = d->nextId++;
     r.ordinal = d->nextOrdinal++;
@@ -663,30 +668,6 @@ void ClientDataset::insert()
     for (int i = 0; i < d->fields.size(); ++i)
         r.values.append(QVariant());
     d->records.insert(d->records.begin() + row, std::move(r));
-    emit rowInserted(row);
-    d->cur = row;
-    d->bofFlag = d->eofFlag = false;
-    d->setState(DatasetState::Insert);
-    d->emitCurrent();
-    d->fire(hooks.onNewRecord);
-    d->fire(hooks.afterInsert);
-    d->fire(hooks.afterScroll);
-}
-
-void ClientDataset::append()
-{
-    d->requireOpen();
-    d->checkBrowseMode();
-    d->fire(hooks.beforeInsert);
-    d->fire(hooks.beforeScroll);
-    const int row = int(d->records.size());
-    Record r;
-    r.id = d->nextId++;
-    r.ordinal = d->nextOrdinal++;
-    r.status = RecordStatus::Inserted;
-    for (int i = 0; i < d->fields.size(); ++i)
-        r.values.append(QVariant());
-    d->records.push_back(std::move(r));
     emit rowInserted(row);
     d->cur = row;
     d->bofFlag = d->eofFlag = false;

@@ -44,6 +44,9 @@ QString decodeText(const char *data, int len);
 
 namespace qv::db {
 
+// Whether a QVariant of type `id` holds a whole number (shared by binding and conversion).
+bool isIntegerType(int id);
+
 struct TransactionImpl;
 
 struct ConnectionImpl

@@ -312,18 +312,6 @@ struct OutCol
     QString lastText;
 };
 
-bool isIntegerMeta(int id)
-{
-    switch (id) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- Query
@@ -638,7 +626,7 @@ struct Query::Impl
         default:
             break;
         }
-        if (isIntegerMeta(id)) {
+        if (isIntegerType(id)) {
             d.type = SQL_INT64; d.length = 8;
             return d;
         }

@@ -1,5 +1,7 @@
 #include "qv/db/types.h"
 
+#include "fb_private.h"
+
 #include "qv/format.h"
 
 #include <QDateTime>
@@ -31,18 +33,6 @@ struct AutoRegister { AutoRegister() { registerMetaTypes(); } } g_autoRegister;
     throw std::invalid_argument(QStringLiteral("'%1' não é um valor válido para %2")
                                     .arg(v.toString(), QLatin1String(what))
                                     .toStdString());
-}
-
-bool isIntegerType(int id)
-{
-    switch (id) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isFloatType(int id)
@@ -261,6 +251,19 @@ QVariant convertValue(const QVariant &v, FieldType type, int scale)
     }
     }
     return v;
+}
+
+// Whether a QVariant of type `id` holds a whole number (any width, signed or not).
+bool isIntegerType(int id)
+{
+    switch (id) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace qv::db

@@ -214,6 +214,7 @@ signals:
     void datasetReset();                 // opened, closed, refreshed, updates cancelled
 
 private:
+    void newRecord(bool atEnd);
     struct Impl;
     std::unique_ptr<Impl> d;
     friend struct Impl;
