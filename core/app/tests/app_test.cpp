@@ -1,14 +1,17 @@
 // The program as it is wired: start-up, login, the real main window, exit.
 #include "qv/config/configini.h"
+#include "qv/customers/registro.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/login/tform_acesso.h"
+#include "qv/mainwindow/registrojanelas.h"
 #include "qv/mainwindow/tform1.h"
 #include "qv/messages.h"
 #include "qv/schema/testdatabase.h"
 #include "qv/startup/mainprogram.h"
+#include "qv/stock/registro.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +25,18 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The windows of every subsystem, registered as the program's main does.
+void registrarJanelas()
+{
+    static bool feito = false;
+    if (feito)
+        return;
+    feito = true;
+    auto &registro = qv::mainwindow::RegistroJanelas::global();
+    qv::stock::registrarJanelasEstoque(registro);
+    qv::customers::registrarJanelasClientes(registro);
+}
 
 template<class W>
 void quandoAparecer(std::function<void(W *)> fn)
@@ -72,6 +87,7 @@ TEST(Programa, LogsInOpensTheMainWindowAndLeavesWithTheLogClosed)
             w->close();
         });
     });
+    registrarJanelas();
     qv::startup::setMainWindowFactory(&qv::mainwindow::criarJanelaPrincipal);
     const int rc = qv::startup::runMainProgram(*qApp);
     qv::startup::setMainWindowFactory(nullptr);

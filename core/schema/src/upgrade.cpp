@@ -24,7 +24,10 @@ struct Acao
         Sequencia,     // CREATE SEQUENCE when missing
         Restricao,     // ALTER TABLE ... ADD CONSTRAINT when missing
         Gatilho,       // CREATE OR ALTER TRIGGER with the source's text
-        ConcederNivel1 // UPDATE OPERADOR SET <coluna>=1 WHERE NIVEL=1; errors ignored
+        ConcederNivel1, // UPDATE OPERADOR SET <coluna>=1 WHERE NIVEL=1; errors ignored
+        Indice,         // CREATE INDEX with the source's text when the index is missing
+        CorpoAtual      // CREATE OR ALTER PROCEDURE with the source's text, only when the
+                        // stored body differs from it (databases made by earlier builds)
     };
     Tipo tipo;
     QString nome;     // table, procedure, sequence, trigger, or the permission column
@@ -42,6 +45,9 @@ struct Passo
 Acao coluna(const char *tabela, const char *col) { return {Acao::Coluna, QString::fromLatin1(tabela), QString::fromLatin1(col)}; }
 Acao proc(const char *nome) { return {Acao::Procedimento, QString::fromLatin1(nome), {}}; }
 Acao conceder(const char *col) { return {Acao::ConcederNivel1, QString::fromLatin1(col), {}}; }
+
+Acao indice(const char *nome) { return {Acao::Indice, QString::fromLatin1(nome), {}}; }
+Acao corpoAtual(const char *nome) { return {Acao::CorpoAtual, QString::fromLatin1(nome), {}}; }
 
 QList<Acao> novaTabela(const char *tabela, const char *pk, const char *gerador, const char *gatilho)
 {
@@ -115,6 +121,16 @@ const QList<Acao> &ajustesDeLargura()
     static const QList<Acao> list = {coluna("OPERADOR", "SENHA"), coluna("COMPRAS", "NOMFOR_COM"),
                                      coluna("PEDIDO_M", "NOMEFOR_PEDM"), coluna("PAGAR", "CATEGORIA_PAG"),
                                      coluna("VENDAS", "FINANCEIRA")};
+    return list;
+}
+
+// What this program needs of a database beyond the chain's last step, for databases made
+// before the schema source got it: indexes, procedure bodies. Each action checks the
+// catalogue first, so the list runs at every start and does nothing once the database
+// has it all.
+const QList<Acao> &ajustesPosteriores()
+{
+    static const QList<Acao> list = {};
     return list;
 }
 
@@ -223,6 +239,27 @@ void executar(qv::db::Connection &c, const Acao &a, const QString &versao)
                          comandoDaFonte(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2").arg(a.nome, a.detalhe),
                                         versao));
         return;
+    case Acao::Indice:
+        executarSeFaltar(c, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME"),
+                         {{QStringLiteral("NOME"), a.nome}},
+                         comandoDaFonte(QStringLiteral("CREATE INDEX ") + a.nome, versao));
+        return;
+    case Acao::CorpoAtual: {
+        const QString texto = criarOuAlterar(QStringLiteral("CREATE PROCEDURE ") + a.nome, versao);
+        static const QRegularExpression as(QStringLiteral("\\bAS\\b"), QRegularExpression::CaseInsensitiveOption);
+        const auto m = as.match(texto);
+        const QString corpo = m.hasMatch() ? texto.mid(m.capturedEnd()).simplified() : QString();
+        bool igual = false;
+        qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
+            const auto atual = qv::db::selectRow(
+                tr, QStringLiteral("SELECT RDB$PROCEDURE_SOURCE AS FONTE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :NOME"),
+                {{QStringLiteral("NOME"), a.nome}});
+            igual = atual && atual->value(QStringLiteral("FONTE")).toString().simplified() == corpo;
+        });
+        if (!igual)
+            c.exec(texto);
+        return;
+    }
     case Acao::ConcederNivel1:
         // the new right for the administrators; a failure here does not stop the step
         try {
@@ -365,6 +402,8 @@ UpgradeResult UpgradeChain::run()
     try {
         for (const Acao &a : ajustesDeLargura())
             garantirColuna(m_connection, a.nome, a.detalhe, QString(), ModoColuna::SoAlargar);
+        for (const Acao &a : ajustesPosteriores())
+            executar(m_connection, a, QString());
     } catch (const std::exception &e) {
         return falhar(QStringLiteral("Falha ao ajustar o tamanho dos campos do banco de dados. Detalhes: ")
                       + textoDoErro(e));
