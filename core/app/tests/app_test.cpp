@@ -1,6 +1,8 @@
 // The program as it is wired: start-up, login, the real main window, exit.
 #include "qv/config/configini.h"
+#ifdef QV_COM_CUSTOMERS
 #include "qv/customers/registro.h"
+#endif
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
@@ -10,8 +12,13 @@
 #include "qv/mainwindow/tform1.h"
 #include "qv/messages.h"
 #include "qv/schema/testdatabase.h"
+#ifdef QV_COM_SALES
+#include "qv/sales/registro.h"
+#endif
 #include "qv/startup/mainprogram.h"
+#ifdef QV_COM_STOCK
 #include "qv/stock/registro.h"
+#endif
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,9 +40,16 @@ void registrarJanelas()
     if (feito)
         return;
     feito = true;
-    auto &registro = qv::mainwindow::RegistroJanelas::global();
+    [[maybe_unused]] auto &registro = qv::mainwindow::RegistroJanelas::global();
+#ifdef QV_COM_STOCK
     qv::stock::registrarJanelasEstoque(registro);
+#endif
+#ifdef QV_COM_SALES
+    qv::sales::registrarJanelasVendas(registro);
+#endif
+#ifdef QV_COM_CUSTOMERS
     qv::customers::registrarJanelasClientes(registro);
+#endif
 }
 
 template<class W>
