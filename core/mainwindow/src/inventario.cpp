@@ -12,13 +12,20 @@ using qv::report::SysData;
 
 QString sqlInventario()
 {
+    // Every product holding stock, whatever its flags: goods kept out of the fiscal notes
+    // or no longer sold are still goods held. Supplier, class and subclass are looked up
+    // without dropping a product whose row is missing, and the subclass name is taken once
+    // (the row of the product's own class first) even where two classes share a code.
     return QStringLiteral(
         "SELECT P.UND_PROD, P.NCM_PROD, P.COD_PROD, P.CODFOR_PROD, F.NOME_FOR, P.NOME_PROD, P.PV_PRAZO_PROD,"
-        "P.PV_VISTA_PROD, P.PV_PRAZOAT_PROD,P.PV_VISTAAT_PROD,P.PROMOCAOAT, P.PROMOCAO, P.ESTOQ_PROD, "
-        "P.CODCLASSE_PROD, P.CUST_PROD, P.CODSUBCLA_PROD, C.NOME_CLA, S.NOME_SUB,P.USAR_PROD, P.SNTF FROM PRODUTOS P, "
-        "FORNECEDOR F,  CLASSE C, SUBCLASSE S WHERE P.CODFOR_PROD=F.AUTCOD_FOR AND C.AUTCOD_CLA=P.CODCLASSE_PROD AND "
-        "P.CODSUBCLA_PROD=S.COD_SUBCLA \r AND P.ESTOQ_PROD>0 AND (P.USAR_PROD='S' OR P.USAR_PROD IS  NULL) AND "
-        "(P.SNTF='N' OR P.SNTF IS NULL) ORDER BY C.NOME_CLA, P.NOME_PROD");
+        "P.PV_VISTA_PROD, P.PV_PRAZOAT_PROD, P.PV_VISTAAT_PROD, P.PROMOCAOAT, P.PROMOCAO, P.ESTOQ_PROD, "
+        "P.CODCLASSE_PROD, P.CUST_PROD, P.CODSUBCLA_PROD, COALESCE(C.NOME_CLA, '') AS NOME_CLA, "
+        "(SELECT FIRST 1 S.NOME_SUB FROM SUBCLASSE S WHERE S.COD_SUBCLA = P.CODSUBCLA_PROD "
+        "ORDER BY CASE WHEN S.COD_CLA = P.CODCLASSE_PROD THEN 0 ELSE 1 END, S.AUTCOD_SUB) AS NOME_SUB, "
+        "P.USAR_PROD, P.SNTF FROM PRODUTOS P "
+        "LEFT JOIN FORNECEDOR F ON F.AUTCOD_FOR = P.CODFOR_PROD "
+        "LEFT JOIN CLASSE C ON C.AUTCOD_CLA = P.CODCLASSE_PROD "
+        "WHERE P.ESTOQ_PROD > 0 ORDER BY 17, P.NOME_PROD");
 }
 
 namespace {

@@ -287,20 +287,25 @@ void produtosDoInventario(qvtest::Ambiente &a)
     a.con().exec(QStringLiteral("insert into CLASSE (AUTCOD_CLA, NOME_CLA) values (1, 'BEBIDAS')"));
     a.con().exec(QStringLiteral("insert into CLASSE (AUTCOD_CLA, NOME_CLA) values (2, 'ALIMENTOS')"));
     a.con().exec(QStringLiteral("insert into SUBCLASSE (AUTCOD_SUB, COD_CLA, NOME_SUB, COD_SUBCLA) values (1, 1, 'GERAL', '001')"));
+    // a second class uses the same subclass code: the products are listed once all the same
+    a.con().exec(QStringLiteral("insert into SUBCLASSE (AUTCOD_SUB, COD_CLA, NOME_SUB, COD_SUBCLA) values (2, 2, 'DIVERSOS', '001')"));
     // code, name, class, stock, cost, in use, kept out of the books
     struct P { int cod; const char *nome; int cla; double est; double custo; const char *usar; const char *sntf; };
     const P ps[] = {
         {1, "REFRIGERANTE 2L", 1, 10, 5.5, "S", "N"},  // listed
         {2, "ARROZ 5KG", 2, 4, 20, nullptr, nullptr},  // listed: in use and flag both empty
         {3, "SUCO 1L", 1, 0, 4, "S", "N"},              // no stock
-        {4, "AGUA 500ML", 1, 30, 1, "N", "N"},          // not in use
-        {5, "CERVEJA LATA", 1, 12, 3, "S", "S"},        // out of the books
+        {4, "AGUA 500ML", 1, 30, 1, "N", "N"},          // listed: not in use, still held
+        {5, "CERVEJA LATA", 1, 12, 3, "S", "S"},        // listed: sold without a note, still held
+        {6, "FARINHA 1KG", 2, 2, 3, "S", "N"},          // listed: its supplier row is missing
+        {7, "BISCOITO", 9, 1, 2, "S", "N"},             // listed: its class row is missing
     };
     for (const P &p : ps)
         a.con().exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, CODCLASSE_PROD, "
                                     "CODSUBCLA_PROD, ESTOQ_PROD, CUST_PROD, USAR_PROD, SNTF, UND_PROD) values "
-                                    "(:C, :N, 1, :CL, '001', :E, :CU, :U, :S, 'UN')"),
+                                    "(:C, :N, :F, :CL, '001', :E, :CU, :U, :S, 'UN')"),
                      {{QStringLiteral("C"), p.cod}, {QStringLiteral("N"), QString::fromLatin1(p.nome)},
+                      {QStringLiteral("F"), p.cod == 6 ? 77 : 1},
                       {QStringLiteral("CL"), p.cla}, {QStringLiteral("E"), p.est}, {QStringLiteral("CU"), p.custo},
                       {QStringLiteral("U"), p.usar ? QVariant(QString::fromLatin1(p.usar)) : QVariant()},
                       {QStringLiteral("S"), p.sntf ? QVariant(QString::fromLatin1(p.sntf)) : QVariant()}});
@@ -322,14 +327,17 @@ TEST(Inventario, ProdutosEmEstoqueEmUsoPorClasseComOAnoPedido)
     const QString tudo = textos.join(QLatin1Char('|'));
     EXPECT_TRUE(textos.contains(QStringLiteral("Em 31 de dezembro de 2024")));
     EXPECT_TRUE(textos.contains(QStringLiteral("CEP: 13000-000   FONE: (19) 3333-4444")));
-    EXPECT_TRUE(tudo.contains(QStringLiteral("REFRIGERANTE 2L")));
-    EXPECT_TRUE(tudo.contains(QStringLiteral("ARROZ 5KG")));
-    for (const char *fora : {"SUCO 1L", "AGUA 500ML", "CERVEJA LATA"})
-        EXPECT_FALSE(tudo.contains(QString::fromLatin1(fora))) << fora;
-    // by class name: ALIMENTOS before BEBIDAS; 10 x 5,50 + 4 x 20,00
+    // every product holding stock, once each; stock 0 is not listed
+    for (const char *dentro : {"REFRIGERANTE 2L", "ARROZ 5KG", "AGUA 500ML", "CERVEJA LATA", "FARINHA 1KG", "BISCOITO"})
+        EXPECT_EQ(textos.count(QString::fromLatin1(dentro)), 1) << dentro;
+    EXPECT_FALSE(tudo.contains(QStringLiteral("SUCO 1L")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Total de produtos: 6")));
+    // by class name: ALIMENTOS before BEBIDAS; 10 x 5,50 + 30 x 1 + 12 x 3 = 121,00 for BEBIDAS,
+    // 4 x 20 + 2 x 3 = 86,00 for ALIMENTOS, 2,00 without class; 209,00 in all
     EXPECT_LT(tudo.indexOf(QStringLiteral("ARROZ 5KG")), tudo.indexOf(QStringLiteral("REFRIGERANTE 2L")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("55,00")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("135,00")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("121,00")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("86,00")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("209,00")));
 }
 
 TEST(Inventario, AnoVazioMostraOErroENaoImprime)

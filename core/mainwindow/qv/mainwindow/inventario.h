@@ -1,7 +1,6 @@
 #pragma once
-// The annual inventory ("Inventário Anual"): the products in stock, in use and not kept
-// out of the fiscal books, by class and name, valued at cost, for the 31st of December
-// of the year the operator names.
+// The annual inventory ("Inventário Anual"): every product holding stock, by class and
+// name, valued at cost, for the 31st of December of the year the operator names.
 #include <QString>
 #include <memory>
 
