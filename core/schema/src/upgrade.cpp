@@ -130,7 +130,7 @@ const QList<Acao> &ajustesDeLargura()
 // has it all.
 const QList<Acao> &ajustesPosteriores()
 {
-    static const QList<Acao> list = {};
+    static const QList<Acao> list = {indice("ORCA_PROD")}; // a product's quote lines (product delete)
     return list;
 }
 
