@@ -120,7 +120,7 @@ const QList<Acao> &ajustesDeLargura()
 {
     static const QList<Acao> list = {coluna("OPERADOR", "SENHA"), coluna("COMPRAS", "NOMFOR_COM"),
                                      coluna("PEDIDO_M", "NOMEFOR_PEDM"), coluna("PAGAR", "CATEGORIA_PAG"),
-                                     coluna("VENDAS", "FINANCEIRA")};
+                                     coluna("VENDAS", "FINANCEIRA"), coluna("REG_EMAIL", "SENHA_ID")};
     return list;
 }
 
@@ -130,7 +130,9 @@ const QList<Acao> &ajustesDeLargura()
 // has it all.
 const QList<Acao> &ajustesPosteriores()
 {
-    static const QList<Acao> list = {indice("ORCA_PROD")}; // a product's quote lines (product delete)
+    static const QList<Acao> list = {{Acao::Tabela, QStringLiteral("CHAVE_PROTECAO"), {}},
+                                     corpoAtual("CHEQUES_SEL"), // the cheques panel's period in either order
+                                     indice("ORCA_PROD")};      // a product's quote lines (product delete)
     return list;
 }
 

@@ -78,6 +78,8 @@ TEST(NewDatabase, EveryColumnOfTheDataModelWithItsType)
         {QStringLiteral("PEDIDO_M.NOMEFOR_PEDM"), QStringLiteral("VARCHAR(80)")},
         {QStringLiteral("PAGAR.CATEGORIA_PAG"), QStringLiteral("VARCHAR(40)")},
         {QStringLiteral("VENDAS.FINANCEIRA"), QStringLiteral("VARCHAR(60)")},
+        // the e-mail account's password, stored protected
+        {QStringLiteral("REG_EMAIL.SENHA_ID"), QStringLiteral("VARCHAR(255)")},
     };
     QFile f(fixture(QStringLiteral("columns.tsv")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << f.fileName().toStdString();
