@@ -1,6 +1,7 @@
 #include "qv/datahome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -12,7 +13,13 @@ QString dataHome()
     if (home.isEmpty())
         home = QDir::homePath() + QStringLiteral("/Quorvel");
     home = QDir::cleanPath(QFileInfo(home).absoluteFilePath());
-    QDir().mkpath(home);
+    if (!QFileInfo::exists(home)) {
+        // the home holds the database password (config.ini) and the shop's data: only its
+        // owner enters a new one (a shop group is given access by hand, 0750)
+        QDir().mkpath(QFileInfo(home).absolutePath());
+        if (QDir().mkdir(home))
+            QFile::setPermissions(home, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     return home;
 }
 
@@ -43,7 +50,8 @@ QString userConfigDir()
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.config");
     const QString dir = base + QStringLiteral("/quorvel");
-    QDir().mkpath(dir);
+    if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return dir;
 }
 

@@ -252,6 +252,28 @@ void IniFile::load() const
     m_lines.assign(lines.begin(), lines.end());
 }
 
+namespace {
+QFileDevice::Permissions privatePermissions(QFileDevice::Permissions current)
+{
+    QFileDevice::Permissions p = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    if (current & QFile::ReadGroup)
+        p |= QFile::ReadGroup;
+    return p;
+}
+} // namespace
+
+bool IniFile::tightenPermissions(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return true;
+    const auto current = QFile::permissions(path);
+    const auto wanted = privatePermissions(current);
+    if ((current & ~(QFile::ExeOwner | QFile::ExeUser)) == wanted)
+        return true;
+    return QFile::setPermissions(path, wanted);
+}
+
 void IniFile::save()
 {
     QString text;
@@ -268,7 +290,10 @@ void IniFile::save()
     const QString target = info.isSymLink() ? info.symLinkTarget() : m_path;
     QSaveFile f(target);
     f.setDirectWriteFallback(true); // a folder where no temporary file can be made
-    if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit())
+    // settings hold passwords: owner read and write, group read only when the shop gave
+    // it, nothing for others (set on the new file before it takes the old one's place)
+    const auto perms = privatePermissions(QFileInfo::exists(target) ? QFile::permissions(target) : QFileDevice::Permissions());
+    if (f.open(QIODevice::WriteOnly) && f.setPermissions(perms) && f.write(bytes) == bytes.size() && f.commit())
         m_writeFailed = false;
     m_stamp = stampOnDisk();
 }

@@ -17,3 +17,19 @@ TEST(DataHome, FollowsEnvironmentAndFindsNamesIgnoringCase)
     EXPECT_EQ(qv::dataPath(QStringLiteral("DADOS/REC.INI")), qv::dataHome() + QStringLiteral("/dados/Rec.ini"));
     EXPECT_EQ(qv::dataPath(QStringLiteral("DADOS/NOVO.TXT")), qv::dataHome() + QStringLiteral("/dados/NOVO.TXT"));
 }
+
+TEST(DataHome, ANewHomeAndUserFolderAreTheOwnersOnly)
+{
+    QTemporaryDir tmp;
+    qputenv("QUORVEL_HOME", (tmp.path() + QStringLiteral("/loja/Quorvel")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (tmp.path() + QStringLiteral("/cfg")).toUtf8());
+    const auto soDono = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const auto outros = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(qv::dataHome()) & (soDono | outros), soDono);
+    EXPECT_EQ(QFile::permissions(qv::userConfigDir()) & (soDono | outros), soDono);
+    // an existing home keeps what the shop gave it (a group of its own, 0750)
+    QFile::setPermissions(qv::dataHome(), soDono | QFile::ReadGroup | QFile::ExeGroup);
+    EXPECT_TRUE(QFile::permissions(qv::dataHome()) & QFile::ReadGroup);
+    qunsetenv("XDG_CONFIG_HOME");
+}

@@ -218,3 +218,32 @@ TEST_F(IniFileTest, ConcurrentWritersLoseNoKey)
     EXPECT_EQ(ini.keys("S0").size() + ini.keys("S1").size(), kWriters * kKeys);
     EXPECT_EQ(ini.readInteger("S1", "K3_39", -1), 39);
 }
+
+TEST_F(IniFileTest, SettingsFilesAreTheOwnersOnly)
+{
+    const auto modo = [](const QString &p) { return int(QFile::permissions(p)) & 0x7777; };
+    const int dono = int(QFile::ReadOwner | QFile::WriteOwner);
+    const int grupoLe = int(QFile::ReadGroup);
+    const int todos = int(QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup);
+
+    qv::IniFile novo(path("novo.ini"));
+    novo.writeString("BANCO", "SENHA_BD", "segredo");
+    EXPECT_EQ(modo(path("novo.ini")) & (dono | todos), dono);
+
+    // a file others could read: a save takes their access away, a shop group keeps reading
+    writeBytes(path(), "[BANCO]\nSENHA_BD=x\n");
+    ASSERT_TRUE(QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                  | QFile::WriteGroup | QFile::ReadOther));
+    qv::IniFile ini(path());
+    ini.writeString("BANCO", "USUARIO_BD", "SYSDBA");
+    EXPECT_EQ(modo(path()) & (dono | todos), dono | grupoLe);
+
+    // tightened without a save (the programs' start)
+    writeBytes(path("aberto.ini"), "[BANCO]\n");
+    ASSERT_TRUE(QFile::setPermissions(path("aberto.ini"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
+                                                              | QFile::WriteOther));
+    EXPECT_TRUE(qv::IniFile::tightenPermissions(path("aberto.ini")));
+    EXPECT_EQ(modo(path("aberto.ini")) & (dono | todos), dono);
+    EXPECT_TRUE(qv::IniFile::tightenPermissions(path("nao_existe.ini")));
+    EXPECT_FALSE(QFile::exists(path("nao_existe.ini")));
+}

@@ -78,6 +78,12 @@ public:
     // an unreadable file reads as empty.
     bool lastWriteFailed() const { return m_writeFailed; }
 
+    // Settings files hold passwords: every save leaves the file readable and writable by
+    // its owner only (0600), or also readable by the group when the file already was
+    // (0640, a shop group). tightenPermissions gives an existing file the same (a file
+    // made by an older installation or by hand); false when it cannot be changed.
+    static bool tightenPermissions(const QString &path);
+
 private:
     struct Stamp
     {
