@@ -72,6 +72,15 @@ struct ClientDataset::Impl
     quint64 nextId = 1, nextSeq = 1, nextOrdinal = 1;
     std::shared_ptr<char> alive = std::make_shared<char>(0);
 
+    // packets: the open cursor and, when packets are on, the transaction that holds it
+    // (declared in this order so that the statement goes before its transaction)
+    int packetRecords = -1;
+    int queryColumns = 0;
+    std::unique_ptr<Transaction> fetchTr;
+    std::unique_ptr<Query> fetchQuery;
+
+    ~Impl() { stopFetching(); }
+
     // ---------------------------------------------------------------- helpers
     void fire(const Hook &h)
     {
@@ -181,7 +190,12 @@ struct ClientDataset::Impl
         Q_UNUSED(keepCalcDefs);
         if (sql.trimmed().isEmpty())
             logicError(QStringLiteral("Comando SQL do conjunto de dados não definido"));
-        Query query(tr, sql);
+        stopFetching();
+        std::unique_ptr<Transaction> ownTr;
+        if (packetRecords > 0)
+            ownTr = std::make_unique<Transaction>(tr.connection(), TransactionMode::ReadOnly);
+        auto kept = std::make_unique<Query>(ownTr ? *ownTr : tr, sql);
+        Query &query = *kept;
         for (const QString &n : query.parameterNames()) {
             bool found = false;
             for (auto it = params.begin(); it != params.end(); ++it) {
@@ -250,19 +264,89 @@ struct ClientDataset::Impl
 
         records.clear();
         deleted.clear();
+        queryColumns = nCols;
+        fetchTr = std::move(ownTr);
+        fetchQuery = std::move(kept);
+        readRows(packetRecords > 0 ? packetRecords : -1);
+    }
+
+    // Reads up to `limit` rows (all when negative) from the open cursor to the end of
+    // `records`; closes the cursor (and commits its own transaction) when it is exhausted.
+    int readRows(int limit)
+    {
+        if (!fetchQuery)
+            return 0;
         const int nFields = int(fields.size());
-        while (query.next()) {
+        int n = 0;
+        while (limit < 0 || n < limit) {
+            if (!fetchQuery->next()) {
+                stopFetching();
+                break;
+            }
             Record r;
             r.id = nextId++;
             r.ordinal = nextOrdinal++;
             r.values.reserve(nFields);
-            for (int i = 0; i < nCols; ++i)
-                r.values.append(query.value(i));
-            for (int i = nCols; i < nFields; ++i)
+            for (int i = 0; i < queryColumns; ++i)
+                r.values.append(fetchQuery->value(i));
+            for (int i = queryColumns; i < nFields; ++i)
                 r.values.append(QVariant());
             r.original = r.values;
             records.push_back(std::move(r));
+            ++n;
         }
+        return n;
+    }
+
+    void stopFetching()
+    {
+        fetchQuery.reset();
+        if (fetchTr) {
+            try {
+                if (fetchTr->isActive())
+                    fetchTr->commit(); // read only: nothing to keep, but ends it cleanly
+            } catch (...) {
+            }
+            fetchTr.reset();
+        }
+    }
+
+    // One packet more while the dataset is open, told to the models as rows added at the end.
+    int fetchPacket(int limit)
+    {
+        if (!fetchQuery || !isOpen)
+            return 0;
+        if (fetchTr && !fetchTr->isActive()) {
+            stopFetching();
+            throw DbError(QStringLiteral("A conexão com o banco de dados foi fechada."));
+        }
+        const int first = int(records.size());
+        std::vector<Record> saved;
+        // read first, then announce: a model must hear "about to" before rowCount changes
+        const int n = readRows(limit);
+        if (n == 0)
+            return 0;
+        saved.assign(std::make_move_iterator(records.begin() + first), std::make_move_iterator(records.end()));
+        records.resize(size_t(first));
+        emit q->rowsAboutToBeFetched(first, first + n - 1);
+        for (Record &r : saved)
+            records.push_back(std::move(r));
+        for (int r = first; r < first + n; ++r)
+            calcRecord(r);
+        if (eofFlag && cur == first - 1)
+            eofFlag = false; // the cursor is no longer on the last row
+        emit q->rowsFetched(first, first + n - 1);
+        return n;
+    }
+
+    int packetSize() const { return packetRecords > 0 ? packetRecords : -1; }
+
+    // Reads packets until row `row` (0-based) exists or nothing is left.
+    void fetchUpTo(int row)
+    {
+        while (fetchQuery && row >= int(records.size()))
+            if (fetchPacket(packetSize()) == 0)
+                break;
     }
 
     void afterLoad()
@@ -424,6 +508,7 @@ void ClientDataset::close()
     if (!d->isOpen)
         return;
     d->fire(hooks.beforeClose);
+    d->stopFetching();
     d->records.clear();
     d->deleted.clear();
     d->editBackup.clear();
@@ -457,20 +542,33 @@ void ClientDataset::refresh(Transaction &transaction)
         if (f.inKey && d->cur >= 0)
             key.insert(f.name, d->records[size_t(d->cur)].values.value(d->fieldIdx.value(f.name.toUpper())));
     const int oldRecNo = recNo();
+    const int oldCount = recordCount();
     d->load(transaction);
+    while (d->fetchQuery && int(d->records.size()) < oldCount) // as many rows as were read before
+        if (d->readRows(d->packetSize()) == 0)
+            break;
     d->isOpen = true;
     d->setState(DatasetState::Browse);
-    d->calcAll();
     int row = -1;
-    if (!key.isEmpty()) {
-        for (int r = 0; r < int(d->records.size()) && row < 0; ++r) {
+    auto findKey = [&](int from) {
+        for (int r = from; r < int(d->records.size()) && row < 0; ++r) {
             bool all = true;
             for (auto it = key.begin(); it != key.end() && all; ++it)
                 all = sameValue(d->records[size_t(r)].values.value(d->fieldIdx.value(it.key().toUpper())), it.value());
             if (all)
                 row = r;
         }
+    };
+    if (!key.isEmpty()) {
+        findKey(0);
+        while (row < 0 && d->fetchQuery) { // the record moved further down: read on
+            const int from = int(d->records.size());
+            if (d->readRows(d->packetSize()) == 0)
+                break;
+            findKey(from);
+        }
     }
+    d->calcAll();
     if (row < 0 && !d->records.empty())
         row = std::clamp(oldRecNo - 1, 0, int(d->records.size()) - 1);
     d->cur = row;
@@ -480,6 +578,26 @@ void ClientDataset::refresh(Transaction &transaction)
     d->emitCurrent();
     d->fire(hooks.afterScroll);
 }
+
+// ------------------------------------------------------------------------ packets
+
+void ClientDataset::setPacketRecords(int n) { d->packetRecords = n > 0 ? n : -1; }
+int ClientDataset::packetRecords() const { return d->packetRecords; }
+
+int ClientDataset::fetchMore()
+{
+    if (!d->isOpen)
+        return 0;
+    return d->fetchPacket(d->packetSize());
+}
+
+void ClientDataset::fetchAll()
+{
+    if (d->isOpen)
+        d->fetchPacket(-1);
+}
+
+bool ClientDataset::allFetched() const { return !d->fetchQuery; }
 
 // ------------------------------------------------------------------------ fields
 
@@ -539,6 +657,7 @@ void ClientDataset::last()
 {
     d->requireOpen();
     d->checkBrowseMode();
+    d->fetchPacket(-1);
     d->moveTo(int(d->records.size()) - 1);
     d->eofFlag = true;
     d->bofFlag = d->records.empty();
@@ -548,6 +667,8 @@ void ClientDataset::next()
 {
     d->requireOpen();
     d->checkBrowseMode();
+    if (d->cur + 1 >= int(d->records.size()))
+        d->fetchUpTo(d->cur + 1);
     if (d->cur + 1 < int(d->records.size())) {
         d->moveTo(d->cur + 1);
         d->bofFlag = d->eofFlag = false;
@@ -571,6 +692,7 @@ void ClientDataset::prior()
 void ClientDataset::setRecNo(int recNo)
 {
     d->requireOpen();
+    d->fetchUpTo(recNo - 1);
     if (d->records.empty())
         return;
     const int row = std::clamp(recNo, 1, int(d->records.size())) - 1;
@@ -599,7 +721,9 @@ bool ClientDataset::locate(const QVariantMap &fieldValues, LocateOptions options
         }
         crit.push_back({i, v, text});
     }
-    for (int r = 0; r < int(d->records.size()); ++r) {
+    for (int r = 0;; ++r) {
+        if (r >= int(d->records.size()) && (!d->fetchQuery || d->fetchPacket(d->packetSize()) == 0))
+            break; // every row read and none matches
         const QVariantList &vals = d->records[size_t(r)].values;
         bool ok = true;
         for (const Crit &c : crit) {

@@ -366,6 +366,10 @@ struct Query::Impl
 
     void closeCursor()
     {
+        if (cursor && (!tr || !tr->tra)) {
+            cursor->release(); // its transaction or connection is gone: nothing to close
+            cursor = nullptr;
+        }
         if (cursor) {
             try {
                 cursor->close(&st);

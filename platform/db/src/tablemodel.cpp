@@ -33,7 +33,21 @@ DatasetTableModel::DatasetTableModel(ClientDataset *dataset, QObject *parent)
         if (row >= 0 && !m_columns.isEmpty())
             emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
     });
+    connect(m_ds, &ClientDataset::rowsAboutToBeFetched, this,
+            [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });
+    connect(m_ds, &ClientDataset::rowsFetched, this, [this](int, int) { endInsertRows(); });
     connect(m_ds, &ClientDataset::currentChanged, this, &DatasetTableModel::currentRowChanged);
+}
+
+bool DatasetTableModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_ds && m_ds->isOpen() && !m_ds->allFetched();
+}
+
+void DatasetTableModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        m_ds->fetchMore();
 }
 
 void DatasetTableModel::rebuildDefaultColumns()

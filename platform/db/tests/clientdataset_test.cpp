@@ -3,6 +3,7 @@
 #include "qv/db/connection.h"
 #include "qv/db/error.h"
 #include "qv/db/query.h"
+#include "qv/db/tablemodel.h"
 #include "qv/db/testing.h"
 #include "qv/db/transaction.h"
 
@@ -516,4 +517,132 @@ TEST_F(DatasetTest, ReadsTenThousandRows)
     EXPECT_EQ(ds.sum("V").value<Decimal>(), Decimal::fromScaled(125LL * (9999LL * 10000 / 2), 2));
     ds.last();
     EXPECT_EQ(ds.value("NOME").toString(), QStringLiteral("PRODUTO 9999"));
+}
+
+// Packets: the first packet only at open; moving past it, locate, last() and a table
+// model read on; refresh and apply keep working on a partly read dataset.
+TEST_F(DatasetTest, ReadsInPackets)
+{
+    c.exec("CREATE TABLE BIG (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), OBS BLOB SUB_TYPE TEXT)");
+    c.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1000) DO BEGIN "
+           "INSERT INTO BIG VALUES (:I, 'ITEM ' || :I, 'NOTA ' || :I); I = I + 1; END END");
+    const QString sql = QStringLiteral("SELECT * FROM BIG ORDER BY ID");
+
+    ClientDataset ds;
+    EXPECT_EQ(ds.packetRecords(), -1);
+    ds.setPacketRecords(100);
+    ds.open(c, sql);
+    EXPECT_EQ(ds.recordCount(), 100);
+    EXPECT_FALSE(ds.allFetched());
+
+    // next() past the last row read reads the next packet (blobs too, in the kept transaction)
+    ds.setRecNo(100);
+    ds.next();
+    EXPECT_EQ(ds.recordCount(), 200);
+    EXPECT_EQ(ds.value("ID").toInt(), 101);
+    EXPECT_EQ(ds.value("OBS").toString(), QStringLiteral("NOTA 101"));
+    EXPECT_FALSE(ds.eof());
+
+    // locate reads on until it finds the row; a row that does not exist reads everything
+    EXPECT_TRUE(ds.locate("ID", 450));
+    EXPECT_EQ(ds.recNo(), 450);
+    EXPECT_EQ(ds.recordCount(), 500);
+    EXPECT_EQ(ds.fetchMore(), 100);
+    EXPECT_EQ(ds.recordCount(), 600);
+
+    // apply after a partial read: edit a read row, the rest stays unread
+    ds.locate("ID", 3);
+    ds.edit();
+    ds.setValue("NOME", QStringLiteral("MUDADO"));
+    ds.post();
+    runInTransaction(c, [&](Transaction &tr) { ds.applyUpdates(tr); });
+    EXPECT_EQ(ds.changeCount(), 0);
+    EXPECT_EQ(val("SELECT NOME FROM BIG WHERE ID = 3").toString(), QStringLiteral("MUDADO"));
+    EXPECT_FALSE(ds.allFetched());
+
+    // refresh reads as many rows as before and finds its record again, also past them
+    c.exec("UPDATE BIG SET NOME = 'DE FORA' WHERE ID = 3");
+    ds.refresh(c);
+    EXPECT_EQ(ds.recordCount(), 600);
+    EXPECT_EQ(ds.value("ID").toInt(), 3);
+    EXPECT_EQ(ds.value("NOME").toString(), QStringLiteral("DE FORA"));
+    ds.locate("ID", 650);
+    ds.refresh(c);
+    EXPECT_EQ(ds.value("ID").toInt(), 650);
+    EXPECT_EQ(ds.recordCount(), 700);
+
+    // last() reads all; the transaction ends with the cursor
+    ds.last();
+    EXPECT_EQ(ds.recordCount(), 1000);
+    EXPECT_TRUE(ds.allFetched());
+    EXPECT_EQ(ds.value("ID").toInt(), 1000);
+    EXPECT_EQ(ds.fetchMore(), 0);
+
+    // "all": the default reads every row at open
+    ClientDataset all;
+    all.open(c, sql);
+    EXPECT_EQ(all.recordCount(), 1000);
+    EXPECT_TRUE(all.allFetched());
+    ClientDataset some;
+    some.setPacketRecords(300);
+    some.open(c, sql);
+    some.fetchAll();
+    EXPECT_EQ(some.recordCount(), 1000);
+    EXPECT_TRUE(some.allFetched());
+    some.close();
+    EXPECT_TRUE(some.allFetched());
+
+    // a dataset closed or destroyed with its cursor open leaves the connection usable,
+    // and one still open when the connection closes does not crash when it goes
+    {
+        ClientDataset open;
+        open.setPacketRecords(10);
+        open.open(c, sql);
+        EXPECT_FALSE(open.allFetched());
+    }
+    EXPECT_EQ(c.exec("UPDATE BIG SET NOME = 'X' WHERE ID = 1"), 1);
+    {
+        ClientDataset late;
+        late.setPacketRecords(10);
+        late.open(c, sql);
+        c.close();
+        EXPECT_THROW(late.fetchMore(), DbError);
+        c.open(db.params());
+    }
+}
+
+// A table model over a dataset read in packets: the view's fetchMore adds rows at the end.
+TEST_F(DatasetTest, TableModelReadsPacketsOnDemand)
+{
+    c.exec("CREATE TABLE BIG (ID INTEGER NOT NULL PRIMARY KEY)");
+    c.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 250) DO BEGIN "
+           "INSERT INTO BIG VALUES (:I); I = I + 1; END END");
+    ClientDataset ds;
+    ds.setPacketRecords(100);
+    ds.open(c, "SELECT ID FROM BIG ORDER BY ID");
+    DatasetTableModel model(&ds);
+    int inserted = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
+        EXPECT_EQ(first, 100 + inserted);
+        EXPECT_EQ(model.rowCount(), last + 1);
+        inserted += last - first + 1;
+    });
+    EXPECT_EQ(model.rowCount(), 100);
+    ASSERT_TRUE(model.canFetchMore(QModelIndex()));
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 200);
+    EXPECT_EQ(model.data(model.index(199, 0)).toString(), QStringLiteral("200"));
+    model.fetchMore(QModelIndex());
+    EXPECT_EQ(model.rowCount(), 250);
+    EXPECT_EQ(inserted, 150);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex()));
+    // the dataset's own reading (next past the last row read) reaches the model too
+    ds.open(c, "SELECT ID FROM BIG ORDER BY ID");
+    EXPECT_EQ(model.rowCount(), 100);
+    inserted = 0;
+    ds.setRecNo(100);
+    ds.next();
+    EXPECT_EQ(model.rowCount(), 200);
+    EXPECT_EQ(inserted, 100);
+    EXPECT_EQ(model.currentRow(), 100);
 }

@@ -46,6 +46,18 @@
 //   onCalcFields runs for every record after open/refresh, for the record posted, and for
 //   all records after an insert or delete (record numbers change); inside it value(),
 //   recNo() and setValue() (calculated fields only) refer to the record being calculated.
+//
+// Packets: setPacketRecords(n) with n > 0 makes open() read only the first n rows; the
+// statement's cursor stays open in a read-only transaction of the dataset's own (read
+// committed, on the same connection) and the next packet is read when the cursor moves
+// past the last row read (next(), setRecNo(), locate() searching on, last() reads all)
+// or a DatasetTableModel asks for more (a view scrolled to the end). fetchMore() reads
+// one packet, fetchAll() the rest; allFetched() tells whether the cursor is exhausted,
+// and then the transaction is committed. recordCount() and the aggregates count the rows
+// read so far. refresh() reads at least as many rows as were read before and goes on
+// until the current record's key is found again. Editing and applyUpdates work on the
+// rows read; rows read later keep arriving after any appended ones. The default, -1,
+// reads every row at open in the caller's transaction.
 #include "qv/db/types.h"
 
 #include <QList>
@@ -138,6 +150,13 @@ public:
     void refresh(Connection &connection);
     void refresh(Transaction &transaction);
 
+    // ---- packets -----------------------------------------------------------------------
+    void setPacketRecords(int n);   // rows per packet; -1 (or 0): all at open
+    int packetRecords() const;
+    int fetchMore();                // reads the next packet; returns the rows read
+    void fetchAll();                // reads every row left
+    bool allFetched() const;        // true when closed or no row is left to read
+
     // ---- fields ------------------------------------------------------------------------
     int fieldCount() const;
     const FieldDef &field(int i) const;
@@ -212,6 +231,9 @@ signals:
     void rowInserted(int row);
     void rowRemoved(int row);
     void datasetReset();                 // opened, closed, refreshed, updates cancelled
+    // A packet of rows [first, last] (0-based) is about to be added at the end / was added.
+    void rowsAboutToBeFetched(int first, int last);
+    void rowsFetched(int first, int last);
 
 private:
     void newRecord(bool atEnd);

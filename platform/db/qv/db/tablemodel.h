@@ -12,7 +12,8 @@
 // name. The current row follows the dataset's cursor (currentRowChanged); setCurrentRow()
 // moves the cursor. setData() moves the cursor to the row, puts the dataset in Edit state
 // and sets the value (posted when the cursor leaves the row or post() is called), where the
-// field and the column are editable.
+// field and the column are editable. Rows of a dataset read in packets arrive as the view
+// scrolls to the end (canFetchMore/fetchMore).
 #include "qv/db/clientdataset.h"
 
 #include <QAbstractTableModel>
@@ -56,6 +57,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // A dataset opened with packets: the view asks for the next packet when it reaches
+    // the last row read.
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 signals:
     void currentRowChanged(int row);
