@@ -7,6 +7,7 @@
 #include "qv/db/tablemodel.h"
 #include "qv/db/transaction.h"
 #include "qv/messages.h"
+#include "qv/wholefile.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -94,8 +95,31 @@ QString nomePlanilha(const QString &titulo)
 }
 } // namespace
 
+namespace {
+bool gravarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, const QList<ColunaExportada> &colunas,
+                    const QString &titulo, const std::function<void(int, int)> &progresso, QString *erro);
+} // namespace
+
 bool exportarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, const QList<ColunaExportada> &colunas,
                       const QString &titulo, const std::function<void(int, int)> &progresso, QString *erro)
+{
+    // the workbook goes to a temporary file beside the target, which it replaces only
+    // when complete
+    const QString falha = qv::writeFileWhole(arquivo, [&](const QString &temporario) {
+        QString motivo;
+        return gravarPlanilha(temporario, ds, colunas, titulo, progresso, &motivo) ? QString() : motivo;
+    });
+    if (!falha.isEmpty()) {
+        if (erro)
+            *erro = falha;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+bool gravarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, const QList<ColunaExportada> &colunas,
+                    const QString &titulo, const std::function<void(int, int)> &progresso, QString *erro)
 {
     using qv::db::FieldType;
     const QByteArray caminho = QFile::encodeName(arquivo);
@@ -189,6 +213,7 @@ bool exportarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, c
     }
     return true;
 }
+} // namespace
 
 namespace {
 AbridorArquivos &abridor()
@@ -243,7 +268,8 @@ QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &leg
                                      &erro);
     progresso.close();
     if (!ok) {
-        qv::Messages::error(kFalhaExportacao, parent);
+        // the reason (a full disk, a folder without rights) goes with the message
+        qv::Messages::error(erro.isEmpty() ? kFalhaExportacao : kFalhaExportacao + QStringLiteral("\n\n") + erro, parent);
         return {};
     }
     abrirNoDesktop(arquivo);

@@ -8,6 +8,7 @@
 #include "qv/mainwindow/servicos.h"
 #include "qv/printing/tform_impressao.h"
 #include "qv/report/report.h"
+#include "qv/testing/filesizelimit.h"
 
 #include <QApplication>
 
@@ -161,6 +162,32 @@ TEST(ExportarExcel, DatasetVazioSoCabecalho)
     EXPECT_EQ(cel.size(), 5);
     EXPECT_EQ(cel.value("A1").valor, QStringLiteral("COD_CLI"));
     EXPECT_FALSE(cel.contains("A2"));
+}
+
+TEST(ExportarExcel, DiscoCheioMantemAPlanilhaAnterior)
+{
+    qv::db::ClientDataset ds;
+    montar(ds);
+    for (int i = 1; i <= 400; ++i)
+        linha(ds, i, QStringLiteral("CLIENTE %1 COM UM NOME BEM COMPRIDO").arg(i), QDate(2025, 1, 1), "10", QString());
+    qv::db::DatasetTableModel m(&ds);
+    QTemporaryDir dir;
+    const QString arq = dir.path() + QStringLiteral("/clientes.xlsx");
+    {
+        QFile f(arq);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("planilha anterior");
+    }
+    QString erro;
+    {
+        qv::testing::FileSizeLimit cheio(4096);
+        EXPECT_FALSE(exportarPlanilha(arq, ds, colunasDaGrade(m), QStringLiteral("Clientes"), {}, &erro));
+    }
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível gravar o arquivo "))) << erro.toStdString();
+    QFile f(arq);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("planilha anterior"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("clientes.xlsx")});
 }
 
 TEST(ExportarExcel, ServicoGravaNaPastaEAbreNoDesktop)

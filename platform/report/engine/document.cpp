@@ -2,7 +2,9 @@
 
 #include "qv/qrp/emf.h"
 #include "qv/qrp/savedreport.h"
+#include "qv/wholefile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -181,14 +183,21 @@ static bool paintPages(const Document &doc, Device &dev, int from, int to, QStri
 
 bool exportPdf(const Document &doc, const QString &path, QString *error)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("Quorvel"));
-    writer.setTitle(doc.title);
-    if (!paintPages(doc, writer, 0, 0, error))
-        return false;
-    if (!QFileInfo(path).exists()) {
-        if (error) *error = QStringLiteral("Não foi possível gravar o arquivo ") + path;
+    // the pages are drawn in memory and the file is replaced only by a complete document
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Quorvel"));
+        writer.setTitle(doc.title);
+        if (!paintPages(doc, writer, 0, 0, error))
+            return false;
+    }
+    const QString failure = qv::writeFileWhole(path, pdf);
+    if (!failure.isEmpty()) {
+        if (error) *error = failure;
         return false;
     }
     return true;

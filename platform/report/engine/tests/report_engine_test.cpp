@@ -1,4 +1,5 @@
 #include "qv/report/report.h"
+#include "qv/testing/filesizelimit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -281,6 +282,27 @@ TEST(ReportEngine, PdfAndSavedReport)
     EXPECT_GT(directInked, 500);
     EXPECT_NEAR(inked, directInked, directInked / 5) << "the saved page draws like the rendered one";
     ASSERT_TRUE(exportPdf(back, dir.filePath("copia.pdf"), &err)) << err.toStdString();
+}
+
+TEST(ReportEngine, PdfToAFullDiskKeepsThePreviousFile)
+{
+    const Document doc = tabular(salesRows(95), true)->render();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("lista.pdf");
+    QString err;
+    ASSERT_TRUE(exportPdf(doc, pdf, &err)) << err.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray anterior = f.readAll();
+    f.close();
+    {
+        qv::testing::FileSizeLimit cheio(2048);
+        EXPECT_FALSE(exportPdf(doc, pdf, &err));
+    }
+    EXPECT_TRUE(err.startsWith("Não foi possível gravar o arquivo ")) << err.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), anterior);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.pdf"});
 }
 
 TEST(ReportEngine, RichTextLetterBody)
