@@ -1,4 +1,5 @@
 // Rotulex: product labels on thermal label printers, from the shop's database.
+#include "qv/traducao.h"
 #include "rotulex/tfprincipal.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    qv::ui::carregarTraducoesQt(app);
     QApplication::setApplicationName(QStringLiteral("Rotulex"));
     rotulex::TFPrincipal w;
     w.show();

@@ -1,10 +1,12 @@
 #include "mainwindow.h"
+#include "qv/traducao.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    qv::ui::carregarTraducoesQt(app);
     QApplication::setApplicationName(QStringLiteral("Pagelune"));
     qv::viewer::RegisterAssociation(QCoreApplication::applicationFilePath());
     QStringList args = QCoreApplication::arguments();

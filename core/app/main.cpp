@@ -7,6 +7,7 @@
 #include "qv/sales/registro.h"
 #endif
 #include "qv/startup/mainprogram.h"
+#include "qv/traducao.h"
 #ifdef QV_COM_STOCK
 #include "qv/stock/registro.h"
 #endif
@@ -16,6 +17,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    qv::ui::carregarTraducoesQt(app);
     [[maybe_unused]] auto &registro = qv::mainwindow::RegistroJanelas::global();
 #ifdef QV_COM_STOCK
     qv::stock::registrarJanelasEstoque(registro);
