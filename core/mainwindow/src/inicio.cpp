@@ -143,9 +143,10 @@ void abrirChequesHoje(qv::db::ClientDataset &cds, Connection &c, const QDate &ho
 {
     cds.close();
     cds.setCommandText(QStringLiteral("SELECT * FROM CHEQUES_SEL(:DATA,:DATA2)"));
-    // the procedure takes its period as "between DATA and DATA2": the earlier date first
-    cds.setParam(QStringLiteral("DATA"), hoje.addDays(-2));
-    cds.setParam(QStringLiteral("DATA2"), hoje);
+    // today and two days back, in this order: the procedure takes its two dates either way
+    // round (databases made by earlier builds get that body at start)
+    cds.setParam(QStringLiteral("DATA"), hoje);
+    cds.setParam(QStringLiteral("DATA2"), hoje.addDays(-2));
     cds.open(c);
 }
 

@@ -9,6 +9,7 @@
 #include "qv/format.h"
 #include "qv/mainwindow/atualizacao.h"
 #include "qv/mainwindow/inicio.h"
+#include "qv/schema/upgrade.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -131,6 +132,37 @@ TEST(Paineis, ContasDoPeriodoECheques)
     EXPECT_FALSE(w.Timer1->isActive());
     EXPECT_FALSE(w.PANEL_APAGAR->isHidden());
     EXPECT_FALSE(w.Panel_cheques->isHidden());
+}
+
+// Cheques due yesterday and three days ago, on databases whose CHEQUES_SEL came from
+// earlier installations with either order of its two dates: the start brings the body
+// up to date, and the panel lists yesterday's cheque only.
+TEST(Paineis, ChequesDoPeriodoComOProcedimentoDeQualquerInstalacao)
+{
+    const char *corpoAntigo = "CREATE OR ALTER PROCEDURE CHEQUES_SEL (DATA DATE, DATA2 DATE) RETURNS (EMISSAO_CHQ DATE, "
+                              "PROPRI_CHQ VARCHAR(60), BOMPARA_CHQ DATE, VALOR_CHQ DOUBLE PRECISION, BANCO VARCHAR(30), "
+                              "N_CHQ VARCHAR(10), STATUS_CHQ VARCHAR(15), DATA_POSTADO DATE, AUTCOD_CHQ INTEGER) AS "
+                              "BEGIN FOR SELECT EMISSAO_CHQ, PROPRI_CHQ, BOMPARA_CHQ, VALOR_CHQ, BANCO, N_CHQ, STATUS_CHQ, "
+                              "DATA_POSTADO, AUTCOD_CHQ FROM CHEQUES_PRE WHERE BOMPARA_CHQ BETWEEN %1 AND "
+                              "DATA_COMPEN IS NULL INTO :EMISSAO_CHQ, :PROPRI_CHQ, :BOMPARA_CHQ, :VALOR_CHQ, :BANCO, "
+                              ":N_CHQ, :STATUS_CHQ, :DATA_POSTADO, :AUTCOD_CHQ DO SUSPEND; END";
+    // (today, today - 2) as the main window passes them, and the reverse
+    for (const char *periodo : {":DATA2 AND :DATA", ":DATA AND :DATA2"}) {
+        SCOPED_TRACE(periodo);
+        qvtest::Ambiente a;
+        a.logar(1);
+        const QDate hoje = QDate::currentDate();
+        inserirCheque(a.con(), 1, hoje.addDays(-1), 80);
+        inserirCheque(a.con(), 2, hoje.addDays(-3), 999);
+        a.con().exec(QString::fromLatin1(corpoAntigo).arg(QString::fromLatin1(periodo)));
+        const auto r = qv::schema::atualizarBanco(a.con(), [](const QString &) {});
+        ASSERT_TRUE(r.ok) << r.erro.toStdString();
+        TForm1 &w = a.criar();
+        w.FormShow();
+        EXPECT_FALSE(w.Panel_cheques->isHidden());
+        EXPECT_EQ(w.CDS_CHQHOJE.recordCount(), 1);
+        EXPECT_EQ(w.LBL_TOTALCHQ->text(), QStringLiteral("R$ 80,00"));
+    }
 }
 
 TEST(Paineis, SoChequesMostraSoOPainelDeCheques)

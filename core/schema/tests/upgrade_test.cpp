@@ -283,3 +283,53 @@ TEST(UpgradeChain, WidensWhatThisProgramNeedsOnOlderDatabases)
     Transaction tr(c, qv::db::TransactionMode::ReadOnly);
     EXPECT_EQ(qv::db::selectValue(tr, QStringLiteral("SELECT SENHA FROM OPERADOR")).toString(), QStringLiteral("abc"));
 }
+
+TEST(UpgradeChain, TheChequesPanelProcedureTakesItsDatesInEitherOrder)
+{
+    TestDatabase db;
+    auto &c = db.connection();
+    const auto fonte = [&] {
+        Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        return qv::db::selectRow(tr, QStringLiteral("SELECT RDB$PROCEDURE_SOURCE AS FONTE, RDB$RECORD_VERSION AS VERSAO "
+                                                    "FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'CHEQUES_SEL'"))
+            .value();
+    };
+    const auto cheques = [&](const QDate &a, const QDate &b) {
+        Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        return qv::db::selectRows(tr, QStringLiteral("SELECT AUTCOD_CHQ FROM CHEQUES_SEL(:A, :B)"),
+                                  {{QStringLiteral("A"), a}, {QStringLiteral("B"), b}})
+            .size();
+    };
+    const QDate hoje(2025, 6, 10);
+    c.exec(QStringLiteral("INSERT INTO CHEQUES_PRE (AUTCOD_CHQ, BOMPARA_CHQ, VALOR_CHQ) VALUES (1, :D, 10)"),
+           {{QStringLiteral("D"), hoje.addDays(-1)}});
+    c.exec(QStringLiteral("INSERT INTO CHEQUES_PRE (AUTCOD_CHQ, BOMPARA_CHQ, VALOR_CHQ) VALUES (2, :D, 20)"),
+           {{QStringLiteral("D"), hoje.addDays(-3)}});
+    // a new database: either order
+    EXPECT_EQ(cheques(hoje, hoje.addDays(-2)), 1u);
+    EXPECT_EQ(cheques(hoje.addDays(-2), hoje), 1u);
+
+    // an earlier build's body, which took the earlier date first only
+    const QString novo = fonte().value(QStringLiteral("FONTE")).toString();
+    c.exec(QStringLiteral("ALTER PROCEDURE CHEQUES_SEL (DATA DATE, DATA2 DATE) RETURNS (EMISSAO_CHQ DATE, "
+                          "PROPRI_CHQ VARCHAR(60), BOMPARA_CHQ DATE, VALOR_CHQ DOUBLE PRECISION, BANCO VARCHAR(30), "
+                          "N_CHQ VARCHAR(10), STATUS_CHQ VARCHAR(15), DATA_POSTADO DATE, AUTCOD_CHQ INTEGER) AS "
+                          "BEGIN FOR SELECT EMISSAO_CHQ, PROPRI_CHQ, BOMPARA_CHQ, VALOR_CHQ, BANCO, N_CHQ, STATUS_CHQ, "
+                          "DATA_POSTADO, AUTCOD_CHQ FROM CHEQUES_PRE WHERE BOMPARA_CHQ BETWEEN :DATA AND :DATA2 AND "
+                          "DATA_COMPEN IS NULL INTO :EMISSAO_CHQ, :PROPRI_CHQ, :BOMPARA_CHQ, :VALOR_CHQ, :BANCO, "
+                          ":N_CHQ, :STATUS_CHQ, :DATA_POSTADO, :AUTCOD_CHQ DO SUSPEND; END"));
+    EXPECT_EQ(cheques(hoje, hoje.addDays(-2)), 0u);
+
+    // the start brings the current body, without a message
+    const Rodada primeira = upgrade(c);
+    ASSERT_TRUE(primeira.result.ok) << primeira.result.erro.toStdString();
+    EXPECT_TRUE(primeira.messages.isEmpty());
+    const QVariantMap depois = fonte();
+    EXPECT_EQ(depois.value(QStringLiteral("FONTE")).toString(), novo);
+    EXPECT_EQ(cheques(hoje, hoje.addDays(-2)), 1u);
+
+    // the next start finds it current and leaves the row alone
+    const Rodada segunda = upgrade(c);
+    ASSERT_TRUE(segunda.result.ok) << segunda.result.erro.toStdString();
+    EXPECT_EQ(fonte().value(QStringLiteral("VERSAO")), depois.value(QStringLiteral("VERSAO")));
+}
