@@ -1,6 +1,8 @@
 #include "qv/company/empresa.h"
 
 #include "qv/db/connection.h"
+#include "qv/db/types.h"
+#include "qv/decimal.h"
 #include "qv/db/error.h"
 #include "qv/db/transaction.h"
 #include "qv/messages.h"
@@ -51,6 +53,43 @@ QString nomeJuros(int tipoJur)
     return tipoJur == 1 ? QStringLiteral("Juros Simples") : QStringLiteral("Juros Composto");
 }
 
+QString legendaNumerica(const QString &coluna)
+{
+    if (coluna == QLatin1String("COMIS_PADRAO_AV"))
+        return QStringLiteral("Comissão P/ Vendas à vista");
+    if (coluna == QLatin1String("COMIS_PADRAO_AP"))
+        return QStringLiteral("Comissão P/ Vendas A Prazo");
+    if (coluna == QLatin1String("TX_JUROS"))
+        return QStringLiteral("Taxa");
+    return {};
+}
+
+QString campoNumericoInvalido(const QVariantMap &valores)
+{
+    for (const char *c : {"COMIS_PADRAO_AV", "COMIS_PADRAO_AP", "TX_JUROS"}) {
+        const QVariant v = valores.value(QString::fromLatin1(c));
+        if (v.typeId() != QMetaType::QString)
+            continue; // absent, null or already a number
+        const QString t = v.toString().trimmed();
+        if (!t.isEmpty() && !qv::Decimal::parse(t))
+            return QString::fromLatin1(c);
+    }
+    return {};
+}
+
+namespace {
+// The numeric boxes' texts as numbers: the commissions as decimals, the rate as floating.
+QVariant valorNumerico(const QString &coluna, const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return v;
+    const auto d = qv::Decimal::parse(v.toString().trimmed());
+    if (!d)
+        return QVariant();
+    return coluna == QLatin1String("TX_JUROS") ? QVariant(d->toDouble()) : qv::db::toVariant(*d);
+}
+} // namespace
+
 CadastroEmpresa::CadastroEmpresa(qv::db::ClientDataset &cds, qv::db::Connection &conexao, ContextoEmpresa ctx)
     : m_cds(cds), m_conexao(conexao), m_ctx(std::move(ctx))
 {
@@ -80,6 +119,10 @@ void CadastroEmpresa::alterar()
 
 bool CadastroEmpresa::salvar(const QVariantMap &valores, bool jurosSimples, bool usarOS, QWidget *parent)
 {
+    if (const QString col = campoNumericoInvalido(valores); !col.isEmpty()) {
+        Messages::warning(msg::NumeroInvalido.arg(legendaNumerica(col)), parent);
+        return false;
+    }
     const DocumentoVerificado doc = verificarDocumento(valores.value(QStringLiteral("CNPJ_EMP")).toString());
     if (!doc.valido()) {
         Messages::warning(doc.mensagem(), parent);
@@ -90,7 +133,7 @@ bool CadastroEmpresa::salvar(const QVariantMap &valores, bool jurosSimples, bool
         for (auto it = valores.begin(); it != valores.end(); ++it) {
             if (!m_cds.hasField(it.key()) || m_cds.field(it.key()).readOnly)
                 continue;
-            QVariant v = it.value();
+            QVariant v = legendaNumerica(it.key()).isEmpty() ? it.value() : valorNumerico(it.key(), it.value());
             if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
                 v = QVariant();
             m_cds.setValue(it.key(), v);

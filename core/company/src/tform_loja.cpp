@@ -3,6 +3,7 @@
 #include "qv/db/types.h"
 #include "qv/decimal.h"
 #include "qv/format.h"
+#include "qv/maiusculas.h"
 #include "qv/messages.h"
 #include "qv/validation/cpfcnpj.h"
 
@@ -28,7 +29,7 @@ struct Campo
     const char *coluna;
     const char *legenda;
     int tamanho;
-    bool maiusculas; // a-z typed become capitals
+    bool maiusculas; // typed letters become capitals, accented ones too
     int linha, coluna_grade, largura;
 };
 
@@ -72,14 +73,6 @@ const QStringList kUFs{QStringLiteral("AC"), QStringLiteral("AL"), QStringLitera
 bool numerico(const QString &c)
 {
     return c == QLatin1String("COMIS_PADRAO_AV") || c == QLatin1String("COMIS_PADRAO_AP") || c == QLatin1String("TX_JUROS");
-}
-
-QString maiusculasAZ(QString s)
-{
-    for (QChar &ch : s)
-        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
-            ch = QChar(ch.unicode() - 32);
-    return s;
 }
 
 } // namespace
@@ -129,11 +122,7 @@ void TForm_loja::montar()
             grade->addLayout(caixa, c.linha, c.coluna_grade, 1, c.largura);
         }
         if (c.maiusculas)
-            connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-                const int pos = e->cursorPosition();
-                e->setText(maiusculasAZ(t));
-                e->setCursorPosition(pos);
-            });
+            qv::ui::tornarMaiusculas(e);
         e->installEventFilter(this);
         m_ordem << e;
     }
@@ -250,15 +239,7 @@ QVariantMap TForm_loja::valoresTela() const
         QString t = it.value()->text();
         if (c.startsWith(QLatin1String("CEP")) && qv::SemPontuacaoCPFCNPJ(t).isEmpty())
             t.clear(); // only the mask's literals
-        if (numerico(c)) {
-            const std::optional<qv::Decimal> d = qv::Decimal::parse(t.trimmed());
-            if (c == QLatin1String("TX_JUROS"))
-                m.insert(c, d ? QVariant(d->toDouble()) : QVariant());
-            else
-                m.insert(c, d ? qv::db::toVariant(*d) : QVariant());
-        } else {
-            m.insert(c, t);
-        }
+        m.insert(c, t); // the numeric boxes as typed: the record's logic reads and checks them
     }
     m.insert(QStringLiteral("REG_EMP"), CMB_REGIME->currentText());
     return m;
@@ -273,8 +254,11 @@ void TForm_loja::alterar()
 
 bool TForm_loja::salvar()
 {
-    if (!m_logica.salvar(valoresTela(), RB_SIMPLES->isChecked(), CHK_OS->isChecked(), this)) {
-        if (!verificarDocumento(m_caixas.value(QStringLiteral("CNPJ_EMP"))->text()).valido())
+    const QVariantMap valores = valoresTela();
+    if (!m_logica.salvar(valores, RB_SIMPLES->isChecked(), CHK_OS->isChecked(), this)) {
+        if (const QString col = campoNumericoInvalido(valores); !col.isEmpty())
+            m_caixas.value(col)->setFocus();
+        else if (!verificarDocumento(m_caixas.value(QStringLiteral("CNPJ_EMP"))->text()).valido())
             m_caixas.value(QStringLiteral("CNPJ_EMP"))->setFocus();
         return false;
     }
@@ -301,6 +285,16 @@ bool TForm_loja::documentoSaiu()
     }
     e->setText(d.tipo == Documento::Vazio ? QString() : d.exibido);
     return true;
+}
+
+bool TForm_loja::numeroSaiu(QLineEdit *e)
+{
+    const QString col = campoNumericoInvalido({{e->objectName(), e->text()}});
+    if (col.isEmpty() || e->isReadOnly())
+        return true;
+    Messages::warning(msg::NumeroInvalido.arg(legendaNumerica(col)), this);
+    e->setFocus();
+    return false;
 }
 
 void TForm_loja::showEvent(QShowEvent *e)
@@ -336,6 +330,11 @@ bool TForm_loja::eventFilter(QObject *o, QEvent *e)
             if (fe->reason() != Qt::PopupFocusReason && fe->reason() != Qt::ActiveWindowFocusReason)
                 QMetaObject::invokeMethod(this, [this] { documentoSaiu(); }, Qt::QueuedConnection);
         }
+    }
+    if (edit && numerico(edit->objectName()) && e->type() == QEvent::FocusOut && !edit->isReadOnly()) {
+        auto *fe = static_cast<QFocusEvent *>(e);
+        if (fe->reason() != Qt::PopupFocusReason && fe->reason() != Qt::ActiveWindowFocusReason)
+            QMetaObject::invokeMethod(this, [this, edit] { numeroSaiu(edit); }, Qt::QueuedConnection);
     }
     if (edit && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);

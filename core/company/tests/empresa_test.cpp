@@ -57,6 +57,15 @@ struct EmpresaTest : ::testing::Test
     }
 };
 
+// Types `texto` into `w` one character at a time, as a keyboard does (accents included).
+void digitar(QWidget *w, const QString &texto)
+{
+    for (const QChar c : texto) {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &k);
+    }
+}
+
 } // namespace
 
 TEST(Documento, CpfAndCnpjByLength)
@@ -151,13 +160,11 @@ TEST_F(EmpresaTest, ClosingWhileEditingIsRefusedAndClosingHandsTheMainWindowItsF
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(msgs.last(), msg::SalveOuCancele);
 
-    // typed letters a-z become capitals, accented ones stay
+    // typed letters become capitals, accented ones too
     QLineEdit *nome = w.caixa("NOME_FANT_EMP");
     nome->clear();
-    QTest::keyClicks(nome, QStringLiteral("esquina "));
-    QKeyEvent cedilha(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ç"));
-    QApplication::sendEvent(nome, &cedilha);
-    EXPECT_EQ(nome->text(), QStringLiteral("ESQUINA ç"));
+    digitar(nome, QStringLiteral("são joão ç"));
+    EXPECT_EQ(nome->text(), QStringLiteral("SÃO JOÃO Ç"));
     w.grab().save(grabDir() + QStringLiteral("/empresa.png"));
 
     // an invalid CNPJ typed: the save refuses it with the message
@@ -166,7 +173,8 @@ TEST_F(EmpresaTest, ClosingWhileEditingIsRefusedAndClosingHandsTheMainWindowItsF
     EXPECT_EQ(msgs.last(), msg::CnpjInvalido);
     w.caixa("CNPJ_EMP")->setText(QStringLiteral("11222333000181"));
     EXPECT_TRUE(w.salvar());
-    EXPECT_EQ(fantasia, QStringLiteral("ESQUINA ç"));
+    EXPECT_EQ(fantasia, QStringLiteral("SÃO JOÃO Ç"));
+    EXPECT_EQ(linha().value("NOME_FANT_EMP").toString(), QStringLiteral("SÃO JOÃO Ç"));
     EXPECT_EQ(linha().value("USAR_OS").toInt(), 1);
     EXPECT_EQ(linha().value("CEP_EMP").toString(), QStringLiteral("13.010-000"));
     EXPECT_DOUBLE_EQ(linha().value("TX_JUROS").toDouble(), 2.5);
@@ -193,4 +201,44 @@ TEST_F(EmpresaTest, CancelDiscardsTheChange)
     EXPECT_EQ(linha().value("NOME_FANT_EMP").toString(), QStringLiteral("ANTES"));
     w.close();
     EXPECT_FALSE(w.isVisible());
+}
+
+// The commission and interest-rate boxes take numbers only: a text that does not read as
+// one is refused with the message, the box keeps the focus and the stored rate stays.
+TEST_F(EmpresaTest, NumericBoxesRefuseTextAndKeepTheStoredRate)
+{
+    db.connection().exec(QStringLiteral("insert into EMPRESA (NOME_FANT_EMP, TX_JUROS, COMIS_PADRAO_AV) values ('LOJA', 3, 1.5)"));
+    TForm_loja w(CDS_LOJA, db.connection(), ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.alterar();
+    QLineEdit *taxa = w.caixa("TX_JUROS");
+    const QString mensagem = msg::NumeroInvalido.arg(QStringLiteral("Taxa"));
+    for (const char *ruim : {"abc", "1,2,3"}) {
+        SCOPED_TRACE(ruim);
+        qv::Messages::clearShown();
+        taxa->setFocus();
+        taxa->setText(QString::fromLatin1(ruim));
+        EXPECT_FALSE(w.salvar());
+        EXPECT_EQ(msgs.last(), mensagem);
+        EXPECT_TRUE(taxa->hasFocus());
+        EXPECT_TRUE(w.BTN_SALVAR->isEnabled()); // still editing, nothing lost
+        EXPECT_DOUBLE_EQ(linha().value("TX_JUROS").toDouble(), 3.0);
+        // leaving the box says the same and brings the focus back
+        qv::Messages::clearShown();
+        w.caixa("NOME_FANT_EMP")->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(msgs.last(), mensagem);
+        EXPECT_TRUE(taxa->hasFocus());
+    }
+    taxa->setText(QStringLiteral("2,5"));
+    w.caixa("COMIS_PADRAO_AV")->setText(QStringLiteral("x"));
+    EXPECT_FALSE(w.salvar());
+    EXPECT_EQ(msgs.last(), msg::NumeroInvalido.arg(QStringLiteral("Comissão P/ Vendas à vista")));
+    EXPECT_TRUE(w.caixa("COMIS_PADRAO_AV")->hasFocus());
+    w.caixa("COMIS_PADRAO_AV")->setText(QString());
+    EXPECT_TRUE(w.salvar());
+    EXPECT_DOUBLE_EQ(linha().value("TX_JUROS").toDouble(), 2.5);
+    EXPECT_TRUE(linha().value("COMIS_PADRAO_AV").isNull()); // an emptied box is stored empty
+    EXPECT_EQ(w.caixa("TX_JUROS")->text(), QStringLiteral("2,5"));
 }

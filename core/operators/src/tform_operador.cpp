@@ -4,6 +4,7 @@
 #include "qv/db/clientdataset.h"
 #include "qv/db/error.h"
 #include "qv/format.h"
+#include "qv/maiusculas.h"
 #include "qv/messages.h"
 
 #include <QCheckBox>
@@ -22,18 +23,6 @@
 namespace qv::operators {
 
 using qv::db::ClientDataset;
-
-namespace {
-// Letters a to z typed into name fields become capitals; accented letters stay.
-QString maiusculasAZ(const QString &t)
-{
-    QString out = t;
-    for (QChar &c : out)
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-            c = QChar(c.unicode() - 32);
-    return out;
-}
-} // namespace
 
 TForm_operador::TForm_operador(qv::datamodule::TDM &dm, OperatorSession *session, int cfgMon, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_reg(dm, session, cfgMon)
@@ -163,17 +152,13 @@ TForm_operador::TForm_operador(qv::datamodule::TDM &dm, OperatorSession *session
     connect(BTN_EXCLUIR, &QPushButton::clicked, this, &TForm_operador::BTN_EXCLUIRClick);
     connect(btn_cancelar, &QPushButton::clicked, this, &TForm_operador::btn_cancelarClick);
 
-    connect(E_USUARIO, &QLineEdit::textEdited, this, [this](const QString &t) {
+    // the name turns into capitals as it is typed, accented letters too
+    qv::ui::tornarMaiusculas(E_USUARIO);
+    connect(E_USUARIO, &QLineEdit::textEdited, this, [this] {
         if (m_carregando)
             return;
-        const QString up = maiusculasAZ(t);
-        if (up != t) {
-            const int pos = E_USUARIO->cursorPosition();
-            E_USUARIO->setText(up);
-            E_USUARIO->setCursorPosition(pos);
-        }
         if (garantirEdicao())
-            m_reg.cds().setValue(QStringLiteral("USUARIO"), up);
+            m_reg.cds().setValue(QStringLiteral("USUARIO"), qv::ui::maiusculas(E_USUARIO->text()));
     });
     connect(E_SENHA, &QLineEdit::textEdited, this, [this] {
         if (m_carregando)

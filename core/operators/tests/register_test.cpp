@@ -185,9 +185,10 @@ TEST(OperatorWindow, PasswordRepeatAndButtons)
     EXPECT_FALSE(w.btn_novo->isEnabled());
     EXPECT_TRUE(w.BTN_SALVAR->isEnabled());
     EXPECT_EQ(w.LBL_NOMEOPERADOR->text(), "Não Definido");
-    w.E_USUARIO->setText("caio");
-    emit w.E_USUARIO->textEdited("caio");
-    EXPECT_EQ(w.E_USUARIO->text(), "CAIO");
+    // the name turns into capitals as typed, accented letters too
+    w.E_USUARIO->setText(QStringLiteral("são joão"));
+    emit w.E_USUARIO->textEdited(QStringLiteral("são joão"));
+    EXPECT_EQ(w.E_USUARIO->text(), QStringLiteral("SÃO JOÃO"));
     w.escolherNivel(1);
     EXPECT_EQ(w.LBL_NOMEOPERADOR->text(), "Administrador Diretor/Presidente");
     EXPECT_TRUE(w.caixas["AC_CAIXA"]->isChecked());
@@ -217,6 +218,7 @@ TEST(OperatorWindow, PasswordRepeatAndButtons)
     EXPECT_FALSE(w.MASK_REPSENHA->isVisibleTo(&w));
     ASSERT_TRUE(w.BTN_SALVARClick());
     EXPECT_EQ(msgs.last(), "Cadastro realizado com sucesso!");
+    EXPECT_EQ(w.registro().cds().value("USUARIO").toString(), QStringLiteral("SÃO JOÃO"));
     EXPECT_TRUE(w.btn_novo->isEnabled());
     EXPECT_TRUE(w.E_SENHA->text().isEmpty()); // a stored password is never shown
 

@@ -49,7 +49,17 @@ inline const QString CpfInvalido = QStringLiteral("CPF inválido");
 inline const QString CnpjInvalido = QStringLiteral("CNPJ inválido");
 inline const QString Gravados = QStringLiteral("Dados Gravados com Sucesso!");
 inline const QString SalveOuCancele = QStringLiteral("Você efetuou alterações. Favor SALVE ou CANCELE antes de Sair!");
+// A commission or the interest rate that does not read as a number (%1: the box's caption).
+inline const QString NumeroInvalido = QStringLiteral("O valor informado em \"%1\" não é um número válido.\r"
+                                                     "Informe somente números, por exemplo 2,5.");
 } // namespace msg
+
+// The boxes that take numbers only (the two commissions and the interest rate), with the
+// caption their message names.
+QString legendaNumerica(const QString &coluna); // empty for any other column
+// The first of those boxes whose text in `valores` does not read as a number (an empty
+// box is fine: it is stored empty); empty when all read.
+QString campoNumericoInvalido(const QVariantMap &valores);
 
 // The CPF/CNPJ box.
 enum class Documento { Vazio, Cpf, Cnpj, CpfInvalido, CnpjInvalido };
@@ -81,7 +91,8 @@ public:
     bool editando() const { return m_cds.isEditing() || m_cds.changeCount() > 0; }
     void alterar();               // "&ALTERAR": the record (a new one when the table is empty) in edit
     // "&SALVAR": `valores` are the boxes' values by column (TIPO_JUR and USAR_OS from the
-    // radio buttons and the box). Checks the CPF/CNPJ again, writes [UFCID_FISCOR] UF,
+    // radio buttons and the box; the numeric boxes as typed, "2,5"). Refuses a numeric box
+    // that does not read as a number, checks the CPF/CNPJ again, writes [UFCID_FISCOR] UF,
     // applies the record in one transaction. True when saved; otherwise the reason was shown
     // and the record stays in edit.
     bool salvar(const QVariantMap &valores, bool jurosSimples, bool usarOS, QWidget *parent = nullptr);

@@ -35,6 +35,9 @@ public:
     void cancelar();  // "&CANCELAR"
     // The CPF/CNPJ box was left: checks it (a message and the focus back when invalid).
     bool documentoSaiu();
+    // A commission or the interest-rate box was left: a text that is not a number is
+    // refused with a message and the box keeps the focus.
+    bool numeroSaiu(QLineEdit *e);
 
     QComboBox *CMB_UF = nullptr;         // the state list
     QComboBox *CMB_REGIME = nullptr;     // REG_EMP
