@@ -1,4 +1,5 @@
 // The installer command on a real file: creates, then refuses to overwrite.
+#include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/schema/schema.h"
 #include "qv/schema/testdatabase.h"
@@ -68,4 +69,33 @@ TEST(Installer, CreatesTheDatabaseAtTheCurrentVersionAndNeverOverwrites)
     const Result usage = runInstaller({}, home.path());
     EXPECT_EQ(usage.code, 2);
     EXPECT_TRUE(usage.err.startsWith(QStringLiteral("Uso: quorvel-criar-banco")));
+}
+
+TEST(Installer, ReadsTheLoginFromConfigIniAndNeverTakesAPasswordOnTheCommandLine)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    {
+        // written as the shop's old files are: section in other case, CR LF, a comma in the password
+        QFile ini(home.filePath(QStringLiteral("config.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Banco]\r\nUSUARIO_BD=qvdono\r\nSENHA_BD=abc,def\r\n");
+    }
+    const QString refused = home.filePath(QStringLiteral("DADOS/RECUSADO.FDB"));
+    const Result withPassword = runInstaller({QStringLiteral("--senha"), QStringLiteral("x"), refused}, home.path());
+    EXPECT_NE(withPassword.code, 0);
+    EXPECT_FALSE(QFile::exists(refused));
+
+    const QString file = home.filePath(QStringLiteral("DADOS/CONTROLE.FDB"));
+    const Result r = runInstaller({file}, home.path());
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    qv::db::prepareTestEnvironment();
+    qv::db::ConnectionParams params;
+    params.database = file;
+    params.user = QStringLiteral("SYSDBA");
+    qv::db::Connection c(params);
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    EXPECT_EQ(qv::db::selectValue(tr, QStringLiteral("SELECT TRIM(RDB$OWNER_NAME) FROM RDB$RELATIONS "
+                                                     "WHERE RDB$RELATION_NAME = 'OPERADOR'")).toString(),
+              QStringLiteral("QVDONO"));
 }

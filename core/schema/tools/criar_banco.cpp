@@ -1,20 +1,21 @@
 // quorvel-criar-banco <arquivo.fdb>: creates an empty CONTROLE.FDB at the current schema
 // version. Used by the installation on first use.
 //
-// Database login: --usuario / --senha, else the environment (QUORVEL_USUARIO_BD,
-// QUORVEL_SENHA_BD), else [BANCO] USUARIO_BD / SENHA_BD of config.ini in the data home,
-// else the user "SYSDBA" with an empty password (the embedded engine accepts any). There
-// is no built-in password.
+// Database login: the user from --usuario, else the environment (QUORVEL_USUARIO_BD),
+// else [BANCO] USUARIO_BD of config.ini in the data home, else "SYSDBA"; the password from
+// the environment (QUORVEL_SENHA_BD), else [BANCO] SENHA_BD of config.ini, else empty (the
+// embedded engine accepts any). The password is never taken on the command line, where
+// every user of the machine could read it; there is no built-in password.
 #include "qv/datahome.h"
 #include "qv/db/environment.h"
 #include "qv/db/error.h"
 #include "qv/schema/schema.h"
+#include "qv/settings/inifile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QTextStream>
 #include <QElapsedTimer>
 
@@ -25,8 +26,7 @@ QString lerConfig(const QString &key)
     const QString ini = qv::findCaseInsensitive(qv::dataHome(), QStringLiteral("config.ini"));
     if (!QFileInfo::exists(ini))
         return {};
-    QSettings s(ini, QSettings::IniFormat);
-    return s.value(QStringLiteral("BANCO/") + key).toString().trimmed();
+    return qv::IniFile(ini).readString(QStringLiteral("BANCO"), key).trimmed();
 }
 
 QString primeiroPreenchido(std::initializer_list<QString> valores)
@@ -52,16 +52,14 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     QCommandLineOption usuario(QStringLiteral("usuario"), QStringLiteral("Usuário do banco de dados."),
                                QStringLiteral("nome"));
-    QCommandLineOption senha(QStringLiteral("senha"), QStringLiteral("Senha do usuário do banco de dados."),
-                             QStringLiteral("senha"));
     parser.addOption(usuario);
-    parser.addOption(senha);
     parser.addPositionalArgument(QStringLiteral("arquivo"), QStringLiteral("Caminho do arquivo .fdb a criar."));
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1) {
-        err << "Uso: quorvel-criar-banco [--usuario NOME] [--senha SENHA] <arquivo.fdb>\n";
+        err << "Uso: quorvel-criar-banco [--usuario NOME] <arquivo.fdb>\n"
+               "A senha do banco vem de QUORVEL_SENHA_BD ou de SENHA_BD em [BANCO] do config.ini.\n";
         return 2;
     }
     const QString caminho = QFileInfo(args.first()).absoluteFilePath();
@@ -78,8 +76,7 @@ int main(int argc, char **argv)
     params.database = caminho;
     params.user = primeiroPreenchido({parser.value(usuario), qEnvironmentVariable("QUORVEL_USUARIO_BD"),
                                       lerConfig(QStringLiteral("USUARIO_BD")), QStringLiteral("SYSDBA")});
-    params.password = primeiroPreenchido({parser.value(senha), qEnvironmentVariable("QUORVEL_SENHA_BD"),
-                                          lerConfig(QStringLiteral("SENHA_BD"))});
+    params.password = primeiroPreenchido({qEnvironmentVariable("QUORVEL_SENHA_BD"), lerConfig(QStringLiteral("SENHA_BD"))});
 
     try {
         qv::db::prepareEmbedded(qv::dataPath(QStringLiteral("firebird")));

@@ -1,14 +1,24 @@
+#include "qv/config/configini.h"
 #include "qv/datamodule/testing.h"
+#include "qv/messages.h"
+#include "qv/testing/filesizelimit.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/operators/operatorsession.h"
 #include "qv/startup/safetycopy.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace qv::startup;
 using qv::datamodule::TestDataModule;
@@ -96,6 +106,152 @@ TEST(SafetyCopy, AFailedCopyKeepsTheOldOne)
     QFile g(dest);
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_EQ(g.readAll(), "antiga");
+}
+
+QByteArray conteudo(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+void gravar(const QString &file, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A stand-in for gbak: records its pid, writes half a file where a restore would write
+// the database, then does what `corpo` says (sleep for ever, fail...).
+QString gbakSubstituto(const QString &dir, const QByteArray &corpo)
+{
+    const QString script = dir + "/gbak";
+    gravar(script, "#!/bin/sh\n"
+                   "echo $$ >> \"" + QFile::encodeName(dir) + "/pids\"\n"
+                   "if [ \"$1\" = \"-c\" ]; then eval \"ultimo=\\${$#}\"; printf metade > \"$ultimo\"; "
+                   "touch \"" + QFile::encodeName(dir) + "/restaurando\"; fi\n" + corpo + "\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return script;
+}
+
+void encerrarSubstitutos(const QString &dir)
+{
+    for (const QByteArray &pid : conteudo(dir + "/pids").split('\n'))
+        if (pid.toInt() > 0)
+            ::kill(pid.toInt(), SIGKILL);
+}
+
+QStringList arquivosDaPasta(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden);
+}
+
+TEST(SafetyCopy, TimeLimitSetting)
+{
+    qv::datamodule::TestHome home;
+    qv::config::ConfigIni ini;
+    EXPECT_EQ(tempoLimiteCopiaMs(), 10 * 60 * 1000);
+    const std::pair<const char *, int> casos[] = {{"2", 2 * 60000}, {"30", 30 * 60000}, {"0", 10 * 60000},
+                                                  {"-5", 10 * 60000}, {"abc", 10 * 60000}, {"", 10 * 60000}};
+    for (const auto &[texto, ms] : casos) {
+        ini.arquivo().writeString("BANCO", "TEMPO_COPIA_SEGURANCA", texto);
+        EXPECT_EQ(tempoLimiteCopiaMs(), ms) << texto;
+    }
+}
+
+TEST(SafetyCopy, AFullDiskKeepsTheOldCopy)
+{
+    TestDataModule t;
+    const QString dest = caminhoCopiaMaquina();
+    gravar(dest, "antiga");
+    QString erro;
+    {
+        qv::testing::FileSizeLimit cheio(64 * 1024);
+        EXPECT_FALSE(copiarBanco(t.db.path(), "SYSDBA", "", dest, &erro));
+    }
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(conteudo(dest), "antiga");
+    EXPECT_EQ(arquivosDaPasta(QFileInfo(dest).absolutePath()), QStringList{"ctrlseg.fdb"});
+    // with room again the copy is made
+    ASSERT_TRUE(copiarBanco(t.db.path(), "SYSDBA", "", dest, &erro)) << erro.toStdString();
+    EXPECT_EQ(operadores(dest), 0);
+}
+
+TEST(SafetyCopy, AGbakThatNeverEndsIsStoppedAtTheLimit)
+{
+    qv::datamodule::TestHome home;
+    QTemporaryDir bin;
+    qputenv("QV_GBAK", gbakSubstituto(bin.path(), "exec sleep 600").toUtf8());
+    const QString dest = caminhoCopiaMaquina();
+    gravar(dest, "antiga");
+    QString erro;
+    int chamadas = 0;
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(copiarBanco(home.path() + "/DADOS/CONTROLE.FDB", "SYSDBA", "", dest, &erro, 1500,
+                             [&](qint64) { ++chamadas; }));
+    const qint64 gasto = relogio.elapsed();
+    qunsetenv("QV_GBAK");
+    encerrarSubstitutos(bin.path());
+    EXPECT_GE(gasto, 1500);
+    EXPECT_LT(gasto, 8000);
+    EXPECT_GE(chamadas, 5) << "the window is given time to paint while it waits";
+    EXPECT_TRUE(erro.contains("não terminou em 1 minuto")) << erro.toStdString();
+    EXPECT_EQ(conteudo(dest), "antiga");
+    EXPECT_EQ(arquivosDaPasta(QFileInfo(dest).absolutePath()), QStringList{"ctrlseg.fdb"});
+}
+
+TEST(SafetyCopy, TheExitCommandTellsTheOperatorWhenTheCopyFails)
+{
+    TestDataModule t;
+    QTemporaryDir bin;
+    qputenv("QV_GBAK", gbakSubstituto(bin.path(), "echo 'gbak: disco sem espaço' >&2; exit 1").toUtf8());
+    gravar(caminhoCopiaMaquina(), "antiga");
+    envelhecer(caminhoCopiaMaquina(), 5);
+    gravar(caminhoCopiaDados(), "antiga dos dados");
+    qv::ScriptedMessages msgs;
+    EXPECT_FALSE(copiasDeSeguranca(t.dm));
+    qunsetenv("QV_GBAK");
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.last().startsWith("A cópia de segurança do banco de dados não foi feita.")) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().contains("disco sem espaço")) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().endsWith("A cópia anterior foi mantida.")) << msgs.last().toStdString();
+    EXPECT_EQ(conteudo(caminhoCopiaMaquina()), "antiga");
+    EXPECT_EQ(conteudo(caminhoCopiaDados()), "antiga dos dados");
+    EXPECT_TRUE(t.dm.CONEX.isOpen());
+}
+
+// The program that is killed in the next test: a copy through the stand-in gbak.
+TEST(SafetyCopy, KilledChild)
+{
+    const QByteArray dest = qgetenv("QV_TESTE_COPIA_DESTINO");
+    if (dest.isEmpty())
+        GTEST_SKIP() << "run by KillNineDuringACopyLeavesThePreviousCopy";
+    copiarBanco(QStringLiteral("/nao/importa.fdb"), "SYSDBA", "", QString::fromUtf8(dest), nullptr, 600000);
+}
+
+TEST(SafetyCopy, KillNineDuringACopyLeavesThePreviousCopy)
+{
+    QTemporaryDir dir;
+    const QString dest = dir.path() + "/copia_seguranca/ctrlseg.fdb";
+    gravar(dest, "antiga");
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QV_GBAK", gbakSubstituto(dir.path(), "exec sleep 600"));
+    env.insert("QV_TESTE_COPIA_DESTINO", dest);
+    filho.setProcessEnvironment(env);
+    filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SafetyCopy.KilledChild"});
+    ASSERT_TRUE(filho.waitForStarted());
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!QFile::exists(dir.path() + "/restaurando") && relogio.elapsed() < 10000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(dir.path() + "/restaurando"));
+    ::kill(pid_t(filho.processId()), SIGKILL);
+    filho.waitForFinished();
+    encerrarSubstitutos(dir.path());
+    EXPECT_EQ(conteudo(dest), "antiga");
 }
 
 TEST(Close, LogoffClosesTheRowAndReleasesTheConnection)

@@ -8,10 +8,17 @@
 //    first one is, so its date always tells when its contents were taken.
 // A copy is taken with the engine's backup and restore (gbak, through the same private
 // embedded root, or through the server for a remote database), so it is consistent while
-// other workstations keep writing; it is written to a temporary file first and replaces
-// the old copy only when complete.
+// other workstations keep writing; it is written to a temporary file beside the old copy
+// and replaces it only when complete (a failure, a time-out, a full disk or a killed
+// program leave the old copy as it was).
+//
+// The wait for gbak is bounded: config.ini [BANCO] TEMPO_COPIA_SEGURANCA, in minutes
+// (10 when missing or not a positive number). While it copies the exit command shows a
+// small window saying so (the main window keeps painting); when the copy cannot be made
+// the operator is told and the previous copy stays.
 #include <QDate>
 #include <QString>
+#include <functional>
 
 namespace qv::datamodule { class TDM; }
 namespace qv::operators { struct OperatorSession; }
@@ -25,13 +32,33 @@ QString caminhoCopiaDados();    // qv::dataPath("DADOS/ctrlseg.fdb")
 // before `hoje` (dates only).
 bool copiaVencida(const QString &copia, const QDate &hoje = QDate::currentDate());
 
-// Copies the database `database` (connection text, as CONEX opened it) into `destino`.
-// False on any failure (the old copy, if any, stays as it was); `erro` gets the reason.
-bool copiarBanco(const QString &database, const QString &user, const QString &password, const QString &destino,
-                 QString *erro = nullptr);
+inline constexpr int kTempoCopiaPadraoMin = 10;
 
-// The exit command: the copies when due; failures are ignored. True when copies were
-// written.
+// config.ini [BANCO] TEMPO_COPIA_SEGURANCA in milliseconds (the default when missing,
+// not a number or not positive).
+int tempoLimiteCopiaMs();
+
+// Called about ten times a second while a copy runs, with the milliseconds gone by; a
+// window uses it to keep painting.
+using AndamentoCopia = std::function<void(qint64 decorridoMs)>;
+
+// Copies the database `database` (connection text, as CONEX opened it) into `destino`,
+// waiting for gbak at most `limiteMs` (the setting when negative). False on any failure
+// or time-out (gbak is stopped; the old copy, if any, stays as it was); `erro` gets the
+// reason.
+bool copiarBanco(const QString &database, const QString &user, const QString &password, const QString &destino,
+                 QString *erro = nullptr, qint64 limiteMs = -1, const AndamentoCopia &andamento = {});
+
+enum class ResultadoCopias { NaoVencidas, Feitas, Falhou };
+
+// The copies when due, without any window: what happened, and in `erro` why a copy
+// failed.
+ResultadoCopias atualizarCopias(qv::datamodule::TDM &dm, const QDate &hoje, QString *erro = nullptr,
+                                const AndamentoCopia &andamento = {});
+
+// The exit command: the copies when due, with the small "copying" window when there is a
+// screen; a failure is told to the operator (qv::Messages) and the previous copies stay.
+// True when copies were written.
 bool copiasDeSeguranca(qv::datamodule::TDM &dm, const QDate &hoje = QDate::currentDate());
 
 // Closing the main window: "SAIU DO PROGRAMA" closes the operator's activity-log row when
