@@ -221,7 +221,13 @@ void Panel_recibo::TrocarCabecalho()
         if (!ok)
             return;
     }
-    CAMPO6->setText(nome);
+    // the answer is the name printed at the top of the receipt; the document line keeps
+    // the company's CNPJ
+    nome = nome.trimmed();
+    if (nome.isEmpty())
+        return;
+    m_empresa.nomeFantasia = nome;
+    LBL_LOJA->setText(nome);
 }
 
 Recibo Panel_recibo::recibo() const

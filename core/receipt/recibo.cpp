@@ -46,7 +46,7 @@ QStringList carregarCorrespondentes(QString *erro)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível encontrar o arquivo \"Rec.ini\" na sub-pasta \\dados na Pasta de Instalação do QUORVELNão será possível carregar os dados de Correspendente do campo");
+            *erro = QStringLiteral("Não foi possível encontrar o arquivo \"Rec.ini\" na sub-pasta \\dados na Pasta de Instalação do QUORVEL\rNão será possível carregar os dados de Correspendente do campo");
         return {};
     }
     QStringList out;

@@ -1,4 +1,5 @@
 #include "qv/receipt/panel_recibo.h"
+#include "qv/receipt/recini.h"
 
 #include "qv/datahome.h"
 #include "qv/messages.h"
@@ -10,6 +11,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -156,6 +158,7 @@ TEST_F(ReceiptTest, PanelBehaviour)
     p.preparar(empresa());
     ASSERT_FALSE(msgs.shown().empty()) << "a missing REC.INI is reported";
     EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Não foi possível encontrar o arquivo \"Rec.ini\"")));
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("QUORVEL\rNão será possível"))) << "its line break";
     EXPECT_EQ(p.ComboBox1->count(), 0);
 
     QFile rec(qv::dataPath(QStringLiteral("DADOS/REC.INI")));
@@ -209,14 +212,34 @@ TEST_F(ReceiptTest, PanelBehaviour)
     w2.show();
     EXPECT_EQ(w2.panel()->CMB_MODELO->currentText(), QStringLiteral("Mod. Bobina"));
 
-    // "Trocar Cabeçalho do Recibo" writes the answer into the document field.
+    // "Trocar Cabeçalho do Recibo": the answer is the name on top; the document line keeps
+    // the company's CNPJ, on the roll and on both page forms.
     p.perguntarTexto = [](const QString &title, const QString &label) {
         EXPECT_EQ(title, QStringLiteral("TROCANDO COM NOME DA LOJA POR OUTRO"));
         EXPECT_EQ(label, QStringLiteral("Informe o Nome"));
         return QStringLiteral("OUTRA LOJA");
     };
     p.TrocarCabecalho();
-    EXPECT_EQ(p.CAMPO6->text(), QStringLiteral("OUTRA LOJA"));
+    EXPECT_EQ(p.LBL_LOJA->text(), QStringLiteral("OUTRA LOJA"));
+    EXPECT_EQ(p.CAMPO6->text(), QStringLiteral("12.345.678/0001-90"));
+    p.Imprimir();
+    ASSERT_EQ(printed.size(), 3u);
+    const int topo = printed[2].indexOf(QStringLiteral("               OUTRA LOJA"));
+    EXPECT_EQ(topo, 1) << printed[2].join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(printed[2].contains(QStringLiteral("CNPJ: 12.345.678/0001-90")));
+    EXPECT_FALSE(printed[2].join(QLatin1Char('|')).contains(QStringLiteral("LOJA MODELO")));
+    for (Modelo m : {Modelo::Modelo1, Modelo::Modelo2}) {
+        Recibo r = p.recibo();
+        r.modelo = m;
+        const QStringList t = relatorioRecibo(r, p.empresa())->render().pages[0].texts();
+        EXPECT_TRUE(t.contains(QStringLiteral("OUTRA LOJA"))) << nomeModelo(m).toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("12.345.678/0001-90"))) << nomeModelo(m).toStdString();
+        EXPECT_FALSE(t.contains(QStringLiteral("LOJA MODELO"))) << nomeModelo(m).toStdString();
+    }
+    // a cancelled or empty answer changes nothing
+    p.perguntarTexto = [](const QString &, const QString &) { return QString(); };
+    p.TrocarCabecalho();
+    EXPECT_EQ(p.LBL_LOJA->text(), QStringLiteral("OUTRA LOJA"));
 
     // A value that is not a number is refused with a message and changes nothing.
     p.ED_VALOR->setText(QStringLiteral("abc"));
@@ -279,4 +302,26 @@ TEST_F(ReceiptTest, EnterWalksTheFieldsInOrder)
     }
     EXPECT_EQ(QApplication::focusWidget(), p.CMB_MODELO);
     EXPECT_FALSE(p.Memo2->toPlainText().contains(QLatin1Char('\n')));
+}
+
+// A new installation's REC.INI: written with the usual texts when DADOS has none, never
+// over a file the shop edited (whatever the case of its name).
+TEST_F(ReceiptTest, RecIniDefaults)
+{
+    const QString dados = m_home.path() + QStringLiteral("/DADOS");
+    ASSERT_TRUE(garantirRecIni(dados));
+    QString erro;
+    const QStringList itens = carregarCorrespondentes(&erro);
+    EXPECT_TRUE(erro.isEmpty());
+    EXPECT_EQ(itens, correspondentesPadrao());
+    EXPECT_TRUE(itens.contains(QStringLiteral("ao Pagamento da parcela de Nº")));
+
+    QFile::remove(dados + QStringLiteral("/REC.INI"));
+    QFile proprio(dados + QStringLiteral("/Rec.ini"));
+    ASSERT_TRUE(proprio.open(QIODevice::WriteOnly));
+    proprio.write("Mensalidade\r\n");
+    proprio.close();
+    ASSERT_TRUE(garantirRecIni(dados));
+    EXPECT_EQ(carregarCorrespondentes(), QStringList{QStringLiteral("Mensalidade")});
+    EXPECT_EQ(QDir(dados).entryList(QDir::Files).size(), 1);
 }

@@ -41,7 +41,8 @@ public:
     void ValorExit();                 // leaving the value: words box
     void ModeloChange();              // layout chosen
     void F6();                        // roll: toggle the stamp-and-signature lines
-    void TrocarCabecalho();           // "Trocar Cabeçalho do Recibo"
+    void TrocarCabecalho();           // "Trocar Cabeçalho do Recibo": another name on top
+    const DadosEmpresa &empresa() const { return m_empresa; } // what the receipts print of the shop
     void Imprimir();                  // "IMPRIMIR"
 
     Recibo recibo() const;
