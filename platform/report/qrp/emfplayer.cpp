@@ -262,7 +262,7 @@ struct DcState {
     QPointF winOrg, vpOrg;
     QSizeF winExt{1, 1}, vpExt{1, 1};
     QTransform world;
-    std::optional<QRegion> clip;        // device pixels of the picture
+    std::optional<QRegion> clip;        // target pixels, inside the page bound
     QPointF cp;
     bool clockwise = false;
 };
@@ -273,8 +273,8 @@ const QString kWin1252 = QStringLiteral(
 
 class Player {
 public:
-    Player(const QByteArray &emf, const EmfHeaderInfo &h, QPainter &painter, const QRectF &target)
-        : m_p(painter)
+    Player(const QByteArray &emf, const EmfHeaderInfo &h, QPainter &painter, const QRectF &target, EmfPlayStats *stats)
+        : m_p(painter), m_stats(stats)
     {
         m_data = reinterpret_cast<const uchar *>(emf.constData());
         m_size = quint32(qMin<quint64>(h.bytes, quint64(emf.size())));
@@ -282,8 +282,9 @@ public:
         QRectF frameDev(h.frame.left() / 100.0 * m_ppmm.width(), h.frame.top() / 100.0 * m_ppmm.height(),
                         (double(h.frame.right()) - h.frame.left()) / 100.0 * m_ppmm.width(),
                         (double(h.frame.bottom()) - h.frame.top()) / 100.0 * m_ppmm.height());
-        if (!(frameDev.width() > 0 && frameDev.height() > 0))
-            frameDev = QRectF(h.bounds.left(), h.bounds.top(), double(h.bounds.width()), double(h.bounds.height()));
+        if (!(frameDev.width() > 0 && frameDev.height() > 0))   // widths taken apart from QRect, which would overflow
+            frameDev = QRectF(h.bounds.left(), h.bounds.top(), double(h.bounds.right()) - h.bounds.left() + 1,
+                              double(h.bounds.bottom()) - h.bounds.top() + 1);
         if (!(frameDev.width() > 0 && frameDev.height() > 0))
             frameDev = QRectF(0, 0, 1, 1);
         m_base = QTransform::fromTranslate(-frameDev.left(), -frameDev.top())
@@ -295,6 +296,7 @@ public:
             m_origClipPath = painter.clipPath();
         const double s = std::sqrt(std::abs(m_base.determinant() * m_orig.determinant()));
         m_devToTarget = s > 0 && std::isfinite(s) ? s : 1;
+        m_bound = pageBound(target);
         m_objects.resize(qBound<int>(1, h.handles, 65535));
         m_st.font.font = defaultFont();
         m_st.font.height = 16;
@@ -311,8 +313,11 @@ public:
             if (type == EMR_EOF)
                 break;
             m_rec = Span{m_data + at, size};
-            if (at > 0 || type != EMR_HEADER)
+            if (at > 0 || type != EMR_HEADER) {
                 record(type);
+                if (m_stats)
+                    ++m_stats->records;
+            }
             at += size;
             if (++guard > 50'000'000)
                 break;
@@ -398,20 +403,15 @@ private:
         m_p.setTransform(m_orig);
         if (m_origClip)
             m_p.setClipPath(m_origClipPath);
-        else
-            m_p.setClipping(false);
         if (m_st.clip) {
-            // The region is taken to target pixels here; painting a scaled region is slow.
-            QVector<QRect> rects;
-            rects.reserve(m_st.clip->rectCount());
-            for (const QRect &r : *m_st.clip) {
-                const QRectF t = m_base.mapRect(QRectF(r));
-                rects << QRect(QPoint(int(std::lround(t.left())), int(std::lround(t.top()))),
-                               QPoint(int(std::lround(t.right())) - 1, int(std::lround(t.bottom())) - 1));
-            }
-            QRegion target;
-            target.setRects(rects.constData(), int(rects.size()));
-            m_p.setClipRegion(target, m_origClip ? Qt::IntersectClip : Qt::ReplaceClip);
+            // Kept in target pixels already: painting a scaled region is slow.
+            if (m_stats)
+                m_stats->largestClipRects = std::max(m_stats->largestClipRects, m_st.clip->rectCount());
+            // Replaced straight away: turning clipping off first made the raster engine
+            // keep the previous region (a second clip of a page was lost).
+            m_p.setClipRegion(*m_st.clip, m_origClip ? Qt::IntersectClip : Qt::ReplaceClip);
+        } else if (!m_origClip) {
+            m_p.setClipping(false);
         }
     }
 
@@ -569,8 +569,12 @@ private:
         }
         case EMR_OFFSETCLIPRGN:
             if (m_st.clip) {
-                const QPointF d = logicalToDevice().map(pointL(8)) - logicalToDevice().map(QPointF(0, 0));
-                m_st.clip->translate(int(std::lround(qBound(-1e7, d.x(), 1e7))), int(std::lround(qBound(-1e7, d.y(), 1e7))));
+                const QTransform t = logicalToDevice() * m_base;
+                const QPointF d = t.map(pointL(8)) - t.map(QPointF(0, 0));
+                const double lim = 4.0 * std::max(m_bound.width(), m_bound.height()) + 16;
+                m_st.clip->translate(int(std::lround(std::isfinite(d.x()) ? qBound(-lim, d.x(), lim) : 0.0)),
+                                     int(std::lround(std::isfinite(d.y()) ? qBound(-lim, d.y(), lim) : 0.0)));
+                m_st.clip = m_st.clip->intersected(m_bound);
                 m_clipDirty = true;
             }
             break;
@@ -906,25 +910,120 @@ private:
         return QRect(QPoint(c(i32(r)), c(i32(r + 4))), QPoint(c(i32(r + 8)) - 1, c(i32(r + 12)) - 1));
     }
 
-    static QRegion everything() { return QRegion(-10000000, -10000000, 20000000, 20000000); }
+    // The part of the target the painter's device can show, in target pixels, with a small
+    // margin. Every clip is cut to it before it becomes a region, so the work of a clip
+    // grows with the page and never with the sizes a record states.
+    QRect pageBound(const QRectF &target) const
+    {
+        QRectF b = target;
+        if (const QPaintDevice *dev = m_p.device()) {
+            bool invertible = false;
+            const QTransform back = m_orig.inverted(&invertible);
+            if (invertible && dev->width() > 0 && dev->height() > 0)
+                b = b.intersected(back.mapRect(QRectF(0, 0, dev->width(), dev->height())));
+        }
+        b = b.adjusted(-2, -2, 2, 2).intersected(QRectF(-1e6, -1e6, 2e6, 2e6));
+        if (!(b.width() > 0 && b.height() > 0))
+            return QRect(0, 0, 1, 1);
+        return QRect(QPoint(int(std::floor(b.left())), int(std::floor(b.top()))),
+                     QPoint(int(std::ceil(b.right())), int(std::ceil(b.bottom()))));
+    }
 
-    // A logical shape as device pixels.
+    QRegion everything() const { return QRegion(m_bound); }
+
+    // A device rectangle (the picture's own pixels) in target pixels, cut to the bound.
+    QRect deviceToTarget(const QRectF &device) const
+    {
+        const QRectF t = m_base.mapRect(device).intersected(QRectF(m_bound).adjusted(-1, -1, 1, 1));
+        if (!(t.width() > 0 && t.height() > 0))
+            return {};
+        return QRect(QPoint(int(std::lround(t.left())), int(std::lround(t.top()))),
+                     QPoint(int(std::lround(t.right())) - 1, int(std::lround(t.bottom())) - 1));
+    }
+
+    // Region data of a record (device pixels) in target pixels.
+    QRegion regionToTarget(const QRegion &device) const
+    {
+        QVector<QRect> rects;
+        rects.reserve(device.rectCount());
+        for (const QRect &r : device) {
+            const QRect t = deviceToTarget(QRectF(r.left(), r.top(), double(r.width()), double(r.height())));
+            if (t.isValid())
+                rects << t;
+        }
+        QRegion out;
+        out.setRects(rects.constData(), int(rects.size()));
+        return out.intersected(m_bound);
+    }
+
+    // A polygon cut to a rectangle (one pass per side); what lies outside the rectangle
+    // is replaced by stretches of its border, which fill nothing inside it.
+    static QPolygonF clipPolygon(const QPolygonF &in, const QRectF &r)
+    {
+        QPolygonF poly = in;
+        for (int side = 0; side < 4 && !poly.isEmpty(); ++side) {
+            auto inside = [&](const QPointF &p) {
+                switch (side) {
+                case 0: return p.x() >= r.left();
+                case 1: return p.x() <= r.right();
+                case 2: return p.y() >= r.top();
+                default: return p.y() <= r.bottom();
+                }
+            };
+            auto cross = [&](const QPointF &a, const QPointF &b) {
+                const double edge = side == 0 ? r.left() : side == 1 ? r.right() : side == 2 ? r.top() : r.bottom();
+                if (side < 2) {
+                    const double k = (edge - a.x()) / (b.x() - a.x());
+                    return QPointF(edge, a.y() + k * (b.y() - a.y()));
+                }
+                const double k = (edge - a.y()) / (b.y() - a.y());
+                return QPointF(a.x() + k * (b.x() - a.x()), edge);
+            };
+            QPolygonF out;
+            out.reserve(poly.size() + 4);
+            for (qsizetype i = 0; i < poly.size(); ++i) {
+                const QPointF &cur = poly[i];
+                const QPointF &prev = poly[(i + poly.size() - 1) % poly.size()];
+                const bool ci = inside(cur), pi = inside(prev);
+                if (ci != pi)
+                    out << cross(prev, cur);
+                if (ci)
+                    out << cur;
+            }
+            poly = out;
+        }
+        return poly;
+    }
+
+    // A logical shape as target pixels, cut to the page bound first.
     QRegion toRegion(const QPainterPath &logical) const
     {
-        const QTransform t = logicalToDevice();
+        const QTransform t = logicalToDevice() * m_base;
         if (t.type() <= QTransform::TxScale && logical.elementCount() == 5) {
             const QRectF r = logical.boundingRect();
             QPainterPath box;
             box.addRect(r);
             if (box == logical) {
-                const QRectF d = t.mapRect(r);
-                return QRegion(QRect(QPoint(int(std::lround(qBound(-1e7, d.left(), 1e7))), int(std::lround(qBound(-1e7, d.top(), 1e7)))),
-                                     QPoint(int(std::lround(qBound(-1e7, d.right(), 1e7))) - 1, int(std::lround(qBound(-1e7, d.bottom(), 1e7))) - 1)));
+                const QRectF d = t.mapRect(r).intersected(QRectF(m_bound));
+                if (!(d.width() > 0 && d.height() > 0))
+                    return {};
+                return QRegion(QRect(QPoint(int(std::lround(d.left())), int(std::lround(d.top()))),
+                                     QPoint(int(std::lround(d.right())) - 1, int(std::lround(d.bottom())) - 1)));
             }
         }
         QPolygonF poly = t.map(logical).toFillPolygon();
-        for (QPointF &p : poly)
-            p = QPointF(qBound(-1e7, p.x(), 1e7), qBound(-1e7, p.y(), 1e7));
+        for (const QPointF &p : poly)
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+                return {};
+        // Past this many corners a clip is taken as its bounding box: no page needs more.
+        constexpr qsizetype kMaxCorners = 100000;
+        if (poly.size() > kMaxCorners) {
+            const QRectF box = poly.boundingRect().intersected(QRectF(m_bound));
+            return box.isEmpty() ? QRegion() : QRegion(box.toAlignedRect());
+        }
+        poly = clipPolygon(poly, QRectF(m_bound));
+        if (poly.size() < 3)
+            return {};
         return QRegion(poly.toPolygon(), logical.fillRule());
     }
 
@@ -934,7 +1033,7 @@ private:
         switch (mode) {
         case RGN_AND: c = c ? c->intersected(r) : r; break;
         case RGN_OR: if (c) c = c->united(r); break;
-        case RGN_XOR: c = (c ? *c : everything()).xored(r); break;
+        case RGN_XOR: c = (c ? *c : everything()).xored(r).intersected(m_bound); break;
         case RGN_DIFF: c = (c ? *c : everything()).subtracted(r); break;
         case RGN_COPY: c = r; break;
         default: return;
@@ -954,7 +1053,7 @@ private:
             }
             return;
         }
-        combineClip(regionData(16, cb), mode);
+        combineClip(regionToTarget(regionData(16, cb)), mode);
     }
 
     // ---- drawing -----------------------------------------------------------
@@ -1500,6 +1599,8 @@ private:
     }
 
     QPainter &m_p;
+    EmfPlayStats *m_stats = nullptr;
+    QRect m_bound;   // target pixels the clip is cut to
     const uchar *m_data = nullptr;
     quint32 m_size = 0;
     Span m_rec;
@@ -1518,7 +1619,7 @@ private:
 
 } // namespace
 
-bool playEmf(const QByteArray &emf, QPainter &painter, const QRectF &target)
+bool playEmf(const QByteArray &emf, QPainter &painter, const QRectF &target, EmfPlayStats *stats)
 {
     const auto h = emfPageSize(emf);
     if (!h || !painter.isActive())
@@ -1528,7 +1629,7 @@ bool playEmf(const QByteArray &emf, QPainter &painter, const QRectF &target)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     {
-        Player player(emf, *h, painter, target);
+        Player player(emf, *h, painter, target, stats);
         player.run();
     }
     painter.restore();

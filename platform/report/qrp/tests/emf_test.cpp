@@ -3,6 +3,7 @@
 #include "testpages.h"
 #include "../emfformat.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,8 @@
 
 using namespace qv::qrp;
 using namespace qv::qrp::emf;
+using qrptest::EmfBuilder;
+using qrptest::floatField;
 
 namespace {
 
@@ -44,44 +47,6 @@ QByteArray utf16(const QString &s)
 {
     return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
 }
-
-// Writer of hand-made EMF images, as another program would produce them.
-class EmfBuilder {
-public:
-    EmfBuilder &rec(quint32 type, std::initializer_list<qint32> fields, const QByteArray &tail = {})
-    {
-        QByteArray r;
-        auto put = [&r](quint32 v) { char b[4]; qToLittleEndian(v, b); r.append(b, 4); };
-        put(type);
-        put(0);
-        for (qint32 f : fields)
-            put(quint32(f));
-        r += tail;
-        while (r.size() % 4)
-            r.append('\0');
-        qToLittleEndian<quint32>(quint32(r.size()), r.data() + 4);
-        m_body += r;
-        ++m_count;
-        return *this;
-    }
-    QByteArray build(QRect frame, QSize devicePx, QSize deviceMm)
-    {
-        rec(EMR_EOF, {0, 16, 20});
-        QByteArray h;
-        auto put = [&h](qint32 v) { char b[4]; qToLittleEndian(quint32(v), b); h.append(b, 4); };
-        put(EMR_HEADER); put(88);
-        put(0); put(0); put(devicePx.width() - 1); put(devicePx.height() - 1);
-        put(frame.left()); put(frame.top()); put(frame.right()); put(frame.bottom());
-        put(qint32(kEmfSignature)); put(0x10000); put(88 + qint32(m_body.size())); put(m_count + 1);
-        put(10);   // handles (16 bits) + reserved
-        put(0); put(0); put(0);
-        put(devicePx.width()); put(devicePx.height()); put(deviceMm.width()); put(deviceMm.height());
-        return h + m_body;
-    }
-private:
-    QByteArray m_body;
-    qint32 m_count = 0;
-};
 
 } // namespace
 
@@ -313,4 +278,74 @@ TEST(EmfRecorder, OutsideReadersAcceptThePage)
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QStringLiteral("*HEADER*")));
     EXPECT_TRUE(out.contains(QStringLiteral("*EOF*")));
+}
+
+// A clip set under a turned or scaled world must not cost work in proportion to its size
+// (a turned rectangle millions of pixels high once took half a minute a page). Each case
+// renders a page well inside a second, and the clip handed to the painter stays within a
+// few rectangles per row of the page.
+TEST(EmfPlayer, ClipUnderTurnedOrScaledWorldNeverStalls)
+{
+    struct Case { const char *name; QByteArray emf; };
+    std::vector<Case> cases;
+    cases.push_back({"turned 30, eight clips far larger than the page", qrptest::turnedClipPage(30, 1)});
+    cases.push_back({"turned 30, a clip of 100,000 pixels", qrptest::turnedClipPage(30, 1, 100000, 1)});
+    cases.push_back({"turned 45 and scaled 1000", qrptest::turnedClipPage(45, 1000, 1000)});
+    cases.push_back({"turned 1 degree, clip at the integer limit", qrptest::turnedClipPage(1, 1, 0x7ffffff0)});
+    cases.push_back({"scaled only, a million times", qrptest::turnedClipPage(0, 1e6, 1000)});
+    cases.push_back({"turned and shrunk", qrptest::turnedClipPage(60, 1e-4, 4000000)});
+    {
+        // A turned world, a huge ellipse as the clip path, an excluded huge rectangle and a
+        // region moved far away.
+        EmfBuilder b;
+        QByteArray region;
+        auto put = [&region](qint32 v) { char c[4]; qToLittleEndian(quint32(v), c); region.append(c, 4); };
+        put(32); put(1); put(1); put(16); put(-9000000); put(-9000000); put(9000000); put(9000000);
+        put(-9000000); put(-9000000); put(9000000); put(9000000);
+        b.rec(EMR_SETWORLDTRANSFORM, {floatField(0.5f), floatField(0.866f), floatField(-866.f), floatField(500.f), 0, 0})
+            .rec(EMR_BEGINPATH, {})
+            .rec(EMR_ELLIPSE, {-3000000, -3000000, 3000000, 3000000})
+            .rec(EMR_ENDPATH, {})
+            .rec(EMR_SELECTCLIPPATH, {RGN_AND})
+            .rec(EMR_EXCLUDECLIPRECT, {-5000000, 10, 5000000, 5000000})
+            .rec(EMR_EXTSELECTCLIPRGN, {qint32(region.size()), RGN_XOR}, region)
+            .rec(EMR_OFFSETCLIPRGN, {2000000000, -2000000000})
+            .rec(EMR_RECTANGLE, {-100000, -100000, 100000, 100000})
+            .rec(EMR_MODIFYWORLDTRANSFORM, {floatField(1), 0, 0, floatField(1), 0, 0, MWT_IDENTITY})
+            .rec(EMR_EXTSELECTCLIPRGN, {qint32(region.size()), RGN_COPY}, region)
+            .rec(EMR_RECTANGLE, {0, 0, 794, 1123});
+        cases.push_back({"path clip, excluded, xored and moved", b.build(QRect(0, 0, 21000, 29700), QSize(794, 1123), QSize(210, 297))});
+    }
+    {
+        // A header whose bounds give a width beyond the integer range and a frame of nothing.
+        QByteArray emf = qrptest::turnedClipPage(30, 1);
+        qToLittleEndian<qint32>(qint32(0x80000001), emf.data() + 8);
+        qToLittleEndian<qint32>(0x7fffffff, emf.data() + 16);
+        qToLittleEndian<qint32>(0, emf.data() + 32);
+        qToLittleEndian<qint32>(0, emf.data() + 36);
+        cases.push_back({"bounds wider than the integer range", emf});
+    }
+
+    for (const QSize target : {QSize(794, 1123), QSize(2480, 3508), QSize(42, 60)}) {
+        for (const Case &c : cases) {
+            ASSERT_TRUE(isValidEmf(c.emf)) << c.name;
+            QImage img(target, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            EmfPlayStats stats;
+            QElapsedTimer t;
+            t.start();
+            EXPECT_TRUE(playEmf(c.emf, p, QRectF(QPointF(0, 0), QSizeF(target)), &stats)) << c.name;
+            EXPECT_LT(t.elapsed(), 1000) << c.name << " at " << target.width() << " px";
+            EXPECT_LE(stats.largestClipRects, 4 * target.height() + 8) << c.name << " at " << target.width() << " px";
+        }
+    }
+
+    // The clips still clip: the turned page-sized clip lets the blue fill cover the page,
+    // and the small turned clip holds the red square around (400, 400).
+    const QImage page = renderEmfPage(qrptest::turnedClipPage(30, 1), QSize(794, 1123));
+    EXPECT_TRUE(near(page.pixelColor(700, 1000), Qt::blue));
+    EXPECT_TRUE(near(page.pixelColor(400, 400), Qt::red));
+    EXPECT_TRUE(near(page.pixelColor(400, 460), Qt::red)) << "inside the turned square's corner";
+    EXPECT_TRUE(near(page.pixelColor(450, 450), Qt::blue)) << "outside the turned square";
 }

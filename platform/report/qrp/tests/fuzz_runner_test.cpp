@@ -3,6 +3,7 @@
 // every build without a fuzzing compiler.
 #include "qv/qrp/emf.h"
 #include "qv/qrp/savedreport.h"
+#include "testpages.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -91,7 +92,10 @@ TEST(QrpFuzz, CorpusIsSoundAndLoads)
     ASSERT_GE(seeds.size(), 4);
     int reports = 0;
     for (const QByteArray &s : seeds) {
+        QElapsedTimer one;
+        one.start();
         EXPECT_EQ(run(s), 0);
+        EXPECT_LT(one.elapsed(), 2000) << "a corpus input took too long";
         qv::qrp::TQRPageList list;
         if (list.OpenBytes(s, QStringLiteral("x")))
             ++reports;
@@ -171,6 +175,9 @@ TEST(QrpFuzz, DISABLED_WriteCorpus)
     ASSERT_TRUE(qv::qrp::saveQrp(QStringLiteral("tests/corpus/packed.qrp"), pages, true, nullptr, when));
     ASSERT_TRUE(qv::qrp::saveQrp(QStringLiteral("tests/corpus/empty.qrp"), {}, false, nullptr, when));
     writeFile(QStringLiteral("page.emf"), pages[0]);
+    // A page that turns its world and clips to huge turned rectangles (once half a minute).
+    ASSERT_TRUE(qv::qrp::saveQrp(QStringLiteral("tests/corpus/regress-turned-clip.qrp"), {qrptest::turnedClipPage()}, false,
+                                 nullptr, when));
     // Old layout: the 128-byte header squeezed to 124 bytes around one plain page.
     const QByteArray one = [&] {
         EXPECT_TRUE(qv::qrp::saveQrp(QStringLiteral("tests/corpus/one.tmp"), {pages[0]}, false, nullptr, when));

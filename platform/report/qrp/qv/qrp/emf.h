@@ -87,10 +87,18 @@ std::optional<EmfHeaderInfo> emfPageSize(const QByteArray &emf);
 // record EMR_EOF. Used by the page store before it hands a page out.
 bool isValidEmf(const QByteArray &emf, QString *why = nullptr);
 
+// What playing one image cost, for tests and benchmarks.
+struct EmfPlayStats {
+    int records = 0;            // records played
+    int largestClipRects = 0;   // rectangles of the largest clip region handed to the painter
+};
+
 // Plays the image with painter so that its frame fills target (in the painter's
 // current coordinates). The painter's state is restored afterwards. Returns false
-// when the image is not a sound EMF (nothing or part of it drawn).
-bool playEmf(const QByteArray &emf, QPainter &painter, const QRectF &target);
+// when the image is not a sound EMF (nothing or part of it drawn). Clip regions are
+// kept in target pixels and bounded by the part of target the painter's device shows,
+// so the work of a clip never grows with the sizes a record states.
+bool playEmf(const QByteArray &emf, QPainter &painter, const QRectF &target, EmfPlayStats *stats = nullptr);
 
 // The page drawn on a white image of the given size.
 QImage renderEmfPage(const QByteArray &emf, const QSize &pixels, const QColor &background = Qt::white);
