@@ -101,6 +101,11 @@ QString sqlNaVersao(const QString &source, const QString &version)
     int depth = 0;
     const QStringList lines = source.split(QLatin1Char('\n'));
     for (const QString &line : lines) {
+        if (!line.contains(QLatin1String("--@"))) { // most lines carry no mark: no pattern to try
+            if (!skipping)
+                out.append(line);
+            continue;
+        }
         if (const auto m = groupOpen().match(line); m.hasMatch()) {
             ++depth;
             if (skipping || !applies(m.captured(1), !m.captured(2).isEmpty()))
@@ -142,19 +147,27 @@ QString sqlNaVersao(const QString &source, const QString &version)
 
 namespace {
 
-bool startsWithWords(const QString &text, const QString &words)
+// True when `text` begins with the words of `words` (compared ignoring case, any run of
+// blanks between them). Reads only as far as the words go.
+bool startsWithWords(QStringView text, const QString &words)
 {
-    const QStringList a = text.simplified().split(QLatin1Char(' '));
+    qsizetype i = 0;
+    const qsizetype n = text.size();
     const QStringList b = words.simplified().split(QLatin1Char(' '));
-    if (a.size() < b.size())
-        return false;
-    for (qsizetype i = 0; i < b.size(); ++i) {
-        QString w = a[i];
+    for (qsizetype k = 0; k < b.size(); ++k) {
+        while (i < n && text[i].isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < n && !text[i].isSpace())
+            ++i;
+        QStringView w = text.mid(start, i - start);
+        if (w.isEmpty())
+            return false;
         // "VENDA_INS(" or "T(" glued to the name still names it
         const qsizetype paren = w.indexOf(QLatin1Char('('));
-        if (paren > 0 && i == b.size() - 1)
+        if (paren > 0 && k == b.size() - 1)
             w = w.left(paren);
-        if (w.compare(b[i], Qt::CaseInsensitive) != 0)
+        if (w.compare(b[k], Qt::CaseInsensitive) != 0)
             return false;
     }
     return true;
@@ -183,74 +196,76 @@ QString stripLeading(const QString &stmt)
 
 } // namespace
 
+// One pass over the script: statements are cut out by position, never copied character
+// by character.
 QStringList dividirComandos(const QString &script)
 {
     QStringList result;
     QString terminator = QStringLiteral(";");
-    QString current;
-    const qsizetype n = script.size();
+    const QStringView s(script);
+    const qsizetype n = s.size();
     qsizetype i = 0;
+    qsizetype start = 0;    // where the current statement began
+    bool soBrancos = true;  // the current statement holds only blanks and comments so far
 
-    auto finish = [&](const QString &raw) {
-        QString stmt = stripLeading(raw).trimmed();
+    auto finish = [&](QStringView raw) {
+        QString stmt = stripLeading(raw.toString()).trimmed();
         if (stmt.isEmpty())
             return;
-        const QString simple = stmt.simplified().toUpper();
+        const QString simple = stmt.left(40).simplified().toUpper();
         if (simple.startsWith(QLatin1String("SET SQL DIALECT")) || simple.startsWith(QLatin1String("SET AUTODDL"))
             || simple.startsWith(QLatin1String("SET NAMES")) || simple == QLatin1String("COMMIT")
             || simple == QLatin1String("COMMIT WORK"))
             return;
         result.append(stmt);
     };
+    auto em = [&](qsizetype at, QLatin1StringView t) { return s.mid(at, t.size()) == t; };
 
     while (i < n) {
-        const QChar c = script[i];
+        const QChar c = s[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const qsizetype e = script.indexOf(c, i + 1);
-            const qsizetype end = e < 0 ? n : e + 1;
-            current += script.mid(i, end - i);
-            i = end;
+            const qsizetype e = s.indexOf(c, i + 1);
+            i = e < 0 ? n : e + 1;
+            soBrancos = false;
             continue;
         }
-        if (script.mid(i, 2) == QLatin1String("--")) {
-            const qsizetype e = script.indexOf(QLatin1Char('\n'), i);
-            const qsizetype end = e < 0 ? n : e + 1;
-            current += script.mid(i, end - i);
-            i = end;
+        if (c == QLatin1Char('-') && em(i, QLatin1StringView("--"))) {
+            const qsizetype e = s.indexOf(QLatin1Char('\n'), i);
+            i = e < 0 ? n : e + 1;
             continue;
         }
-        if (script.mid(i, 2) == QLatin1String("/*")) {
-            const qsizetype e = script.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype end = e < 0 ? n : e + 2;
-            current += script.mid(i, end - i);
-            i = end;
+        if (c == QLatin1Char('/') && em(i, QLatin1StringView("/*"))) {
+            const qsizetype e = s.indexOf(QLatin1String("*/"), i + 2);
+            i = e < 0 ? n : e + 2;
             continue;
         }
         // SET TERM at the start of a statement changes the terminator
-        if (stripLeading(current).trimmed().isEmpty()
-            && script.mid(i, 8).compare(QLatin1String("SET TERM"), Qt::CaseInsensitive) == 0) {
+        if (soBrancos && (c == QLatin1Char('S') || c == QLatin1Char('s'))
+            && s.mid(i, 8).compare(QLatin1String("SET TERM"), Qt::CaseInsensitive) == 0) {
             const QString oldTerm = terminator;
-            const qsizetype e = script.indexOf(oldTerm, i + 8);
+            const qsizetype e = s.indexOf(oldTerm, i + 8);
             if (e < 0)
                 throw SchemaError(QStringLiteral("Fonte do esquema: SET TERM sem terminador."));
-            const QString newTerm = script.mid(i + 8, e - i - 8).trimmed();
+            const QString newTerm = s.mid(i + 8, e - i - 8).trimmed().toString();
             if (newTerm.isEmpty())
                 throw SchemaError(QStringLiteral("Fonte do esquema: SET TERM vazio."));
             terminator = newTerm;
-            current.clear();
             i = e + oldTerm.size();
+            start = i;
             continue;
         }
-        if (script.mid(i, terminator.size()) == terminator) {
-            finish(current);
-            current.clear();
+        if (c == terminator[0] && s.mid(i, terminator.size()) == terminator) {
+            finish(s.mid(start, i - start));
             i += terminator.size();
+            start = i;
+            soBrancos = true;
             continue;
         }
-        current += c;
+        if (!c.isSpace())
+            soBrancos = false;
         ++i;
     }
-    finish(current);
+    finish(s.mid(start));
     return result;
 }
 
