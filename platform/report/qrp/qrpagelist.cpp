@@ -157,6 +157,8 @@ void TQRPageList::beginWriting(qint64 memoryLimit)
     m_headerSize = kQrpHeaderSize;
     m_header = {};
     m_records.clear();
+    m_front = m_back = 0;
+    m_pagesRead = 0;
     m_fileName.clear();
     m_error.clear();
 }
@@ -167,6 +169,8 @@ void TQRPageList::Clear()
     m_stream.reset();
     m_pageCount = 0;
     m_records.clear();
+    m_front = m_back = 0;
+    m_pagesRead = 0;
     m_header = {};
 }
 
@@ -255,6 +259,7 @@ bool TQRPageList::AppendPage(const QByteArray &emf)
         || !m_stream->writeInt32(qint32(end)) || m_stream->seek(end) != end)
         return fail();
     m_records.append({start, end});
+    m_front = m_back = int(m_records.size());
     return true;
 }
 
@@ -303,6 +308,8 @@ bool TQRPageList::OpenFile(const QString &name)
     auto stream = std::make_unique<TQRStream>(name);
     if (!stream->isOpen()) {
         m_error = openFileMessage(name);
+        if (stream->notRegularFile())
+            m_error += QStringLiteral(" (não é um arquivo comum)");
         return false;
     }
     return openStream(std::move(stream));
@@ -350,40 +357,132 @@ bool TQRPageList::ReadHeader()
     return true;
 }
 
-// Walks the records once and keeps where each page lies. Every link must point forward,
-// inside the file, and agree with the record's back link, so a loop or a link outside
-// the file is found here and not while paging.
+// Nothing but the two end records is read at open: page 1 behind the header and the last
+// page from the back link in the file's last four bytes. The pages between are found when
+// asked for, by walking the links from the nearest page already found (forward from page
+// 1, backward from the last page), so showing page 1 reads one record and paging by one
+// reads one more. Every step checks its record against its neighbour: links point forward
+// and inside the file, the page numbers follow, and the forward link of a record and the
+// back link of the next agree. A loop or a link outside the file is thus refused.
 bool TQRPageList::indexRecords()
 {
     const qint64 size = m_stream->size();
+    m_records.clear();
+    m_front = m_back = 0;
+    if (m_pageCount == 0) {
+        // Only the header: anything behind it is not a report (a file of zeros, say).
+        if (size != m_headerSize)
+            return damaged(QStringLiteral("dados após a última página"));
+        if (m_header.formatVersion() == 0 && m_header.engineVersion() == 0)
+            return damaged(QStringLiteral("cabeçalho vazio"));
+        return true;
+    }
     if (qint64(m_pageCount) > (size - m_headerSize) / 12)
         return damaged(QStringLiteral("número de páginas além do tamanho do arquivo"));
-    m_records.clear();
-    m_records.reserve(m_pageCount);
-    qint64 at = m_headerSize;
-    for (int n = 1; n <= m_pageCount; ++n) {
-        qint32 number = 0, forward = 0, back = 0;
-        if (at + 12 > size || m_stream->seek(at) != at || !m_stream->readInt32(number) || !m_stream->readInt32(forward))
-            return damaged(QStringLiteral("página %1").arg(n));
-        if (number != n)
-            return damaged(QStringLiteral("página %1 fora de ordem").arg(n));
-        if (qint64(forward) < at + 12 || qint64(forward) > size)
-            return damaged(QStringLiteral("ligação da página %1").arg(n));
-        if (m_stream->seek(qint64(forward) - 4) < 0 || !m_stream->readInt32(back) || qint64(back) != at)
-            return damaged(QStringLiteral("ligação da página %1").arg(n));
-        m_records.append({at, qint64(forward)});
-        at = forward;
-    }
-    if (m_pageCount > 0 && at != size)
+    m_records.resize(m_pageCount);
+    qint32 first = 0, forward = 0, back = 0;
+    // Page 1.
+    const qint64 at = m_headerSize;
+    if (m_stream->seek(at) != at || !m_stream->readInt32(first) || !m_stream->readInt32(forward))
+        return damaged(QStringLiteral("página 1"));
+    if (first != 1)
+        return damaged(QStringLiteral("página 1 fora de ordem"));
+    if (qint64(forward) < at + 12 || qint64(forward) > size
+        || m_stream->seek(qint64(forward) - 4) < 0 || !m_stream->readInt32(back) || qint64(back) != at)
+        return damaged(QStringLiteral("ligação da página 1"));
+    m_records[0] = {at, qint64(forward)};
+    m_front = 1;
+    // The last page, from the file's last four bytes.
+    qint32 lastStart = 0, number = 0;
+    if (m_stream->seek(size - 4) != size - 4 || !m_stream->readInt32(lastStart))
+        return damaged(QStringLiteral("página %1").arg(m_pageCount));
+    if (qint64(lastStart) < m_headerSize || qint64(lastStart) > size - 12
+        || m_stream->seek(lastStart) != lastStart || !m_stream->readInt32(number) || !m_stream->readInt32(forward))
+        return damaged(QStringLiteral("ligação da página %1").arg(m_pageCount));
+    if (number != m_pageCount)
         return damaged(QStringLiteral("dados após a última página"));
+    if (qint64(forward) != size)
+        return damaged(QStringLiteral("ligação da página %1").arg(m_pageCount));
+    if (m_pageCount == 1 && lastStart != at)
+        return damaged(QStringLiteral("ligação da página 1"));
+    m_records[m_pageCount - 1] = {qint64(lastStart), size};
+    m_back = m_pageCount;
     m_stream->seek(m_headerSize);
+    return true;
+}
+
+// One step forward from the last page of the front run (page m_front).
+bool TQRPageList::stepForward()
+{
+    const qint64 size = m_stream->size();
+    const int n = m_front + 1;
+    const qint64 at = m_records[m_front - 1].end;
+    qint32 number = 0, forward = 0, back = 0;
+    if (at + 12 > size || m_stream->seek(at) != at || !m_stream->readInt32(number) || !m_stream->readInt32(forward))
+        return damaged(QStringLiteral("página %1").arg(n));
+    if (number != n)
+        return damaged(QStringLiteral("página %1 fora de ordem").arg(n));
+    if (qint64(forward) < at + 12 || qint64(forward) > size
+        || m_stream->seek(qint64(forward) - 4) < 0 || !m_stream->readInt32(back) || qint64(back) != at)
+        return damaged(QStringLiteral("ligação da página %1").arg(n));
+    if (n >= m_back && (m_records[n - 1].start != at || m_records[n - 1].end != qint64(forward)))
+        return damaged(QStringLiteral("ligação da página %1").arg(n));
+    m_records[n - 1] = {at, qint64(forward)};
+    m_front = n;
+    return true;
+}
+
+// One step backward from the first page of the back run (page m_back).
+bool TQRPageList::stepBackward()
+{
+    const int n = m_back - 1;
+    const qint64 next = m_records[m_back - 1].start;
+    qint32 start = 0, number = 0, forward = 0;
+    if (next - 4 < m_headerSize || m_stream->seek(next - 4) != next - 4 || !m_stream->readInt32(start))
+        return damaged(QStringLiteral("ligação da página %1").arg(n));
+    if (qint64(start) < m_headerSize || qint64(start) > next - 12 || (n == 1 && start != m_headerSize)
+        || m_stream->seek(start) != start || !m_stream->readInt32(number) || !m_stream->readInt32(forward))
+        return damaged(QStringLiteral("ligação da página %1").arg(n));
+    if (number != n)
+        return damaged(QStringLiteral("página %1 fora de ordem").arg(n));
+    if (qint64(forward) != next)
+        return damaged(QStringLiteral("ligação da página %1").arg(n));
+    if (n <= m_front && (m_records[n - 1].start != qint64(start) || m_records[n - 1].end != next))
+        return damaged(QStringLiteral("ligação da página %1").arg(n));
+    m_records[n - 1] = {qint64(start), next};
+    m_back = n;
     return true;
 }
 
 bool TQRPageList::locate(int n)
 {
+    if (n > m_front && n < m_back) {
+        // Walk from the nearer of the two runs.
+        if (n - m_front <= m_back - n) {
+            while (m_front < n)
+                if (!stepForward())
+                    return false;
+        } else {
+            while (m_back > n)
+                if (!stepBackward())
+                    return false;
+        }
+    }
     const Record &r = m_records[n - 1];
     return m_stream->seek(r.start) == r.start;
+}
+
+bool TQRPageList::IndexAllPages()
+{
+    QMutexLocker l(&m_lock);
+    if (!m_stream || !m_stream->isReadOnly())
+        return m_stream != nullptr;
+    while (m_front < m_back - 1)
+        if (!stepForward())
+            return false;
+    if (m_pageCount > 1 && m_records[m_front - 1].end != m_records[m_back - 1].start)
+        return damaged(QStringLiteral("ligação da página %1").arg(m_back));
+    return true;
 }
 
 std::optional<QByteArray> TQRPageList::ReadPage(int n)
@@ -399,9 +498,12 @@ std::optional<QByteArray> TQRPageList::ReadPage(int n)
         m_stream->seek(keep);
         return std::nullopt;
     };
+    if (!locate(n)) {
+        m_stream->seek(keep);
+        return std::nullopt;   // the step that failed said why
+    }
+    ++m_pagesRead;
     const Record r = m_records[n - 1];
-    if (!locate(n))
-        return bad(QStringLiteral("página %1").arg(n));
     qint32 number = 0, forward = 0;
     if (!m_stream->readInt32(number) || !m_stream->readInt32(forward))
         return bad(QStringLiteral("página %1").arg(n));

@@ -5,17 +5,43 @@
 #include <QMutexLocker>
 #include <QtEndian>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qv::qrp {
 
 TQRStream::TQRStream(qint64 memoryLimit) : m_memoryLimit(memoryLimit) {}
 
 TQRStream::TQRStream(const QString &fileName) : m_readOnly(true)
 {
-    m_file = std::make_unique<QFile>(fileName);
-    if (!m_file->open(QIODevice::ReadOnly)) {
+    // Opened without waiting and checked before anything is read: a named pipe or a
+    // device would block the reader (or never end), so only a regular file is taken.
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        m_notRegular = true;
+        m_error = QStringLiteral("não é um arquivo comum");
+        return;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Unbuffered: the page store reads a few bytes here and there while it walks the
+    // records, and whole pages in one read.
+    m_file = std::make_unique<QFile>();
+    if (!m_file->open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         m_error = m_file->errorString();
         m_file.reset();
+        ::close(fd);
+        return;
     }
+    m_fileName = fileName;
 }
 
 std::unique_ptr<TQRStream> TQRStream::fromBytes(const QByteArray &data)
@@ -54,7 +80,7 @@ QString TQRStream::fileName() const
 {
     QMutexLocker l(&m_lock);
     if (m_file)
-        return m_file->fileName();
+        return m_fileName;
     if (m_temp)
         return m_temp->fileName();
     return {};

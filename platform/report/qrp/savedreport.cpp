@@ -70,3 +70,76 @@ LoadResult loadQrp(const QString &path)
 }
 
 } // namespace qv::qrp
+
+namespace qv::qrp {
+
+namespace {
+constexpr int kKeptPages = 4;
+}
+
+SavedReportPages::SavedReportPages() = default;
+SavedReportPages::~SavedReportPages() = default;
+
+bool SavedReportPages::open(const QString &path)
+{
+    close();
+    auto list = std::make_unique<TQRPageList>();
+    if (!list->OpenFile(path)) {
+        m_error = list->lastError();
+        return false;
+    }
+    m_list = std::move(list);
+    m_fileName = path;
+    return true;
+}
+
+void SavedReportPages::close()
+{
+    m_list.reset();
+    m_kept.clear();
+    m_fileName.clear();
+    m_error.clear();
+}
+
+bool SavedReportPages::isOpen() const { return m_list != nullptr; }
+int SavedReportPages::pageCount() const { return m_list ? m_list->PageCount() : 0; }
+int SavedReportPages::pagesDecoded() const { return m_list ? m_list->pagesRead() : 0; }
+
+std::optional<QByteArray> SavedReportPages::page(int n)
+{
+    if (!m_list) {
+        m_error = QStringLiteral("Nenhum relatório aberto.");
+        return std::nullopt;
+    }
+    for (qsizetype i = 0; i < m_kept.size(); ++i) {
+        if (m_kept[i].first == n) {
+            if (i > 0)
+                m_kept.move(i, 0);
+            return m_kept.first().second;
+        }
+    }
+    auto p = m_list->ReadPage(n);
+    if (!p) {
+        m_error = m_list->lastError();
+        return std::nullopt;
+    }
+    m_kept.prepend({n, *p});
+    while (m_kept.size() > kKeptPages)
+        m_kept.removeLast();
+    return p;
+}
+
+bool SavedReportPages::copyTo(const QString &target)
+{
+    if (!m_list) {
+        m_error = saveFileMessage(target);
+        return false;
+    }
+    if (!m_list->CopyToFile(target)) {
+        m_error = m_list->lastError();
+        return false;
+    }
+    return true;
+}
+
+} // namespace qv::qrp

@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace qv::qrp;
 
@@ -358,6 +359,9 @@ TEST_F(PageListTest, DamagedFilesFailCleanly)
     { QByteArray d = plain; d[128 + 8 + 40] = 'X'; cases.push_back({"emf signature broken", d}); }
     { QByteArray d = plain; setI32(d, 128 + 8 + 4, 0x7ffffff0); cases.push_back({"emf header size huge", d}); }
     { QByteArray d = plain + QByteArray(16, '\0'); cases.push_back({"junk after last page", d}); }
+    cases.push_back({"a file of zeros", QByteArray(4096, '\0')});
+    cases.push_back({"a header of zeros", QByteArray(128, '\0')});
+    { QByteArray d = plain.left(128); setI32(d, 8, 0); d += QByteArray(40, 'x'); cases.push_back({"no pages, then junk", d}); }
 
     for (const Case &c : cases) {
         const QString file = path(QStringLiteral("ruim.qrp"));
@@ -403,4 +407,58 @@ TEST(Paper, TableMatchesAndOrientation)
     }
     QrpPaper a4{10, QStringLiteral("A4Small"), false};
     EXPECT_EQ(a4.pageSize().id(), QPageSize::A4);
+}
+
+// Opening reads the two end records only; the pages between are found when asked for,
+// from the nearer end, and a damaged link between is found then (or by IndexAllPages).
+TEST_F(PageListTest, PagesAreReadOnDemand)
+{
+    const QString file = save(QStringLiteral("longo.qrp"), 40, true);
+    TQRPageList list;
+    ASSERT_TRUE(list.OpenFile(file)) << list.lastError().toStdString();
+    EXPECT_EQ(list.pagesRead(), 0);
+    EXPECT_EQ(*list.ReadPage(1), page(1));
+    EXPECT_EQ(*list.ReadPage(40), page(40));
+    EXPECT_EQ(list.pagesRead(), 2);
+    for (int n : {39, 2, 20, 21, 19, 40, 1})
+        EXPECT_EQ(*list.ReadPage(n), page(n)) << n;
+    EXPECT_TRUE(list.IndexAllPages());
+
+    // A broken forward link in the middle: the file opens, the ends read, the middle fails
+    // with the message and every walk to it fails the same way.
+    QByteArray data = readAll(file);
+    qint64 at = 128;
+    for (int n = 1; n < 20; ++n)
+        at = i32At(data, at + 4);
+    setI32(data, at + 4, qint32(at + 12));
+    writeAll(path(QStringLiteral("quebrado.qrp")), data);
+    TQRPageList broken;
+    ASSERT_TRUE(broken.OpenFile(path(QStringLiteral("quebrado.qrp"))));
+    EXPECT_EQ(*broken.ReadPage(1), page(1));
+    EXPECT_EQ(*broken.ReadPage(40), page(40));
+    EXPECT_EQ(*broken.ReadPage(15), page(15));   // walked from page 1
+    EXPECT_FALSE(broken.ReadPage(22));           // from page 15, across the broken link
+    EXPECT_TRUE(broken.lastError().startsWith(QStringLiteral("Arquivo de relatório inválido ou danificado: quebrado.qrp")))
+        << broken.lastError().toStdString();
+    EXPECT_FALSE(broken.ReadPage(21));
+    EXPECT_EQ(*broken.ReadPage(2), page(2));
+    EXPECT_EQ(*broken.ReadPage(38), page(38));   // walked back from the last page
+    EXPECT_FALSE(broken.IndexAllPages());
+    EXPECT_FALSE(loadQrp(path(QStringLiteral("quebrado.qrp"))).ok);
+}
+
+// A named pipe, a folder or a device is refused at once instead of blocking the reader.
+TEST_F(PageListTest, OnlyRegularFilesAreOpened)
+{
+    const QString fifo = path(QStringLiteral("fila.qrp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(path(QStringLiteral("pasta.qrp")));
+    for (const QString &name : {fifo, path(QStringLiteral("pasta.qrp")), QStringLiteral("/dev/zero")}) {
+        TQRPageList list;
+        EXPECT_FALSE(list.OpenFile(name)) << name.toStdString();
+        EXPECT_TRUE(list.lastError().startsWith(QStringLiteral("Não foi possível abrir o arquivo de relatório: ")))
+            << list.lastError().toStdString();
+        EXPECT_TRUE(list.lastError().endsWith(QStringLiteral("(não é um arquivo comum)"))) << list.lastError().toStdString();
+        EXPECT_FALSE(loadQrp(name).ok);
+    }
 }

@@ -12,6 +12,10 @@
 // Files are read as untrusted: the page count, the links and coded lengths are checked
 // against the file when it is opened and when a page is read; a damaged file gives
 // lastError() "Arquivo de relatório inválido ou danificado: <name>".
+//
+// Pages are read on demand: opening reads the header and the first and last records;
+// a page between is found by walking the links from the nearest page found before, so
+// opening costs the same for 10 pages or 100,000 and paging by one reads one record.
 #include "qv/qrp/qrstream.h"
 
 #include <QByteArray>
@@ -89,6 +93,10 @@ public:
     // Page n (1..PageCount) as an EMF image; nothing when n is out of range or the
     // page is damaged (see lastError()). A compressed page of length 0 is empty.
     std::optional<QByteArray> ReadPage(int n);
+    // Walks and checks the links of every page (opening checks only both ends).
+    bool IndexAllPages();
+    // Pages read (and decoded) since the file was opened.
+    int pagesRead() const { return m_pagesRead; }
 
     // Copies the whole store to name (created or replaced). Refuses the file the store
     // itself reads. The copy is written to a temporary name and renamed at the end.
@@ -116,6 +124,8 @@ private:
     struct Record { qint64 start; qint64 end; };
     bool damaged(const QString &detail = {});
     bool indexRecords();
+    bool stepForward();
+    bool stepBackward();
     bool openStream(std::unique_ptr<TQRStream> stream);
     bool locate(int n);
 
@@ -126,6 +136,9 @@ private:
     int m_headerSize = kQrpHeaderSize;
     QrpHeader m_header;
     QVector<Record> m_records;   // checked record positions, page n at n - 1
+    int m_front = 0;             // pages 1..m_front are found
+    int m_back = 0;              // pages m_back..PageCount are found
+    int m_pagesRead = 0;
     QString m_fileName;
     QString m_error;
     std::function<QDateTime()> m_clock;

@@ -20,7 +20,8 @@ public:
 
     // Store for writing, in memory until it grows past memoryLimit bytes.
     explicit TQRStream(qint64 memoryLimit = 100000);
-    // Store reading an existing file; isOpen() tells whether it could be opened.
+    // Store reading an existing file; isOpen() tells whether it could be opened. Only a
+    // regular file is opened (never a pipe or a device, which could block the reader).
     explicit TQRStream(const QString &fileName);
     // Store reading bytes already in memory (a report received or embedded elsewhere).
     static std::unique_ptr<TQRStream> fromBytes(const QByteArray &data);
@@ -34,6 +35,7 @@ public:
     bool inMemory() const;
     QString fileName() const;        // the file read, or the temporary file, or empty
     QString errorString() const { return m_error; }
+    bool notRegularFile() const { return m_notRegular; }   // refused: a pipe, device or folder
 
     qint64 read(char *buffer, qint64 count);          // bytes read (0 at the end, -1 on error)
     qint64 write(const char *buffer, qint64 count);   // bytes written (-1 on error)
@@ -65,6 +67,8 @@ private:
     QByteArray m_buffer;        // in memory
     qint64 m_pos = 0;
     std::unique_ptr<QFile> m_file;            // the file being read
+    QString m_fileName;                       // its name
+    bool m_notRegular = false;
     std::unique_ptr<QTemporaryFile> m_temp;   // our own temporary file
     QString m_error;
 };
