@@ -31,7 +31,15 @@ void setPrintHandler(PrintHandler handler) { printHandler() = std::move(handler)
 void setFileChooser(FileChooser chooser) { fileChooser() = std::move(chooser); }
 void setPrinterChooser(PrinterChooser chooser) { printerChooser() = std::move(chooser); }
 
-QStringList printerNames() { return QPrinterInfo::availablePrinterNames(); }
+PrinterList &printerList()
+{
+    static PrinterList l;
+    return l;
+}
+
+void setPrinterList(PrinterList list) { printerList() = std::move(list); }
+
+QStringList printerNames() { return printerList() ? printerList()() : QPrinterInfo::availablePrinterNames(); }
 
 bool printToPrinter(const qv::report::Document &doc, const QString &printerName, QString *error)
 {

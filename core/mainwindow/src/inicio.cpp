@@ -1,5 +1,6 @@
 #include "qv/mainwindow/inicio.h"
 
+#include "qv/company/empresa.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
@@ -43,6 +44,12 @@ bool carregarImpressoras(EstadoForm1 &e, qv::config::ConfigIni &ini, const QStri
     e.ImpCarne = p.ImpCarne;
     e.ImpRelatorio = p.ImpRelatorio;
     e.ImpPdf = p.ImpPdf;
+    resolverImpressoras(e, instaladas);
+    return !instaladas.isEmpty();
+}
+
+void resolverImpressoras(EstadoForm1 &e, const QStringList &instaladas)
+{
     const auto nome = [&](const QString &pos) {
         bool ok = false;
         const int i = pos.toInt(&ok);
@@ -53,7 +60,6 @@ bool carregarImpressoras(EstadoForm1 &e, qv::config::ConfigIni &ini, const QStri
     e.NomeImpCarne = nome(e.ImpCarne);
     e.NomeImpRelatorio = nome(e.ImpRelatorio);
     e.NomeImpPdf = nome(e.ImpPdf);
-    return !instaladas.isEmpty();
 }
 
 void carregarEmpresa(EstadoForm1 &e, Connection &c)
@@ -67,7 +73,7 @@ void carregarEmpresa(EstadoForm1 &e, Connection &c)
     e.EmpBairro = s("BAIRRO_EMP");
     e.EmpCidadeUf = row ? s("CIDADE_EMP") + QLatin1Char('/') + s("UF_EMP") : QString();
     e.EmpFone = s("FONE1_EMP");
-    e.EmpCnpj = s("CNPJ_EMP");
+    e.EmpCnpj = qv::company::verificarDocumento(s("CNPJ_EMP")).exibido; // punctuated when valid
     e.EmpCep = s("CEP_EMP");
     e.EmpInscEst = s("INSC_EST_EMP");
     e.EmpTipoJuros = row ? row->value(QStringLiteral("TIPO_JUR")).toInt() : 0;

@@ -300,10 +300,12 @@ void AbrirAjuda(QWidget *parent)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString arq = arquivoAjuda();
-    const bool ok = !arq.isEmpty() && abrirNoDesktop(arq);
+    const bool aberto = !arq.isEmpty() && abrirNoDesktop(arq);
     QApplication::restoreOverrideCursor();
-    if (!ok)
+    if (arq.isEmpty())
         qv::Messages::warning(kFalhaAjuda, parent);
+    else if (!aberto)
+        qv::Messages::warning(kSemProgramaAjuda.arg(QDir::toNativeSeparators(arq)), parent);
 }
 
 // ---- calculator ---------------------------------------------------------------------------

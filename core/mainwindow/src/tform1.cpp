@@ -1132,6 +1132,11 @@ QString TForm1::NomeImpressoraPadrao() const
     return qv::mainwindow::NomeImpressoraPadrao();
 }
 
+void TForm1::atualizarImpressoras()
+{
+    resolverImpressoras(m_estado, qv::printing::printerNames());
+}
+
 QString TForm1::ObterPastaBanco() const
 {
     return pastaDoBanco(m_dm.CONEX.isOpen() ? m_dm.CONEX.params().database : m_dm.localizacao().database,
@@ -1149,6 +1154,7 @@ void TForm1::INVENTRIOANUAL1Click()
     cab.fone = m_estado.EmpFone;
     cab.cnpj = LBL_CNPJ->text();
     cab.inscEst = m_estado.EmpInscEst;
+    atualizarImpressoras();
     cab.impressora = m_estado.NomeImpRelatorio;
     std::unique_ptr<qv::report::Report> rel;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -1237,6 +1243,8 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
             };
             qv::configwindow::TForm_configsis w(ctx, c.pai);
             w.exec();
+            // printers chosen in "Definir Impressoras" serve the next print of this run
+            resolverImpressoras(e, qv::printing::printerNames());
         });
     }
     if (!r.contem(QStringLiteral("TForm_pesquisa"))) {
@@ -1257,6 +1265,7 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
             auto *form1 = qobject_cast<TForm1 *>(c.pai);
             qv::receipt::TForm_recibo w(c.pai);
             qv::receipt::Panel_recibo *p = w.panel();
+            resolverImpressoras(e, qv::printing::printerNames());
             p->impRelatorio = e.NomeImpRelatorio;
             p->impComprovante = e.NomeImpComprovante;
             p->formatoBobina.tamFonte = e.cfg.CfgTamFonte;
@@ -1299,8 +1308,11 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
                     form1->LBL_EMPRESA2->setText(fantasia);
                 }
             };
-            ctx.aoFechar = [&e](const qv::company::EmpresaPrincipal &emp) {
+            ctx.aoFechar = [&e, form1](const qv::company::EmpresaPrincipal &emp) {
                 static_cast<qv::company::EmpresaPrincipal &>(e) = emp;
+                // "Razão:" and "CNPJ:" (and the reports' heading taken from them) at once
+                if (form1)
+                    form1->atualizarRotulosEmpresa();
             };
             ctx.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
             qv::company::TForm_loja w(c.dm.CDS_LOJA, c.dm.CONEX, ctx, c.pai);

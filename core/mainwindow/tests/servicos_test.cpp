@@ -6,6 +6,10 @@
 #include "qv/db/tablemodel.h"
 #include "qv/mainwindow/inventario.h"
 #include "qv/mainwindow/servicos.h"
+#include "qv/company/tform_loja.h"
+#include "qv/config/configini.h"
+#include "qv/configwindow/configuracao.h"
+#include "qv/printing/printing.h"
 #include "qv/printing/tform_impressao.h"
 #include "qv/report/report.h"
 #include "qv/testing/filesizelimit.h"
@@ -17,6 +21,8 @@
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -272,6 +278,29 @@ TEST(Ajuda, ArquivoExisteNoRepositorio)
     EXPECT_TRUE(f.readAll().contains("Manual de ajuda"));
 }
 
+// F1 opens the help file with the desktop's handler; when nothing opens it, the message
+// says so and names the file instead of calling it missing.
+TEST(Ajuda, AbreONavegadorOuDizQueNadaAbre)
+{
+    qv::ScriptedMessages msgs;
+    QStringList abertos;
+    bool consegue = true;
+    definirAbridor([&](const QString &alvo) {
+        abertos << alvo;
+        return consegue;
+    });
+    AbrirAjuda();
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos[0].endsWith(kNomeAjuda));
+    EXPECT_TRUE(msgs.shown().empty());
+    consegue = false;
+    AbrirAjuda();
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.last(), kSemProgramaAjuda.arg(abertos[1]));
+    EXPECT_FALSE(msgs.last().contains(QStringLiteral("Falha na localização")));
+    definirAbridor({});
+}
+
 TEST(Aparencia, JanelaPrincipalDepoisDoLogin)
 {
     qvtest::Ambiente a;
@@ -426,3 +455,87 @@ TEST(Inventario, ComOAnoEntregaORelatorioAImpressao)
 }
 
 } // namespace
+
+// ---- printers and company chosen in the same run -----------------------------------------
+
+// "Definir Impressoras" saved while the program runs: the next report goes to the printer
+// chosen there, without a restart.
+TEST(Impressoras, DefinidasNaMesmaExecucaoValemNaProximaImpressao)
+{
+    qv::printing::setPrinterList([] {
+        return QStringList{QStringLiteral("Termica"), QStringLiteral("Laser"), QStringLiteral("Jato")};
+    });
+    qvtest::Ambiente a;
+    produtosDoInventario(a);
+    a.logar(1);
+    qv::config::ConfigIni().gravarImpressoras(QString(), QString(), QStringLiteral("Laser"), QString());
+    TForm1 &w = a.criar();
+    w.FormShow();
+    EXPECT_EQ(w.estado().NomeImpRelatorio, QStringLiteral("Laser"));
+
+    // what "Salvar" of "Definir Impressoras" does, on the main window's state
+    EstadoForm1 &e = w.estado();
+    qv::configwindow::ContextoConfiguracao ctx;
+    ctx.cfg = &e.cfg;
+    ctx.ImpPadrao = &e.ImpPadrao;
+    ctx.ImpComprovante = &e.ImpComprovante;
+    ctx.ImpCarne = &e.ImpCarne;
+    ctx.ImpRelatorio = &e.ImpRelatorio;
+    ctx.ImpPdf = &e.ImpPdf;
+    qv::config::ConfigIni ini;
+    qv::configwindow::ConfiguracaoSistema(ini, ctx).salvarImpressoras(
+        {QStringLiteral("Termica"), QStringLiteral("Termica"), QStringLiteral("Jato"), QString()},
+        qv::printing::printerNames(), &w);
+
+    QStringList impressoras;
+    qv::printing::setPrintHandler([&](const qv::report::Document &, const QString &nome, QString *) {
+        impressoras << nome;
+        return true;
+    });
+    w.perguntarTexto = [](const QString &, const QString &) { return QStringLiteral("2024"); };
+    QTimer::singleShot(0, &w, [] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<qv::printing::TForm_impressao *>(t); d && d->isVisible()) {
+                d->RB_Imprimir->setChecked(true);
+                d->Button2Click();
+            }
+    });
+    a.limpar();
+    EXPECT_TRUE(w.executar(QStringLiteral("INVENTRIOANUAL1Click")));
+    EXPECT_EQ(impressoras, QStringList{QStringLiteral("Jato")});
+    qv::printing::setPrintHandler({});
+    qv::printing::setPrinterList({});
+}
+
+// The company saved in the register shows at once on the main window, with its CNPJ
+// punctuated, and so in the reports' heading that is taken from there.
+TEST(Empresa, RazaoECnpjNaJanelaPrincipalAoFecharOCadastro)
+{
+    qvtest::Ambiente a;
+    a.logar(1);
+    a.con().exec(QStringLiteral("insert into EMPRESA (AUTCOD_EMP, NOME_FANT_EMP, NOME_RAZAO_EMP, CNPJ_EMP) values "
+                                "(1, 'ANTIGA', 'ANTIGA LTDA', '52998224725')"));
+    RegistroJanelas registro;
+    registrarJanelasDoNucleo(registro);
+    TForm1 w(a.t.dm, a.sessao, 0, &registro);
+    w.FormShow();
+    EXPECT_EQ(w.LBL_CNPJ->text(), QStringLiteral("529.982.247-25"));
+    EXPECT_EQ(w.estado().EmpCnpj, QStringLiteral("529.982.247-25"));
+    QTimer::singleShot(0, &w, [] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<qv::company::TForm_loja *>(t); d && d->isVisible()) {
+                d->alterar();
+                d->caixa(QStringLiteral("NOME_FANT_EMP"))->setText(QStringLiteral("PADARIA SÃO JOÃO"));
+                d->caixa(QStringLiteral("NOME_RAZAO_EMP"))->setText(QStringLiteral("SÃO JOÃO PÃES LTDA"));
+                d->caixa(QStringLiteral("CNPJ_EMP"))->setText(QStringLiteral("11222333000181"));
+                d->salvar();
+                d->close();
+            }
+    });
+    a.limpar();
+    EXPECT_TRUE(w.executar(QStringLiteral("LOJA1Click")));
+    EXPECT_EQ(w.LBL_EMPRESA->text(), QStringLiteral("PADARIA SÃO JOÃO"));
+    EXPECT_EQ(w.LBL_NOMERAZAO->text(), QStringLiteral("SÃO JOÃO PÃES LTDA"));
+    EXPECT_EQ(w.LBL_CNPJ->text(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_EQ(w.estado().EmpCnpj, QStringLiteral("11.222.333/0001-81"));
+}

@@ -36,7 +36,13 @@ void carregarConfiguracao(EstadoForm1 &e, const qv::config::ConfigIni &ini);
 bool carregarImpressoras(EstadoForm1 &e, qv::config::ConfigIni &ini, const QStringList &instaladas,
                          const QString &padraoSistema);
 
-// Company fields from EMPRESA (the first row); empty when there is none.
+// The printer names behind the positions ImpPadrao ... ImpPdf in `instaladas` (empty for a
+// position outside the list). Run whenever a printer is about to be used, so a choice
+// saved in "Definir Impressoras" takes effect at once.
+void resolverImpressoras(EstadoForm1 &e, const QStringList &instaladas);
+
+// Company fields from EMPRESA (the first row), the CNPJ/CPF with its punctuation; empty
+// when there is none.
 void carregarEmpresa(EstadoForm1 &e, qv::db::Connection &c);
 // Card list: entries 1 to 25 from "SELECT AUTCOD_CART,NOME_CART FROM CARTOES".
 void carregarCartoes(EstadoForm1 &e, qv::db::Connection &c);

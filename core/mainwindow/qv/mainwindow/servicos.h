@@ -60,8 +60,13 @@ inline const QString kNomeAjuda = QStringLiteral("Quorvel_help.html");
 inline const QString kFalhaAjuda = QStringLiteral(
     "Falha na localização do arquivo de ajuda ( Quorvel_help.html ) na pasta principal de instalação. Talvez você "
     "precisará reinstalar o Programa");
+// The file is there but nothing on this computer opens it (no browser, no xdg-open).
+inline const QString kSemProgramaAjuda = QStringLiteral(
+    "O arquivo de ajuda foi encontrado, mas nenhum programa deste computador conseguiu abri-lo "
+    "( %1 ).\rInstale um navegador de internet (e o pacote xdg-utils) ou abra o arquivo manualmente.");
 // The help file: in the data home, beside the program, in its share folder, or in the
-// source tree the program was built from.
+// source tree the program was built from. AbrirAjuda opens it with the desktop's browser
+// (xdg-open); a missing file and a file nothing opens get their own messages.
 QString arquivoAjuda();
 void AbrirAjuda(QWidget *parent = nullptr);
 

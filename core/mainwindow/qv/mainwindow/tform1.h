@@ -90,6 +90,11 @@ public:
     bool abrir_formAcesso();                  // login window in the mode of TDM.ModoAcesso
     bool Abacor1Click();
     QString NomeImpressoraPadrao() const;
+    // The printer names behind ImpRelatorio, ImpComprovante ... as the system lists its
+    // printers now: run before a report or a receipt takes its printer.
+    void atualizarImpressoras();
+    // "Razão:", "CNPJ:" and the trade names from the company fields of the state.
+    void atualizarRotulosEmpresa();
     QString ObterPastaBanco() const;
     // The background picture's panel ("Trocar Imagem de Fundo...").
     void rocarImagemdeFundo1Click();
@@ -164,7 +169,6 @@ private:
     void montarStatus();
     void montarTeclas();
     void atualizarStatus();
-    void atualizarRotulosEmpresa();
     bool acaoInterna(const QString &id);
     void verificarAtualizacaoSemanal();
     void sair();

@@ -29,6 +29,10 @@ bool printToPrinter(const qv::report::Document &doc, const QString &printerName,
 
 // Names of the installed printers, in the system's order.
 QStringList printerNames();
+// Replaces the system's printer list (tests on a machine without printers); an empty
+// function restores it.
+using PrinterList = std::function<QStringList()>;
+void setPrinterList(PrinterList list);
 
 // Replaces the system printers (tests, or a program that prints elsewhere); an empty
 // function restores them. The handler receives what printToPrinter receives.
