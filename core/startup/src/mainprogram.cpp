@@ -9,6 +9,9 @@
 #include "qv/messages.h"
 #include "qv/operators/tform_operador.h"
 #include "qv/startup/safetycopy.h"
+#include "qv/settings/inifile.h"
+#include "qv/settings/registry.h"
+#include "qv/signalexit.h"
 #include "qv/configwindow/tform_configsis.h"
 
 #include <QAction>
@@ -128,6 +131,13 @@ QMainWindow *startMainWindow(qv::datamodule::TDM &dm, qv::operators::OperatorSes
 int runMainProgram(QApplication &app)
 {
     QApplication::setApplicationName(kTituloAplicacao);
+    // SIGTERM, SIGINT and SIGHUP close the windows as the exit does: the main window's
+    // close logs the operator off and releases the connection, then the loop ends
+    qv::SignalExit::install([](int) { qv::SignalExit::closeAllWindowsAndQuit(); });
+    // settings hold the database password: a file others could read is closed to them
+    qv::IniFile::tightenPermissions(qv::config::ConfigIni::caminho());
+    qv::IniFile::tightenPermissions(qv::Registry::machineFilePath());
+    qv::IniFile::tightenPermissions(qv::Registry::userFilePath());
     try {
         qv::db::prepareEmbedded(raizFirebird());
     } catch (const qv::db::DbError &e) {
@@ -139,6 +149,8 @@ int runMainProgram(QApplication &app)
     dm.abrirFormConfig = [] { abrirConfiguracaoReduzida(); };
     if (!dm.carregar())
         return 1;
+    // the database client took SIGINT and SIGTERM when it attached: ours go back
+    qv::SignalExit::reinstall();
 
     // the login window's creation brings the schema up to date
     auto acesso = std::make_unique<qv::login::TForm_acesso>(dm);
@@ -156,7 +168,10 @@ int runMainProgram(QApplication &app)
     std::unique_ptr<QMainWindow> main(startMainWindow(dm, session, acesso->BancoAtualizado));
     dm.ModoAcesso = qv::login::kModoAbertura;
     acesso.reset();
-    const int rc = app.exec();
+    // a signal that came while the login ended is served now
+    const int rc = qv::SignalExit::lastSignal() != 0 ? 0 : app.exec();
+    if (main)
+        main->close();
     main.reset();
     return rc;
 }

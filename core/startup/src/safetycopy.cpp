@@ -6,6 +6,7 @@
 
 #include "qv/config/configini.h"
 #include "qv/messages.h"
+#include "qv/signalexit.h"
 #include "qv/wholefile.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ bool copiarBanco(const QString &database, const QString &user, const QString &pa
             restore.start(gbakPath(), {QStringLiteral("-c"), QStringLiteral("stdin"), temp});
             QElapsedTimer relogio;
             relogio.start();
-            bool venceu = false;
+            bool venceu = false, interrompida = false;
             while (backup.state() != QProcess::NotRunning || restore.state() != QProcess::NotRunning) {
                 if (relogio.elapsed() >= limiteMs) {
                     venceu = true;
@@ -122,13 +123,16 @@ bool copiarBanco(const QString &database, const QString &user, const QString &pa
                 }
                 QProcess &esperado = backup.state() != QProcess::NotRunning ? backup : restore;
                 esperado.waitForFinished(int(std::clamp<qint64>(limiteMs - relogio.elapsed(), 1, 100)));
-                if (andamento)
-                    andamento(relogio.elapsed());
+                if (andamento && !andamento(relogio.elapsed())) {
+                    interrompida = true;
+                    break;
+                }
             }
-            if (venceu) {
+            if (venceu || interrompida) {
                 encerrar(backup);
                 encerrar(restore);
-                return QStringLiteral("a cópia não terminou em %1 e foi interrompida").arg(textoMinutos(limiteMs));
+                return venceu ? QStringLiteral("a cópia não terminou em %1 e foi interrompida").arg(textoMinutos(limiteMs))
+                              : QStringLiteral("a cópia foi interrompida porque o programa está sendo encerrado");
             }
             const bool okB = backup.exitStatus() == QProcess::NormalExit && backup.exitCode() == 0;
             const bool okR = restore.exitStatus() == QProcess::NormalExit && restore.exitCode() == 0;
@@ -191,9 +195,11 @@ bool copiasDeSeguranca(qv::datamodule::TDM &dm, const QDate &hoje)
     const ResultadoCopias r = atualizarCopias(dm, hoje, &erro, [&](qint64) {
         if (aviso)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // a signal ends the program at once: the copy gives way, the old one stays
+        return qv::SignalExit::lastSignal() == 0;
     });
     aviso.reset();
-    if (r == ResultadoCopias::Falhou) {
+    if (r == ResultadoCopias::Falhou && qv::SignalExit::lastSignal() == 0) {
         const bool cursor = QGuiApplication::overrideCursor() != nullptr;
         if (cursor)
             QGuiApplication::restoreOverrideCursor();

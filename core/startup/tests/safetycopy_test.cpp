@@ -190,7 +190,7 @@ TEST(SafetyCopy, AGbakThatNeverEndsIsStoppedAtTheLimit)
     QElapsedTimer relogio;
     relogio.start();
     EXPECT_FALSE(copiarBanco(home.path() + "/DADOS/CONTROLE.FDB", "SYSDBA", "", dest, &erro, 1500,
-                             [&](qint64) { ++chamadas; }));
+                             [&](qint64) { ++chamadas; return true; }));
     const qint64 gasto = relogio.elapsed();
     qunsetenv("QV_GBAK");
     encerrarSubstitutos(bin.path());

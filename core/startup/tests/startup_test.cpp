@@ -9,6 +9,8 @@
 #include "qv/startup/mainprogram.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,10 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 
 using qv::datamodule::TestHome;
 
@@ -155,6 +161,93 @@ TEST(Startup, NoDatabaseShowsTheMessageAndTheConfiguration)
     ASSERT_FALSE(msgs.texts().isEmpty());
     EXPECT_TRUE(msgs.texts().first().startsWith("Não foi possível comunicação com o Banco de Dados [ CONTROLE.FDB ]"));
     EXPECT_TRUE(configuracao);
+}
+
+// The program the next test sends signals to: logs in (unless QV_TESTE_SINAL is
+// "login") and prints PRONTO when the window to be ended is up.
+TEST(Startup, SignalledChild)
+{
+    const QByteArray modo = qgetenv("QV_TESTE_SINAL");
+    if (modo.isEmpty())
+        GTEST_SKIP() << "run by SignalsEndTheProgramTheNormalWay";
+    qv::ScriptedMessages msgs;
+    auto pronto = [] {
+        std::fputs("PRONTO\n", stdout);
+        std::fflush(stdout);
+    };
+    if (modo == "login") {
+        quandoAparecer<qv::login::TForm_acesso>([pronto](qv::login::TForm_acesso *) { pronto(); });
+    } else {
+        quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) { digitar(f, "ANA", "certa"); });
+        quandoAparecer<QMainWindow>([pronto](QMainWindow *) { pronto(); });
+    }
+    const int rc = qv::startup::runMainProgram(*qApp);
+    std::printf("FIM %d\n", rc);
+}
+
+TEST(Startup, SignalsEndTheProgramTheNormalWay)
+{
+    struct Caso
+    {
+        int sinal;
+        const char *modo;
+    };
+    for (const Caso c : {Caso{SIGTERM, "janela"}, Caso{SIGINT, "janela"}, Caso{SIGHUP, "janela"}, Caso{SIGTERM, "login"}}) {
+        SCOPED_TRACE(std::string(strsignal(c.sinal)) + " " + c.modo);
+        Instalacao inst;
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QUORVEL_HOME", inst.home.path());
+        env.insert("QV_TESTE_SINAL", c.modo);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        filho.setProcessEnvironment(env);
+        filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Startup.SignalledChild"});
+        QElapsedTimer relogio;
+        relogio.start();
+        QByteArray saida;
+        while (!saida.contains("PRONTO") && filho.state() != QProcess::NotRunning && relogio.elapsed() < 30000) {
+            filho.waitForReadyRead(100);
+            saida += filho.readAllStandardOutput();
+        }
+        ASSERT_TRUE(saida.contains("PRONTO")) << saida.toStdString() << filho.readAllStandardError().toStdString();
+        relogio.restart();
+        ::kill(pid_t(filho.processId()), c.sinal);
+        const bool terminou = filho.waitForFinished(5000);
+        const qint64 gasto = relogio.elapsed();
+        if (!terminou) {
+            filho.kill();
+            filho.waitForFinished();
+        }
+        saida += filho.readAllStandardOutput();
+        ASSERT_TRUE(terminou) << "still running 5 s after the signal";
+        EXPECT_LT(gasto, 5000);
+        EXPECT_EQ(filho.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
+        EXPECT_TRUE(saida.contains("FIM 0")) << saida.toStdString();
+
+        const auto rows = inst.monit();
+        if (QByteArray(c.modo) == "login") {
+            EXPECT_TRUE(rows.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(rows.size(), 1);
+        const QString text = rows[0]["RASTREIO_MON"].toString();
+        EXPECT_TRUE(text.contains("  ENTROU NO PROGRAMA\r\n"));
+        EXPECT_TRUE(text.endsWith("  SAIU DO PROGRAMA\r\n")) << text.toStdString();
+        EXPECT_EQ(rows[0]["DATAOFF_MON"].toDate(), QDate::currentDate());
+    }
+}
+
+TEST(Startup, AConfigIniOthersCouldReadIsTightenedAtStart)
+{
+    Instalacao inst;
+    const QString ini = qv::config::ConfigIni::caminho();
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    qv::ScriptedMessages msgs;
+    quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) { f->IMG_CANCELAR->click(); });
+    qv::startup::runMainProgram(*qApp);
+    EXPECT_FALSE(QFile::permissions(ini) & (QFile::ReadOther | QFile::WriteOther));
+    EXPECT_TRUE(QFile::permissions(ini) & QFile::ReadGroup) << "a shop group keeps reading";
 }
 
 } // namespace

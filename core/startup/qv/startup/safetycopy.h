@@ -39,8 +39,8 @@ inline constexpr int kTempoCopiaPadraoMin = 10;
 int tempoLimiteCopiaMs();
 
 // Called about ten times a second while a copy runs, with the milliseconds gone by; a
-// window uses it to keep painting.
-using AndamentoCopia = std::function<void(qint64 decorridoMs)>;
+// window uses it to keep painting. Returning false stops the copy (the program is ending).
+using AndamentoCopia = std::function<bool(qint64 decorridoMs)>;
 
 // Copies the database `database` (connection text, as CONEX opened it) into `destino`,
 // waiting for gbak at most `limiteMs` (the setting when negative). False on any failure
