@@ -1,8 +1,10 @@
 #include "qv/printing/tform_impressao.h"
 
+#include "qv/datahome.h"
 #include "qv/messages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,6 +171,15 @@ void TForm_impressao_pers::ImprimirClick()
         qv::Messages::error(error, this);
 }
 
+QString pastaRelatorios()
+{
+    const QString pasta = qv::dataPath(QStringLiteral("Relatorios"));
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+// The file the save dialogs start on: the report's title in the data home's report
+// folder (never the process's working folder).
 static QString suggestedName(const qv::report::Document &doc, const QString &ext)
 {
     QString base = doc.title.trimmed();
@@ -177,7 +188,7 @@ static QString suggestedName(const qv::report::Document &doc, const QString &ext
     for (QChar &c : base)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
             c = QLatin1Char('_');
-    return base + ext;
+    return pastaRelatorios() + QLatin1Char('/') + base + ext;
 }
 
 void TForm_impressao_pers::PdfClick()
@@ -197,7 +208,7 @@ void TForm_impressao_pers::PdfClick()
     if (!ok)
         qv::Messages::error(QStringLiteral("Falha ao gerar o arquivo PDF. DETALHE: ") + error, this);
     else
-        qv::Messages::info(QStringLiteral("Relatório exportado para o arquivo:\n") + path, this);
+        qv::Messages::info(QStringLiteral("Relatório exportado para o arquivo:\r") + QDir::toNativeSeparators(path), this);
 }
 
 void TForm_impressao_pers::SalvarClick()
@@ -219,6 +230,8 @@ void TForm_impressao_pers::SalvarClick()
     QApplication::restoreOverrideCursor();
     if (!ok)
         qv::Messages::error(error.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo ") + path : error, this);
+    else
+        qv::Messages::info(QStringLiteral("Relatório salvo no arquivo:\r") + QDir::toNativeSeparators(path), this);
 }
 
 void TForm_impressao_pers::ConfigurarClick()

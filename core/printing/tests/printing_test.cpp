@@ -3,6 +3,7 @@
 #include "qv/messages.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -137,8 +138,14 @@ TEST(Preview, NavigationZoomPdfAndSavedReport)
     qv::ScriptedMessages msgs;
     PrintSpy spy;
     QTemporaryDir dir;
+    QTemporaryDir home;
+    qputenv("QUORVEL_HOME", home.path().toUtf8());
     QString nextFile;
-    setFileChooser([&](QWidget *, const QString &, const QString &, const QString &) { return nextFile; });
+    QStringList suggested;
+    setFileChooser([&](QWidget *, const QString &, const QString &, const QString &name) {
+        suggested << name;
+        return nextFile;
+    });
     bool gone = false;
     TForm_impressao dlg;
     dlg.Relatorio = makeReport(&gone);
@@ -185,8 +192,17 @@ TEST(Preview, NavigationZoomPdfAndSavedReport)
         qpdf.waitForFinished(30000);
         EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardOutput().toStdString();
 
+        EXPECT_EQ(msgs.last(), QStringLiteral("Relatório exportado para o arquivo:\r") + nextFile);
+
         nextFile = dir.filePath("rel.qrp");
         p.BTN_Salvar->click();
+        EXPECT_EQ(msgs.last(), QStringLiteral("Relatório salvo no arquivo:\r") + nextFile);
+        // both dialogs open in the data home's report folder, not the working folder
+        ASSERT_EQ(suggested.size(), 3);
+        for (const QString &s : suggested)
+            EXPECT_TRUE(s.startsWith(pastaRelatorios() + QLatin1Char('/'))) << s.toStdString();
+        EXPECT_TRUE(suggested[2].endsWith(QStringLiteral(".qrp")));
+        EXPECT_TRUE(QFileInfo(pastaRelatorios()).isDir());
 
         p.BTN_Imprimir->click();
     });
@@ -201,6 +217,7 @@ TEST(Preview, NavigationZoomPdfAndSavedReport)
     ASSERT_TRUE(loadQrp(dir.filePath("rel.qrp"), &back, &err)) << err.toStdString();
     EXPECT_EQ(back.pageCount(), 3);
     setFileChooser({});
+    qunsetenv("QUORVEL_HOME");
 }
 
 TEST(Preview, ConfigurarWithoutPrintersWarns)

@@ -39,6 +39,10 @@ void setPrinterList(PrinterList list);
 using PrintHandler = std::function<bool(const qv::report::Document &, const QString &printerName, QString *error)>;
 void setPrintHandler(PrintHandler handler);
 
+// The data home's report folder ("Relatorios"), created on demand: where the preview's
+// PDF and save buttons propose to write.
+QString pastaRelatorios();
+
 // Asks for a file name to save to (the preview's PDF and save buttons). Tests replace it;
 // an empty function restores the file dialog. An empty answer means cancelled.
 using FileChooser = std::function<QString(QWidget *parent, const QString &caption, const QString &filter,
