@@ -26,8 +26,9 @@ struct Acao
         Gatilho,       // CREATE OR ALTER TRIGGER with the source's text
         ConcederNivel1, // UPDATE OPERADOR SET <coluna>=1 WHERE NIVEL=1; errors ignored
         Indice,         // CREATE INDEX with the source's text when the index is missing
-        CorpoAtual      // CREATE OR ALTER PROCEDURE with the source's text, only when the
+        CorpoAtual,     // CREATE OR ALTER PROCEDURE with the source's text, only when the
                         // stored body differs from it (databases made by earlier builds)
+        NovoGatilho     // CREATE TRIGGER with the source's text when the trigger is missing
     };
     Tipo tipo;
     QString nome;     // table, procedure, sequence, trigger, or the permission column
@@ -48,6 +49,9 @@ Acao conceder(const char *col) { return {Acao::ConcederNivel1, QString::fromLati
 
 Acao indice(const char *nome) { return {Acao::Indice, QString::fromLatin1(nome), {}}; }
 Acao corpoAtual(const char *nome) { return {Acao::CorpoAtual, QString::fromLatin1(nome), {}}; }
+Acao tabela(const char *nome) { return {Acao::Tabela, QString::fromLatin1(nome), {}}; }
+Acao sequencia(const char *nome) { return {Acao::Sequencia, QString::fromLatin1(nome), {}}; }
+Acao gatilho(const char *nome) { return {Acao::NovoGatilho, QString::fromLatin1(nome), {}}; }
 
 QList<Acao> novaTabela(const char *tabela, const char *pk, const char *gerador, const char *gatilho)
 {
@@ -132,7 +136,18 @@ const QList<Acao> &ajustesPosteriores()
 {
     static const QList<Acao> list = {{Acao::Tabela, QStringLiteral("CHAVE_PROTECAO"), {}},
                                      corpoAtual("CHEQUES_SEL"), // the cheques panel's period in either order
-                                     indice("ORCA_PROD")};      // a product's quote lines (product delete)
+                                     indice("ORCA_PROD"),       // a product's quote lines (product delete)
+                                     // the folded-name search: changed names, kept by triggers
+                                     tabela("NOMES_ALTERADOS"), sequencia("GEN_NOMES_ALTERADOS"),
+                                     gatilho("CLIENTES_NOMES"), gatilho("FORNECEDOR_NOMES"),
+                                     gatilho("PRODUTOS_NOMES"),
+                                     // the search window's begins-with fields
+                                     indice("CLIENTES_NOMEFANT"), indice("CLIENTES_END_CI"),
+                                     indice("CLIENTES_BAIRRO_CI"), indice("CLIENTES_CIDADE_CI"),
+                                     indice("CLIENTES_ESTADO_CI"), indice("CLIENTES_CPFCNPJ_CI"),
+                                     indice("FORNECEDOR_FAN"), indice("FORNECEDOR_END_CI"),
+                                     indice("FORNECEDOR_BAIRRO_CI"), indice("FORNECEDOR_CIDADE_CI"),
+                                     indice("FORNECEDOR_UF_CI"), indice("FORNECEDOR_CNPJ_CI")};
     return list;
 }
 
@@ -245,6 +260,11 @@ void executar(qv::db::Connection &c, const Acao &a, const QString &versao)
         executarSeFaltar(c, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME"),
                          {{QStringLiteral("NOME"), a.nome}},
                          comandoDaFonte(QStringLiteral("CREATE INDEX ") + a.nome, versao));
+        return;
+    case Acao::NovoGatilho:
+        executarSeFaltar(c, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME"),
+                         {{QStringLiteral("NOME"), a.nome}},
+                         comandoDaFonte(QStringLiteral("CREATE TRIGGER ") + a.nome, versao));
         return;
     case Acao::CorpoAtual: {
         const QString texto = criarOuAlterar(QStringLiteral("CREATE PROCEDURE ") + a.nome, versao);
