@@ -53,50 +53,85 @@ PagePreview::PagePreview(QWidget *parent) : QScrollArea(parent), m_label(new QLa
     setBackgroundRole(QPalette::Dark);
 }
 
-void PagePreview::setPages(const QList<QByteArray> *pages)
+void PagePreview::setReport(qv::qrp::SavedReportPages *report)
 {
-    m_pages = pages;
+    m_report = report;
     m_page = 1;
+    m_emf.clear();
+    if (m_report && m_report->pageCount() > 0)
+        m_emf = m_report->page(1).value_or(QByteArray());
     render();
 }
 
-void PagePreview::setPageNumber(int n)
+bool PagePreview::setPageNumber(int n)
 {
+    if (!m_report)
+        return false;
+    const std::optional<QByteArray> emf = m_report->page(n);
+    if (!emf)
+        return false;
     m_page = n;
+    m_emf = *emf;
     render();
+    return true;
 }
 
-QSizeF PagePreview::pageMm() const
+QSizeF PagePreview::pageMm()
 {
     if (!showingPage())
         return QSizeF(210, 297);
-    return qv::qrp::emfPageSizeMm(m_pages->at(m_page - 1)).value_or(QSizeF(210, 297));
+    return qv::qrp::emfPageSizeMm(m_emf).value_or(QSizeF(210, 297));
 }
 
 void PagePreview::setZoom(int percent)
 {
+    m_fit = Fit::None;
     m_zoom = qBound(5, percent, 800);
     render();
+    emit zoomChanged(m_zoom);
 }
 
 void PagePreview::zoomToWidth()
 {
-    const double pagePx = pageMm().width() / 25.4 * kScreenDpi;
-    const int avail = viewport()->width() - 20;
-    setZoom(int(avail * 100.0 / pagePx));
+    m_fit = Fit::Width;
+    fit();
 }
 
 void PagePreview::zoomToFit()
 {
+    m_fit = Fit::Page;
+    fit();
+}
+
+// Measured on the scroll area itself, with room kept for the vertical scroll bar, so the
+// bars coming and going do not change the fit (and cannot make it swing).
+void PagePreview::fit()
+{
     const QSizeF mm = pageMm();
-    const double zw = (viewport()->width() - 20) * 100.0 / (mm.width() / 25.4 * kScreenDpi);
-    const double zh = (viewport()->height() - 20) * 100.0 / (mm.height() / 25.4 * kScreenDpi);
-    setZoom(int(qMin(zw, zh)));
+    const double pageW = mm.width() / 25.4 * kScreenDpi, pageH = mm.height() / 25.4 * kScreenDpi;
+    const int frame = 2 * frameWidth() + 20;
+    const int bar = verticalScrollBar()->sizeHint().width();
+    double z;
+    if (m_fit == Fit::Width) {
+        z = (width() - frame - bar) * 100.0 / pageW;
+    } else {
+        z = qMin((width() - frame) * 100.0 / pageW, (height() - frame) * 100.0 / pageH);
+    }
+    m_zoom = qBound(5, int(z), 800);
+    render();
+    emit zoomChanged(m_zoom);
+}
+
+void PagePreview::resizeEvent(QResizeEvent *e)
+{
+    QScrollArea::resizeEvent(e);
+    if (m_fit != Fit::None && showingPage())
+        fit();
 }
 
 void PagePreview::render()
 {
-    if (!showingPage()) {
+    if (!showingPage() || m_emf.isEmpty()) {
         m_label->clear();
         m_label->adjustSize();
         return;
@@ -104,7 +139,7 @@ void PagePreview::render()
     const QSizeF mm = pageMm();
     const double scale = m_zoom / 100.0 * kScreenDpi / 25.4;
     const QSize px(qMax(1, qRound(mm.width() * scale)), qMax(1, qRound(mm.height() * scale)));
-    m_label->setPixmap(QPixmap::fromImage(qv::qrp::renderEmfPage(m_pages->at(m_page - 1), px)));
+    m_label->setPixmap(QPixmap::fromImage(qv::qrp::renderEmfPage(m_emf, px)));
     m_label->adjustSize();
 }
 
@@ -231,9 +266,9 @@ TfrmMain::TfrmMain(const QStringList &args, QWidget *parent) : QMainWindow(paren
     setCentralWidget(central);
     sbMain = new QLabel(QStringLiteral("No file opened"));
     statusBar()->addWidget(sbMain, 1);
-    statusBar()->setSizeGripEnabled(false);
-    setFixedSize(776, 558);
-    QRExport.setPages(&m_pages);
+    // Resizable: the page fits the width of the window again at every size.
+    resize(776, 558);
+    setMinimumSize(640, 400);
 
     chooseOpenFile = [this](const QString &title, const QString &filter) {
         // The dialog starts at the report opened last.
@@ -268,6 +303,7 @@ TfrmMain::TfrmMain(const QStringList &args, QWidget *parent) : QMainWindow(paren
     for (QPushButton *b : {btnSave, btnPrint, btnFirstPage, btnPrev, btnNext, btnLastPage, btnZoomIn, btnZoomOut,
                            btnZoomToFit, btnZoomToWidth, btnPDF, btnBMP, btnJPG, btnEMF, btnWMF})
         b->setEnabled(false);
+    connect(QR, &PagePreview::zoomChanged, this, [this] { showZoom(); });
     showZoom();
     QR->setToolTip(QStringLiteral("Pagelune\n") + sbMain->text());
     QR->viewport()->installEventFilter(this);
@@ -281,7 +317,7 @@ TfrmMain::TfrmMain(const QStringList &args, QWidget *parent) : QMainWindow(paren
             EnableButtons();
         }
     }
-    if (args.value(1).toUpper() == QLatin1String("/P") && !m_pages.isEmpty())
+    if (args.value(1).toUpper() == QLatin1String("/P") && pageCount() > 0)
         btnPrintClick();
 }
 
@@ -289,21 +325,41 @@ QString TfrmMain::statusText() const { return sbMain->text(); }
 
 bool TfrmMain::OpenReport(const QString &fileName)
 {
-    m_pages.clear();
-    m_fileName.clear();
-    QR->setPages(nullptr);
-    const qv::qrp::LoadResult r = qv::qrp::loadQrp(fileName);
-    if (!r.ok) {
-        qv::Messages::error(r.error, this, QStringLiteral("Pagelune"));
+    // The previous report is closed first, also when the new one cannot be read.
+    closeReport();
+    auto report = std::make_unique<qv::qrp::SavedReportPages>();
+    if (!report->open(fileName)) {
+        qv::Messages::error(report->error(), this, QStringLiteral("Pagelune"));
         return false;
     }
+    // Page 1 is read here and nothing more: the other pages when they are shown.
+    if (report->pageCount() > 0 && !report->page(1)) {
+        qv::Messages::error(report->error(), this, QStringLiteral("Pagelune"));
+        return false;
+    }
+    m_report = std::move(report);
     pnlTitle->hide();
     QR->show();
-    m_pages = r.report.emfPages;
     m_fileName = fileName;
     m_page = 1;
-    QR->setPages(&m_pages);
+    QR->setReport(m_report.get());
+    QRExport.setReport(m_report.get());
     return true;
+}
+
+// Back to the empty window: no report, title panel, every button but "Open" disabled.
+void TfrmMain::closeReport()
+{
+    QR->setReport(nullptr);
+    QRExport.setReport(nullptr);
+    m_report.reset();
+    m_fileName.clear();
+    m_page = 1;
+    QR->hide();
+    pnlTitle->show();
+    sbMain->setText(QStringLiteral("No file opened"));
+    QR->setToolTip(QStringLiteral("Pagelune\n") + sbMain->text());
+    EnableButtons(false);
 }
 
 void TfrmMain::showZoom() { lblZoom->setText(QString::number(QR->zoom()) + QLatin1Char('%')); }
@@ -312,17 +368,17 @@ void TfrmMain::UpdateStatus()
 {
     QR->zoomToWidth();
     showZoom();
-    sbMain->setText(QStringLiteral("%1 (page %2 of %3)").arg(m_fileName).arg(m_page).arg(m_pages.size()));
+    sbMain->setText(QStringLiteral("%1 (page %2 of %3)").arg(m_fileName).arg(m_page).arg(pageCount()));
     // The hint shows the status from the file name on.
     const QString status = sbMain->text();
     QR->setToolTip(QStringLiteral("Pagelune\n") + status.mid(status.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
-void TfrmMain::EnableButtons()
+void TfrmMain::EnableButtons(bool enabled)
 {
     for (QPushButton *b : {btnSave, btnPrint, btnFirstPage, btnPrev, btnNext, btnLastPage, btnZoomIn, btnZoomOut,
                            btnZoomToFit, btnZoomToWidth, btnPDF, btnBMP, btnJPG, btnEMF, btnWMF})
-        b->setEnabled(true);
+        b->setEnabled(enabled);
 }
 
 void TfrmMain::btnOpenClick()
@@ -333,30 +389,18 @@ void TfrmMain::btnOpenClick()
     if (OpenReport(f)) {
         UpdateStatus();
         EnableButtons();
-    } else {
-        sbMain->setText(QStringLiteral("No file opened"));
     }
 }
 
 void TfrmMain::btnSaveClick()
 {
     const QString target = chooseSaveFile(QStringLiteral("Save"), QStringLiteral("QuickReport Files (*.qrp)"), QStringLiteral(".qrp"));
-    if (target.isEmpty() || m_fileName.isEmpty())
+    if (target.isEmpty() || !m_report)
         return;
-    // A copy over the report being shown would truncate it while it is open.
-    const QFileInfo src(m_fileName), dst(target);
-    bool ok = !(dst.exists() && src.canonicalFilePath() == dst.canonicalFilePath());
-    if (ok) {
-        QFile in(m_fileName);
-        ok = in.open(QIODevice::ReadOnly);
-        if (ok) {
-            // Written under a temporary name beside the target and renamed at the end, so
-            // a failed save leaves the old file and touches no other file of the folder.
-            const QByteArray data = in.readAll();
-            QSaveFile out(target);
-            ok = out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
-        }
-    }
+    // A byte-for-byte copy of the file being shown, from the copy held open: written under
+    // a temporary name beside the target and renamed at the end, so a failed save leaves
+    // the old file; a copy over the report being shown is refused.
+    const bool ok = m_report->copyTo(target);
     if (ok)
         qv::Messages::info(QStringLiteral("Report saved!"), this, QStringLiteral("Pagelune"));
     else
@@ -365,15 +409,22 @@ void TfrmMain::btnSaveClick()
 
 void TfrmMain::btnPrintClick()
 {
-    if (m_pages.isEmpty())
+    if (pageCount() == 0)
         return;
     std::unique_ptr<QPrinter> printer = printerFactory()();
     if (!printer)
         return;
     printer->setDocName(QFileInfo(m_fileName).fileName());
     QPainter painter;
-    for (int i = 0; i < m_pages.size(); ++i) {
-        const QByteArray &emf = m_pages[i];
+    for (int i = 0; i < pageCount(); ++i) {
+        const std::optional<QByteArray> page = m_report->page(i + 1);
+        if (!page) {
+            if (painter.isActive())
+                painter.end();
+            qv::Messages::error(m_report->error(), this, QStringLiteral("Pagelune"));
+            return;
+        }
+        const QByteArray &emf = *page;
         const QSizeF mm = qv::qrp::emfPageSizeMm(emf).value_or(QSizeF(210, 297));
         const QPageLayout::Orientation o = mm.width() > mm.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
         const QSizeF portraitMm = o == QPageLayout::Landscape ? mm.transposed() : mm;
@@ -393,17 +444,21 @@ void TfrmMain::btnPrintClick()
 
 void TfrmMain::goTo(int page)
 {
-    if (page < 1 || page > m_pages.size())
+    if (page < 1 || page > pageCount())
         return;
+    if (!QR->setPageNumber(page)) {
+        // A damaged page is said once; the page shown stays.
+        qv::Messages::error(m_report->error(), this, QStringLiteral("Pagelune"));
+        return;
+    }
     m_page = page;
-    QR->setPageNumber(page);
     UpdateStatus();
 }
 
 void TfrmMain::btnFirstPageClick() { goTo(1); }
 void TfrmMain::btnPrevClick() { if (m_page >= 2) goTo(m_page - 1); }
-void TfrmMain::btnNextClick() { if (m_page < m_pages.size()) goTo(m_page + 1); }
-void TfrmMain::btnLastPageClick() { goTo(int(m_pages.size())); }
+void TfrmMain::btnNextClick() { if (m_page < pageCount()) goTo(m_page + 1); }
+void TfrmMain::btnLastPageClick() { goTo(pageCount()); }
 void TfrmMain::btnZoomInClick() { QR->setZoom(QR->zoom() + 25); showZoom(); }
 void TfrmMain::btnZoomOutClick() { QR->setZoom(QR->zoom() - 25); showZoom(); }
 void TfrmMain::btnZoomToFitClick() { QR->zoomToFit(); showZoom(); }
@@ -438,7 +493,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *e)
 
 void TfrmMain::DoExport(int tag)
 {
-    if (m_pages.isEmpty())
+    if (pageCount() == 0)
         return;
     if (tag == 1) {
         const int orientation = askOrientation();

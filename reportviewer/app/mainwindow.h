@@ -2,6 +2,7 @@
 // The viewer's single window: opens a saved report, pages and zooms through it,
 // prints it, saves a copy and exports its pages.
 #include "pageexport.h"
+#include "qv/qrp/savedreport.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -19,27 +20,43 @@ class QStatusBar;
 namespace qv::viewer {
 
 // Shows one page of the open report at a zoom (percent of its size on a 96 dpi screen).
+// Fitted to the page width or to the whole page, it fits again whenever it is resized;
+// a zoom set by hand stays as it is.
 class PagePreview : public QScrollArea
 {
     Q_OBJECT
 public:
     explicit PagePreview(QWidget *parent = nullptr);
-    void setPages(const QList<QByteArray> *pages);
-    void setPageNumber(int n);
+    // The report whose pages it shows (read on demand); nullptr shows nothing.
+    void setReport(qv::qrp::SavedReportPages *report);
+    // Shows page n; false (and the page shown stays) when the page cannot be read.
+    bool setPageNumber(int n);
     int pageNumber() const { return m_page; }
     int zoom() const { return m_zoom; }
     void setZoom(int percent);
     void zoomToWidth();
     void zoomToFit();
-    bool showingPage() const { return m_pages && !m_pages->isEmpty(); }
+    bool showingPage() const { return m_report && m_report->pageCount() > 0; }
+    // The picture of the page shown (for tests).
+    const QLabel *pageLabel() const { return m_label; }
+
+signals:
+    void zoomChanged(int percent);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    enum class Fit { None, Width, Page };
+    void fit();
     void render();
-    QSizeF pageMm() const;
-    const QList<QByteArray> *m_pages = nullptr;
+    QSizeF pageMm();
+    qv::qrp::SavedReportPages *m_report = nullptr;
+    QByteArray m_emf;   // the page shown
     QLabel *m_label;
     int m_page = 1;
     int m_zoom = 100;
+    Fit m_fit = Fit::None;
 };
 
 // Orientation question before a PDF export: 0 portrait, 1 landscape, -1 cancelled.
@@ -83,7 +100,9 @@ public:
     TExportQR QRExport;
 
     int currentPage() const { return m_page; }
-    int pageCount() const { return int(m_pages.size()); }
+    int pageCount() const { return m_report ? m_report->pageCount() : 0; }
+    // The open report (nullptr while none is open); pages are read from it on demand.
+    qv::qrp::SavedReportPages *report() const { return m_report.get(); }
     QString statusText() const;
     QString openFileName() const { return m_fileName; }
     bool OpenReport(const QString &fileName);
@@ -118,10 +137,11 @@ protected:
 private:
     bool FormMouseWheel(QWheelEvent *e);
     void UpdateStatus();
-    void EnableButtons();
+    void EnableButtons(bool enabled = true);
+    void closeReport();
     void showZoom();
     void goTo(int page);
-    QList<QByteArray> m_pages;
+    std::unique_ptr<qv::qrp::SavedReportPages> m_report;
     QString m_fileName;
     int m_page = 1;
 };

@@ -4,6 +4,7 @@
 #include "qv/datahome.h"
 #include "qv/messages.h"
 #include "qv/qrp/emf.h"
+#include "qv/qrp/savedreport.h"
 #include "qv/settings/inifile.h"
 
 #include <QApplication>
@@ -126,7 +127,7 @@ QByteArray TExportQR::toWmf(const QImage &picture, const QSizeF &mmSize)
 
 template<class F> bool TExportQR::run(F &&perPage)
 {
-    const int count = m_pages ? int(m_pages->size()) : 0;
+    const int count = m_report ? m_report->pageCount() : 0;
     m_rangeMax = count - 1;
     m_steps = 0;
     TFPrgrs prgrs;
@@ -138,7 +139,10 @@ template<class F> bool TExportQR::run(F &&perPage)
         for (int n = 1; n <= count; ++n) {
             prgrs.Accion->setText(QStringLiteral("Processing page %1 of %2...").arg(n).arg(count));
             QCoreApplication::processEvents();
-            perPage(n, m_pages->at(n - 1));
+            const std::optional<QByteArray> emf = m_report->page(n);
+            if (!emf)
+                throw std::runtime_error("damaged page");
+            perPage(n, *emf);
             prgrs.PB->setValue(prgrs.PB->value() + 1);
             ++m_steps;
         }
@@ -203,7 +207,7 @@ bool TExportQR::ExportPDF(const QString &fileName, bool landscape)
         pdf.PageWidth = 792;
         pdf.PageHeight = 612;
     }
-    const int count = m_pages ? int(m_pages->size()) : 0;
+    const int count = m_report ? m_report->pageCount() : 0;
     const bool ok = run([&](int n, const QByteArray &emf) {
         if (!qv::qrp::isValidEmf(emf))
             throw std::runtime_error("bad page");

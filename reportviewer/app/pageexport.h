@@ -7,6 +7,7 @@
 #include <QString>
 
 class QLabel;
+namespace qv::qrp { class SavedReportPages; }
 class QProgressBar;
 
 namespace qv::viewer {
@@ -24,8 +25,8 @@ public:
 class TExportQR
 {
 public:
-    // The pages of the report shown in the preview (EMF images).
-    void setPages(const QList<QByteArray> *pages) { m_pages = pages; }
+    // The report shown in the preview; its pages are read one at a time while exporting.
+    void setReport(qv::qrp::SavedReportPages *report) { m_report = report; }
 
     bool ExportBMP(const QString &baseName);
     bool ExportJPG(const QString &baseName);
@@ -49,7 +50,7 @@ private:
     bool exportPages(const QString &baseName, Kind kind);
     template<class F> bool run(F &&perPage);
 
-    const QList<QByteArray> *m_pages = nullptr;
+    qv::qrp::SavedReportPages *m_report = nullptr;
     int m_rangeMax = 0;
     int m_steps = 0;
 };

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace qv::viewer;
 
@@ -309,4 +310,138 @@ TEST(Viewer, FailedExportsAndDamagedFilesAreReportedInTheViewersBox)
     EXPECT_EQ(msgs.shown().back().title, QStringLiteral("Pagelune"));
     EXPECT_EQ(w.pageCount(), 0);
     EXPECT_EQ(w.statusText(), QStringLiteral("No file opened"));
+}
+
+// Opened from its arguments (as the desktop opens a .qrp), the first page fills the width
+// of the window at once, and again after the window is resized; a zoom set by hand stays.
+TEST(Viewer, FirstPageFitsTheWidthAndFitsAgainOnResize)
+{
+    QTemporaryDir dir;
+    const QString file = makeReport(dir.filePath(QStringLiteral("largura.qrp")), 3);
+    TfrmMain w({file});
+    w.resize(800, 600);
+    w.show();
+    QCoreApplication::processEvents();
+    const int first = w.QR->zoom();
+    EXPECT_GE(first, 80);
+    EXPECT_LE(first, 110);
+    EXPECT_EQ(w.lblZoom->text(), QString::number(first) + QLatin1Char('%'));
+    const QPixmap shown = w.QR->pageLabel()->pixmap();
+    EXPECT_GE(shown.width(), w.QR->viewport()->width() - 40) << "the page spans the view";
+    EXPECT_LE(shown.width(), w.QR->viewport()->width());
+
+    w.resize(1200, 900);
+    QCoreApplication::processEvents();
+    const int wider = w.QR->zoom();
+    EXPECT_GT(wider, first + 30);
+    EXPECT_EQ(w.lblZoom->text(), QString::number(wider) + QLatin1Char('%'));
+    w.btnNextClick();   // a page change fits the width as well
+    EXPECT_EQ(w.QR->zoom(), wider);
+
+    w.btnZoomInClick();
+    w.resize(900, 650);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.QR->zoom(), wider + 25) << "a zoom chosen by hand stays";
+    w.btnZoomToFitClick();
+    const int whole = w.QR->zoom();
+    w.resize(1000, 800);
+    QCoreApplication::processEvents();
+    EXPECT_GT(w.QR->zoom(), whole) << "the whole page fits again";
+}
+
+// A damaged file after a sound one: the message names the damage, the window is empty
+// again and nothing but "Open" can be pressed. A file of zeros is such a file.
+TEST(Viewer, DamagedFileAfterASoundOneLeavesTheWindowEmpty)
+{
+    QTemporaryDir dir;
+    const QString sound = makeReport(dir.filePath(QStringLiteral("bom.qrp")), 4);
+    const QString zeros = dir.filePath(QStringLiteral("zeros.qrp"));
+    {
+        QFile f(zeros);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, '\0'));
+    }
+    TfrmMain w({sound});
+    w.show();
+    w.btnNextClick();
+    ASSERT_EQ(w.currentPage(), 2);
+    qv::ScriptedMessages msgs;
+    w.chooseOpenFile = [&](const QString &, const QString &) { return zeros; };
+    w.btnOpenClick();
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Arquivo de relatório inválido ou danificado: zeros.qrp"))) << msgs.last().toStdString();
+    EXPECT_EQ(w.pageCount(), 0);
+    EXPECT_EQ(w.report(), nullptr);
+    EXPECT_EQ(w.statusText(), QStringLiteral("No file opened"));
+    EXPECT_TRUE(w.pnlTitle->isVisible());
+    EXPECT_TRUE(w.btnOpen->isEnabled());
+    for (QPushButton *b : {w.btnSave, w.btnPrint, w.btnFirstPage, w.btnPrev, w.btnNext, w.btnLastPage, w.btnZoomIn,
+                           w.btnZoomOut, w.btnZoomToFit, w.btnZoomToWidth, w.btnPDF, w.btnBMP, w.btnJPG, w.btnEMF, w.btnWMF})
+        EXPECT_FALSE(b->isEnabled()) << b->toolTip().toStdString();
+    // Handlers called anyway do nothing.
+    w.btnNextClick();
+    w.btnPrintClick();
+    w.DoExport(2);
+    EXPECT_EQ(msgs.shown().size(), 1u);
+
+    // The sound file again: everything back.
+    w.chooseOpenFile = [&](const QString &, const QString &) { return sound; };
+    w.btnOpenClick();
+    EXPECT_EQ(w.pageCount(), 4);
+    EXPECT_TRUE(w.btnLastPage->isEnabled());
+}
+
+// A 1,000-page report: page 1 is on screen with one page read; the last page is one more.
+TEST(Viewer, LongReportIsReadPageByPage)
+{
+    QTemporaryDir dir;
+    auto recorded = [](const QString &text, bool mark) {
+        qv::qrp::EmfRecorder rec(QSizeF(210, 297), 96);
+        QPainter p(&rec);
+        p.setFont(QFont(QStringLiteral("Liberation Sans"), 12));
+        p.drawText(QPointF(60, 80), text);
+        if (mark)
+            p.fillRect(QRectF(0, 0, 300, 300), Qt::black);
+        p.end();
+        return rec.data();
+    };
+    QList<QByteArray> pages(1000, recorded(QStringLiteral("Relatório longo — página do meio"), false));
+    pages.first() = recorded(QStringLiteral("Primeira página"), false);
+    pages.last() = recorded(QStringLiteral("Última página"), true);
+    const QString file = dir.filePath(QStringLiteral("mil.qrp"));
+    QString err;
+    ASSERT_TRUE(qv::qrp::saveQrp(file, pages, true, &err)) << err.toStdString();
+
+    TfrmMain w({file});
+    w.show();
+    ASSERT_NE(w.report(), nullptr);
+    EXPECT_EQ(w.pageCount(), 1000);
+    EXPECT_EQ(w.report()->pagesDecoded(), 1) << "only page 1 is read to show it";
+    EXPECT_FALSE(w.QR->pageLabel()->pixmap().isNull());
+    EXPECT_EQ(w.statusText(), file + QStringLiteral(" (page 1 of 1000)"));
+
+    w.btnLastPageClick();
+    EXPECT_EQ(w.currentPage(), 1000);
+    EXPECT_EQ(w.statusText(), file + QStringLiteral(" (page 1000 of 1000)"));
+    EXPECT_EQ(w.report()->pagesDecoded(), 2);
+    const QImage last = w.QR->pageLabel()->pixmap().toImage();
+    ASSERT_FALSE(last.isNull());
+    EXPECT_EQ(last.pixelColor(5, 5), QColor(Qt::black)) << "the last page is the one shown";
+    w.btnPrevClick();
+    EXPECT_EQ(w.currentPage(), 999);
+    EXPECT_EQ(w.report()->pagesDecoded(), 3);
+}
+
+// What is not a regular file is refused at once: a named pipe once blocked the viewer.
+TEST(Viewer, NamedPipeIsRefused)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fila.qrp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    qv::ScriptedMessages msgs;
+    TfrmMain w({fifo});
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Não foi possível abrir o arquivo de relatório: fila.qrp (não é um arquivo comum)"));
+    EXPECT_EQ(w.statusText(), QStringLiteral("No file opened"));
+    EXPECT_FALSE(w.btnSave->isEnabled());
 }
