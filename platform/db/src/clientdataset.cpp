@@ -76,6 +76,9 @@ struct ClientDataset::Impl
     // (declared in this order so that the statement goes before its transaction)
     int packetRecords = -1;
     int queryColumns = 0;
+    QList<DatasetCommand> following;
+    int nextFollowing = 0;
+    Transaction *cursorTr = nullptr; // the transaction the cursor reads in
     std::unique_ptr<Transaction> fetchTr;
     std::unique_ptr<Query> fetchQuery;
 
@@ -194,21 +197,9 @@ struct ClientDataset::Impl
         std::unique_ptr<Transaction> ownTr;
         if (packetRecords > 0)
             ownTr = std::make_unique<Transaction>(tr.connection(), TransactionMode::ReadOnly);
-        auto kept = std::make_unique<Query>(ownTr ? *ownTr : tr, sql);
+        Transaction &readTr = ownTr ? *ownTr : tr;
+        auto kept = startQuery(readTr, sql, params);
         Query &query = *kept;
-        for (const QString &n : query.parameterNames()) {
-            bool found = false;
-            for (auto it = params.begin(); it != params.end(); ++it) {
-                if (it.key().compare(n, Qt::CaseInsensitive) == 0) {
-                    query.bind(n, it.value());
-                    found = true;
-                    break;
-                }
-            }
-            if (!found)
-                query.bind(n, QVariant()); // an unset parameter is NULL
-        }
-        query.execute();
 
         QList<FieldDef> newFields;
         const int nCols = query.columnCount();
@@ -267,7 +258,49 @@ struct ClientDataset::Impl
         queryColumns = nCols;
         fetchTr = std::move(ownTr);
         fetchQuery = std::move(kept);
-        readRows(packetRecords > 0 ? packetRecords : -1);
+        nextFollowing = 0;
+        cursorTr = &readTr;
+        try {
+            readRows(packetRecords > 0 ? packetRecords : -1);
+        } catch (...) {
+            stopFetching(); // nothing may outlive the caller's transaction
+            records.clear();
+            throw;
+        }
+        if (!fetchTr)
+            cursorTr = nullptr; // the caller's transaction: every row is read by now
+    }
+
+    static std::unique_ptr<Query> startQuery(Transaction &tr, const QString &text, const QVariantMap &values)
+    {
+        auto query = std::make_unique<Query>(tr, text);
+        for (const QString &n : query->parameterNames()) {
+            bool found = false;
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                if (it.key().compare(n, Qt::CaseInsensitive) == 0) {
+                    query->bind(n, it.value());
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                query->bind(n, QVariant()); // an unset parameter is NULL
+        }
+        query->execute();
+        return query;
+    }
+
+    // The next following statement takes over the cursor; false when none is left.
+    bool nextCommand()
+    {
+        if (nextFollowing >= following.size() || !cursorTr || !cursorTr->isActive())
+            return false;
+        const DatasetCommand &c = following[nextFollowing++];
+        auto query = startQuery(*cursorTr, c.sql, c.params);
+        if (query->columnCount() != queryColumns)
+            logicError(QStringLiteral("Os comandos seguintes do conjunto de dados têm outras colunas"));
+        fetchQuery = std::move(query);
+        return true;
     }
 
     // Reads up to `limit` rows (all when negative) from the open cursor to the end of
@@ -280,6 +313,8 @@ struct ClientDataset::Impl
         int n = 0;
         while (limit < 0 || n < limit) {
             if (!fetchQuery->next()) {
+                if (nextCommand())
+                    continue;
                 stopFetching();
                 break;
             }
@@ -301,6 +336,7 @@ struct ClientDataset::Impl
     void stopFetching()
     {
         fetchQuery.reset();
+        cursorTr = nullptr;
         if (fetchTr) {
             try {
                 if (fetchTr->isActive())
@@ -416,7 +452,11 @@ ClientDataset::ClientDataset(QObject *parent) : QObject(parent), d(new Impl)
 
 ClientDataset::~ClientDataset() = default;
 
-void ClientDataset::setCommandText(const QString &sql) { d->sql = sql; }
+void ClientDataset::setCommandText(const QString &sql)
+{
+    d->sql = sql;
+    d->following.clear(); // they belonged to the previous statement
+}
 QString ClientDataset::commandText() const { return d->sql; }
 void ClientDataset::setParam(const QString &name, const QVariant &value)
 {
@@ -428,6 +468,8 @@ void ClientDataset::setParam(const QString &name, const QVariant &value)
     d->params.insert(name, value);
 }
 void ClientDataset::setParams(const QVariantMap &params) { d->params = params; }
+void ClientDataset::setFollowingCommands(const QList<DatasetCommand> &commands) { d->following = commands; }
+QList<DatasetCommand> ClientDataset::followingCommands() const { return d->following; }
 QVariantMap ClientDataset::params() const { return d->params; }
 
 void ClientDataset::setUpdateTable(const QString &table)

@@ -646,3 +646,30 @@ TEST_F(DatasetTest, TableModelReadsPacketsOnDemand)
     EXPECT_EQ(inserted, 100);
     EXPECT_EQ(model.currentRow(), 100);
 }
+
+// Following statements: their rows come after the command's, as one result, in packets too.
+TEST_F(DatasetTest, FollowingCommandsReadAsOneResult)
+{
+    const QString sql = QStringLiteral("SELECT COD_PROD, NOME_PROD FROM PRODUTOS WHERE COD_PROD IN (:A, :B) ORDER BY COD_PROD");
+    for (int packet : {-1, 1}) {
+        ClientDataset ds;
+        ds.setPacketRecords(packet);
+        ds.setCommandText(sql);
+        ds.setParams({{"A", 50}, {"B", 10}});
+        ds.setFollowingCommands({{sql, {{"A", 30}, {"B", 999}}}, {sql, {{"A", 20}, {"B", 40}}}});
+        ds.open(c);
+        ds.fetchAll();
+        QList<int> codes;
+        for (ds.first(); !ds.eof(); ds.next())
+            codes << ds.value("COD_PROD").toInt();
+        EXPECT_EQ(codes, (QList<int>{10, 50, 30, 20, 40})) << packet;
+        // a new statement drops them
+        ds.setCommandText("SELECT COD_PROD FROM PRODUTOS WHERE COD_PROD = 10");
+        ds.open(c);
+        EXPECT_EQ(ds.recordCount(), 1);
+    }
+    ClientDataset bad;
+    bad.setCommandText("SELECT COD_PROD FROM PRODUTOS");
+    bad.setFollowingCommands({{"SELECT COD_PROD, NOME_PROD FROM PRODUTOS", {}}});
+    EXPECT_THROW(bad.open(c), std::logic_error);
+}

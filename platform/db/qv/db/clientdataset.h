@@ -95,6 +95,13 @@ struct FieldDef
     bool inKey = false;      // identifies the record in UPDATE/DELETE
 };
 
+// A statement and its parameters.
+struct DatasetCommand
+{
+    QString sql;
+    QVariantMap params;
+};
+
 struct LocateOptions
 {
     bool caseInsensitive = false;
@@ -129,6 +136,12 @@ public:
     void setParam(const QString &name, const QVariant &value);
     void setParams(const QVariantMap &params);
     QVariantMap params() const;
+    // Statements whose rows follow those of the command text, read in order as one result
+    // (same columns in the same order; std::logic_error otherwise): a long list of keys
+    // split into several "WHERE key IN (...)" statements. Packets read on across them.
+    // setCommandText() clears them.
+    void setFollowingCommands(const QList<DatasetCommand> &commands);
+    QList<DatasetCommand> followingCommands() const;
     void setUpdateTable(const QString &table);          // plain identifier (isPlainIdentifier)
     QString updateTable() const;
     void setKeyFields(const QStringList &fieldNames);    // applied at open (and now when open)
