@@ -12,8 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qv::etq;
 
@@ -383,6 +391,134 @@ TEST(Ports, TcpPrinterThatDropsTheConnectionReportsNothingSent)
         }
     }
     EXPECT_GE(sent, 0);
+}
+
+namespace {
+
+// Short waits for the stalled-printer tests; the defaults come back at the end.
+struct ShortTimeouts
+{
+    PortTimeouts old = portTimeouts();
+    ShortTimeouts() { setPortTimeouts({400, 400}); }
+    ~ShortTimeouts() { setPortTimeouts(old); }
+};
+
+// `n` labels of about 300 bytes each, ready to print.
+CommandLabelPrinter &fill(CommandLabelPrinter &p, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        p.startLabel();
+        p.printText(text("0", 20, 20, 1, 1, QString(280, QChar(u'A' + i % 26))));
+        p.finishLabel(1, 0);
+    }
+    return p;
+}
+
+struct Outcome
+{
+    bool failed = false;
+    int sent = -1;
+    QString message;
+    qint64 ms = 0;
+};
+
+Outcome printAll(CommandLabelPrinter &p)
+{
+    Outcome o;
+    QElapsedTimer t;
+    t.start();
+    try {
+        o.sent = p.print(1, 0);
+    } catch (const LabelPrinterError &e) {
+        o.failed = true;
+        o.sent = e.labelsSent();
+        o.message = e.message();
+    }
+    o.ms = t.elapsed();
+    return o;
+}
+
+} // namespace
+
+TEST(Ports, TcpPrinterThatTakesNoDataTimesOutWithTheLabelsSent)
+{
+    ShortTimeouts shortWaits;
+    // a printer whose connection is accepted by the system but that never reads: a
+    // listening socket with a tiny receive buffer that is never accepted
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    int small = 2048;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+
+    CommandLabelPrinter p;
+    PrinterConfig c = config(Model::ZplII);
+    c.port = QStringLiteral("TCP:127.0.0.1:%1").arg(ntohs(addr.sin_port));
+    p.setConfig(c);
+    p.activate();
+    const Outcome o = printAll(fill(p, 400));
+    ::close(fd);
+    EXPECT_TRUE(o.failed);
+    EXPECT_GE(o.sent, 0);
+    EXPECT_LT(o.sent, 400);
+    EXPECT_LT(o.ms, 5000);
+    EXPECT_TRUE(o.message.contains(QStringLiteral("não recebeu os dados"))) << o.message.toStdString();
+}
+
+TEST(Ports, NamedPipeNobodyReadsFailsAtActivationInTime)
+{
+    ShortTimeouts shortWaits;
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("impressora");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    CommandLabelPrinter p;
+    PrinterConfig c = config(Model::Epl2);
+    c.port = fifo;
+    p.setConfig(c);
+    QElapsedTimer t;
+    t.start();
+    try {
+        p.activate();
+        FAIL() << "a pipe nobody reads cannot be opened";
+    } catch (const LabelPrinterError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("não respondeu"))) << e.message().toStdString();
+    }
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_FALSE(p.isActive());
+}
+
+TEST(Ports, NamedPipeThatStopsReadingTimesOutWithTheLabelsSent)
+{
+    ShortTimeouts shortWaits;
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("impressora");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    CommandLabelPrinter p;
+    PrinterConfig c = config(Model::ZplII);
+    c.port = fifo;
+    p.setConfig(c);
+    p.activate();
+    const Outcome o = printAll(fill(p, 1000));
+    // what the pipe holds is all the printer took
+    char buf[4096];
+    qint64 held = 0;
+    for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;)
+        held += n;
+    ::close(reader);
+    EXPECT_TRUE(o.failed);
+    EXPECT_GT(o.sent, 0);
+    EXPECT_LT(o.sent, 1000);
+    EXPECT_LE(o.sent * 290, held);
+    EXPECT_LT(o.ms, 5000);
+    EXPECT_TRUE(o.message.contains(QStringLiteral("não recebeu os dados"))) << o.message.toStdString();
 }
 
 int main(int argc, char **argv)

@@ -147,6 +147,7 @@ int CommandLabelPrinter::print(int copies, int advance)
 
     int written = 0;   // labels handed to the port
     QByteArray sent;   // for the log
+    const qint64 before = m_port->deliveredBytes();
     try {
         const QByteArray start = m_language->jobStart();
         m_port->write(start);
@@ -158,8 +159,21 @@ int CommandLabelPrinter::print(int copies, int advance)
         }
         m_port->flush();
     } catch (LabelPrinterError &e) {
-        // a collecting port delivers at flush(): nothing of this buffer went out
-        e.setLabelsSent(m_port->collectsUntilFlush() ? 0 : written);
+        // a collecting port delivers at flush(): nothing of this buffer went out; a port
+        // that knows what the printer took counts the labels whose bytes all went out
+        int out = m_port->collectsUntilFlush() ? 0 : written;
+        const qint64 after = m_port->deliveredBytes();
+        if (!m_port->collectsUntilFlush() && before >= 0 && after >= before) {
+            qint64 end = m_language->jobStart().size();
+            out = 0;
+            for (const Pending &p : labels) {
+                end += p.bytes.size();
+                if (end > after - before)
+                    break;
+                out += p.copies;
+            }
+        }
+        e.setLabelsSent(out);
         log(QStringLiteral("Falha ao imprimir: %1 (%2 etiqueta(s) enviadas)").arg(e.message()).arg(e.labelsSent()),
             sent);
         throw;

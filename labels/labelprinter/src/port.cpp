@@ -10,11 +10,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,10 +29,23 @@ namespace qv::etq {
 
 namespace {
 
-constexpr int kConnectTimeoutMs = 5000;
-constexpr int kWriteTimeoutMs = 15000;
+PortTimeouts g_timeouts;
 
 [[noreturn]] void fail(const QString &text) { throw LabelPrinterError(text); }
+
+QString sysError(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+QString timeoutText(int ms)
+{
+    return ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms);
+}
+
+// What is left in a socket's or terminal's outgoing queue (bytes), or 0 when unknown.
+qint64 outgoingQueue(int fd, unsigned long request)
+{
+    int n = 0;
+    return fd >= 0 && ::ioctl(fd, request, &n) == 0 && n > 0 ? n : 0;
+}
 
 // ---------------------------------------------------------------------------------------
 class TcpPort : public LabelPort
@@ -36,9 +56,13 @@ public:
     void open() override
     {
         m_socket.connectToHost(m_host, m_port);
-        if (!m_socket.waitForConnected(kConnectTimeoutMs))
+        if (!m_socket.waitForConnected(g_timeouts.openMs))
             fail(QStringLiteral("Não foi possível conectar à impressora em %1: %2")
                      .arg(description(), m_socket.errorString()));
+        // a small send buffer: what the printer has not taken shows as unsent at once,
+        // instead of hundreds of kilobytes vanishing into the system's queue
+        m_socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 8192);
+        m_written = 0;
     }
 
     void write(const QByteArray &bytes) override
@@ -47,11 +71,36 @@ public:
             fail(QStringLiteral("A conexão com a impressora em %1 foi perdida.").arg(description()));
         if (m_socket.write(bytes) != bytes.size())
             fail(QStringLiteral("Falha ao enviar para a impressora em %1: %2").arg(description(), m_socket.errorString()));
+        m_written += bytes.size();
         while (m_socket.bytesToWrite() > 0) {
-            if (!m_socket.waitForBytesWritten(kWriteTimeoutMs))
-                fail(QStringLiteral("Falha ao enviar para a impressora em %1: %2")
-                         .arg(description(), m_socket.errorString()));
+            if (!m_socket.waitForBytesWritten(g_timeouts.writeMs))
+                fail(stalledOrError());
         }
+    }
+
+    // Waits until the printer has acknowledged every byte (the queue of the system is
+    // empty): a printer that takes no data fails here instead of counting as printed.
+    void flush() override
+    {
+        QElapsedTimer idle;
+        idle.start();
+        qint64 left = unacknowledged();
+        while (left > 0) {
+            if (m_socket.state() != QAbstractSocket::ConnectedState)
+                fail(QStringLiteral("A conexão com a impressora em %1 foi perdida.").arg(description()));
+            if (idle.elapsed() >= g_timeouts.writeMs)
+                fail(stalledText());
+            QThread::msleep(10);
+            const qint64 now = unacknowledged();
+            if (now < left)
+                idle.restart();
+            left = now;
+        }
+    }
+
+    qint64 deliveredBytes() const override
+    {
+        return m_written - m_socket.bytesToWrite() - unacknowledged();
     }
 
     void close() override
@@ -67,13 +116,31 @@ public:
     QString description() const override { return QStringLiteral("TCP:%1:%2").arg(m_host).arg(m_port); }
 
 private:
+    qint64 unacknowledged() const { return outgoingQueue(int(m_socket.socketDescriptor()), SIOCOUTQ); }
+
+    QString stalledText() const
+    {
+        return QStringLiteral("A impressora em %1 não recebeu os dados em %2.").arg(description(), timeoutText(g_timeouts.writeMs));
+    }
+
+    QString stalledOrError() const
+    {
+        if (m_socket.error() == QAbstractSocket::SocketTimeoutError || m_socket.state() == QAbstractSocket::ConnectedState)
+            return stalledText();
+        return QStringLiteral("Falha ao enviar para a impressora em %1: %2").arg(description(), m_socket.errorString());
+    }
+
     QString m_host;
     quint16 m_port;
     QTcpSocket m_socket;
+    qint64 m_written = 0;
 };
 
 // ---------------------------------------------------------------------------------------
-// A device node (USB line printer, parallel port, serial port): written directly.
+// A device node (USB line printer, parallel port, serial port) or a named pipe: written
+// directly, never blocking for good. Opening waits at most the open time-out (a pipe
+// nobody reads, a busy device); each write waits at most the write time-out for the
+// device to take more bytes.
 class DevicePort : public LabelPort
 {
 public:
@@ -84,9 +151,23 @@ public:
     {
         if (!QFileInfo::exists(m_path))
             fail(QStringLiteral("A porta %1 não existe neste computador.").arg(m_path));
-        m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (m_fd < 0)
-            fail(QStringLiteral("Não foi possível abrir a porta %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+        const QByteArray name = QFile::encodeName(m_path);
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            m_fd = ::open(name.constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+            if (m_fd >= 0)
+                break;
+            const int err = errno;
+            // ENXIO: a pipe that nobody reads (yet); EAGAIN/EBUSY: a device still busy
+            const bool waitable = err == ENXIO || err == EAGAIN || err == EBUSY || err == EINTR;
+            if (!waitable)
+                fail(QStringLiteral("Não foi possível abrir a porta %1: %2").arg(m_path, sysError(err)));
+            if (waited.elapsed() >= g_timeouts.openMs)
+                fail(QStringLiteral("A impressora na porta %1 não respondeu em %2.").arg(m_path, timeoutText(g_timeouts.openMs)));
+            QThread::msleep(20);
+        }
+        m_written = 0;
         if (::isatty(m_fd)) {
             termios t{};
             if (::tcgetattr(m_fd, &t) == 0) {
@@ -110,17 +191,47 @@ public:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                fail(QStringLiteral("Falha ao enviar para a porta %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
+                if (errno == EAGAIN) {
+                    pollfd pfd{m_fd, POLLOUT, 0};
+                    const int r = ::poll(&pfd, 1, g_timeouts.writeMs);
+                    if (r == 0)
+                        fail(QStringLiteral("A impressora na porta %1 não recebeu os dados em %2.")
+                                 .arg(m_path, timeoutText(g_timeouts.writeMs)));
+                    if (r > 0 && (pfd.revents & (POLLERR | POLLHUP)) && !(pfd.revents & POLLOUT))
+                        fail(QStringLiteral("Falha ao enviar para a porta %1: a impressora fechou a conexão.").arg(m_path));
+                    continue;
+                }
+                fail(QStringLiteral("Falha ao enviar para a porta %1: %2").arg(m_path, sysError(errno)));
             }
             p += n;
             left -= n;
+            m_written += n;
         }
     }
 
+    // A serial line: waits (bounded) until the bytes have left the computer.
     void flush() override
     {
-        if (m_fd >= 0 && ::isatty(m_fd))
-            ::tcdrain(m_fd);
+        if (m_fd < 0 || !::isatty(m_fd))
+            return;
+        QElapsedTimer idle;
+        idle.start();
+        qint64 left = outgoingQueue(m_fd, TIOCOUTQ);
+        while (left > 0) {
+            if (idle.elapsed() >= g_timeouts.writeMs)
+                fail(QStringLiteral("A impressora na porta %1 não recebeu os dados em %2.")
+                         .arg(m_path, timeoutText(g_timeouts.writeMs)));
+            QThread::msleep(10);
+            const qint64 now = outgoingQueue(m_fd, TIOCOUTQ);
+            if (now < left)
+                idle.restart();
+            left = now;
+        }
+    }
+
+    qint64 deliveredBytes() const override
+    {
+        return m_fd >= 0 && ::isatty(m_fd) ? m_written - outgoingQueue(m_fd, TIOCOUTQ) : m_written;
     }
 
     void close() override
@@ -150,6 +261,7 @@ private:
     QString m_path;
     int m_baud = 0;
     int m_fd = -1;
+    qint64 m_written = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -163,15 +275,21 @@ public:
     {
         const QFileInfo fi(m_file.fileName());
         QDir().mkpath(fi.absolutePath());
+        m_written = 0;
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             fail(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(m_file.fileName(), m_file.errorString()));
     }
 
     void write(const QByteArray &bytes) override
     {
-        if (m_file.write(bytes) != bytes.size())
+        const qint64 n = m_file.write(bytes);
+        if (n > 0)
+            m_written += n;
+        if (n != bytes.size())
             fail(QStringLiteral("Falha ao gravar no arquivo %1: %2").arg(m_file.fileName(), m_file.errorString()));
     }
+
+    qint64 deliveredBytes() const override { return m_written; }
 
     void flush() override
     {
@@ -184,6 +302,7 @@ public:
 
 private:
     QFile m_file;
+    qint64 m_written = 0;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -240,6 +359,14 @@ private:
 
 } // namespace
 
+PortTimeouts portTimeouts() { return g_timeouts; }
+
+void setPortTimeouts(const PortTimeouts &t)
+{
+    g_timeouts.openMs = std::max(1, t.openMs);
+    g_timeouts.writeMs = std::max(1, t.writeMs);
+}
+
 QString lpProgram()
 {
     const QByteArray env = qgetenv("QV_LP_PROGRAM");
@@ -295,6 +422,11 @@ std::unique_ptr<LabelPort> makePort(const QString &portText)
     QString path = device;
     if (QFileInfo(path).isRelative())
         path = qv::dataPath(path);
+    // a named pipe or a device under another name is written as a device: never a
+    // blocking open of something that is not a plain file
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        return std::make_unique<DevicePort>(path, 0);
     return std::make_unique<FilePort>(path);
 }
 
