@@ -97,17 +97,19 @@ QString nomePlanilha(const QString &titulo)
 
 namespace {
 bool gravarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, const QList<ColunaExportada> &colunas,
-                    const QString &titulo, const std::function<void(int, int)> &progresso, QString *erro);
+                    const QString &titulo, const std::function<void(int, int)> &progresso, QString *erro,
+                    const QList<int> &ordem);
 } // namespace
 
 bool exportarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, const QList<ColunaExportada> &colunas,
-                      const QString &titulo, const std::function<void(int, int)> &progresso, QString *erro)
+                      const QString &titulo, const std::function<void(int, int)> &progresso, QString *erro,
+                      const QList<int> &ordem)
 {
     // the workbook goes to a temporary file beside the target, which it replaces only
     // when complete
     const QString falha = qv::writeFileWhole(arquivo, [&](const QString &temporario) {
         QString motivo;
-        return gravarPlanilha(temporario, ds, colunas, titulo, progresso, &motivo) ? QString() : motivo;
+        return gravarPlanilha(temporario, ds, colunas, titulo, progresso, &motivo, ordem) ? QString() : motivo;
     });
     if (!falha.isEmpty()) {
         if (erro)
@@ -119,7 +121,8 @@ bool exportarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, c
 
 namespace {
 bool gravarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, const QList<ColunaExportada> &colunas,
-                    const QString &titulo, const std::function<void(int, int)> &progresso, QString *erro)
+                    const QString &titulo, const std::function<void(int, int)> &progresso, QString *erro,
+                    const QList<int> &ordem)
 {
     using qv::db::FieldType;
     const QByteArray caminho = QFile::encodeName(arquivo);
@@ -150,9 +153,12 @@ bool gravarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, con
     for (const auto &col : colunas)
         indices.push_back(ds.fieldIndex(col.campo));
 
-    const int total = ds.recordCount();
-    for (int r = 0; r < total; ++r) {
-        const lxw_row_t linha = lxw_row_t(r + 1);
+    const int total = ordem.isEmpty() ? ds.recordCount() : int(ordem.size());
+    for (int i = 0; i < total; ++i) {
+        const lxw_row_t linha = lxw_row_t(i + 1);
+        const int r = ordem.isEmpty() ? i : ordem.at(i); // the dataset's row written here
+        if (r < 0 || r >= ds.recordCount())
+            continue;
         for (int c = 0; c < colunas.size(); ++c) {
             const int fi = indices[c];
             if (fi < 0)
@@ -201,7 +207,7 @@ bool gravarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, con
             }
         }
         if (progresso)
-            progresso(r + 1, total);
+            progresso(i + 1, total);
     }
     for (int c = 0; c < colunas.size(); ++c)
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::min(larguras[c], 60), nullptr);
@@ -241,7 +247,8 @@ bool abrirNoDesktop(const QString &alvo)
     return QDesktopServices::openUrl(url);
 }
 
-QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda, QWidget *parent)
+QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda, QWidget *parent,
+                      const QList<int> &ordem)
 {
     const qv::db::ClientDataset *ds = grade.dataset();
     if (!ds || !ds->isOpen()) {
@@ -265,7 +272,7 @@ QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &leg
                                          gauge->setValue(linha);
                                          QCoreApplication::processEvents();
                                      },
-                                     &erro);
+                                     &erro, ordem);
     progresso.close();
     if (!ok) {
         // the reason (a full disk, a folder without rights) goes with the message

@@ -337,8 +337,9 @@ void TForm1::criarPesquisa()
     ctx.UltimoModoPesquisa = &m_estado.UltimoModoPesquisa;
     ctx.cadastroFornecedor = [this] { executar(QStringLiteral("FORNECEDOR1Click")); };
     ctx.cadastroCliente = [this] { executar(QStringLiteral("CLIENTE1Click")); };
-    ctx.exportarExcel = [this](const qv::db::DatasetTableModel &modelo, const QString &legenda) {
-        ExportarExcel(modelo, legenda);
+    ctx.exportarExcel = [this](const qv::db::DatasetTableModel &modelo, const QString &legenda,
+                               const QList<int> &ordem) {
+        ExportarExcel(modelo, legenda, ordem);
     };
     m_pesquisa = std::make_unique<qv::search::TForm_pesquisa>(m_dm.CONEX, m_dm.CDS_PESQG, std::move(ctx), this);
     g_janelaPrincipal = this;
@@ -1095,9 +1096,9 @@ void TForm1::AbrirImpressao(std::unique_ptr<qv::report::Report> relatorio, const
     qv::printing::AbrirImpressao(std::move(relatorio), titulo, LBL_EMPRESA->text(), this);
 }
 
-QString TForm1::ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda)
+QString TForm1::ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda, const QList<int> &ordem)
 {
-    return qv::mainwindow::ExportarExcel(grade, legenda, this);
+    return qv::mainwindow::ExportarExcel(grade, legenda, this, ordem);
 }
 
 void TForm1::AbrirAjuda()

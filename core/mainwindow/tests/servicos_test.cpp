@@ -156,6 +156,27 @@ TEST(ExportarExcel, CabecalhoDadosDaLinhaDoisEDatas)
     EXPECT_FALSE(cel.contains("A4"));
 }
 
+// A grid sorted by a column hands its order: the rows are written as the grid shows them.
+TEST(ExportarExcel, NaOrdemDaGrade)
+{
+    qv::db::ClientDataset ds;
+    montar(ds);
+    linha(ds, 7, QStringLiteral("JOÃO"), QDate(), "1", QString());
+    linha(ds, 8, QStringLiteral("ANA"), QDate(), "2", QString());
+    linha(ds, 9, QStringLiteral("BIA"), QDate(), "3", QString());
+    qv::db::DatasetTableModel m(&ds);
+    m.addColumn(QStringLiteral("COD_CLI"), QStringLiteral("Código"));
+    m.addColumn(QStringLiteral("NOME_CLI"), QStringLiteral("Nome"));
+    QTemporaryDir dir;
+    const QString arq = dir.path() + QStringLiteral("/ordem.xlsx");
+    ASSERT_TRUE(exportarPlanilha(arq, ds, colunasDaGrade(m), QStringLiteral("Ordem"), {}, nullptr, {1, 2, 0}));
+    const auto cel = lerPlanilha(arq);
+    EXPECT_EQ(cel.value("B2").valor, QStringLiteral("ANA"));
+    EXPECT_EQ(cel.value("B3").valor, QStringLiteral("BIA"));
+    EXPECT_EQ(cel.value("B4").valor, QStringLiteral("JOÃO"));
+    EXPECT_FALSE(cel.contains("A5"));
+}
+
 TEST(ExportarExcel, DatasetVazioSoCabecalho)
 {
     qv::db::ClientDataset ds;

@@ -20,6 +20,7 @@
 #include <QStackedLayout>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv::search {
 
@@ -273,8 +274,10 @@ void TForm_pesquisa::ajustarColunas(bool todos)
         cols << m;
     }
     m_modelo->setColumns(cols);
+    // each column at least as wide as its title ("CÓDIGO" whole), else the width it has
+    const QFontMetrics fm(DBGrid1->horizontalHeader()->font());
     for (int i = 0; i < def.size(); ++i)
-        DBGrid1->setColumnWidth(i, def[i].largura);
+        DBGrid1->setColumnWidth(i, std::max(def[i].largura, fm.horizontalAdvance(def[i].titulo) + 14));
 }
 
 void TForm_pesquisa::mostrarTodos()
@@ -318,8 +321,14 @@ void TForm_pesquisa::novo()
 
 void TForm_pesquisa::exportar()
 {
-    if (m_ctx.exportarExcel)
-        m_ctx.exportarExcel(*m_modelo, QStringLiteral("Pesquisa - Quorvel"));
+    if (!m_ctx.exportarExcel)
+        return;
+    // the rows as the grid shows them: a sort by a column title orders the export too
+    QList<int> ordem;
+    ordem.reserve(m_proxy->rowCount());
+    for (int r = 0; r < m_proxy->rowCount(); ++r)
+        ordem << m_proxy->mapToSource(m_proxy->index(r, 0)).row();
+    m_ctx.exportarExcel(*m_modelo, QStringLiteral("Pesquisa - Quorvel"), ordem);
 }
 
 void TForm_pesquisa::keyPressEvent(QKeyEvent *e)

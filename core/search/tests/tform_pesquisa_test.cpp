@@ -15,6 +15,7 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
+#include <QHeaderView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -237,8 +238,15 @@ TEST(JanelaPesquisa, ShowAllSortsAndGrab)
 {
     Janela j;
     bool novo = false;
+    QList<qlonglong> exportados;
     ContextoPesquisa ctx{&j.estado.ModoPesquisa, &j.estado.DestinoPesquisa, &j.estado.UltimoModoPesquisa,
-                         {}, [&] { novo = true; }, {}};
+                         {}, [&] { novo = true; },
+                         [&](const qv::db::DatasetTableModel &m, const QString &legenda, const QList<int> &ordem) {
+                             EXPECT_EQ(legenda, QStringLiteral("Pesquisa - Quorvel"));
+                             const int cod = m.dataset()->fieldIndex(QStringLiteral("COD_CLI"));
+                             for (int r : ordem)
+                                 exportados << m.dataset()->valueAt(r, cod).toLongLong();
+                         }};
     TForm_pesquisa w(pesquisa_teste::banco().connection(), j.CDS_PESQG, ctx);
     comJanelaAberta(w, QStringLiteral("CLIENTES"), QStringLiteral("CLIENTES"), {}, [&] {
         EXPECT_EQ(w.windowTitle(), QStringLiteral("QUORVEL - PESQUISA GERAL"));
@@ -247,10 +255,20 @@ TEST(JanelaPesquisa, ShowAllSortsAndGrab)
         EXPECT_EQ(w.modelo()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("CÓDIGO"));
         EXPECT_EQ(w.modelo()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("NOME DO CLIENTE"));
         EXPECT_EQ(w.DBGrid1->columnWidth(4), 45);
+        // every title whole ("CÓDIGO" is wider than its 45 pixels)
+        const QFontMetrics fm(w.DBGrid1->horizontalHeader()->font());
+        for (int i = 0; i < w.modelo()->columnCount(); ++i) {
+            const QString t = w.modelo()->headerData(i, Qt::Horizontal).toString();
+            EXPECT_GE(w.DBGrid1->columnWidth(i), fm.horizontalAdvance(t) + 8) << t.toStdString();
+        }
         // clicking the title of the code column orders by code
         w.ordenacao()->sort(0, Qt::AscendingOrder);
         EXPECT_EQ(w.ordenacao()->index(0, 0).data(Qt::EditRole).toLongLong(), 7);
         EXPECT_EQ(w.ordenacao()->index(2, 0).data(Qt::EditRole).toLongLong(), 9);
+        // "Exportar para o Excel" after a sort by the city's title: the rows as shown
+        w.ordenacao()->sort(6, Qt::AscendingOrder);
+        w.exportar();
+        EXPECT_EQ(exportados, (QList<qlonglong>{8, 7, 9})); // CAMPINAS, SÃO PAULO, são paulo
         w.grab().save(grabDir() + QStringLiteral("/pesquisa_clientes.png"));
         w.novo();
     });

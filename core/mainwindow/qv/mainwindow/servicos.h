@@ -33,10 +33,11 @@ struct ColunaExportada
 // decimals or floating), dates as date cells shown dd/mm/yyyy (an empty date: an empty
 // cell), integers as numbers, everything else as text. The dataset's cursor is left where
 // it was. `progresso(linha, total)` runs after each row (the window lets pending events
-// run there). False when the file cannot be written.
+// run there). `ordem`, when given, lists the dataset's rows in the order to write them
+// (a grid sorted by a column). False when the file cannot be written.
 bool exportarPlanilha(const QString &arquivo, const qv::db::ClientDataset &ds, const QList<ColunaExportada> &colunas,
                       const QString &titulo, const std::function<void(int, int)> &progresso = {},
-                      QString *erro = nullptr);
+                      QString *erro = nullptr, const QList<int> &ordem = {});
 
 // The columns a grid shows (its model's columns, or every field without columns).
 QList<ColunaExportada> colunasDaGrade(const qv::db::DatasetTableModel &modelo);
@@ -53,7 +54,8 @@ bool abrirNoDesktop(const QString &arquivoOuEndereco);
 // kFalhaExportacao when the file cannot be written. A detail dataset has no place in one
 // sheet and is not exported. Returns the file written (empty on
 // failure).
-QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda, QWidget *parent = nullptr);
+QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda, QWidget *parent = nullptr,
+                      const QList<int> &ordem = {});
 
 // ---- TForm1.AbrirAjuda ------------------------------------------------------------------
 inline const QString kNomeAjuda = QStringLiteral("Quorvel_help.html");

@@ -83,7 +83,8 @@ public:
 
     // ---- shared services --------------------------------------------------------------
     void AbrirImpressao(std::unique_ptr<qv::report::Report> relatorio, const QString &titulo);
-    QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda);
+    QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda,
+                          const QList<int> &ordem = {});
     void AbrirAjuda();
     bool VerificaPermissao(const QString &coluna, int codOperador);
     bool VerificaPermissao(const QString &coluna) { return VerificaPermissao(coluna, m_estado.operador.CodOperador); }

@@ -46,8 +46,10 @@ struct ContextoPesquisa
     QString *UltimoModoPesquisa = nullptr;
     std::function<void()> cadastroFornecedor;  // TForm1.FORNECEDOR1Click ("NOVO..." for suppliers)
     std::function<void()> cadastroCliente;     // TForm1.CLIENTE1Click ("NOVO..." for customers)
-    // TForm1.ExportarExcel with the grid's model and the caption "Pesquisa - Quorvel".
-    std::function<void(const qv::db::DatasetTableModel &modelo, const QString &legenda)> exportarExcel;
+    // TForm1.ExportarExcel with the grid's model, the caption "Pesquisa - Quorvel" and the
+    // dataset's rows in the order the grid shows them (after a sort by a column title).
+    std::function<void(const qv::db::DatasetTableModel &modelo, const QString &legenda, const QList<int> &ordem)>
+        exportarExcel;
 };
 
 class TForm_pesquisa : public QDialog
