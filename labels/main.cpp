@@ -1,6 +1,10 @@
 // Rotulex: product labels on thermal label printers, from the shop's database.
 #include "qv/traducao.h"
+#include "rotulex/etqsettings.h"
 #include "rotulex/tfprincipal.h"
+
+#include "qv/settings/inifile.h"
+#include "qv/signalexit.h"
 
 #include <QApplication>
 
@@ -9,6 +13,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     qv::ui::carregarTraducoesQt(app);
     QApplication::setApplicationName(QStringLiteral("Rotulex"));
+    // SIGTERM, SIGINT and SIGHUP close the window and end the program the normal way
+    qv::SignalExit::install([](int) { qv::SignalExit::closeAllWindowsAndQuit(); });
+    // the settings hold the database password: closed to other users
+    qv::IniFile::tightenPermissions(rotulex::settingsPath());
     rotulex::TFPrincipal w;
     w.show();
     return app.exec();

@@ -5,6 +5,7 @@
 #include "qv/db/environment.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
+#include "qv/signalexit.h"
 
 namespace rotulex {
 
@@ -19,7 +20,11 @@ std::unique_ptr<qv::db::Connection> openDatabase(const DbSettings &db)
     params.database = path;
     params.user = db.user;
     params.password = db.password;
-    return std::make_unique<qv::db::Connection>(params);
+    auto connection = std::make_unique<qv::db::Connection>(params);
+    // the database client took SIGINT and SIGTERM when it attached: the program's own
+    // handlers (when it installed them) go back
+    qv::SignalExit::reinstall();
+    return connection;
 }
 
 std::vector<Product> readProducts(qv::db::Connection &connection, int from, int to)

@@ -13,6 +13,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -21,6 +24,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
 
 using namespace rotulex;
 
@@ -137,6 +143,54 @@ TEST(Database, OpensTheFileWhileAnotherProgramHoldsIt)
     holder.closeWriteChannel();
     ASSERT_TRUE(holder.waitForFinished(20000));
     EXPECT_EQ(holder.exitCode(), 0) << holder.readAllStandardError().toStdString();
+}
+
+namespace {
+// True once the process `pid` holds `file` open.
+bool holdsOpen(qint64 pid, const QString &file)
+{
+    const QString canonical = QFileInfo(file).canonicalFilePath();
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (fd.symLinkTarget() == canonical)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST(Program, EndsTheNormalWayOnASignalWithTheDatabaseOpen)
+{
+    const QString rotulex = qEnvironmentVariable("QV_ROTULEX");
+    ASSERT_FALSE(rotulex.isEmpty());
+    for (const int sinal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sinal));
+        ShopHome shop;
+        // a settings file others could read, as an older installation left it
+        const QString ini = shop.home.filePath(QStringLiteral("Rotulex.ini"));
+        qv::IniFile(ini).writeString(QStringLiteral("BANCO"), QStringLiteral("USUARIO_BD"), QStringLiteral("SYSDBA"));
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        QProcess program;
+        program.start(rotulex, {});
+        ASSERT_TRUE(program.waitForStarted(5000));
+        QElapsedTimer t;
+        t.start();
+        while (!holdsOpen(program.processId(), shop.fdb) && program.state() == QProcess::Running && t.elapsed() < 20000)
+            QThread::msleep(20);
+        ASSERT_TRUE(holdsOpen(program.processId(), shop.fdb)) << program.readAllStandardError().toStdString();
+        QThread::msleep(200); // the window comes up
+        t.restart();
+        ::kill(pid_t(program.processId()), sinal);
+        const bool ended = program.waitForFinished(5000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "still running 5 s after the signal";
+        EXPECT_LT(t.elapsed(), 5000);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_FALSE(QFile::permissions(ini) & QFile::ReadOther);
+    }
 }
 
 int main(int argc, char **argv)
