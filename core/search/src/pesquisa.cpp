@@ -1,6 +1,7 @@
 #include "qv/search/pesquisa.h"
 
 #include "qv/db/connection.h"
+#include "qv/search/indicenomes.h"
 
 namespace qv::search {
 
@@ -13,13 +14,16 @@ struct Campo
     QString item;
     QString cliente;
     QString fornecedor;
+    // the column is declared UNICODE_CI_AI already (its plain index serves begins-with);
+    // the others are compared through an index on "column COLLATE UNICODE_CI_AI"
+    bool jaSemAcento = false;
 };
 
 const QList<Campo> &campos()
 {
     static const QList<Campo> c{
-        {QStringLiteral("Nome/Razão"), QStringLiteral("NOME_CLI"), QStringLiteral("NOME_FOR")},
-        {QStringLiteral("Apelido/Fantasia"), QStringLiteral("NOMEFANT_CLI"), QStringLiteral("NOME_FAN")},
+        {QStringLiteral("Nome/Razão"), QStringLiteral("NOME_CLI"), QStringLiteral("NOME_FOR"), true},
+        {QStringLiteral("Apelido/Fantasia"), QStringLiteral("NOMEFANT_CLI"), QStringLiteral("NOME_FAN"), true},
         {QStringLiteral("Endereço"), QStringLiteral("END_CLI"), QStringLiteral("END_FOR")},
         {QStringLiteral("Bairro"), QStringLiteral("BAIRRO_CLI"), QStringLiteral("BAIRRO_FOR")},
         {QStringLiteral("Cidade"), QStringLiteral("CIDADE_CLI"), QStringLiteral("CIDADE_FOR")},
@@ -29,6 +33,23 @@ const QList<Campo> &campos()
         {QStringLiteral("Est. Civil"), QStringLiteral("ESTCIVIL_CLI"), QString()},
     };
     return c;
+}
+
+const IndiceNomes::Definicao &definicaoNomes(TipoPesquisa tipo)
+{
+    static const IndiceNomes::Definicao clientes{QStringLiteral("CLIENTES"), QStringLiteral("COD_CLI"),
+                                                 QStringLiteral("NOME_CLI"), QStringLiteral("COD_CLI > 0")};
+    static const IndiceNomes::Definicao fornecedores{QStringLiteral("FORNECEDOR"), QStringLiteral("AUTCOD_FOR"),
+                                                     QStringLiteral("NOME_FOR"), QString()};
+    return tipo == TipoPesquisa::Fornecedores ? fornecedores : clientes;
+}
+
+QString listaDeChaves()
+{
+    QStringList ps;
+    for (int k = 0; k < kChavesPorComando; ++k)
+        ps << QStringLiteral(":K%1").arg(k);
+    return ps.join(QStringLiteral(", "));
 }
 
 // The name procedures take at most this many characters.
@@ -96,20 +117,36 @@ ComandoPesquisa montarPesquisa(TipoPesquisa tipo, int item, bool qualquerParte, 
     const QString coluna = colunaDoCampo(tipo, item);
     if (coluna.isEmpty())
         return c;
+    if (item == 0 && qualquerParte) {
+        // any part of the name, from the folded-name structure (no scan of the table)
+        c.nomesDe = tipo;
+        const QString chave = campoCodigo(tipo);
+        c.sql = (tipo == TipoPesquisa::Clientes ? kSelectClientes : kSelectFornecedores)
+                + QStringLiteral(" WHERE %1 IN (%2) ORDER BY %3, %1").arg(chave, listaDeChaves(), campoNome(tipo));
+        c.params.insert(QStringLiteral("PESQUISA"), texto.left(kTamPesquisaNome));
+        return c;
+    }
     if (tipo == TipoPesquisa::Clientes && item == 0) {
-        c.sql = qualquerParte ? QStringLiteral("SELECT * FROM CONSCLI_NOMEP(:PESQUISA) WHERE COD_CLI > 0")
-                              : QStringLiteral("SELECT * FROM CONSCLI_NOME(:PESQUISA) WHERE COD_CLI > 0");
+        c.sql = QStringLiteral("SELECT * FROM CONSCLI_NOME(:PESQUISA) WHERE COD_CLI > 0");
         c.params.insert(QStringLiteral("PESQUISA"), texto.toUpper().left(kTamPesquisaNome));
         return c;
     }
-    const QString maiusculo = limpo.toUpper().left(kTamPadrao - 2);
-    const QString padrao = qualquerParte ? QLatin1Char('%') + maiusculo + QLatin1Char('%') : maiusculo + QLatin1Char('%');
+    QString onde;
+    if (qualquerParte) {
+        const QString maiusculo = limpo.toUpper().left(kTamPadrao - 2);
+        onde = coluna + kPadrao;
+        c.params.insert(QStringLiteral("PADRAO"), QLatin1Char('%') + maiusculo + QLatin1Char('%'));
+    } else {
+        // from the start, ignoring case and accents, through the field's index
+        const bool semAcento = campos()[item < 0 || item >= campos().size() ? 0 : item].jaSemAcento;
+        onde = (semAcento ? coluna : coluna + QStringLiteral(" COLLATE UNICODE_CI_AI"))
+               + QStringLiteral(" STARTING WITH CAST(:PADRAO AS VARCHAR(200))");
+        c.params.insert(QStringLiteral("PADRAO"), limpo.left(kTamPadrao));
+    }
     if (tipo == TipoPesquisa::Clientes)
-        c.sql = kSelectClientes + QStringLiteral(" WHERE ") + coluna
-                + kPadrao + QStringLiteral(" AND COD_CLI > 0 ORDER BY NOME_CLI");
+        c.sql = kSelectClientes + QStringLiteral(" WHERE ") + onde + QStringLiteral(" AND COD_CLI > 0 ORDER BY NOME_CLI");
     else
-        c.sql = kSelectFornecedores + QStringLiteral(" WHERE ") + coluna + kPadrao + QStringLiteral(" ORDER BY NOME_FOR");
-    c.params.insert(QStringLiteral("PADRAO"), padrao);
+        c.sql = kSelectFornecedores + QStringLiteral(" WHERE ") + onde + QStringLiteral(" ORDER BY NOME_FOR");
     return c;
 }
 
@@ -159,8 +196,40 @@ int executar(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, cons
     resultado.close();
     if (c.vazio())
         return 0;
+    if (c.porNomeDobrado())
+        return abrirChaves(resultado, conexao, c, chavesDoNome(conexao, c));
+    resultado.setPacketRecords(-1);
     resultado.open(conexao, c.sql, c.params);
     return resultado.recordCount();
+}
+
+std::vector<qint64> chavesDoNome(qv::db::Connection &conexao, const ComandoPesquisa &c)
+{
+    if (!c.porNomeDobrado())
+        return {};
+    return IndiceNomes::de(conexao, definicaoNomes(c.nomesDe))
+        .procurar(conexao, c.params.value(QStringLiteral("PESQUISA")).toString())
+        .chaves;
+}
+
+int abrirChaves(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const ComandoPesquisa &c,
+                const std::vector<qint64> &chaves)
+{
+    resultado.close();
+    QList<qv::db::DatasetCommand> comandos;
+    for (size_t i = 0; i < chaves.size() || comandos.isEmpty(); i += kChavesPorComando) {
+        QVariantMap p;
+        for (int k = 0; k < kChavesPorComando; ++k)
+            p.insert(QStringLiteral("K%1").arg(k), i + size_t(k) < chaves.size() ? QVariant(chaves[i + size_t(k)]) : QVariant());
+        comandos.append({c.sql, p});
+    }
+    resultado.setPacketRecords(kChavesPorComando);
+    resultado.setCommandText(c.sql);
+    resultado.setParams(comandos.first().params);
+    comandos.removeFirst();
+    resultado.setFollowingCommands(comandos);
+    resultado.open(conexao);
+    return int(chaves.size());
 }
 
 // ---- destinations ----------------------------------------------------------------------

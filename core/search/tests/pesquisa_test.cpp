@@ -82,11 +82,16 @@ TEST(Pesquisa, AccentedAndLowerCaseTextFindsUpperCaseNames)
 TEST(Pesquisa, OtherFieldsSearchInUpperCaseBeginningOrAnywhere)
 {
     using S = QSet<qint64>;
-    // cities stored in upper case are found from lower-case text; the one stored in lower
-    // case is not
+    // anywhere: cities stored in upper case are found from lower-case text, the one stored
+    // in lower case is not; from the start (through an index) case and accents never count
     EXPECT_EQ(codigos(TipoPesquisa::Fornecedores, kCidade, true, QStringLiteral("paulo")), S{31});
     EXPECT_EQ(codigos(TipoPesquisa::Fornecedores, kCidade, false, QStringLiteral("paulo")), S{});
-    EXPECT_EQ(codigos(TipoPesquisa::Fornecedores, kCidade, false, QStringLiteral("são")), S{31});
+    EXPECT_EQ(codigos(TipoPesquisa::Fornecedores, kCidade, false, QStringLiteral("são")), (S{31, 33}));
+    EXPECT_EQ(codigos(TipoPesquisa::Fornecedores, kCidade, false, QStringLiteral("SAO")), (S{31, 33}));
+    EXPECT_EQ(codigos(TipoPesquisa::Clientes, kCidade, false, QStringLiteral("sao p")), (S{7, 9}));
+    EXPECT_EQ(codigos(TipoPesquisa::Clientes, 6, false, QStringLiteral("5299")), (S{7, 8, 9}));
+    // a text longer than the column (UF is two letters) simply matches nothing
+    EXPECT_EQ(codigos(TipoPesquisa::Clientes, kUF, false, QStringLiteral("spx")), S{});
     EXPECT_EQ(codigos(TipoPesquisa::Clientes, kUF, false, QStringLiteral("sp")), (S{7, 8, 9}));
     EXPECT_EQ(codigos(TipoPesquisa::Clientes, kTipo, false, QStringLiteral("j")), S{9});
 }

@@ -37,8 +37,16 @@ struct ComandoPesquisa
 {
     QString sql;        // empty: no search (blank text, or a mode that searches nothing)
     QVariantMap params;
+    // "Qualquer Parte" on the name: the folded-name structure of this kind finds the keys
+    // for params["PESQUISA"]; `sql` then reads the rows of up to kChavesPorComando keys
+    // given as :K0, :K1, ... (executar splits the keys over as many statements as needed).
+    TipoPesquisa nomesDe = TipoPesquisa::Nenhum;
     bool vazio() const { return sql.isEmpty(); }
+    bool porNomeDobrado() const { return nomesDe != TipoPesquisa::Nenhum; }
 };
+
+// Keys per statement of a result read by keys.
+constexpr int kChavesPorComando = 200;
 
 // The statement of a live search. `qualquerParte`: "Qualquer Parte" (contains) instead of
 // "Inicias" (begins with). Reserved customer codes (COD_CLI <= 0) are never listed.
@@ -58,8 +66,17 @@ QString campoCodigo(TipoPesquisa tipo); // COD_CLI / AUTCOD_FOR
 QString campoNome(TipoPesquisa tipo);   // NOME_CLI / NOME_FOR
 
 // Runs a search into `resultado` (closed first). Returns the row count; an empty command
-// leaves the result closed and returns 0. DbError propagates.
+// leaves the result closed and returns 0. DbError propagates. A search by folded name
+// opens the result with its first kChavesPorComando rows and reads the rest as the
+// cursor or the grid moves on (packets); the count returned is every match.
 int executar(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const ComandoPesquisa &c);
+
+// The two halves of a search by folded name, for a window that finds the keys away from
+// its own thread: the keys (in name order) ...
+std::vector<qint64> chavesDoNome(qv::db::Connection &conexao, const ComandoPesquisa &c);
+// ... and the result opened on them. Returns the number of keys.
+int abrirChaves(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const ComandoPesquisa &c,
+                const std::vector<qint64> &chaves);
 
 // ---- destinations ----------------------------------------------------------------------
 
