@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qv::operators {
 
 namespace {
@@ -28,18 +30,30 @@ struct Digest
     QByteArray hash;
 };
 
+bool hasDigestPrefix(const QString &stored)
+{
+    return stored.startsWith(QLatin1String(kPrefix) + QLatin1Char('$'));
+}
+
+// Everything read from a stored digest is bounded, so that a row changed by hand cannot
+// make a login compute for minutes (a huge iteration count, a digest of megabytes).
 bool parseDigest(const QString &stored, Digest *out)
 {
+    if (stored.size() > kMaxDigestText)
+        return false;
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts[0] != QLatin1String(kPrefix))
         return false;
     bool ok = false;
     const int it = parts[1].toInt(&ok);
-    if (!ok || it < 1 || it > 10000000)
+    if (!ok || it < kMinPasswordIterations || it > kMaxPasswordIterations)
         return false;
     const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.isEmpty())
+    if (!salt || !hash)
+        return false;
+    if (salt.decoded.size() < kMinSaltBytes || salt.decoded.size() > kMaxSaltBytes || hash.decoded.size() < kMinHashBytes
+        || hash.decoded.size() > kMaxHashBytes)
         return false;
     if (out) {
         out->iterations = it;
@@ -76,6 +90,7 @@ QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
 
 QString hashPassword(const QString &plain, int iterations)
 {
+    iterations = std::clamp(iterations, kMinPasswordIterations, kMaxPasswordIterations);
     QByteArray salt(16, '\0');
     QRandomGenerator *rng = QRandomGenerator::system();
     for (qsizetype i = 0; i < salt.size(); ++i)
@@ -109,6 +124,9 @@ bool verifyPassword(const QString &plain, const QString &stored)
     Digest d;
     if (parseDigest(stored, &d))
         return constantTimeEqual(pbkdf2Sha256(plain.toUtf8(), d.salt, d.iterations, int(d.hash.size())), d.hash);
+    // a digest out of bounds (or damaged) matches no password
+    if (hasDigestPrefix(stored))
+        return false;
     return constantTimeEqual(legacyTransform(plain).toUtf8(), stored.toUtf8());
 }
 

@@ -42,3 +42,34 @@ TEST(Password, LegacyRowsStillWork)
     for (const char *s : {"pbkdf2-sha256$x$AA==$AA==", "pbkdf2-sha256$10$$AA==", "pbkdf2-sha256$10$AA=="})
         EXPECT_FALSE(isPasswordDigest(s)) << s;
 }
+
+TEST(Password, StoredDigestsOutOfBoundsMatchNothingAndCostNothing)
+{
+    const QString salt = QByteArray(16, 's').toBase64();
+    const QString hash = QByteArray(32, 'h').toBase64();
+    const auto digest = [](const QString &it, const QString &sa, const QString &ha) {
+        return QStringLiteral("pbkdf2-sha256$%1$%2$%3").arg(it, sa, ha);
+    };
+    // inside the bounds: a digest (that simply does not match)
+    EXPECT_TRUE(isPasswordDigest(digest("1000", salt, hash)));
+    EXPECT_TRUE(isPasswordDigest(digest("1000000", salt, hash)));
+    const QString fora[] = {
+        digest("2000000000", salt, hash),                       // hours of work per login
+        digest("1000001", salt, hash),
+        digest("999", salt, hash),
+        digest("0", salt, hash),
+        digest("-5", salt, hash),
+        digest("1000", QByteArray(4, 's').toBase64(), hash),     // salt too short
+        digest("1000", QByteArray(65, 's').toBase64(), hash),    // salt too long
+        digest("1000", salt, QByteArray(8, 'h').toBase64()),     // digest too short
+        digest("1000", salt, QByteArray(1 << 20, 'h').toBase64()), // a megabyte to derive
+        digest("1000", salt, QByteArray(65, 'h').toBase64()),
+    };
+    for (const QString &d : fora) {
+        EXPECT_FALSE(isPasswordDigest(d)) << d.left(60).toStdString();
+        EXPECT_FALSE(verifyPassword("segredo", d)) << d.left(60).toStdString();
+        EXPECT_FALSE(verifyPassword(legacyTransform(d), d)) << "not taken for an old-style password either";
+    }
+    // what the program writes is always inside the bounds
+    EXPECT_TRUE(hashPassword("x", 1).startsWith("pbkdf2-sha256$1000$"));
+}

@@ -13,6 +13,16 @@ namespace qv::operators {
 
 inline constexpr int kPasswordIterations = 60000;
 
+// What a stored digest may hold; anything outside is not a digest and matches no password
+// (a row changed by hand cannot stall the login).
+inline constexpr int kMinPasswordIterations = 1000;
+inline constexpr int kMaxPasswordIterations = 1000000;
+inline constexpr int kMinSaltBytes = 8;
+inline constexpr int kMaxSaltBytes = 64;
+inline constexpr int kMinHashBytes = 16;
+inline constexpr int kMaxHashBytes = 64;
+inline constexpr int kMaxDigestText = 256;
+
 QString hashPassword(const QString &plain, int iterations = kPasswordIterations);
 bool isPasswordDigest(const QString &stored);
 // True when `plain` matches `stored` (digest or legacy form). Comparison in constant time.
