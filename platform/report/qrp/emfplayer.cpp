@@ -242,7 +242,7 @@ QImage decodeDib(const Span &rec, quint32 offBmi, quint32 cbBmi, quint32 offBits
 // ---------------------------------------------------------------------------
 // Player
 
-struct PenObj { QPen pen; };
+struct PenObj { QPen pen; double width = 0; };   // the width as the record gives it
 struct BrushObj { QBrush brush; };
 struct FontObj { QFont font; double height = 12; bool cellHeight = false; double escapement = 0; };
 using Obj = std::variant<std::monostate, PenObj, BrushObj, FontObj>;
@@ -421,20 +421,23 @@ private:
         if (pen.style() == Qt::NoPen)
             return pen;
         const double scale = std::sqrt(std::abs(full().determinant()));
+        // The pen takes widths below 32768 only (it refuses others and keeps its old one).
+        auto bounded = [](double w) { return std::isfinite(w) ? std::clamp(w, 0.0, 32767.0) : 1.0; };
         if (m_st.penCosmetic || m_st.penWidth <= 0) {
             // One pixel of the picture's device, at least one pixel of the target.
             pen.setCosmetic(true);
-            pen.setWidthF(std::max(1.0, m_devToTarget));
+            pen.setWidthF(bounded(std::max(1.0, m_devToTarget)));
         } else {
             pen.setCosmetic(false);
-            pen.setWidthF(m_st.penWidth);
-            if (scale * m_st.penWidth < 1)
-                pen.setWidthF(1 / std::max(scale, 1e-9));
+            double w = m_st.penWidth;
+            if (scale * w < 1)
+                w = 1 / std::max(scale, 1e-9);
             // A line wider than twice the target covers it anyway; wider only costs time.
             const QPaintDevice *dev = m_p.device();
             const double limit = 2.0 * (dev ? std::max(dev->width(), dev->height()) : 10000);
-            if (scale * pen.widthF() > limit && scale > 0)
-                pen.setWidthF(limit / scale);
+            if (scale * w > limit && scale > 0)
+                w = limit / scale;
+            pen.setWidthF(bounded(w));
         }
         return pen;
     }
@@ -760,8 +763,7 @@ private:
     {
         if (h == 0 || h >= quint32(m_objects.size()))
             return;
-        PenObj o{pen};
-        o.pen.setWidthF(width);
+        PenObj o{pen, std::isfinite(width) ? std::max(0.0, width) : 0.0};
         o.pen.setCosmetic(cosmetic);
         m_objects[h] = o;
     }
@@ -865,7 +867,7 @@ private:
             return;
         const Obj &o = m_objects[h];
         if (auto *p = std::get_if<PenObj>(&o))
-            setPen(p->pen, p->pen.widthF(), p->pen.isCosmetic());
+            setPen(p->pen, p->width, p->pen.isCosmetic());
         else if (auto *b = std::get_if<BrushObj>(&o))
             m_st.brush = b->brush;
         else if (auto *f = std::get_if<FontObj>(&o))

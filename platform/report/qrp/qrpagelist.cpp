@@ -418,8 +418,11 @@ bool TQRPageList::stepForward()
     const int n = m_front + 1;
     const qint64 at = m_records[m_front - 1].end;
     qint32 number = 0, forward = 0, back = 0;
-    if (at + 12 > size || m_stream->seek(at) != at || !m_stream->readInt32(number) || !m_stream->readInt32(forward))
+    char head[8];
+    if (at + 12 > size || m_stream->seek(at) != at || !m_stream->readExact(head, 8))
         return damaged(QStringLiteral("página %1").arg(n));
+    number = qFromLittleEndian<qint32>(head);
+    forward = qFromLittleEndian<qint32>(head + 4);
     if (number != n)
         return damaged(QStringLiteral("página %1 fora de ordem").arg(n));
     if (qint64(forward) < at + 12 || qint64(forward) > size

@@ -42,6 +42,7 @@ TQRStream::TQRStream(const QString &fileName) : m_readOnly(true)
         return;
     }
     m_fileName = fileName;
+    m_fileSize = qint64(st.st_size);
 }
 
 std::unique_ptr<TQRStream> TQRStream::fromBytes(const QByteArray &data)
@@ -168,7 +169,7 @@ qint64 TQRStream::seek(qint64 offset, Origin origin)
         return -1;
     if (QIODevice *d = deviceOf(m_file.get(), m_temp.get())) {
         // Reading past the end of a file is refused rather than left to the read.
-        if (m_readOnly && target > d->size())
+        if (m_readOnly && target > size())
             return -1;
         if (!d->seek(target))
             return -1;
@@ -209,6 +210,8 @@ qint64 TQRStream::position() const
 qint64 TQRStream::size() const
 {
     QMutexLocker l(&m_lock);
+    if (m_file)
+        return m_fileSize;
     if (QIODevice *d = deviceOf(m_file.get(), m_temp.get()))
         return d->size();
     return m_buffer.size();

@@ -349,3 +349,31 @@ TEST(EmfPlayer, ClipUnderTurnedOrScaledWorldNeverStalls)
     EXPECT_TRUE(near(page.pixelColor(400, 460), Qt::red)) << "inside the turned square's corner";
     EXPECT_TRUE(near(page.pixelColor(450, 450), Qt::blue)) << "outside the turned square";
 }
+
+// Pen widths from records reach the painter within what it takes: a geometric pen far
+// wider than the page covers the page (the painter once refused such a width and drew a
+// hairline), and no width is refused along the way.
+TEST(EmfPlayer, HugePenWidthsAreBoundedNotDropped)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &m) {
+        warnings << m;
+    });
+    for (const qint32 width : {100000, 1 << 24, 0x7fffffff}) {
+        EmfBuilder b;
+        b.rec(EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, qint32(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT), width, BS_SOLID, 0, 0, 0})
+            .rec(EMR_SELECTOBJECT, {1})
+            .rec(EMR_MOVETOEX, {0, 500})
+            .rec(EMR_LINETO, {794, 500})
+            .rec(EMR_CREATEPEN, {2, PS_SOLID, width, 0, 0x000000ff})
+            .rec(EMR_SELECTOBJECT, {2})
+            .rec(EMR_MOVETOEX, {0, 1100})
+            .rec(EMR_LINETO, {10, 1100});
+        const QImage img = renderEmfPage(b.build(QRect(0, 0, 21000, 29700), QSize(794, 1123), QSize(210, 297)), QSize(397, 561));
+        EXPECT_TRUE(near(img.pixelColor(5, 5), Qt::black) || near(img.pixelColor(5, 5), Qt::red)) << width;
+        EXPECT_TRUE(near(img.pixelColor(390, 300), Qt::black) || near(img.pixelColor(390, 300), Qt::red)) << width;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("QPen")).isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}

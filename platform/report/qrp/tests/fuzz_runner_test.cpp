@@ -103,25 +103,40 @@ TEST(QrpFuzz, CorpusIsSoundAndLoads)
     EXPECT_GE(reports, 3);
 }
 
+// 6,000 inputs in CTest. A longer run by hand takes its number of inputs and seed from
+// QV_QRP_FUZZ_ROUNDS and QV_QRP_FUZZ_SEED, and writes every input that took too long
+// into the folder QV_QRP_FUZZ_FOUND (to be looked at and added to tests/corpus).
 TEST(QrpFuzz, MutatedInputsNeverCrashOrHang)
 {
     // Fonts warn about the odd characters mutated text holds; keep the log readable.
     const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     const QList<QByteArray> seeds = corpus();
     ASSERT_FALSE(seeds.isEmpty());
-    std::mt19937 rng(0x51525021);
+    bool ok = false;
+    const uint seed = qEnvironmentVariable("QV_QRP_FUZZ_SEED").toUInt(&ok);
+    std::mt19937 rng(ok ? seed : 0x51525021);
+    const int asked = qEnvironmentVariableIntValue("QV_QRP_FUZZ_ROUNDS");
+    const int rounds = asked > 0 ? asked : 6000;
+    const QString found = qEnvironmentVariable("QV_QRP_FUZZ_FOUND");
     QElapsedTimer timer;
     timer.start();
-    const int rounds = 6000;
     for (int i = 0; i < rounds; ++i) {
         const QByteArray input = mutate(seeds[i % seeds.size()], rng);
         QElapsedTimer one;
         one.start();
         EXPECT_EQ(run(input), 0);
-        EXPECT_LT(one.elapsed(), 2000) << "input " << i << " took too long";
+        const qint64 took = one.elapsed();
+        EXPECT_LT(took, 2000) << "input " << i << " took too long";
+        if (took >= 2000 && !found.isEmpty()) {
+            QDir().mkpath(found);
+            QFile f(QDir(found).filePath(QStringLiteral("slow-%1.qrp").arg(i)));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(input);
+        }
     }
     qInstallMessageHandler(previous);
-    EXPECT_LT(timer.elapsed(), 120000);
+    if (asked <= 0)
+        EXPECT_LT(timer.elapsed(), 120000);
 }
 
 namespace {

@@ -68,6 +68,7 @@ private:
     qint64 m_pos = 0;
     std::unique_ptr<QFile> m_file;            // the file being read
     QString m_fileName;                       // its name
+    qint64 m_fileSize = 0;                    // its size when opened (it is only read)
     bool m_notRegular = false;
     std::unique_ptr<QTemporaryFile> m_temp;   // our own temporary file
     QString m_error;
