@@ -31,6 +31,7 @@ Panel_recibo::Panel_recibo(QWidget *parent) : QWidget(parent)
     hf.setBold(true);
     heading->setFont(hf);
     LBL_LOJA = new QLabel(this);
+    LBL_LOJA->setFont(hf);
     LBL_LOJA->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *trocar = new QAction(QStringLiteral("Trocar Cabeçalho do Recibo"), LBL_LOJA);
     LBL_LOJA->addAction(trocar);
@@ -66,23 +67,41 @@ Panel_recibo::Panel_recibo(QWidget *parent) : QWidget(parent)
     CMB_MODELO->addItems({nomeModelo(Modelo::Modelo1), nomeModelo(Modelo::Modelo2), nomeModelo(Modelo::Bobina)});
     BTN_IMPRIMIR = new QPushButton(QStringLiteral("IMPRIMIR"), this);
 
+    // every box as wide as what it takes (the payer's 62 characters, the complement's 40),
+    // each with its caption
+    const int letra = fontMetrics().averageCharWidth();
+    ED_VALOR->setMaximumWidth(18 * letra);
+    CAMPO1->setFixedWidth(14 * letra);
+    CAMPO2->setMinimumWidth(62 * letra);
+    ComboBox1->setMinimumWidth(40 * letra);
+    CAMPO3->setMinimumWidth(40 * letra);
+    CAMPO5->setMinimumWidth(30 * letra);
+    CAMPO6->setMaximumWidth(30 * letra);
+    CMB_VIAS->setMaximumWidth(10 * letra);
+    CMB_MODELO->setMaximumWidth(22 * letra);
+    DateEdit1->setMaximumWidth(18 * letra);
+    Memo2->setMinimumHeight(2 * fontMetrics().lineSpacing() + 12);
     auto *payer = new QHBoxLayout;
     payer->addWidget(CAMPO1);
     payer->addWidget(CAMPO2, 1);
     payer->addWidget(IMG_Pesquisar);
     form->addRow(QStringLiteral("Valor"), ED_VALOR);
-    form->addRow(payer);
-    form->addRow(Memo2);
+    form->addRow(QStringLiteral("Pagador"), payer);
+    form->addRow(QStringLiteral("Por extenso"), Memo2);
     form->addRow(QStringLiteral("Correspondente:"), ComboBox1);
-    form->addRow(CAMPO3);
-    form->addRow(CAMPO4);
+    form->addRow(QStringLiteral("Complemente..."), CAMPO3);
+    form->addRow(QStringLiteral("Complemento 2"), CAMPO4);
     form->addRow(QStringLiteral("Cidade/UF"), CAMPO5);
     form->addRow(QStringLiteral("Data"), DateEdit1);
     form->addRow(QStringLiteral("CNPJ,CPF ou RG"), CAMPO6);
     form->addRow(QStringLiteral("Nº DE VIAS A IMPRIMIR"), CMB_VIAS);
-    form->addRow(CMB_MODELO);
+    form->addRow(QStringLiteral("Modelo"), CMB_MODELO);
     lay->addLayout(form);
-    lay->addWidget(BTN_IMPRIMIR);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    BTN_IMPRIMIR->setMinimumWidth(20 * letra);
+    botoes->addWidget(BTN_IMPRIMIR);
+    lay->addLayout(botoes);
 
     connect(ED_VALOR, &QLineEdit::editingFinished, this, &Panel_recibo::ValorExit);
     connect(CMB_MODELO, &QComboBox::currentIndexChanged, this, &Panel_recibo::ModeloChange);

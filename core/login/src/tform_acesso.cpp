@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv::login {
 
@@ -97,6 +98,12 @@ TForm_acesso::TForm_acesso(qv::datamodule::TDM &dm, OperatorSession *session, QW
     grid->addWidget(Gauge1);
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(Shape1);
+    // the window takes the size of what it shows (also while the register of the first
+    // start is open over it) and is wide enough for its whole title
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    QFont fonteTitulo = font();
+    fonteTitulo.setBold(true);
+    Shape1->setMinimumWidth(std::max(400, QFontMetrics(fonteTitulo).horizontalAdvance(windowTitle()) + 160));
 
     connect(IMG_ACESSO, &QPushButton::clicked, this, &TForm_acesso::IMG_ACESSOClick);
     connect(IMG_CANCELAR, &QPushButton::clicked, this, &QDialog::reject);

@@ -1292,7 +1292,6 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
             emp.fone = e.EmpFone;
             emp.cnpj = e.EmpCnpj;
             p->preparar(emp);
-            w.resize(w.width(), 448);
             w.exec();
         });
     }

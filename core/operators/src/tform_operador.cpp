@@ -84,12 +84,17 @@ TForm_operador::TForm_operador(qv::datamodule::TDM &dm, OperatorSession *session
 
     const QString titulos[] = {QStringLiteral("OPÇÕES EXTRAS DE ACESSO"), QStringLiteral("CONTINUA..."),
                                QStringLiteral("CONTINUA...")};
+    // the first group beside the other two, one above the other: the window keeps within
+    // a 1366-pixel screen with every caption whole
     QVBoxLayout *grupos[3];
-    auto *linhaGrupos = new QHBoxLayout;
+    auto *linhaGrupos = new QGridLayout;
     for (int g = 0; g < 3; ++g) {
         auto *box = new QGroupBox(titulos[g], this);
         grupos[g] = new QVBoxLayout(box);
-        linhaGrupos->addWidget(box);
+        if (g == 0)
+            linhaGrupos->addWidget(box, 0, 0, 2, 1);
+        else
+            linhaGrupos->addWidget(box, g - 1, 1);
     }
     main->addLayout(linhaGrupos);
     E_LIMITE = new QLineEdit(this);
