@@ -1,5 +1,6 @@
 #include "qv/customers/registro.h"
 
+#include "qv/customers/email/registro.h"
 #include "qv/mainwindow/registrojanelas.h"
 
 namespace qv::customers {
@@ -7,7 +8,7 @@ namespace qv::customers {
 void registrarJanelasClientes(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
-    (void)r;
+    email::registrarJanelasEmail(r);
 }
 
 } // namespace qv::customers

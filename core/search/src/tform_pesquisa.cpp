@@ -1,6 +1,7 @@
 #include "qv/search/tform_pesquisa.h"
 
 #include "qv/db/clientdataset.h"
+#include "qv/db/connection.h"
 #include "qv/db/error.h"
 #include "qv/db/tablemodel.h"
 #include "qv/messages.h"
@@ -19,6 +20,8 @@
 #include <QSortFilterProxyModel>
 #include <QStackedLayout>
 #include <QTableView>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -46,7 +49,11 @@ TForm_pesquisa::TForm_pesquisa(qv::db::Connection &conexao, qv::db::ClientDatase
     montar();
 }
 
-TForm_pesquisa::~TForm_pesquisa() = default;
+TForm_pesquisa::~TForm_pesquisa()
+{
+    if (m_trabalho) // it posts its keys to this window: let it end first
+        m_trabalho->wait();
+}
 
 QString &TForm_pesquisa::refModo() { return m_ctx.ModoPesquisa ? *m_ctx.ModoPesquisa : m_modo; }
 QString &TForm_pesquisa::refDestino() { return m_ctx.DestinoPesquisa ? *m_ctx.DestinoPesquisa : m_destino; }
@@ -111,7 +118,14 @@ void TForm_pesquisa::montar()
     PopupMenu1->addAction(QStringLiteral("Exportar para o Excel"), this, [this] { exportar(); });
 
     Edit1->installEventFilter(this);
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { buscar(); });
+    m_espera = new QTimer(this);
+    m_espera->setSingleShot(true);
+    m_espera->setInterval(kPausaDigitacao);
+    connect(m_espera, &QTimer::timeout, this, [this] { buscar(); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] {
+        ++m_geracao;         // whatever is still being searched is old now
+        m_espera->start();   // (again) from this keystroke
+    });
     // choosing a radio button only returns the focus to the search text
     connect(RB_INICIAIS, &QRadioButton::clicked, Edit1, qOverload<>(&QWidget::setFocus));
     connect(RB_QUALQUERPARTE, &QRadioButton::clicked, Edit1, qOverload<>(&QWidget::setFocus));
@@ -220,16 +234,76 @@ void TForm_pesquisa::aplicarCampo()
 
 void TForm_pesquisa::buscar()
 {
-    m_resultado.close();
+    m_espera->stop();
     const ComandoPesquisa c = montarPesquisa(tipo(), ComboBox2->currentIndex(), RB_QUALQUERPARTE->isChecked(), Edit1->text());
     if (c.vazio()) {
+        m_resultado.close();
         LBL_TOTAL->setText(QStringLiteral("0"));
         return;
     }
+    ++m_buscas;
+    if (c.porNomeDobrado()) {
+        buscarNomes(c, m_geracao);
+        return;
+    }
+    m_resultado.close();
     abrirComando(c, false);
 }
 
-void TForm_pesquisa::abrirComando(const ComandoPesquisa &c, bool todos)
+// The keys of an any-part name search, found on a thread with a connection of its own.
+void TForm_pesquisa::buscarNomes(const ComandoPesquisa &c, quint64 geracao)
+{
+    if (m_trabalho) { // one at a time: the newest text runs when this one ends
+        m_buscarDeNovo = true;
+        return;
+    }
+    const qv::db::ConnectionParams params = m_conexao.params();
+    m_trabalho = QThread::create([this, params, c, geracao] {
+        std::vector<qint64> chaves;
+        QString erro;
+        try {
+            qv::db::Connection propria(params);
+            chaves = chavesDoNome(propria, c);
+        } catch (const qv::db::DbError &e) {
+            erro = e.message();
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+        }
+        // the window waits for this thread before it goes, so it is still there
+        QMetaObject::invokeMethod(
+            this, [this, geracao, c, chaves = std::move(chaves), erro] { chavesAchadas(geracao, c, chaves, erro); },
+            Qt::QueuedConnection);
+    });
+    connect(m_trabalho, &QThread::finished, m_trabalho, &QObject::deleteLater);
+    m_trabalho->start();
+}
+
+void TForm_pesquisa::chavesAchadas(quint64 geracao, const ComandoPesquisa &c, const std::vector<qint64> &chaves,
+                                   const QString &erro)
+{
+    if (m_trabalho) {
+        m_trabalho->wait(); // it has posted its result: only its ending is left
+        m_trabalho = nullptr;
+    }
+    const bool deNovo = m_buscarDeNovo;
+    m_buscarDeNovo = false;
+    if (geracao != m_geracao) {
+        // the text changed meanwhile: these keys are old; the newer text is searched now
+        // unless its pause is still running (then the pause's end searches it)
+        if (deNovo && !m_espera->isActive())
+            buscar();
+        return;
+    }
+    if (!erro.isEmpty()) {
+        m_resultado.close();
+        LBL_TOTAL->setText(QStringLiteral("0"));
+        Messages::error(erro, this);
+        return;
+    }
+    abrirComando(c, false, &chaves);
+}
+
+void TForm_pesquisa::abrirComando(const ComandoPesquisa &c, bool todos, const std::vector<qint64> *chaves)
 {
     // "Mostrar Todos" of customers keeps the customer columns already standing (and their
     // widths); it sets them only when they are not there yet.
@@ -242,8 +316,9 @@ void TForm_pesquisa::abrirComando(const ComandoPesquisa &c, bool todos)
         for (int i = 0; i < atuais.size(); ++i)
             larguras << DBGrid1->columnWidth(i);
     DBGrid1->setUpdatesEnabled(false);
+    int total = 0;
     try {
-        executar(m_resultado, m_conexao, c);
+        total = chaves ? abrirChaves(m_resultado, m_conexao, c, *chaves) : executar(m_resultado, m_conexao, c);
     } catch (const qv::db::DbError &e) {
         DBGrid1->setUpdatesEnabled(true);
         m_resultado.close();
@@ -259,7 +334,7 @@ void TForm_pesquisa::abrirComando(const ComandoPesquisa &c, bool todos)
         ajustarColunas(todos);
     }
     DBGrid1->setUpdatesEnabled(true);
-    LBL_TOTAL->setText(QString::number(m_resultado.recordCount()));
+    LBL_TOTAL->setText(QString::number(total)); // every match, also those not read yet
 }
 
 void TForm_pesquisa::ajustarColunas(bool todos)
@@ -324,6 +399,8 @@ void TForm_pesquisa::exportar()
     if (!m_ctx.exportarExcel)
         return;
     // the rows as the grid shows them: a sort by a column title orders the export too
+    if (m_resultado.isOpen())
+        m_resultado.fetchAll(); // a name search reads its rows as the grid scrolls: export them all
     QList<int> ordem;
     ordem.reserve(m_proxy->rowCount());
     for (int r = 0; r < m_proxy->rowCount(); ++r)
@@ -350,6 +427,10 @@ bool TForm_pesquisa::eventFilter(QObject *o, QEvent *e)
             DBGrid1->setFocus();
             if (!DBGrid1->currentIndex().isValid() && m_proxy->rowCount() > 0)
                 DBGrid1->setCurrentIndex(m_proxy->index(0, 0));
+            return true;
+        }
+        if (o == Edit1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            buscar(); // at once, without waiting for the pause
             return true;
         }
         if (o == DBGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {

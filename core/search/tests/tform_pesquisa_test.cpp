@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -53,10 +54,25 @@ int comJanelaAberta(TForm_pesquisa &w, const QString &modo, const QString &desti
     return w.pesquisar(modo, destino, std::move(r));
 }
 
+// Lets a name search that finds its keys on its own thread hand them over.
+void esperarBusca(TForm_pesquisa &w, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (w.buscando() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(w.buscando());
+    QCoreApplication::processEvents();
+}
+
+// The text typed and Enter (which searches at once); a name search finding its keys on
+// its own thread is waited for.
 void digitar(TForm_pesquisa &w, const QString &texto)
 {
     w.Edit1->setFocus();
     w.Edit1->setText(texto);
+    QTest::keyClick(w.Edit1, Qt::Key_Return);
+    esperarBusca(w);
 }
 
 void escolherPrimeiraLinha(TForm_pesquisa &w)
@@ -344,5 +360,73 @@ TEST(JanelaPesquisa, StockPanelOpensInTheCornerWithItsCaptionAndHidesOnClose)
         EXPECT_EQ(j.w.windowTitle(), QStringLiteral("QUORVEL - PESQUISA GERAL"));
         EXPECT_TRUE(j.w.Edit1->isVisible());
         EXPECT_FALSE(painel->isVisible());
+    });
+}
+
+// Typing: the search waits for the pause, Enter does not, a running name search holds up
+// no keystroke and its keys are dropped when the text has changed meanwhile; names saved
+// on another connection are found, accents and case ignored both ways.
+TEST(JanelaPesquisa, TypingSearchesOnceThePausesAndNeverWaitsForAQuery)
+{
+    qv::schema::TestDatabase db;
+    qv::db::Connection &c = db.connection();
+    const char *nomes[] = {"JOAO SEM ACENTO", "João Minúsculo", "MARIA SILVA", "PEDRO SILVEIRA"};
+    for (int i = 0; i < 4; ++i)
+        c.exec(QStringLiteral("INSERT INTO CLIENTES (COD_CLI, NOME_CLI) VALUES (:C, :N)"),
+               {{"C", i + 1}, {"N", QString::fromUtf8(nomes[i])}});
+    Estado estado;
+    qv::db::ClientDataset cds;
+    TForm_pesquisa w(c, cds, ContextoPesquisa{&estado.ModoPesquisa, &estado.DestinoPesquisa, &estado.UltimoModoPesquisa, {}, {}, {}});
+    auto codigos = [&] {
+        QList<int> r;
+        if (cds.isOpen())
+            for (cds.first(); !cds.eof(); cds.next())
+                r << cds.value("COD_CLI").toInt();
+        return r;
+    };
+    auto pausa = [&](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        esperarBusca(w);
+    };
+    comJanelaAberta(w, QStringLiteral("CLIENTES"), QStringLiteral("C_RECEBER"), {}, [&] {
+        w.RB_QUALQUERPARTE->setChecked(true);
+        w.Edit1->setFocus();
+        // five keys typed quickly: nothing searched until the typing pauses, then once
+        QTest::keyClicks(w.Edit1, QStringLiteral("silva"));
+        EXPECT_EQ(w.Edit1->text(), QStringLiteral("silva"));
+        EXPECT_EQ(w.buscasIniciadas(), 0);
+        pausa(TForm_pesquisa::kPausaDigitacao + 150);
+        EXPECT_EQ(w.buscasIniciadas(), 1);
+        EXPECT_EQ(codigos(), (QList<int>{3}));
+        EXPECT_EQ(w.LBL_TOTAL->text(), QStringLiteral("1"));
+
+        // Enter searches at once; a key typed while that search runs shows at once, and
+        // the older search's keys are dropped for the newer text's
+        w.Edit1->setText(QStringLiteral("silv"));
+        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        EXPECT_EQ(w.buscasIniciadas(), 2);
+        EXPECT_TRUE(w.buscando());
+        QTest::keyClick(w.Edit1, Qt::Key_E);
+        EXPECT_EQ(w.Edit1->text(), QStringLiteral("silve"));
+        EXPECT_TRUE(w.buscando()); // the echo did not wait for it
+        pausa(TForm_pesquisa::kPausaDigitacao + 150);
+        EXPECT_EQ(codigos(), (QList<int>{4}));
+
+        // accents and case ignored both ways
+        digitar(w, QString::fromUtf8("joão"));
+        EXPECT_EQ(codigos(), (QList<int>{2, 1})); // in name order
+        digitar(w, QStringLiteral("JOAO"));
+        EXPECT_EQ(codigos(), (QList<int>{2, 1})); // in name order
+
+        // a customer saved a moment ago on another workstation is found by the next search
+        qv::db::Connection outra = db.openConnection();
+        outra.exec(QStringLiteral("INSERT INTO CLIENTES (COD_CLI, NOME_CLI) VALUES (9, :N)"),
+                   {{"N", QString::fromUtf8("JOÃOZINHO DA SILVA")}});
+        digitar(w, QStringLiteral("silva"));
+        EXPECT_EQ(codigos(), (QList<int>{9, 3}));
+        EXPECT_EQ(w.LBL_TOTAL->text(), QStringLiteral("2"));
     });
 }

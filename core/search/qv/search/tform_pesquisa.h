@@ -10,6 +10,11 @@
 // the caller's callback before the window closes. What each caller takes from the choice is
 // the table of destinations (qv::search::tabelaDestinos()). The point of sale passes
 // Receptor::enter as well: it runs right after the code is delivered.
+//
+// Typing: the search runs once the typing pauses (kPausaDigitacao ms after the last
+// change); Enter in the text searches at once. The any-part name search finds its keys on
+// a thread of its own (with a connection of its own), so a keystroke is never held up by
+// it; a newer text supersedes a search still running, whose keys are then dropped.
 #include "qv/search/pesquisa.h"
 
 #include <QDialog>
@@ -25,6 +30,8 @@ class QRadioButton;
 class QSortFilterProxyModel;
 class QStackedLayout;
 class QTableView;
+class QThread;
+class QTimer;
 
 namespace qv::db {
 class Connection;
@@ -88,6 +95,12 @@ public:
     // shown) when no panel was given.
     bool mostrarPosicaoEstoque();
 
+    static constexpr int kPausaDigitacao = 200;
+    // Searches run so far (each pause or Enter that had text to search), and whether a
+    // name search is still finding its keys.
+    int buscasIniciadas() const { return m_buscas; }
+    bool buscando() const { return m_trabalho != nullptr; }
+
     // Double click / Enter on the grid: hands the current row to the caller and closes.
     // Does nothing when the result is closed or empty.
     void escolher();
@@ -115,7 +128,10 @@ private:
     void montar();
     void aplicarCampo();
     void buscar();
-    void abrirComando(const ComandoPesquisa &c, bool todos);
+    void buscarNomes(const ComandoPesquisa &c, quint64 geracao);
+    void chavesAchadas(quint64 geracao, const ComandoPesquisa &c, const std::vector<qint64> &chaves,
+                       const QString &erro);
+    void abrirComando(const ComandoPesquisa &c, bool todos, const std::vector<qint64> *chaves = nullptr);
     void ajustarColunas(bool todos);
     QString &refModo();
     QString &refDestino();
@@ -133,6 +149,11 @@ private:
     QWidget *m_paginaPesquisa = nullptr;
     QPointer<QWidget> m_painelEstoque;
     bool m_aplicandoCampo = false;
+    QTimer *m_espera = nullptr;      // the pause in the typing
+    quint64 m_geracao = 0;           // changes of the text; a search of an older one is dropped
+    int m_buscas = 0;
+    QThread *m_trabalho = nullptr;   // the name search running, if any
+    bool m_buscarDeNovo = false;     // the text changed while it ran
 };
 
 } // namespace qv::search
