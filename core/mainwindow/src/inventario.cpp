@@ -83,10 +83,11 @@ std::unique_ptr<qv::report::Report> montarInventario(qv::db::Connection &c, cons
     ch.frame.top = ch.frame.bottom = true;
     ch.label(0, 2, 50, 16, QStringLiteral("CÓD")).bold();
     ch.label(52, 2, 80, 16, QStringLiteral("NCM")).bold();
-    ch.label(134, 2, 290, 16, QStringLiteral("DESCRIÇÃO DO PRODUTO")).bold();
-    ch.label(426, 2, 36, 16, QStringLiteral("UND")).bold();
-    ch.label(464, 2, 70, 16, QStringLiteral("QUANT.")).bold().alignRight();
-    ch.label(536, 2, 80, 16, QStringLiteral("CUSTO UNIT.")).bold().alignRight();
+    // each title within its own column, a gap between neighbours
+    ch.label(134, 2, 250, 16, QStringLiteral("DESCRIÇÃO DO PRODUTO")).bold();
+    ch.label(388, 2, 40, 16, QStringLiteral("UND")).bold();
+    ch.label(432, 2, 80, 16, QStringLiteral("QUANT.")).bold().alignRight();
+    ch.label(522, 2, 90, 16, QStringLiteral("CUSTO UNIT.")).bold().alignRight();
     ch.label(618, 2, 92, 16, QStringLiteral("TOTAL")).bold().alignRight();
 
     auto &g = r->group(QStringLiteral("NOME_CLA"));
@@ -98,10 +99,10 @@ std::unique_ptr<qv::report::Report> montarInventario(qv::db::Connection &c, cons
     auto &d = r->detail(16);
     d.field(0, 0, 50, 16, QStringLiteral("COD_PROD")).mask(QStringLiteral("#00000"));
     d.field(52, 0, 80, 16, QStringLiteral("NCM_PROD")).clipped();
-    d.field(134, 0, 290, 16, QStringLiteral("NOME_PROD")).clipped();
-    d.field(426, 0, 36, 16, QStringLiteral("UND_PROD")).clipped();
-    d.field(464, 0, 70, 16, QStringLiteral("ESTOQ_PROD")).mask(QStringLiteral("#,##0.00")).alignRight();
-    d.field(536, 0, 80, 16, QStringLiteral("CUST_PROD")).mask(QStringLiteral("#,##0.00")).alignRight();
+    d.field(134, 0, 250, 16, QStringLiteral("NOME_PROD")).clipped();
+    d.field(388, 0, 40, 16, QStringLiteral("UND_PROD")).clipped();
+    d.field(432, 0, 80, 16, QStringLiteral("ESTOQ_PROD")).mask(QStringLiteral("#,##0.00")).alignRight();
+    d.field(522, 0, 90, 16, QStringLiteral("CUST_PROD")).mask(QStringLiteral("#,##0.00")).alignRight();
     d.expr(618, 0, 92, 16, totalDaLinha).mask(QStringLiteral("#,##0.00")).alignRight();
 
     auto &s = r->summary(24);

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -415,6 +416,30 @@ TEST(Inventario, ProdutosEmEstoqueEmUsoPorClasseComOAnoPedido)
     EXPECT_TRUE(textos.contains(QStringLiteral("121,00")));
     EXPECT_TRUE(textos.contains(QStringLiteral("86,00")));
     EXPECT_TRUE(textos.contains(QStringLiteral("209,00")));
+}
+
+// The column titles stand apart: each is drawn within its own box and no two boxes meet
+// ("QUANT." and "CUSTO UNIT." used to run together).
+TEST(Inventario, TitulosDasColunasSeparados)
+{
+    qvtest::Ambiente a;
+    produtosDoInventario(a);
+    const qv::report::Document doc = montarInventario(a.con(), CabecalhoInventario{}, QStringLiteral("2024"))->render();
+    ASSERT_GE(doc.pageCount(), 1);
+    std::vector<const qv::report::TextOp *> titulos;
+    for (const char *t : {"CÓD", "NCM", "DESCRIÇÃO DO PRODUTO", "UND", "QUANT.", "CUSTO UNIT.", "TOTAL"}) {
+        const auto achados = doc.pages[0].findTexts(QString::fromUtf8(t));
+        ASSERT_FALSE(achados.empty()) << t;
+        const qv::report::TextOp *op = achados.front();
+        for (const auto *x : achados)
+            if (x->text == QString::fromUtf8(t))
+                op = x;
+        EXPECT_LE(QFontMetricsF(op->font).horizontalAdvance(op->text), op->rect.width()) << t;
+        titulos.push_back(op);
+    }
+    for (size_t i = 0; i + 1 < titulos.size(); ++i)
+        EXPECT_LT(titulos[i]->rect.right(), titulos[i + 1]->rect.left())
+            << titulos[i]->text.toStdString() << " / " << titulos[i + 1]->text.toStdString();
 }
 
 TEST(Inventario, AnoVazioMostraOErroENaoImprime)
