@@ -1,7 +1,9 @@
 #include "qv/qrp/emf.h"
 #include "emfformat.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -168,7 +170,16 @@ QImage decodeDib(const Span &rec, quint32 offBmi, quint32 cbBmi, quint32 offBits
     const uchar *bits = rec.p + offBits;
     if (compression == BI_JPEG || compression == BI_PNG) {
         QImage img;
-        img.loadFromData(bits, int(qMin<quint32>(cbBits, 0x7fffffff)));
+        // The picture's own header says its size: beyond what a page holds it is not read.
+        QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char *>(bits), qsizetype(cbBits));
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, compression == BI_JPEG ? "jpeg" : "png");
+        const QSize size = reader.size();
+        if (!size.isValid() || size.width() > 32768 || size.height() > 32768
+            || qint64(size.width()) * size.height() > 64ll * 1024 * 1024)
+            return {};
+        reader.read(&img);
         return img;
     }
     const bool topDown = h < 0;
@@ -527,7 +538,8 @@ private:
                 m_path.moveTo(m_st.cp);
             break;
         case EMR_SAVEDC:
-            if (m_stack.size() < 10000)
+            // Each saved state may hold a clip region of its own: the depth is bounded.
+            if (m_stack.size() < 1024)
                 m_stack.push_back(m_st);
             break;
         case EMR_RESTOREDC: {
@@ -1026,12 +1038,26 @@ private:
         poly = clipPolygon(poly, QRectF(m_bound));
         if (poly.size() < 3)
             return {};
-        return QRegion(poly.toPolygon(), logical.fillRule());
+        if (m_clipWork > kClipBudget)
+            return QRegion(poly.boundingRect().toAlignedRect());
+        QRegion region(poly.toPolygon(), logical.fillRule());
+        m_clipWork += region.rectCount() + poly.size();
+        return region;
     }
 
-    void combineClip(const QRegion &r, quint32 mode)
+    void combineClip(const QRegion &given, quint32 mode)
     {
         auto &c = m_st.clip;
+        // Every combination costs in proportion to the rectangles of both regions. Past a
+        // budget for the page, regions are taken as their bounding boxes, so a page of
+        // thousands of clip records cannot make the work grow without end.
+        QRegion r = given;
+        if (m_clipWork > kClipBudget) {
+            r = QRegion(r.boundingRect());
+            if (c)
+                c = QRegion(c->boundingRect());
+        }
+        m_clipWork += r.rectCount() + (c ? c->rectCount() : 0);
         switch (mode) {
         case RGN_AND: c = c ? c->intersected(r) : r; break;
         case RGN_OR: if (c) c = c->united(r); break;
@@ -1040,6 +1066,11 @@ private:
         case RGN_COPY: c = r; break;
         default: return;
         }
+        // Clips combined over and over (each XOR of a turned shape adds a stretch to every
+        // row) are taken as their bounding box beyond what any page needs.
+        const int most = 64 * m_bound.height() + 64;
+        if (c && c->rectCount() > most)
+            c = QRegion(c->boundingRect());
         m_clipDirty = true;
     }
 
@@ -1521,12 +1552,12 @@ private:
         double px = fo.height * s;
         if (fo.cellHeight) {
             QFont probe = font;
-            probe.setPixelSize(qBound(1, int(std::lround(px)), 4000));
+            probe.setPixelSize(int(std::lround(std::clamp(px, 1.0, 4000.0))));
             const QFontMetricsF pm(probe);
             if (pm.height() > 0)
                 px = px * px / pm.height();
         }
-        const int pixel = qBound(1, int(std::lround(px)), 4000);
+        const int pixel = std::isfinite(px) ? int(std::lround(std::clamp(px, 1.0, 4000.0))) : 16;
         font.setPixelSize(pixel);
         const QFontMetricsF fm(font);
         const double ascent = fm.ascent() / s, descent = fm.descent() / s;
@@ -1603,6 +1634,9 @@ private:
     QPainter &m_p;
     EmfPlayStats *m_stats = nullptr;
     QRect m_bound;   // target pixels the clip is cut to
+    // Rectangles gone through making and combining clips, against a budget for the page.
+    static constexpr qint64 kClipBudget = 2'000'000;
+    mutable qint64 m_clipWork = 0;
     const uchar *m_data = nullptr;
     quint32 m_size = 0;
     Span m_rec;

@@ -286,7 +286,7 @@ TEST(EmfRecorder, OutsideReadersAcceptThePage)
 // few rectangles per row of the page.
 TEST(EmfPlayer, ClipUnderTurnedOrScaledWorldNeverStalls)
 {
-    struct Case { const char *name; QByteArray emf; };
+    struct Case { const char *name; QByteArray emf; int rectsPerRow = 4; };
     std::vector<Case> cases;
     cases.push_back({"turned 30, eight clips far larger than the page", qrptest::turnedClipPage(30, 1)});
     cases.push_back({"turned 30, a clip of 100,000 pixels", qrptest::turnedClipPage(30, 1, 100000, 1)});
@@ -317,6 +317,24 @@ TEST(EmfPlayer, ClipUnderTurnedOrScaledWorldNeverStalls)
         cases.push_back({"path clip, excluded, xored and moved", b.build(QRect(0, 0, 21000, 29700), QSize(794, 1123), QSize(210, 297))});
     }
     {
+        // Hundreds of turned diamonds xored into the clip: every one adds stretches to the
+        // rows it crosses.
+        EmfBuilder b;
+        for (int i = 0; i < 400; ++i) {
+            const qint16 x = qint16(20 + (i * 37) % 760), y = qint16(20 + (i * 53) % 1080);
+            QByteArray pts;
+            auto put16 = [&pts](qint16 v) { char c[2]; qToLittleEndian(v, c); pts.append(c, 2); };
+            put16(x); put16(qint16(y - 300)); put16(qint16(x + 300)); put16(y); put16(x); put16(qint16(y + 300));
+            put16(qint16(x - 300)); put16(y);
+            b.rec(EMR_BEGINPATH, {})
+                .rec(EMR_POLYGON16, {0, 0, 0, 0, 4}, pts)
+                .rec(EMR_ENDPATH, {})
+                .rec(EMR_SELECTCLIPPATH, {RGN_XOR});
+        }
+        b.rec(EMR_RECTANGLE, {0, 0, 794, 1123});
+        cases.push_back({"400 turned shapes xored into the clip", b.build(QRect(0, 0, 21000, 29700), QSize(794, 1123), QSize(210, 297)), 64});
+    }
+    {
         // A header whose bounds give a width beyond the integer range and a frame of nothing.
         QByteArray emf = qrptest::turnedClipPage(30, 1);
         qToLittleEndian<qint32>(qint32(0x80000001), emf.data() + 8);
@@ -337,7 +355,7 @@ TEST(EmfPlayer, ClipUnderTurnedOrScaledWorldNeverStalls)
             t.start();
             EXPECT_TRUE(playEmf(c.emf, p, QRectF(QPointF(0, 0), QSizeF(target)), &stats)) << c.name;
             EXPECT_LT(t.elapsed(), 1000) << c.name << " at " << target.width() << " px";
-            EXPECT_LE(stats.largestClipRects, 4 * target.height() + 8) << c.name << " at " << target.width() << " px";
+            EXPECT_LE(stats.largestClipRects, c.rectsPerRow * (target.height() + 8)) << c.name << " at " << target.width() << " px";
         }
     }
 
