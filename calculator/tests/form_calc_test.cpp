@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -241,6 +242,27 @@ TEST_F(CalculatorWindow, NamingTableClearAndExport)
 
     w.Image2Click();
     EXPECT_EQ(w.width(), TForm_calc::kNarrowWidth);
+}
+
+// The value column shows a large amount whole (it used to show "1…").
+TEST_F(CalculatorWindow, NamingTableShowsLargeAmountsWhole)
+{
+    TForm_calc w;
+    w.setSoundSink([](const QString &) {});
+    w.show();
+    {
+        qv::ScriptedMessages msgs;
+        w.Image2Click();
+    }
+    clickAll(w, QStringLiteral("1 2 3 4 5 6 7 , 8 9 + ="));
+    QTableWidget *g = w.grid();
+    ASSERT_GE(g->rowCount(), 1);
+    const QString valor = g->item(0, 1)->text();
+    EXPECT_EQ(valor.trimmed(), QStringLiteral("1.234.567,89"));
+    EXPECT_LE(QFontMetrics(g->font()).horizontalAdvance(valor) + 6, g->columnWidth(1)) << valor.toStdString();
+    // the table keeps its width within the window
+    EXPECT_LE(g->columnWidth(0) + g->columnWidth(1) + g->columnWidth(2) + 14, g->width());
+    w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/abacor_nomear.png"));
 }
 
 TEST_F(CalculatorWindow, GrabsOfBothLayouts)

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <algorithm>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -214,9 +215,6 @@ void TForm_calc::buildTable()
     m_grid->setColumnCount(NamingTable::kColumns);
     m_grid->setHorizontalHeaderLabels(
         {NamingTable::kHeadName, NamingTable::kHeadValue, NamingTable::kHeadOp});
-    m_grid->setColumnWidth(0, 147);
-    m_grid->setColumnWidth(1, 74);
-    m_grid->setColumnWidth(2, 14);
     m_grid->horizontalHeader()->setMinimumSectionSize(14);
     QFont headFont(QStringLiteral("Arial"));
     headFont.setPixelSize(10);
@@ -228,6 +226,13 @@ void TForm_calc::buildTable()
     QFont cellFont(QStringLiteral("Courier New"));
     cellFont.setPixelSize(11);
     m_grid->setFont(cellFont);
+    // the value column shows amounts up to 99.999.999,99 whole; the name column gives up
+    // what that takes, so the table keeps its width
+    const int valor = std::max(74, QFontMetrics(cellFont).horizontalAdvance(QStringLiteral("99.999.999,99")) + 10);
+    const int op = std::max(14, QFontMetrics(headFont).horizontalAdvance(NamingTable::kHeadOp) + 8);
+    m_grid->setColumnWidth(0, 147 - (valor - 74) - (op - 14));
+    m_grid->setColumnWidth(1, valor);
+    m_grid->setColumnWidth(2, op);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_grid->setStyleSheet(QStringLiteral("QTableWidget { background: white; gridline-color: #c8c8c8; }"));
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
