@@ -6,11 +6,14 @@
 #include "qv/qrp/emf.h"
 #include "qv/qrp/savedreport.h"
 #include "qv/settings/inifile.h"
+#include "qv/wholefile.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -26,8 +29,8 @@ constexpr int kScreenDpi = 96;
 
 void writeFile(const QString &path, const QByteArray &data)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+    // Into the folder chosen (none is made), whole or not at all.
+    if (!QFileInfo(path).absoluteDir().exists() || !qv::writeFileWhole(path, data).isEmpty())
         throw std::runtime_error("write failed");
 }
 

@@ -1,9 +1,12 @@
 #include "printpdf.h"
 
+#include "qv/wholefile.h"
+
 #include <QBuffer>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 namespace qv::pdf {
@@ -282,9 +285,13 @@ void TPrintPDF::EndDocument()
     commit();
 
     if (!FileName.isEmpty()) {
-        QSaveFile f(FileName);
-        if (!f.open(QIODevice::WriteOnly) || f.write(m_out) != m_out.size() || !f.commit())
+        // Into the folder chosen (none is made), whole or not at all: a failed write
+        // leaves the previous file as it was.
+        if (!QFileInfo(FileName).absoluteDir().exists())
             throw std::runtime_error(("cannot write " + FileName).toStdString());
+        const QString why = qv::writeFileWhole(FileName, m_out);
+        if (!why.isEmpty())
+            throw std::runtime_error(why.toStdString());
     }
 }
 

@@ -2,10 +2,11 @@
 #include "qv/qrp/emf.h"
 #include "qv/qrp/qrcompress.h"
 #include "qv/qrp/savedreport.h"
+#include "qv/wholefile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -560,17 +561,25 @@ bool TQRPageList::CopyToFile(const QString &name)
             return false;
         }
     }
-    QSaveFile out(name);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // Into a folder that exists (none is made), whole or not at all: a failed copy
+    // leaves the old file as it was.
+    if (!QFileInfo(name).absoluteDir().exists()) {
         m_error = saveFileMessage(name);
         return false;
     }
     const qint64 keep = m_stream->position();
-    const bool ok = m_stream->copyTo(out);
+    const QString why = qv::writeFileWhole(name, [this](const QString &temp) {
+        QFile out(temp);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return out.errorString();
+        if (!m_stream->copyTo(out) || !out.flush())
+            return m_stream->errorString().isEmpty() ? out.errorString() : m_stream->errorString();
+        out.close();
+        return out.error() == QFileDevice::NoError ? QString() : out.errorString();
+    });
     m_stream->seek(keep);
-    if (!ok || !out.commit()) {
-        out.cancelWriting();
-        m_error = saveFileMessage(name);
+    if (!why.isEmpty()) {
+        m_error = saveFileMessage(name) + QStringLiteral(" (") + why + QLatin1Char(')');
         return false;
     }
     return true;
