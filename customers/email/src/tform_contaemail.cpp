@@ -49,7 +49,8 @@ TForm_Contaemail::TForm_Contaemail(qv::datamodule::TDM &dm, qv::mainwindow::Esta
     grade->addWidget(new QLabel(QStringLiteral("Geralmente é o nome do email todo ou tudo que houver antes do sinal de @."),
                                 this),
                      4, 1);
-    linha(5, QStringLiteral("Senha"), db_senha, "db_senha", 64);
+    // 32 characters: the protected form of any of them fits SENHA_ID
+    linha(5, QStringLiteral("Senha"), db_senha, "db_senha", 32);
     db_senha->setEchoMode(QLineEdit::Password);
     linha(6, QStringLiteral("E-mail"), db_email, "db_email", 120);
     linha(7, QStringLiteral("Nome a aparecer em Enviado Por"), Db_enviadopor, "Db_enviadopor", 60);
@@ -91,7 +92,7 @@ TForm_Contaemail::TForm_Contaemail(qv::datamodule::TDM &dm, qv::mainwindow::Esta
     raiz->addLayout(grade);
     raiz->addWidget(info);
     raiz->addLayout(botoes);
-    resize(640, 520);
+    resize(700, 470);
 
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] { qv::mainwindow::AbrirAjuda(this); });
@@ -132,6 +133,7 @@ void TForm_Contaemail::carregar()
     Ativa_campos(0);
     BitBtn4->setText(c ? QStringLiteral("Alterar") : QStringLiteral("CRIAR"));
     botoesNavegando();
+    BitBtn5->setEnabled(c.has_value()); // nothing to delete without a row
 }
 
 void TForm_Contaemail::botoesNavegando()

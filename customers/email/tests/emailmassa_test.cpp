@@ -244,6 +244,38 @@ TEST_F(Massa, AStopAtTheFirstFailureAndNoAccount)
     EXPECT_FALSE(w.ProgressBar1->isVisible());
 }
 
+TEST_F(Massa, TheLoopStopsBetweenItemsWhenCancelledAndReadsTheEmailSettings)
+{
+    qv::IniFile ini(t.home.path() + QStringLiteral("/config.ini"));
+    EXPECT_FALSE(qv::mail::lerConfiguracaoEmail().permitirSemTls);
+    ini.writeString(QStringLiteral("EMAIL"), QStringLiteral("PERMITIR_SEM_TLS"), QStringLiteral("1"));
+    EXPECT_TRUE(qv::mail::lerConfiguracaoEmail().permitirSemTls);
+    EXPECT_EQ(qv::mail::lerConfiguracaoEmail().caArquivo, certificado().ca());
+    ini.writeString(QStringLiteral("EMAIL"), QStringLiteral("PERMITIR_SEM_TLS"), QStringLiteral("0"));
+
+    ContaEmail c;
+    c.smtp = QStringLiteral("127.0.0.1");
+    c.porta = QString::number(smtp->porta());
+    c.usuario = kUsuario;
+    c.email = QStringLiteral("loja@teste.com.br");
+    c.autentica = 1;
+    std::atomic<bool> cancelar{false};
+    QList<int> passos;
+    const auto r = enviarMassa(
+        c, kSenha, {QStringLiteral("a@exemplo.com.br"), QStringLiteral("c@exemplo.com.br"), QStringLiteral("d@exemplo.com.br")},
+        QStringLiteral("Assunto"), QStringLiteral("Texto"), QString(), qv::mail::lerConfiguracaoEmail(),
+        [&](int i) {
+            passos << i;
+            cancelar = true;
+        },
+        &cancelar);
+    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(passos, QList<int>{1});
+    EXPECT_TRUE(r.parou());
+    EXPECT_TRUE(r.erro.endsWith(QStringLiteral("c@exemplo.com.br"))) << r.erro.toStdString();
+    EXPECT_EQ(smtp->recebidas().size(), 1);
+}
+
 TEST_F(Massa, AddingAddressesFromTheResultAndByHand)
 {
     qv::ScriptedMessages msgs(true);
