@@ -351,6 +351,7 @@ bool TfrmMain::OpenReport(const QString &fileName)
 void TfrmMain::closeReport()
 {
     QR->setReport(nullptr);
+    QR->setZoom(100);
     QRExport.setReport(nullptr);
     m_report.reset();
     m_fileName.clear();

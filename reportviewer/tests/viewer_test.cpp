@@ -330,9 +330,11 @@ TEST(Viewer, FirstPageFitsTheWidthAndFitsAgainOnResize)
     EXPECT_GE(shown.width(), w.QR->viewport()->width() - 40) << "the page spans the view";
     EXPECT_LE(shown.width(), w.QR->viewport()->width());
 
+    w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/viewer-800.png"));
     w.resize(1200, 900);
     QCoreApplication::processEvents();
     const int wider = w.QR->zoom();
+    w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/viewer-1200.png"));
     EXPECT_GT(wider, first + 30);
     EXPECT_EQ(w.lblZoom->text(), QString::number(wider) + QLatin1Char('%'));
     w.btnNextClick();   // a page change fits the width as well
@@ -375,6 +377,7 @@ TEST(Viewer, DamagedFileAfterASoundOneLeavesTheWindowEmpty)
     EXPECT_EQ(w.statusText(), QStringLiteral("No file opened"));
     EXPECT_TRUE(w.pnlTitle->isVisible());
     EXPECT_TRUE(w.btnOpen->isEnabled());
+    w.grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/viewer-damaged.png"));
     for (QPushButton *b : {w.btnSave, w.btnPrint, w.btnFirstPage, w.btnPrev, w.btnNext, w.btnLastPage, w.btnZoomIn,
                            w.btnZoomOut, w.btnZoomToFit, w.btnZoomToWidth, w.btnPDF, w.btnBMP, w.btnJPG, w.btnEMF, w.btnWMF})
         EXPECT_FALSE(b->isEnabled()) << b->toolTip().toStdString();
