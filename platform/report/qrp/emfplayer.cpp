@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QVector>
 #include <cmath>
+#include <functional>
 #include <variant>
 
 namespace qv::qrp {
@@ -913,9 +914,34 @@ private:
             if (rc.isValid())
                 rects << rc;
         }
-        QRegion region;
-        region.setRects(rects.constData(), int(rects.size()));
-        return region;
+        return regionOf(rects);
+    }
+
+    // A region of rectangles that come from a record: taken as they are when they already
+    // form a region's bands (sorted by row then column, one height per row, apart from each
+    // other), which is how writers store them; else joined one with another, in halves.
+    static QRegion regionOf(const QVector<QRect> &rects)
+    {
+        bool banded = true;
+        for (qsizetype i = 1; i < rects.size() && banded; ++i) {
+            const QRect &a = rects[i - 1], &b = rects[i];
+            if (a.top() == b.top())
+                banded = a.bottom() == b.bottom() && b.left() > a.right() + 1;
+            else
+                banded = b.top() > a.bottom();
+        }
+        if (banded) {
+            QRegion region;
+            region.setRects(rects.constData(), int(rects.size()));
+            return region;
+        }
+        std::function<QRegion(qsizetype, qsizetype)> join = [&](qsizetype from, qsizetype to) -> QRegion {
+            if (to - from == 1)
+                return QRegion(rects[from]);
+            const qsizetype mid = from + (to - from) / 2;
+            return join(from, mid).united(join(mid, to));
+        };
+        return rects.isEmpty() ? QRegion() : join(0, rects.size());
     }
 
     QRect rectAt(quint32 r) const
@@ -965,9 +991,7 @@ private:
             if (t.isValid())
                 rects << t;
         }
-        QRegion out;
-        out.setRects(rects.constData(), int(rects.size()));
-        return out.intersected(m_bound);
+        return regionOf(rects).intersected(m_bound);
     }
 
     // A polygon cut to a rectangle (one pass per side); what lies outside the rectangle

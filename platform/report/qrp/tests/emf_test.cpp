@@ -395,3 +395,27 @@ TEST(EmfPlayer, HugePenWidthsAreBoundedNotDropped)
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.filter(QStringLiteral("QPen")).isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
+
+// Clip rectangles of a record that overlap or come unsorted still make their union.
+TEST(EmfPlayer, UnsortedOverlappingClipRectanglesMakeTheirUnion)
+{
+    QByteArray region;
+    auto put = [&region](qint32 v) { char c[4]; qToLittleEndian(quint32(v), c); region.append(c, 4); };
+    put(32); put(1); put(2); put(32);
+    put(50); put(50); put(300); put(300);            // bounds
+    put(100); put(100); put(300); put(300);          // the lower right one first
+    put(50); put(50); put(150); put(150);
+    EmfBuilder b;
+    b.rec(EMR_EXTSELECTCLIPRGN, {qint32(region.size()), RGN_COPY}, region)
+        .rec(EMR_CREATEBRUSHINDIRECT, {1, BS_SOLID, 0x000000ff, 0})
+        .rec(EMR_SELECTOBJECT, {1})
+        .rec(EMR_SELECTOBJECT, {qint32(kStockObject | NULL_PEN)})
+        .rec(EMR_RECTANGLE, {0, 0, 400, 400});
+    const QImage img = renderEmfPage(b.build(QRect(0, 0, 10000, 10000), QSize(400, 400), QSize(100, 100)), QSize(400, 400));
+    EXPECT_TRUE(near(img.pixelColor(60, 60), Qt::red));
+    EXPECT_TRUE(near(img.pixelColor(120, 120), Qt::red));
+    EXPECT_TRUE(near(img.pixelColor(250, 250), Qt::red));
+    EXPECT_TRUE(near(img.pixelColor(40, 40), Qt::white));
+    EXPECT_TRUE(near(img.pixelColor(280, 80), Qt::white));
+    EXPECT_TRUE(near(img.pixelColor(80, 250), Qt::white));
+}
