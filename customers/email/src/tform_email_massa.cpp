@@ -10,6 +10,7 @@
 #include "qv/messages.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -398,8 +399,24 @@ void TForm_email_massa::Image22Click()
     RichEdit2->setPlainText(texto);
 }
 
+void TForm_email_massa::reject()
+{
+    if (!m_enviando)
+        QDialog::reject();
+}
+
+void TForm_email_massa::closeEvent(QCloseEvent *e)
+{
+    if (m_enviando) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
 void TForm_email_massa::emEnvio(bool sim)
 {
+    m_enviando = sim;
     for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (w != ProgressBar1 && w != btnCancelarEnvio)
             w->setEnabled(!sim);

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qv::customers::email;
@@ -340,6 +341,47 @@ TEST_F(Massa, AddingAddressesFromTheResultAndByHand)
     EXPECT_EQ(msgs.last(), kMesmoMes);
     w.Button2Click();
     EXPECT_FALSE(w.CDS_PESQ_EMAIL.isOpen());
+}
+
+TEST_F(Massa, TextFileIntoTheBodyAndTheAttachmentOnEveryMessage)
+{
+    gravarConta(qv::mail::protegerSenha(t.dm.CONEX, kSenha));
+    qv::ScriptedMessages msgs(true);
+    QTemporaryDir dir;
+    const QString txt = dir.filePath(QStringLiteral("aviso.TXT"));
+    const QString pdf = dir.filePath(QStringLiteral("boleto.pdf"));
+    {
+        QFile f(txt);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Cobran\xe7" "a em aberto\r\n\tParcela 2\r\n"); // an old text file in the Windows code page
+        QFile g(pdf);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray("%PDF-1.4\n\0\xff binário", 22));
+    }
+    TForm_email_massa w(t.dm, estado);
+    QStringList titulos;
+    w.escolherArquivo = [&](const QString &titulo, const QString &filtro) {
+        titulos << titulo;
+        return filtro.isEmpty() ? pdf : txt;
+    };
+    w.RichEdit2->setPlainText(QStringLiteral("texto anterior"));
+    w.Image22Click();
+    EXPECT_EQ(w.RichEdit2->toPlainText(), QStringLiteral("Cobrança em aberto\n\tParcela 2\n"));
+    w.Image30Click();
+    EXPECT_EQ(w.Ed_anexar->text(), pdf);
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Abrir conteúdo de Texto do E-mail"),
+                                    QStringLiteral("Adicionar arquivo Anexo...")}));
+    w.preencher({QStringLiteral("a@exemplo.com.br"), QStringLiteral("c@exemplo.com.br")}, {});
+    w.Image25Click();
+    EXPECT_EQ(msgs.last(), kEnviadas);
+    const auto rec = smtp->recebidas();
+    ASSERT_EQ(rec.size(), 2);
+    for (const auto &m : rec) {
+        ASSERT_EQ(m.anexos.size(), 1);
+        EXPECT_EQ(m.anexos[0].nome, QStringLiteral("boleto.pdf"));
+        EXPECT_EQ(m.anexos[0].dados, QByteArray("%PDF-1.4\n\0\xff binário", 22));
+        EXPECT_TRUE(m.corpo.startsWith(QStringLiteral("Cobrança em aberto\n\tParcela 2\n"))) << m.corpo.toStdString();
+    }
 }
 
 TEST_F(Massa, HandOffToTheMailClient)

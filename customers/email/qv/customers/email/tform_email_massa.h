@@ -66,6 +66,12 @@ public:
 
     bool listaUnica() const { return m_listaUnica; }
 
+    // While a send runs the window stays open (Esc and the close box wait for it).
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
 private:
     void emEnvio(bool sim);
 
@@ -74,6 +80,7 @@ private:
     qv::db::DatasetTableModel *m_modelo = nullptr;
     QString m_campoEmail;
     bool m_listaUnica = false;     // the list was made from the typed address for one send
+    bool m_enviando = false;
     std::atomic<bool> m_cancelar{false};
 };
 
