@@ -17,15 +17,18 @@
 #endif
 #include "qv/startup/mainprogram.h"
 #ifdef QV_COM_STOCK
+#include "qv/stock/products/tform_produtos.h"
 #include "qv/stock/registro.h"
 #endif
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -52,6 +55,21 @@ void registrarJanelas()
 #endif
 }
 
+// A new CONTROLE.FDB in DADOS of the data home, as the program finds it; an empty
+// database name when it could not be made.
+qv::db::ConnectionParams bancoDoPrograma(const qv::datamodule::TestHome &home)
+{
+    QDir(home.path()).mkpath("DADOS");
+    const QString banco = home.path() + "/DADOS/CONTROLE.FDB";
+    qv::db::ConnectionParams params;
+    params.user = "SYSDBA";
+    if (!QFile::copy(qv::schema::TestDatabase::templateFile(), banco))
+        return params;
+    QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
+    params.database = banco;
+    return params;
+}
+
 template<class W>
 void quandoAparecer(std::function<void(W *)> fn)
 {
@@ -70,13 +88,8 @@ void quandoAparecer(std::function<void(W *)> fn)
 TEST(Programa, LogsInOpensTheMainWindowAndLeavesWithTheLogClosed)
 {
     qv::datamodule::TestHome home;
-    QDir(home.path()).mkpath("DADOS");
-    const QString banco = home.path() + "/DADOS/CONTROLE.FDB";
-    ASSERT_TRUE(QFile::copy(qv::schema::TestDatabase::templateFile(), banco));
-    QFile::setPermissions(banco, QFile::ReadOwner | QFile::WriteOwner);
-    qv::db::ConnectionParams params;
-    params.database = banco;
-    params.user = "SYSDBA";
+    const qv::db::ConnectionParams params = bancoDoPrograma(home);
+    ASSERT_FALSE(params.database.isEmpty());
     {
         qv::db::Connection c(params);
         qv::datamodule::inserirOperador(c, "ANA", "certa", 1);
@@ -117,3 +130,94 @@ TEST(Programa, LogsInOpensTheMainWindowAndLeavesWithTheLogClosed)
     EXPECT_TRUE(log.endsWith("  SAIU DO PROGRAMA\r\n")) << log.toStdString();
     EXPECT_EQ(rows[0]["DATAOFF_MON"].toDate(), QDate::currentDate());
 }
+
+#ifdef QV_COM_STOCK
+namespace {
+void tecla(QWidget *w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+} // namespace
+
+// "PRODUTOS" of the menu opens the product register for an operator with the right to it and
+// refuses it otherwise; the register's keys work inside the running program.
+TEST(Programa, MenuProdutosAbreOCadastroDeProdutos)
+{
+    qv::datamodule::TestHome home;
+    const qv::db::ConnectionParams params = bancoDoPrograma(home);
+    ASSERT_FALSE(params.database.isEmpty());
+    {
+        qv::db::Connection c(params);
+        qv::datamodule::inserirOperador(c, "ANA", "certa", 1);
+        c.exec("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR) values (1, 'DISTRIBUIDORA CENTRAL')");
+        c.exec("insert into PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, CODCLASSE_PROD, CODSUBCLA_PROD, UND_PROD, "
+               "ESTOQ_PROD, CUST_PROD, CUSTF_PROD, ML_PRAZO_PROD, PV_PRAZO_PROD, PV_VISTA_PROD) values "
+               "(1, 'CAFÉ 500G', 1, 0, '0', 'UN', 8, 10, 10, 50, 15, 15)");
+    }
+    qv::config::ConfigIni ini;
+    ini.criarSeAusente();
+    ini.arquivo().writeString("EXTRA", "AVISO_APAGAR", "0");
+
+    qv::ScriptedMessages msgs(false);
+    quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) {
+        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText("ANA"));
+        f->MaskEdit2->setText("certa");
+        f->IMG_ACESSO->click();
+    });
+    QString primeiro, aposF4, recusaFechar, saldo;
+    bool painelEscondido = false, abertoAposEsc = false, editandoAposF8 = false, fechou = false;
+    QImage foto;
+    quandoAparecer<qv::stock::products::TForm_produtos>([&](qv::stock::products::TForm_produtos *p) {
+        primeiro = p->E_NOME->text();
+        foto = p->grab().toImage();
+        tecla(p, Qt::Key_F4);
+        aposF4 = p->E_DATACAD->text();
+        qv::Messages::clearShown();
+        tecla(p, Qt::Key_Escape); // refused while editing
+        recusaFechar = msgs.last();
+        p->btn_cancelarClick();
+        p->E_ESTOQUE->setFocus();
+        tecla(p->E_ESTOQUE, Qt::Key_F9);
+        saldo = p->LBL_SALDOATUAL->text();
+        tecla(p->E_QUANTIDADE, Qt::Key_Escape); // hides the panel only
+        painelEscondido = !p->PNL_AJUSTE->isVisible();
+        abertoAposEsc = p->isVisible();
+        tecla(p, Qt::Key_F8); // answered No: stays in editing
+        editandoAposF8 = p->BTN_SALVAR->isEnabled();
+        tecla(p, Qt::Key_F5); // saved as it stands
+        tecla(p, Qt::Key_Escape);
+        fechou = !p->isVisible();
+    });
+    QString recusa;
+    quandoAparecer<qv::mainwindow::TForm1>([&](qv::mainwindow::TForm1 *w) {
+        QTimer::singleShot(50, w, [w, &msgs, &recusa] {
+            w->acao("PRODUTO1Click")->trigger();
+            // without the right the register does not open
+            w->estado().operador.PermAcCadProd = 0;
+            qv::Messages::clearShown();
+            w->acao("PRODUTO1Click")->trigger();
+            recusa = msgs.last();
+            w->close();
+        });
+    });
+    registrarJanelas();
+    qv::startup::setMainWindowFactory(&qv::mainwindow::criarJanelaPrincipal);
+    const int rc = qv::startup::runMainProgram(*qApp);
+    qv::startup::setMainWindowFactory(nullptr);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(primeiro, "CAFÉ 500G");
+    EXPECT_EQ(aposF4, QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(recusaFechar, "Favor, antes de Fechar...Salve ou Cancele os dados editados antes de Fechar");
+    EXPECT_EQ(saldo, "Saldo Atual......: 8");
+    EXPECT_TRUE(painelEscondido);
+    EXPECT_TRUE(abertoAposEsc);
+    EXPECT_TRUE(editandoAposF8);
+    EXPECT_TRUE(fechou);
+    EXPECT_EQ(recusa, "O Acesso a Área de Produtos não está sendo permitido em seu Cadastro de operador!");
+    EXPECT_FALSE(foto.isNull());
+    foto.save(QDir::temp().filePath("app_tform_produtos.png"));
+}
+#endif

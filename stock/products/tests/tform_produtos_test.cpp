@@ -1,0 +1,299 @@
+// The register window on a real database, offscreen.
+#include "fixture.h"
+#include "qv/format.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/stock/products/productcodes.h"
+#include "qv/stock/products/tform_produtos.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qv::stock::products;
+
+namespace {
+
+struct Janela
+{
+    explicit Janela(int nivel = 1) : estado(sessao)
+    {
+        sessao.NomeOperador = QStringLiteral("ANA");
+        sessao.CodOperador = 7;
+        sessao.NivelOperador = nivel;
+        sessao.PermAltSldEstoque = 1;
+        sessao.PermAcCadProd = 1;
+        registro.registrar(QStringLiteral("TForm_HistProd"), [this](qv::mainwindow::ContextoJanela &c) {
+            historico << c.extras.value(QStringLiteral("codigo")).toLongLong();
+        });
+        w = std::make_unique<TForm_produtos>(c.t.dm, estado, nullptr, &registro);
+        EXPECT_TRUE(w->abrir());
+        w->show();
+        QApplication::setActiveWindow(w.get());
+    }
+    ~Janela()
+    {
+        if (w && w->BTN_SALVAR->isEnabled())
+            w->btn_cancelarClick();
+    }
+    // Types into a field as the operator does and leaves it.
+    void digitar(QLineEdit *e, const QString &texto)
+    {
+        e->setFocus();
+        e->selectAll();
+        for (const QChar ch : texto) {
+            // accented letters arrive as text, as an input method delivers them
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(e, &press);
+        }
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    double valor(const char *campo) { return c.cds().value(QString::fromLatin1(campo)).toDouble(); }
+
+    prodtest::Cadastro c;
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado;
+    qv::mainwindow::RegistroJanelas registro;
+    QList<qint64> historico;
+    std::unique_ptr<TForm_produtos> w;
+};
+
+} // namespace
+
+TEST(TForm_produtos, AbreNoPrimeiroProdutoComOsBotoesDeNavegacao)
+{
+    qv::ScriptedMessages msgs;
+    Janela j;
+    EXPECT_EQ(j.w->windowTitle(), QStringLiteral("QUORVEL - PRODUTOS"));
+    EXPECT_EQ(j.w->E_CODIGO->text(), QStringLiteral("000010"));
+    EXPECT_EQ(j.w->E_NOME->text(), QStringLiteral("REFRIGERANTE 2L"));
+    EXPECT_EQ(j.w->LBL_FORNECEDOR->text(), QStringLiteral("DISTRIBUIDORA CENTRAL"));
+    EXPECT_EQ(j.w->CMB_CLASSE->currentText(), QStringLiteral("BEBIDAS"));
+    EXPECT_EQ(j.w->CMB_SUBCLASSE->currentText(), QStringLiteral("GERAL"));
+    EXPECT_EQ(j.w->E_PRAZO->text(), QStringLiteral("11,00"));
+    EXPECT_TRUE(j.w->btn_novo->isEnabled());
+    EXPECT_FALSE(j.w->BTN_SALVAR->isEnabled());
+    EXPECT_EQ(j.w->PageControl1->currentIndex(), 0);
+    EXPECT_FALSE(j.w->E_VENC->isVisibleTo(j.w.get())); // expiry hidden unless the setting is on
+    // the window fits a 1366 x 768 screen
+    EXPECT_LE(j.w->width(), 1366);
+    EXPECT_LE(j.w->height(), 740);
+    EXPECT_LE(j.w->minimumSizeHint().width(), 1366);
+    EXPECT_LE(j.w->minimumSizeHint().height(), 740);
+    EXPECT_TRUE(msgs.shown().empty());
+}
+
+TEST(TForm_produtos, NovoComF4SalvaComF5)
+{
+    qv::ScriptedMessages msgs(true);
+    freteLembrado() = QStringLiteral("S");
+    Janela j;
+    j.c.con().exec(QStringLiteral("update or insert into EMPRESA (AUTCOD_EMP, COMIS_PADRAO_AV, COMIS_PADRAO_AP) "
+                                  "values (1, 2.6, 3) matching (AUTCOD_EMP)"));
+    j.w->abrir();
+    QTest::keyClick(j.w.get(), Qt::Key_F4);
+    EXPECT_TRUE(j.w->BTN_SALVAR->isEnabled());
+    EXPECT_FALSE(j.w->btn_novo->isEnabled());
+    EXPECT_TRUE(j.w->LBL_OBS_GRADE->isVisibleTo(j.w.get()));
+    EXPECT_TRUE(j.w->CHK_ATIVO->isChecked());
+    EXPECT_TRUE(j.w->CHK_FRETE->isChecked()); // the last saved product's choice
+    EXPECT_EQ(j.w->E_DATACAD->text(), qv::formatDate(QDate::currentDate()));
+    j.digitar(j.w->E_NOME, QStringLiteral("açúcar são joão 1kg"));
+    EXPECT_EQ(j.w->E_NOME->text(), QStringLiteral("AÇÚCAR SÃO JOÃO 1KG"));
+    j.w->CMB_UNIDADE->setCurrentIndex(j.w->CMB_UNIDADE->findText(QStringLiteral("KG")));
+    emit j.w->CMB_UNIDADE->activated(j.w->CMB_UNIDADE->currentIndex());
+    j.digitar(j.w->DBEdit5, QStringLiteral("1"));
+    j.digitar(j.w->E_CLASSE, QStringLiteral("1"));
+    j.digitar(j.w->E_SUBCLASSE, QStringLiteral("001"));
+    j.digitar(j.w->E_CUSTO, QStringLiteral("10"));
+    j.digitar(j.w->E_IPI, QStringLiteral("10"));
+    j.digitar(j.w->E_FRETE, QStringLiteral("5"));
+    j.digitar(j.w->E_OUTROS, QStringLiteral("2"));
+    EXPECT_EQ(j.w->E_CUSTOFINAL->text(), QStringLiteral("11,75"));
+    j.digitar(j.w->E_MARGEM, QStringLiteral("50"));
+    EXPECT_EQ(j.w->E_PRAZO->text(), QStringLiteral("17,62"));
+    j.digitar(j.w->E_DESCONTO, QStringLiteral("5"));
+    EXPECT_EQ(j.w->E_VISTA->text(), QStringLiteral("16,74"));
+    EXPECT_EQ(j.w->E_COMAV->text(), QStringLiteral("3")); // 2,6 taken as a whole number
+    QTest::keyClick(j.w.get(), Qt::Key_F5);
+    EXPECT_FALSE(j.w->BTN_SALVAR->isEnabled()) << msgs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(j.w->btn_novo->isEnabled());
+    const qint64 cod = j.c.cds().value(QStringLiteral("COD_PROD")).toLongLong();
+    EXPECT_EQ(j.c.valor(QStringLiteral("SELECT NOME_PROD FROM PRODUTOS WHERE COD_PROD = :C"), {{QStringLiteral("C"), cod}}).toString(),
+              QStringLiteral("AÇÚCAR SÃO JOÃO 1KG"));
+    EXPECT_DOUBLE_EQ(j.c.valor(QStringLiteral("SELECT PV_VISTA_PROD FROM PRODUTOS WHERE COD_PROD = :C"), {{QStringLiteral("C"), cod}}).toDouble(),
+                     16.74);
+    freteLembrado().clear();
+}
+
+TEST(TForm_produtos, ValoresEscritosPelaJanelaNaoRecalculam)
+{
+    qv::ScriptedMessages msgs;
+    Janela j;
+    // the credit price written from the margin does not recompute the margin
+    j.digitar(j.w->E_MARGEM, QStringLiteral("33,333"));
+    EXPECT_DOUBLE_EQ(j.valor("PV_PRAZO_PROD"), 7.33);
+    EXPECT_DOUBLE_EQ(j.valor("ML_PRAZO_PROD"), 33.333);
+    // leaving a field without typing recomputes nothing
+    j.w->E_PRAZO->setFocus();
+    QTest::keyClick(j.w->E_PRAZO, Qt::Key_Tab);
+    EXPECT_DOUBLE_EQ(j.valor("ML_PRAZO_PROD"), 33.333);
+    EXPECT_TRUE(j.w->precos().marcado(Marca::MargemVarejo));
+    EXPECT_FALSE(j.w->precos().marcado(Marca::PrecoPrazoVarejo));
+}
+
+TEST(TForm_produtos, F8NaoDeixaEmEdicaoSemMudarPrecos)
+{
+    Janela j;
+    j.c.con().exec(QStringLiteral("update PRODUTOS set PV_PRAZO_PROD = 99 where COD_PROD = 10"));
+    j.w->abrir();
+    {
+        qv::ScriptedMessages nao(false);
+        QTest::keyClick(j.w.get(), Qt::Key_F8);
+        ASSERT_EQ(nao.shown().size(), 1u);
+        EXPECT_EQ(nao.shown()[0].title, QStringLiteral("QUORVEL - Atualização de Preço"));
+        EXPECT_TRUE(j.w->BTN_SALVAR->isEnabled());
+        EXPECT_DOUBLE_EQ(j.valor("PV_PRAZO_PROD"), 99.0);
+        j.w->btn_cancelarClick();
+    }
+    qv::ScriptedMessages sim(true);
+    QTest::keyClick(j.w.get(), Qt::Key_F8);
+    EXPECT_FALSE(j.w->BTN_SALVAR->isEnabled());
+    EXPECT_DOUBLE_EQ(j.c.valor(QStringLiteral("SELECT PV_PRAZO_PROD FROM PRODUTOS WHERE COD_PROD = 10")).toDouble(), 11.0);
+    for (bool m : j.w->precos().marcas())
+        EXPECT_FALSE(m);
+}
+
+TEST(TForm_produtos, PainelDeEstoqueEscEFechamento)
+{
+    qv::ScriptedMessages msgs;
+    Janela j;
+    j.w->E_ESTOQUE->setFocus();
+    QTest::keyClick(j.w.get(), Qt::Key_F9);
+    ASSERT_TRUE(j.w->PNL_AJUSTE->isVisible());
+    EXPECT_EQ(j.w->LBL_SALDOATUAL->text(), QStringLiteral("Saldo Atual......: 10"));
+    // Esc over the panel only hides it
+    QTest::keyClick(j.w->E_QUANTIDADE, Qt::Key_Escape);
+    EXPECT_FALSE(j.w->PNL_AJUSTE->isVisible());
+    EXPECT_TRUE(j.w->isVisible());
+    // typing a digit into the stock opens the panel as well
+    QTest::keyClick(j.w->E_ESTOQUE, Qt::Key_4);
+    ASSERT_TRUE(j.w->PNL_AJUSTE->isVisible());
+    QTest::keyClicks(j.w->E_QUANTIDADE, QStringLiteral("2,5"));
+    j.w->BTN_ACRESCENTAR->click();
+    EXPECT_FALSE(j.w->PNL_AJUSTE->isVisible());
+    EXPECT_EQ(j.w->E_ESTOQUE->text(), QStringLiteral("12,5"));
+    EXPECT_TRUE(j.w->BTN_SALVAR->isEnabled());
+    // closing is refused while editing
+    QTest::keyClick(j.w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(j.w->isVisible());
+    EXPECT_EQ(msgs.last(), QStringLiteral("Favor, antes de Fechar...Salve ou Cancele os dados editados antes de Fechar"));
+    j.w->grab().save(QDir::temp().filePath(QStringLiteral("tform_produtos.png")));
+    QTest::keyClick(j.w.get(), Qt::Key_F5);
+    EXPECT_DOUBLE_EQ(j.c.estoque(10), 12.5);
+    QTest::keyClick(j.w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(j.w->isVisible());
+    EXPECT_FALSE(j.c.cds().isOpen());
+}
+
+TEST(TForm_produtos, CodigoDeBarrasAoSairEGerar)
+{
+    qv::ScriptedMessages msgs;
+    Janela j;
+    j.c.inserir(20, QStringLiteral("AGUA"), 1, QStringLiteral("7891000100103"));
+    j.w->abrir();
+    j.digitar(j.w->E_BARRAS, QStringLiteral("7891000100103"));
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.shown()[0].title, QStringLiteral("Quorvel Plus"));
+    EXPECT_TRUE(j.w->E_BARRAS->hasFocus());
+    EXPECT_EQ(j.w->E_BARRAS->text(), QStringLiteral("7891000100103"));
+    // "Gerar" on a new product takes its code now
+    j.w->btn_cancelarClick();
+    qv::Messages::clearShown();
+    j.w->btn_novoClick();
+    j.w->BTN_GERARClick();
+    const qint64 cod = j.c.cds().value(QStringLiteral("COD_PROD")).toLongLong();
+    EXPECT_GT(cod, 0);
+    EXPECT_EQ(j.w->E_BARRAS->text(), codigoBarrasInterno(cod));
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Código Gerado com Sucesso!")));
+}
+
+TEST(TForm_produtos, HistoricoEDuplicacao)
+{
+    qv::ScriptedMessages msgs;
+    {
+        Janela j(3);
+        j.w->BTN_HISTORICO->click();
+        EXPECT_EQ(msgs.last(), QStringLiteral("Seu nível de acesso ao sistema não permite executar essa operação!"));
+        EXPECT_TRUE(j.historico.isEmpty());
+    }
+    Janela j(2);
+    j.w->BTN_HISTORICO->click();
+    EXPECT_EQ(j.historico, QList<qint64>{10});
+
+    j.w->BTN_DUPLICAR->click();
+    ASSERT_TRUE(j.w->PNL_DUPLICAR->isVisible());
+    EXPECT_EQ(j.w->E_NOVONOME->text(), QStringLiteral("REFRIGERANTE 2L"));
+    QTest::keyClick(j.w->E_NOVONOME, Qt::Key_Escape);
+    EXPECT_FALSE(j.w->PNL_DUPLICAR->isVisible());
+    EXPECT_TRUE(j.w->isVisible());
+    j.w->BTN_DUPLICAR->click();
+    j.w->E_NOVONOME->setText(QStringLiteral("REFRIGERANTE 2L ZERO"));
+    j.w->E_ESTINICIAL->setText(QStringLiteral("0"));
+    j.w->BTN_CONFIRMARDUP->click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Duplicação concluída com sucesso!"));
+    EXPECT_FALSE(j.w->PNL_DUPLICAR->isVisible());
+    EXPECT_EQ(j.w->E_NOME->text(), QStringLiteral("REFRIGERANTE 2L ZERO"));
+    EXPECT_EQ(j.c.cds().recordCount(), 2);
+}
+
+TEST(TForm_produtos, CadastroExternoDevolveOCodigoGravado)
+{
+    qv::ScriptedMessages msgs(true);
+    prodtest::Cadastro c;
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    std::optional<qint64> recebido = -1;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<TForm_produtos *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        EXPECT_EQ(estado.CadProdutoExterno, 1);
+        EXPECT_EQ(w->E_NOME->text(), QStringLiteral("BISCOITO RECHEADO"));
+        w->BTN_SALVARClick();
+        w->close();
+    });
+    QVariantMap valores{{QStringLiteral("NOME_PROD"), QStringLiteral("BISCOITO RECHEADO")},
+                        {QStringLiteral("UND_PROD"), QStringLiteral("UN")},
+                        {QStringLiteral("CODFOR_PROD"), 1},
+                        {QStringLiteral("CODCLASSE_PROD"), 1},
+                        {QStringLiteral("CODSUBCLA_PROD"), QStringLiteral("001")},
+                        {QStringLiteral("CUST_PROD"), 2.0},
+                        {QStringLiteral("CUSTF_PROD"), 2.0},
+                        {QStringLiteral("PV_PRAZO_PROD"), 3.5}};
+    cadastrarProdutoExterno(c.t.dm, estado, valores, [&](std::optional<qint64> k) { recebido = k; });
+    ASSERT_TRUE(recebido.has_value());
+    EXPECT_EQ(c.valor(QStringLiteral("SELECT NOME_PROD FROM PRODUTOS WHERE COD_PROD = :C"), {{QStringLiteral("C"), *recebido}})
+                  .toString(),
+              QStringLiteral("BISCOITO RECHEADO"));
+    EXPECT_EQ(estado.CadProdutoExterno, 0);
+
+    // closed without a save: nothing handed back
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<TForm_produtos *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        w->btn_cancelarClick();
+        w->close();
+    });
+    cadastrarProdutoExterno(c.t.dm, estado, valores, [&](std::optional<qint64> k) { recebido = k; });
+    EXPECT_FALSE(recebido.has_value());
+}
