@@ -102,7 +102,10 @@ TForm_Contaemail::TForm_Contaemail(qv::datamodule::TDM &dm, qv::mainwindow::Esta
     carregar();
 }
 
-TForm_Contaemail::~TForm_Contaemail() = default;
+TForm_Contaemail::~TForm_Contaemail()
+{
+    descartarEdicao();
+}
 
 void TForm_Contaemail::Ativa_campos(int ativo)
 {
@@ -309,15 +312,19 @@ ResultadoEnvio TForm_Contaemail::EnviarEmail(const QString &de, const QString &p
     return r;
 }
 
-void TForm_Contaemail::closeEvent(QCloseEvent *e)
+void TForm_Contaemail::descartarEdicao()
 {
-    // edits neither saved nor cancelled are dropped: only a saved row is used by senders
     auto &ds = m_dm.CDS_CONTAEM;
     if (ds.isEditing())
         ds.cancel();
     if (ds.isOpen() && ds.changeCount() > 0)
         ds.cancelUpdates();
-    QDialog::closeEvent(e);
+}
+
+void TForm_Contaemail::done(int r)
+{
+    descartarEdicao();
+    QDialog::done(r);
 }
 
 void TForm_Contaemail::mousePressEvent(QMouseEvent *e)

@@ -320,6 +320,29 @@ TEST_F(JanelaConta, AFailedSaveShowsNoSuccessAndStaysInEditing)
     EXPECT_TRUE(w.db_smtp->isEnabled());
 }
 
+TEST_F(JanelaConta, EditsLeftOpenAreDroppedWhenTheWindowEnds)
+{
+    gravarConta(qv::mail::protegerSenha(t.dm.CONEX, kSenha), QStringLiteral("pop.teste.com.br"));
+    qv::ScriptedMessages msgs(true);
+    {
+        TForm_Contaemail w(t.dm, estado);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.BitBtn4Click();
+        digitar(w.db_smtp, QStringLiteral("outro.servidor.com.br"));
+        QTest::keyClick(w.db_smtp, Qt::Key_F2); // closes
+        EXPECT_FALSE(w.isVisible());
+    }
+    EXPECT_FALSE(t.dm.CDS_CONTAEM.isEditing());
+    EXPECT_EQ(t.dm.CDS_CONTAEM.changeCount(), 0);
+    const auto c = lerConta(t.dm.CDS_CONTAEM);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->smtp, QStringLiteral("127.0.0.1"));
+    TForm_Contaemail w(t.dm, estado);
+    EXPECT_EQ(w.db_smtp->text(), QStringLiteral("127.0.0.1"));
+}
+
 TEST_F(JanelaConta, EnterOrderAndTheRegisteredWindows)
 {
     TForm_Contaemail w(t.dm, estado);

@@ -50,15 +50,19 @@ public:
     void BitBtn5Click();   // "Excluir"
     void BitBtn2Click();   // "Testar Envio"
 
+    // However the window ends (F2, Esc, the close box), edits neither saved nor cancelled
+    // are dropped: only a saved row is used by senders.
+    void done(int r) override;
+
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void carregar();
+    void descartarEdicao();
     void botoesNavegando();
     CamposConta campos() const;
 
