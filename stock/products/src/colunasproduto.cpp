@@ -50,13 +50,14 @@ QString selectProdutos(const QString &resto)
 }
 
 void abrirProdutos(qv::db::ClientDataset &produtos, qv::db::Connection &c, const QString &resto,
-                   const QVariantMap &params)
+                   const QVariantMap &params, int pacote)
 {
     produtos.close();
     produtos.setCommandText(selectProdutos(resto));
     produtos.setParams(params);
     produtos.setUpdateTable(QStringLiteral("PRODUTOS"));
     produtos.setKeyFields({QStringLiteral("COD_PROD")});
+    produtos.setPacketRecords(pacote);
     produtos.open(c);
     produtos.setFieldInUpdate(QStringLiteral("ESTOQ_PROD"), false);
 }
