@@ -2,7 +2,16 @@
 
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
+#include "qv/db/error.h"
 #include "qv/db/transaction.h"
+
+#include <QElapsedTimer>
+#include <ibase.h>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace qv::datamodule {
 
@@ -12,11 +21,53 @@ QString activityLine(const QTime &time, const QString &text)
         + QStringLiteral("\r\n");
 }
 
-void appendActivity(qv::db::Connection &connection, const ActivityWrite &w)
+namespace {
+
+// Another writer of the row got there first: an update conflict (or deadlock, lock
+// time-out), or the row's text was replaced under the statement that was extending it
+// ("BLOB not found" while the old text is being cleared away).
+bool collided(const qv::db::DbError &e)
+{
+    return e.isUpdateConflict() || e.hasGdsCode(isc_bad_segstr_id)
+        || e.message().contains(QLatin1String("BLOB not found"), Qt::CaseInsensitive);
+}
+
+// Runs `fn` in a write transaction until it commits; collisions are retried with a
+// growing, jittered pause until `retryMs` have passed.
+template<class F>
+void withRetry(qv::db::Connection &connection, int retryMs, F &&fn)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int pauseMs = 1;
+    for (;;) {
+        qv::db::Transaction tr(connection);
+        try {
+            fn(tr);
+            tr.commit();
+            return;
+        } catch (const qv::db::DbError &e) {
+            try {
+                if (tr.isActive())
+                    tr.rollback();
+            } catch (...) {
+            }
+            if (!collided(e) || clock.elapsed() + pauseMs > retryMs)
+                throw;
+        }
+        const int jitter = int(QRandomGenerator::global()->bounded(pauseMs + 1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs / 2 + jitter));
+        pauseMs = std::min(pauseMs * 2, 32);
+    }
+}
+
+} // namespace
+
+void appendActivity(qv::db::Connection &connection, const ActivityWrite &w, int retryMs)
 {
     const QString line = activityLine(w.now, w.text);
     const QVariant dataOff = w.closeRow ? QVariant(w.today) : QVariant();
-    qv::db::runInTransaction(connection, [&](qv::db::Transaction &tr) {
+    withRetry(connection, retryMs, [&](qv::db::Transaction &tr) {
         if (w.openRowOf) {
             const qint64 n = qv::db::execute(tr,
                 QStringLiteral("UPDATE MONIT SET CODUSU_MON = :COD, DATALOG_MON = :HOJE, DATAOFF_MON = :OFF, "

@@ -7,6 +7,7 @@
 #include "qv/db/transaction.h"
 #include "qv/messages.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QCursor>
 #include <QFileInfo>
@@ -346,11 +347,41 @@ void TDM::GravarMonit(const QString &texto, int codOperador)
     w.operatorCode = codOperador;
     w.text = texto;
     w.closeRow = (Tag == 1);
-    try {
-        if (CONEX.isOpen())
-            appendActivity(CONEX, w);
-    } catch (...) {
-        // the log never stops the caller's operation
+    m_monitPendentes.push_back(w);
+    // the log never stops the caller's operation; what fails stays for the next write
+    while (!m_monitPendentes.empty()) {
+        const ActivityWrite &next = m_monitPendentes.front();
+        QString motivo;
+        try {
+            if (!CONEX.isOpen()) {
+                motivo = QStringLiteral("sem conexão com o banco de dados");
+            } else {
+                // the log has an attachment of its own that never waits on a row another
+                // workstation holds: the writer's own pauses make the whole wait, bounded
+                if (!m_conexMonit.isOpen()) {
+                    qv::db::ConnectionParams p = CONEX.params();
+                    p.lockTimeoutSeconds = 0;
+                    m_conexMonit.open(p);
+                }
+                appendActivity(m_conexMonit, next, m_tempoMonitMs);
+            }
+        } catch (const qv::db::DbError &e) {
+            motivo = e.message();
+        } catch (const std::exception &e) {
+            motivo = QString::fromLocal8Bit(e.what());
+        }
+        if (!motivo.isEmpty()) {
+            qWarning().noquote() << QStringLiteral("Registro de atividades: a linha \"%1\" do operador %2 não foi gravada "
+                                                   "(%3); ela será gravada com a próxima.")
+                                        .arg(next.text)
+                                        .arg(next.operatorCode)
+                                        .arg(motivo);
+            // a log that keeps failing does not grow without end
+            if (m_monitPendentes.size() > 1000)
+                m_monitPendentes.erase(m_monitPendentes.begin());
+            return;
+        }
+        m_monitPendentes.erase(m_monitPendentes.begin());
     }
 }
 
@@ -367,6 +398,7 @@ QString TDM::fotoProdutoAtual() const
 
 void TDM::liberarConexao()
 {
+    m_conexMonit.close();
     CONEX_TF.close();
     CONEX.close();
     Tag = 1;

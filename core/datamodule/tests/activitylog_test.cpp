@@ -1,11 +1,16 @@
 #include "qv/datamodule/activitylog.h"
 #include "qv/datamodule/testing.h"
+#include "qv/db/environment.h"
+#include "qv/db/error.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/messages.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 using namespace qv::datamodule;
@@ -114,6 +119,75 @@ TEST(ActivityLog, TwoWorkstationsAppendingAtOnceLoseNothing)
         EXPECT_TRUE(text.contains(QStringLiteral("  ESTACAO A %1\r\n").arg(i)));
         EXPECT_TRUE(text.contains(QStringLiteral("  ESTACAO B %1\r\n").arg(i)));
     }
+}
+
+TEST(ActivityLog, FourProcessesOnOneRowLoseNoLine)
+{
+    TestDataModule t(1);
+    t.dm.apontarMonitora(7);
+    t.dm.GravarMonit("ENTROU NO PROGRAMA", 7);
+    const QString writer = qEnvironmentVariable("QV_ACTIVITYLOG_WRITER");
+    ASSERT_FALSE(writer.isEmpty());
+
+    constexpr int kProcesses = 4, kLines = 300;
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int p = 0; p < kProcesses; ++p) {
+        auto proc = std::make_unique<QProcess>();
+        proc->start(writer, {t.db.path(), qv::db::embeddedRoot(), "7", QString::number(kLines),
+                             QStringLiteral("ESTACAO %1").arg(p)});
+        ASSERT_TRUE(proc->waitForStarted());
+        procs.push_back(std::move(proc));
+    }
+    for (auto &proc : procs) {
+        ASSERT_TRUE(proc->waitForFinished(120000));
+        const QByteArray out = proc->readAllStandardOutput();
+        EXPECT_EQ(proc->exitCode(), 0) << proc->readAllStandardError().toStdString();
+        EXPECT_TRUE(out.contains("FEITO 300")) << out.left(2000).toStdString();
+    }
+
+    const auto rows = monit(t.dm.CONEX);
+    ASSERT_EQ(rows.size(), 1);
+    const QStringList lines = rows[0]["RASTREIO_MON"].toString().split("\r\n", Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 1 + kProcesses * kLines);
+    // every process's lines are there, each once and in its own order
+    for (int p = 0; p < kProcesses; ++p) {
+        int next = 0;
+        for (const QString &l : lines)
+            if (l.contains(QStringLiteral("  ESTACAO %1 ").arg(p))) {
+                EXPECT_TRUE(l.endsWith(QStringLiteral("  ESTACAO %1 %2").arg(p).arg(next))) << l.toStdString();
+                ++next;
+            }
+        EXPECT_EQ(next, kLines);
+    }
+}
+
+TEST(ActivityLog, ALineThatCannotBeWrittenWaitsForTheNextOne)
+{
+    TestDataModule t(1);
+    t.dm.apontarMonitora(5);
+    t.dm.GravarMonit("ENTROU NO PROGRAMA", 5);
+    {
+        // another workstation holds the row for longer than the retry time
+        qv::db::Connection other = t.db.openConnection();
+        qv::db::Transaction holding(other);
+        qv::db::execute(holding, "UPDATE MONIT SET DATALOG_MON = DATALOG_MON WHERE CODUSU_MON = 5");
+        // the data module keeps the line instead of dropping it, after its time bound
+        t.dm.setTempoMonitMs(300);
+        qv::ScriptedMessages msgs;
+        QElapsedTimer clock;
+        clock.start();
+        t.dm.GravarMonit("EXCLUIU A VENDA 10", 5);
+        EXPECT_GE(clock.elapsed(), 200);
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_TRUE(msgs.texts().isEmpty());
+        holding.rollback();
+    }
+    EXPECT_EQ(t.dm.linhasMonitPendentes(), 1);
+    t.dm.GravarMonit("EXCLUIU A VENDA 11", 5);
+    EXPECT_EQ(t.dm.linhasMonitPendentes(), 0);
+    const QString text = monit(t.dm.CONEX)[0]["RASTREIO_MON"].toString();
+    EXPECT_TRUE(text.contains("  EXCLUIU A VENDA 10\r\nÀS ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("  EXCLUIU A VENDA 11\r\n")) << text.toStdString();
 }
 
 TEST(ActivityLog, FailureIsSilent)

@@ -25,9 +25,16 @@ struct ActivityWrite
     QTime now = QTime::currentTime();
 };
 
+// How long a line keeps trying while other workstations write the same row.
+inline constexpr int kActivityRetryMs = 10000;
+
 // Appends one line in one statement (the text is extended by the database, never read
-// and written back), so writers on other workstations never lose each other's lines;
-// the transaction is retried on update conflicts. Throws DbError on failure.
-void appendActivity(qv::db::Connection &connection, const ActivityWrite &write);
+// and written back), so writers on other workstations never lose each other's lines.
+// A collision with another writer of the row (update conflict, deadlock, lock time-out)
+// rolls back and tries again after a short pause that grows (1, 2, 4 ... 32 ms, with a
+// random part so that colliding writers spread out), for at most `retryMs` in all.
+// Throws DbError when the line could not be written (any other error, or still colliding
+// when the time is up).
+void appendActivity(qv::db::Connection &connection, const ActivityWrite &write, int retryMs = kActivityRetryMs);
 
 } // namespace qv::datamodule

@@ -23,6 +23,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace qv::db { class Transaction; }
 
@@ -133,9 +134,15 @@ public:
     void monitoraVazio();                             // back to "nothing selected"
     std::optional<int> operadorMonitorado() const { return m_monitorado; }
     // Appends "ÀS hh:mm:ss  texto" for `codOperador`; with Tag 1 also closes the row.
-    // Never raises: a failure loses the line and the caller goes on. Callers test
-    // TForm1.CfgMon themselves.
+    // Never raises and never stops the caller (callers test TForm1.CfgMon themselves).
+    // A line that cannot be written (another workstation holding the row past the retry
+    // time, a lost connection) is not dropped: it is reported on the program's error
+    // output and kept, with its own time, to go in before the next line.
     void GravarMonit(const QString &texto, int codOperador);
+    // Lines waiting to be written after a failure.
+    int linhasMonitPendentes() const { return int(m_monitPendentes.size()); }
+    // How long one line keeps trying while other workstations write the row.
+    void setTempoMonitMs(int ms) { m_tempoMonitMs = ms; }
 
     // ---- PIX ------------------------------------------------------------------------
     static void GravarPix(qv::db::Transaction &tr, const PixMovement &m) { qv::datamodule::GravarPix(tr, m); }
@@ -176,6 +183,9 @@ private:
     DatabaseLocation m_location;
     QString m_lastError;
     std::optional<int> m_monitorado;
+    std::vector<ActivityWrite> m_monitPendentes;
+    qv::db::Connection m_conexMonit; // the log's own attachment (no lock waits)
+    int m_tempoMonitMs = kActivityRetryMs;
 };
 
 // Level names and descriptions of operators (1 to 4); empty outside.
