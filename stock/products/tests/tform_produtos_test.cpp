@@ -4,6 +4,7 @@
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/stock/products/productcodes.h"
+#include "qv/search/tform_pesquisa.h"
 #include "qv/stock/products/tform_produtos.h"
 
 #include <QApplication>
@@ -36,7 +37,10 @@ struct Janela
         registro.registrar(QStringLiteral("TForm_HistProd"), [this](qv::mainwindow::ContextoJanela &c) {
             historico << c.extras.value(QStringLiteral("codigo")).toLongLong();
         });
-        w = std::make_unique<TForm_produtos>(c.t.dm, estado, nullptr, &registro);
+        pesquisa = std::make_unique<qv::search::TForm_pesquisa>(
+            c.t.dm.CONEX, c.t.dm.CDS_PESQG,
+            qv::search::ContextoPesquisa{&estado.ModoPesquisa, &estado.DestinoPesquisa, &estado.UltimoModoPesquisa, {}, {}, {}});
+        w = std::make_unique<TForm_produtos>(c.t.dm, estado, nullptr, &registro, pesquisa.get());
         EXPECT_TRUE(w->abrir());
         w->show();
         QApplication::setActiveWindow(w.get());
@@ -65,6 +69,7 @@ struct Janela
     qv::mainwindow::EstadoForm1 estado;
     qv::mainwindow::RegistroJanelas registro;
     QList<qint64> historico;
+    std::unique_ptr<qv::search::TForm_pesquisa> pesquisa;
     std::unique_ptr<TForm_produtos> w;
 };
 
@@ -296,4 +301,31 @@ TEST(TForm_produtos, CadastroExternoDevolveOCodigoGravado)
     });
     cadastrarProdutoExterno(c.t.dm, estado, valores, [&](std::optional<qint64> k) { recebido = k; });
     EXPECT_FALSE(recebido.has_value());
+}
+
+TEST(TForm_produtos, FornecedorPelaPesquisaOuDigitado)
+{
+    qv::ScriptedMessages msgs;
+    Janela j;
+    j.c.con().exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR) values (2, 'ATACADO SUL')"));
+    // F7 in the supplier field: the general search in mode PRODUTOS_FOR; the pick lands in
+    // the field and puts the product in editing
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(j.estado.ModoPesquisa, QStringLiteral("PRODUTOS_FOR"));
+        j.pesquisa->mostrarTodos();
+        ASSERT_TRUE(j.pesquisa->resultado().locate(QStringLiteral("AUTCOD_FOR"), 2));
+        j.pesquisa->escolher();
+    });
+    j.w->DBEdit5->setFocus();
+    QTest::keyClick(j.w.get(), Qt::Key_F7);
+    EXPECT_EQ(j.w->DBEdit5->text(), QStringLiteral("2"));
+    EXPECT_EQ(j.w->LBL_FORNECEDOR->text(), QStringLiteral("ATACADO SUL"));
+    EXPECT_TRUE(j.w->BTN_SALVAR->isEnabled());
+    EXPECT_EQ(j.c.cds().value(QStringLiteral("CODFOR_PROD")).toInt(), 2);
+    // a code without supplier is refused and cleared
+    QApplication::setActiveWindow(j.w.get());
+    j.digitar(j.w->DBEdit5, QStringLiteral("99"));
+    EXPECT_EQ(msgs.last(), QStringLiteral("Fornecedor não Cadastrado!"));
+    EXPECT_TRUE(j.w->DBEdit5->text().isEmpty());
+    EXPECT_TRUE(j.c.cds().isNull(QStringLiteral("CODFOR_PROD")));
 }

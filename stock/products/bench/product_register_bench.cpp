@@ -1,0 +1,172 @@
+// The product register on the shared large database (200,000 products):
+//  - BM_AbrirCadastro: "PRODUTOS" through the window registry up to the first product shown
+//    (products read, company defaults, class lists, the window shown with its fields filled);
+//  - BM_SalvarComAjuste: the save of an edited product with a stock adjustment, with the
+//    activity log on (code check, row, relative stock update, log line);
+//  - BM_Piso_*: the floor of each, the same statements through a bare Query.
+#include "qv/bench/fixture.h"
+#include "qv/config/configini.h"
+#include "qv/datamodule/tdm.h"
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/messages.h"
+#include "qv/operators/operatorsession.h"
+#include "qv/stock/products/colunasproduto.h"
+#include "qv/stock/products/productsave.h"
+#include "qv/stock/products/stockadjustment.h"
+#include "qv/stock/products/tform_produtos.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace qv::stock::products;
+
+// One data home whose config.ini names the shared large database, and a data module on it.
+struct Ambiente
+{
+    Ambiente()
+    {
+        const QString banco = qv::bench::bancoGrande();
+        qv::config::ConfigIni ini(dir.path() + QStringLiteral("/config.ini"));
+        ini.criarSeAusente();
+        ini.gravarBancoLocal(banco);
+        ini.arquivo().writeString(QStringLiteral("EXTRAII"), QStringLiteral("MON"), QStringLiteral("1"));
+        qputenv("QUORVEL_HOME", dir.path().toUtf8());
+        qv::bench::prepararAmbiente();
+        dm = std::make_unique<qv::datamodule::TDM>();
+        if (!dm->carregar())
+            qFatal("no connection: %s", qPrintable(dm->ultimoErro()));
+        dm->abrirDatasetsIniciais();
+        sessao.NomeOperador = QStringLiteral("ANA");
+        sessao.CodOperador = 1;
+        sessao.NivelOperador = 1;
+        sessao.PermAcCadProd = 1;
+        sessao.PermAltSldEstoque = 1;
+        estado = std::make_unique<qv::mainwindow::EstadoForm1>(sessao);
+        estado->cfg.CfgMon = 1;
+        dm->apontarMonitora(1);
+    }
+    QTemporaryDir dir;
+    qv::operators::OperatorSession sessao;
+    std::unique_ptr<qv::datamodule::TDM> dm;
+    std::unique_ptr<qv::mainwindow::EstadoForm1> estado;
+};
+
+Ambiente &ambiente()
+{
+    static Ambiente a;
+    return a;
+}
+
+void BM_AbrirCadastro(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    qv::ScriptedMessages quiet;
+    qv::mainwindow::RegistroJanelas registro;
+    registrarJanelasProdutos(registro);
+    for (auto _ : state) {
+        QString primeiro;
+        QElapsedTimer t;
+        qint64 ns = 0;
+        // the first event the shown window handles: its first product is on screen
+        QTimer::singleShot(0, [&] {
+            ns = t.nsecsElapsed();
+            if (auto *w = qobject_cast<TForm_produtos *>(QApplication::activeModalWidget())) {
+                primeiro = w->E_NOME->text();
+                w->close();
+            }
+        });
+        t.start();
+        qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_produtos"), QStringLiteral("PRODUTO1Click"), *a.dm,
+                                           *a.estado, nullptr, {}};
+        registro.abrir(ctx);
+        state.SetIterationTime(double(ns) / 1e9);
+        if (primeiro.isEmpty())
+            state.SkipWithError("no product shown");
+    }
+}
+BENCHMARK(BM_AbrirCadastro)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Piso_AbrirCadastro(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state) {
+        qv::db::Transaction tr(a.dm->CONEX, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, selectProdutos());
+        q.execute();
+        int n = 0;
+        while (n < kPacoteProdutos && q.next())
+            ++n;
+        benchmark::DoNotOptimize(q.value(1));
+    }
+}
+BENCHMARK(BM_Piso_AbrirCadastro)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SalvarComAjuste(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    qv::ScriptedMessages quiet(true);
+    auto &cds = a.dm->CDS_PRODUTOS;
+    abrirProdutos(cds, a.dm->CONEX);
+    cds.locate(QStringLiteral("COD_PROD"), 150000); // well into the catalogue: packets read on
+    EstadoCadastro cad;
+    ProductPricing precos(cds);
+    OpcoesCadastro op;
+    op.cfgMon = 1;
+    op.codOperador = 1;
+    bool mais = true;
+    for (auto _ : state) {
+        StockAdjustment ajuste(*a.dm, cad, op);
+        if (!(mais ? ajuste.acrescentar(QStringLiteral("1")) : ajuste.subtrair(QStringLiteral("1"))))
+            state.SkipWithError("adjustment refused");
+        mais = !mais; // the stock ends where it began
+        ProductSave s(*a.dm, cad, precos, op);
+        if (!s.gravar().gravado)
+            state.SkipWithError(qPrintable(QStringLiteral("not saved: ") + qv::Messages::shown().back().text));
+    }
+    cds.close();
+}
+BENCHMARK(BM_SalvarComAjuste)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_Piso_SalvarComAjuste(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    double q = 1;
+    for (auto _ : state) {
+        qv::db::runInTransaction(a.dm->CONEX, [&](qv::db::Transaction &tr) {
+            qv::db::selectValue(tr, QStringLiteral("SELECT MAX(COD_PROD) AS MAX_CODIGO FROM PRODUTOS"));
+            qv::db::selectRow(tr, QStringLiteral("SELECT FIRST 1 COD_PROD FROM PRODUTOS WHERE CODBARRA_PROD = :B"),
+                              {{QStringLiteral("B"), QStringLiteral("0")}});
+            qv::db::execute(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + :Q WHERE COD_PROD = :C"),
+                            {{QStringLiteral("Q"), q}, {QStringLiteral("C"), 150000}});
+            qv::db::selectValue(tr, QStringLiteral("SELECT ESTOQ_PROD FROM PRODUTOS WHERE COD_PROD = :C"),
+                                {{QStringLiteral("C"), 150000}});
+        });
+        a.dm->GravarMonit(QStringLiteral("ALTERARAM A QUANTIDADE DO PRODUTO : 150000"), 1);
+        q = -q;
+    }
+}
+BENCHMARK(BM_Piso_SalvarComAjuste)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
