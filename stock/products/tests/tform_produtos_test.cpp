@@ -329,3 +329,30 @@ TEST(TForm_produtos, FornecedorPelaPesquisaOuDigitado)
     EXPECT_TRUE(j.w->DBEdit5->text().isEmpty());
     EXPECT_TRUE(j.c.cds().isNull(QStringLiteral("CODFOR_PROD")));
 }
+
+TEST(TForm_produtos, SalvaQueFalhaDeixaSalvarAtivoESemCodigo)
+{
+    qv::ScriptedMessages msgs(true);
+    Janela j;
+    QList<qint64> entregues;
+    j.w->aoGravarExterno = [&](qint64 k) { entregues << k; };
+    j.estado.CadProdutoExterno = 1;
+    QTest::keyClick(j.w.get(), Qt::Key_F4);
+    auto &cds = j.c.cds();
+    for (auto [campo, valor] : {std::pair{"NOME_PROD", QVariant(QStringLiteral("OUTRO"))}, std::pair{"UND_PROD", QVariant(QStringLiteral("UN"))},
+                                std::pair{"CODFOR_PROD", QVariant(1)}, std::pair{"CODCLASSE_PROD", QVariant(1)},
+                                std::pair{"CODSUBCLA_PROD", QVariant(QStringLiteral("001"))}, std::pair{"CUSTF_PROD", QVariant(2.0)},
+                                std::pair{"PV_PRAZO_PROD", QVariant(3.0)}, std::pair{"COD_PROD", QVariant(10)}}) // code 10 is taken
+        cds.setValue(QString::fromLatin1(campo), valor);
+    QTest::keyClick(j.w.get(), Qt::Key_F5);
+    EXPECT_TRUE(j.w->BTN_SALVAR->isEnabled());
+    EXPECT_FALSE(j.w->btn_novo->isEnabled());
+    EXPECT_TRUE(entregues.isEmpty());
+    EXPECT_FALSE(msgs.shown().empty());
+    // another code: stored and handed over
+    cds.setValue(QStringLiteral("COD_PROD"), 11);
+    QTest::keyClick(j.w.get(), Qt::Key_F5);
+    EXPECT_FALSE(j.w->BTN_SALVAR->isEnabled());
+    EXPECT_EQ(entregues, QList<qint64>{11});
+    j.estado.CadProdutoExterno = 0;
+}
