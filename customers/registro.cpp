@@ -1,6 +1,8 @@
 #include "qv/customers/registro.h"
 
+#include "qv/customers/register/registrocadastro.h"
 #include "qv/customers/email/registro.h"
+
 #include "qv/mainwindow/registrojanelas.h"
 
 namespace qv::customers {
@@ -8,6 +10,7 @@ namespace qv::customers {
 void registrarJanelasClientes(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
+    registrarJanelasCadastro(r);
     email::registrarJanelasEmail(r);
 }
 

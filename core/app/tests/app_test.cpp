@@ -1,6 +1,8 @@
 // The program as it is wired: start-up, login, the real main window, exit.
 #include "qv/config/configini.h"
 #ifdef QV_COM_CUSTOMERS
+#include "qv/customers/register/tform_cliente.h"
+#include "qv/customers/register/tform_funcionario.h"
 #include "qv/customers/registro.h"
 #endif
 #include "qv/datamodule/testing.h"
@@ -219,5 +221,67 @@ TEST(Programa, MenuProdutosAbreOCadastroDeProdutos)
     EXPECT_EQ(recusa, "O Acesso a Área de Produtos não está sendo permitido em seu Cadastro de operador!");
     EXPECT_FALSE(foto.isNull());
     foto.save(QDir::temp().filePath("app_tform_produtos.png"));
+}
+#endif
+
+#ifdef QV_COM_CUSTOMERS
+// The commands of the customer and employee registers open the real windows; the customer
+// register is the same window at every opening; level 4 is refused by the menu.
+TEST(Programa, CustomerAndEmployeeRegistersOpenFromTheirCommands)
+{
+    qv::datamodule::TestDataModule t;
+    {
+        qv::db::Transaction tr(t.dm.CONEX);
+        qv::db::execute(tr, "INSERT INTO CLIENTES (COD_CLI, NOME_CLI, TIPO_CLI, ATIVO_CLI) VALUES (5, 'ANA', 'F', 'N')");
+        tr.commit();
+    }
+    qv::operators::OperatorSession sessao;
+    sessao.CodOperador = qv::datamodule::inserirOperador(t.dm.CONEX, "ANA", "x", 1);
+    sessao.NivelOperador = 1;
+    registrarJanelas();
+    qv::mainwindow::TForm1 w(t.dm, sessao, 0);
+    qv::ScriptedMessages msgs(false);
+
+    QStringList vistos;
+    QList<QDialog *> instancias;
+    const auto verCliente = [&] {
+        quandoAparecer<qv::customers::TForm_cliente>([&](qv::customers::TForm_cliente *f) {
+            vistos << f->windowTitle() + (f->Panel_INATIVOS->isVisible() ? " [INATIVOS]" : "") + " " +
+                          f->DBEdit2->text();
+            instancias << f;
+            f->reject();
+        });
+    };
+    verCliente();
+    EXPECT_TRUE(w.executar("CLIENTE1Click"));
+    verCliente();
+    EXPECT_TRUE(w.executar("ConsultaClientesInativos1Click"));
+    verCliente();
+    EXPECT_TRUE(w.executar("CLIENTE1Click"));
+    verCliente();
+    EXPECT_TRUE(qv::mainwindow::RegistroJanelas::global().contem("TForm_cliente"));
+    qv::mainwindow::ContextoJanela venda{"TForm_cliente", "CODCLI_GERALExit", t.dm, w.estado(), &w, {{"COD_CLI", 5}}};
+    qv::mainwindow::RegistroJanelas::global().abrir(venda);
+    EXPECT_EQ(vistos, QStringList({"QUORVEL - CADASTRO DE CLIENTES ANA", "QUORVEL - CADASTRO DE CLIENTES [INATIVOS] ANA",
+                                   "QUORVEL - CADASTRO DE CLIENTES ANA", "QUORVEL - CADASTRO DE CLIENTES ANA"}));
+    ASSERT_EQ(instancias.size(), 4);
+    EXPECT_EQ(instancias[0], instancias[3]) << "one customer register for the run";
+
+    bool funcionarios = false;
+    quandoAparecer<qv::customers::TForm_funcionario>([&](qv::customers::TForm_funcionario *f) {
+        funcionarios = f->windowTitle() == "QUORVEL - CONTROLE COMERCIAL";
+        f->reject();
+    });
+    EXPECT_TRUE(w.executar("FUNCIONARIOS1Click"));
+    EXPECT_TRUE(funcionarios);
+
+    // the gross-profit panel is the sales reports' own: not available yet
+    EXPECT_TRUE(w.executar("LucrosemVendas1Click"));
+    EXPECT_EQ(msgs.last(), qv::mainwindow::kModuloIndisponivel);
+
+    sessao.NivelOperador = 4;
+    EXPECT_FALSE(w.executar("CLIENTE1Click"));
+    EXPECT_EQ(msgs.last(), "Seu nível de acesso ao sistema não permite executar essa operação!");
+    EXPECT_FALSE(w.executar("FUNCIONARIOS1Click"));
 }
 #endif

@@ -11,6 +11,7 @@
 //   qv::mainwindow::RegistroJanelas::global().registrar(QStringLiteral("TForm_compras"),
 //       [](qv::mainwindow::ContextoJanela &c) { TForm_compras w(c.dm, c.estado, c.pai); w.exec(); });
 #include <QHash>
+#include <QMetaType>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -55,4 +56,10 @@ private:
     QHash<QString, Fabrica> m_fabricas;
 };
 
+// The employee picker's answer (TForm_eliminar opened as a picker): the chosen employee's
+// code and name. Callers hand it over in ContextoJanela::extras["aoEscolher"].
+using EscolhaFuncionario = std::function<void(int codigo, const QString &nome)>;
+
 } // namespace qv::mainwindow
+
+Q_DECLARE_METATYPE(qv::mainwindow::EscolhaFuncionario)

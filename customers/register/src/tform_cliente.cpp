@@ -1,0 +1,947 @@
+#include "qv/customers/register/tform_cliente.h"
+
+#include "qv/company/empresa.h"
+#include "qv/customers/register/citylist.h"
+#include "qv/customers/register/customerdeletion.h"
+#include "qv/customers/register/customerreports.h"
+#include "qv/customers/register/customersave.h"
+#include "qv/customers/register/fieldbinding.h"
+#include "qv/datamodule/tdm.h"
+#include "qv/db/error.h"
+#include "qv/db/tablemodel.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/maiusculas.h"
+#include "qv/messages.h"
+#include "qv/validation/cpfcnpj.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace qv::customers {
+
+namespace {
+
+const QString kCor = QStringLiteral("background-color: rgb(213, 214, 219);");
+
+qv::Decimal decimalDe(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return qv::Decimal::fromDouble(v.toDouble(), 2);
+    return qv::db::toDecimal(v);
+}
+
+// Columns a caller may fill in a new customer (the supplier register's export).
+const QStringList &colunasImportaveis()
+{
+    static const QStringList c = {
+        QStringLiteral("NOME_CLI"),   QStringLiteral("NOMEFANT_CLI"), QStringLiteral("END_CLI"),
+        QStringLiteral("NUM_CLI"),    QStringLiteral("BAIRRO_CLI"),   QStringLiteral("COMPL_CLI"),
+        QStringLiteral("CIDADE_CLI"), QStringLiteral("ESTADO_CLI"),   QStringLiteral("CEP_CLI"),
+        QStringLiteral("CPFCNPJ_CLI"), QStringLiteral("RG_INSC_CLI"), QStringLiteral("FONE1_CLI"),
+        QStringLiteral("FONE2_CLI"),  QStringLiteral("FONE3_CLI")};
+    return c;
+}
+
+} // namespace
+
+TForm_cliente::TForm_cliente(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_estado(estado)
+{
+    setObjectName(QStringLiteral("Form_cliente"));
+    setWindowTitle(kCaptionCliente);
+    setModal(true);
+    CDS_INATIVO.setObjectName(QStringLiteral("CDS_INATIVO"));
+    montar();
+    montarPadrao();
+    montarInativos();
+    resize(796, 600);
+
+    // the data module's button protocol: only edits of CDS_CLIENTE switch these buttons
+    // (the cash book raises the same signal for its own dataset)
+    connect(&m_dm, &qv::datamodule::TDM::ativaBtnCliente, this, [this](int e, int n) {
+        if (cds().isEditing())
+            ativa_btn(e, n);
+    });
+    ativa_btn(0, 1);
+}
+
+TForm_cliente::~TForm_cliente() = default;
+
+qv::db::ClientDataset &TForm_cliente::cds()
+{
+    return m_dm.CDS_CLIENTE;
+}
+
+void TForm_cliente::montar()
+{
+    auto *principal = new QVBoxLayout(this);
+    principal->setContentsMargins(6, 6, 6, 6);
+    principal->setSpacing(4);
+    auto *grade = new QGridLayout;
+    grade->setHorizontalSpacing(6);
+    grade->setVerticalSpacing(2);
+    principal->addLayout(grade);
+    m_vinculo = new VinculoCampos(cds(), this);
+
+    const GradeCampos g{this, grade};
+    auto edit = [&g](QLineEdit *&e, const char *nome, int max) { return g.edit(e, nome, max); };
+    auto combo = [&g](QComboBox *&c, const char *nome, const QStringList &itens, bool editavel) {
+        return g.combo(c, nome, itens, editavel);
+    };
+    auto lugar = [&g](int l, int c, int w, const QString &r, QWidget *x) { g.lugar(l, c, w, r, x); };
+    using M = Maiusculas;
+    VinculoCampos &v = *m_vinculo;
+
+    v.inteiro(edit(DBEdit1, "DBEdit1", 10), QStringLiteral("COD_CLI"), QStringLiteral("#00000"));
+    v.texto(edit(DBEdit2, "DBEdit2", 60), QStringLiteral("NOME_CLI"), M::Sim);
+    v.lista(combo(DBComboBox3, "DBComboBox3", {QStringLiteral("F"), QStringLiteral("J")}, false),
+            QStringLiteral("TIPO_CLI"));
+    v.lista(combo(DBComboBox2, "DBComboBox2", {QStringLiteral("S"), QStringLiteral("N")}, false),
+            QStringLiteral("ATIVO_CLI"));
+    lugar(0, 0, 1, QStringLiteral("Auto-Código"), DBEdit1);
+    lugar(0, 1, 5, QStringLiteral("NOME / RAZÃO SOCIAL"), DBEdit2);
+    lugar(0, 6, 1, QStringLiteral("Tipo (F/J)"), DBComboBox3);
+    lugar(0, 7, 1, QStringLiteral("Ativo"), DBComboBox2);
+
+    v.texto(edit(DBEdit10, "DBEdit10", 18), QStringLiteral("CPFCNPJ_CLI"));
+    filtrarTeclas(DBEdit10, kDigitosEVirgula);
+    v.exibicao(DBEdit10, [](const QString &t) { return qv::ValidaCPFCNPJ(t) ? qv::company::formatarDocumento(t) : t; });
+    v.texto(edit(DBEdit11, "DBEdit11", 30), QStringLiteral("RG_INSC_CLI"));
+    v.texto(edit(DBEdit9, "DBEdit9", 40), QStringLiteral("OUTRODOC_CLI"));
+    v.data(edit(DBDateEdit1, "DBDateEdit1", 0), QStringLiteral("DATACAD_CLI"));
+    v.data(edit(DBDateEdit2, "DBDateEdit2", 0), QStringLiteral("DATANASC_CLI"));
+    lugar(1, 0, 2, QStringLiteral("CPF / CNPJ"), DBEdit10);
+    lugar(1, 2, 2, QStringLiteral("RG / Insc. Estadual"), DBEdit11);
+    lugar(1, 4, 2, QStringLiteral("Outro Documento"), DBEdit9);
+    lugar(1, 6, 1, QStringLiteral("Data Cadastro"), DBDateEdit1);
+    lugar(1, 7, 1, QStringLiteral("Data Nascimento"), DBDateEdit2);
+
+    v.texto(edit(DBEdit3, "DBEdit3", 65), QStringLiteral("END_CLI"), M::Sim);
+    v.texto(edit(DBEdit7, "DBEdit7", 10), QStringLiteral("NUM_CLI"));
+    v.texto(edit(DBEdit4, "DBEdit4", 50), QStringLiteral("COMPL_CLI"), M::Sim);
+    lugar(2, 0, 4, QStringLiteral("Endereço"), DBEdit3);
+    lugar(2, 4, 1, QStringLiteral("Nº"), DBEdit7);
+    lugar(2, 5, 3, QStringLiteral("Complemento"), DBEdit4);
+
+    v.texto(edit(DBEdit5, "DBEdit5", 40), QStringLiteral("BAIRRO_CLI"), M::Sim);
+    combo(DBC_CIDADES, "DBC_CIDADES", {}, true);
+    DBC_CIDADES->lineEdit()->setMaxLength(49);
+    DBC_CIDADES->setInsertPolicy(QComboBox::NoInsert);
+    v.lista(DBC_CIDADES, QStringLiteral("CIDADE_CLI"), M::Sim);
+    v.lista(combo(DBComboBox4, "DBComboBox4", ufsBrasil(), false), QStringLiteral("ESTADO_CLI"), M::Sim);
+    v.texto(edit(DBEdit8, "DBEdit8", 10), QStringLiteral("CEP_CLI"));
+    lugar(3, 0, 3, QStringLiteral("Bairro *F8"), DBEdit5);
+    lugar(3, 3, 3, QStringLiteral("Cidade *F8"), DBC_CIDADES);
+    lugar(3, 6, 1, QStringLiteral("UF"), DBComboBox4);
+    lugar(3, 7, 1, QStringLiteral("CEP *F8"), DBEdit8);
+
+    v.texto(edit(DBEdit13, "DBEdit13", 14), QStringLiteral("FONE1_CLI"));
+    v.texto(edit(DBEdit14, "DBEdit14", 14), QStringLiteral("FONE2_CLI"));
+    v.texto(edit(DBEdit15, "DBEdit15", 14), QStringLiteral("FONE3_CLI"));
+    v.texto(edit(DBEdit17, "DBEdit17", 90), QStringLiteral("E_MAIL_CLI"));
+    lugar(4, 0, 1, QStringLiteral("Fone 1"), DBEdit13);
+    lugar(4, 1, 1, QStringLiteral("Fone 2"), DBEdit14);
+    lugar(4, 2, 1, QStringLiteral("Fone 3"), DBEdit15);
+    lugar(4, 3, 5, QStringLiteral("E-mail"), DBEdit17);
+
+    v.lista(combo(DB_ESTADOCIVIL, "DB_ESTADOCIVIL",
+                  {QStringLiteral("CASADO"), QStringLiteral("DIVORCIADO"), QStringLiteral("OUTROS"),
+                   QStringLiteral("SOLTEIRO"), QStringLiteral("VIÚVO")},
+                  false),
+            QStringLiteral("ESTCIVIL_CLI"));
+    v.texto(edit(DB_NOMEPAI, "DB_NOMEPAI", 60), QStringLiteral("PAI_CLI"), M::Sim);
+    v.texto(edit(DB_NOMEMAE, "DB_NOMEMAE", 60), QStringLiteral("MAE_CLI"), M::Sim);
+    lugar(5, 0, 2, QStringLiteral("Estado Civil"), DB_ESTADOCIVIL);
+    lugar(5, 2, 3, QStringLiteral("Nome do Pai"), DB_NOMEPAI);
+    lugar(5, 5, 3, QStringLiteral("Nome da Mãe"), DB_NOMEMAE);
+
+    v.texto(edit(DB_CONJ, "DB_CONJ", 60), QStringLiteral("CONJ_CLI"));
+    v.texto(edit(DB_FONE1CONJ, "DB_FONE1CONJ", 14), QStringLiteral("FONE1CONJ_CLI"));
+    v.texto(edit(DB_FONE2CONJ, "DB_FONE2CONJ", 14), QStringLiteral("FONE2CONJ_CLI"));
+    v.texto(edit(DB_PROFISSAO, "DB_PROFISSAO", 50), QStringLiteral("PROF_CLI"), M::Sim);
+    lugar(6, 0, 3, QStringLiteral("Cônjuge"), DB_CONJ);
+    lugar(6, 3, 1, QStringLiteral("Fone 1 Cônjuge"), DB_FONE1CONJ);
+    lugar(6, 4, 1, QStringLiteral("Fone 2 Cônjuge"), DB_FONE2CONJ);
+    lugar(6, 5, 3, QStringLiteral("Profissão"), DB_PROFISSAO);
+
+    v.texto(edit(DB_ONDETRABALHA, "DB_ONDETRABALHA", 50), QStringLiteral("TRAB_CLI"), M::Sim);
+    v.texto(edit(DBEdit18, "DBEdit18", 14), QStringLiteral("FONETRAB_CLI"));
+    v.texto(edit(DBEdit6, "DBEdit6", 20), QStringLiteral("TEMPOTRAB_CLI"));
+    v.numero(edit(RxDBCalcEdit1, "RxDBCalcEdit1", 20), QStringLiteral("RENDA_CLI"));
+    lugar(7, 0, 4, QStringLiteral("ONDE TRABALHA:"), DB_ONDETRABALHA);
+    lugar(7, 4, 1, QStringLiteral("Fone Trabalho"), DBEdit18);
+    lugar(7, 5, 2, QStringLiteral("Tempo de Trabalho"), DBEdit6);
+    lugar(7, 7, 1, QStringLiteral("Renda"), RxDBCalcEdit1);
+
+    v.texto(edit(DB_FANTASIA, "DB_FANTASIA", 40), QStringLiteral("NOMEFANT_CLI"), M::Sim);
+    v.texto(edit(DB_DIRETOR, "DB_DIRETOR", 40), QStringLiteral("DIRPRES_CLI"), M::Sim);
+    v.texto(edit(DB_GERENTE, "DB_GERENTE", 40), QStringLiteral("GERENTE_CLI"), M::Sim);
+    lugar(8, 0, 3, QStringLiteral("APELIDO/NOME DE FANTASIA"), DB_FANTASIA);
+    lugar(8, 3, 3, QStringLiteral("Diretor / Presidente"), DB_DIRETOR);
+    lugar(8, 6, 2, QStringLiteral("Gerente p/ Contato"), DB_GERENTE);
+
+    v.texto(edit(DBEdit19, "DBEdit19", 60), QStringLiteral("REF_PES1_CLI"), M::Sim);
+    v.texto(edit(DBEdit22, "DBEdit22", 14), QStringLiteral("REF_PES1_FONE_CLI"));
+    v.texto(edit(DBEdit21, "DBEdit21", 60), QStringLiteral("REF_COM1_CLI"), M::Sim);
+    v.texto(edit(DBEdit20, "DBEdit20", 14), QStringLiteral("REF_COM1_FONE_CLI"));
+    lugar(9, 0, 3, QStringLiteral("Referência Pessoal"), DBEdit19);
+    lugar(9, 3, 1, QStringLiteral("Fone"), DBEdit22);
+    lugar(9, 4, 3, QStringLiteral("Referência Comercial"), DBEdit21);
+    lugar(9, 7, 1, QStringLiteral("Fone"), DBEdit20);
+
+    v.numero(edit(DB_LIMITE, "DB_LIMITE", 20), QStringLiteral("LIMITECRED_CLI"));
+    v.numero(edit(DB_DISPONIVEL, "DB_DISPONIVEL", 20), QStringLiteral("SALDO_CRED"));
+    QStringList dias;
+    for (int d = 1; d <= 30; ++d)
+        dias << QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+    v.lista(combo(DBComboBox1, "DBComboBox1", dias, false), QStringLiteral("VENC_ROT_CLI"));
+    v.lista(combo(DBComboBox5, "DBComboBox5",
+                  {QStringLiteral("CLIENTE BOM"), QStringLiteral("CLIENTE ÓTIMO"), QStringLiteral("CLIENTE REGULAR"),
+                   QStringLiteral("CLIENTE RUIM"), QStringLiteral("NÃO DEFINIDA")},
+                  false),
+            QStringLiteral("QUALIF_CLI"));
+    lugar(10, 0, 2, QStringLiteral("Limite de Crédito"), DB_LIMITE);
+    lugar(10, 2, 2, QStringLiteral("Cred. Disponível"), DB_DISPONIVEL);
+    lugar(10, 4, 1, QStringLiteral("Venc. Rotativo"), DBComboBox1);
+    lugar(10, 5, 3, QStringLiteral("QUALIFIQUE ESSE CLIENTE:"), DBComboBox5);
+
+    DBMemo1 = new QPlainTextEdit(this);
+    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
+    DBMemo1->setFixedHeight(52);
+    DBMemo1->setTabChangesFocus(true);
+    v.memo(DBMemo1, QStringLiteral("OBS_CLI"));
+    lugar(11, 0, 8, QStringLiteral("Observação"), DBMemo1);
+
+    principal->addStretch(1);
+    auto *dicas = new QHBoxLayout;
+    dicas->addWidget(new QLabel(
+        QStringLiteral("| * F8 Obtém padrão de Cidade/Bairros/CEP   |  F9 - Muda padrão Temporário"), this));
+    dicas->addStretch();
+    dicas->addWidget(new QLabel(QStringLiteral("| F6-Pesquisa Por Código "), this));
+    principal->addLayout(dicas);
+
+    auto *botoes = new QHBoxLayout;
+    auto botao = [&](QPushButton *&b, const QString &texto, const char *nome) {
+        b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    };
+    botao(btn_novo, QStringLiteral("&NOVO(F4)"), "btn_novo");
+    botao(BTN_SALVAR, QStringLiteral("&SALVAR(F5)"), "BTN_SALVAR");
+    botao(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar");
+    botao(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR");
+    botao(BTN_LOC, QStringLiteral("&LOCALIZAR (F7)"), "BTN_LOC");
+    botao(BTN_HIST, QStringLiteral("&HISTÓRICO"), "BTN_HIST");
+    botao(BitBtn3, QStringLiteral("&IMPRIMIR"), "BitBtn3");
+    BitBtn3->setToolTip(QStringLiteral("Imprime uma Ficha do Cadastro do Cliente"));
+    principal->addLayout(botoes);
+
+    connect(btn_novo, &QPushButton::clicked, this, &TForm_cliente::btn_novoClick);
+    connect(BTN_SALVAR, &QPushButton::clicked, this, &TForm_cliente::BTN_SALVARClick);
+    connect(btn_cancelar, &QPushButton::clicked, this, &TForm_cliente::btn_cancelarClick);
+    connect(BTN_EXCLUIR, &QPushButton::clicked, this, &TForm_cliente::BTN_EXCLUIRClick);
+    connect(BTN_LOC, &QPushButton::clicked, this, &TForm_cliente::BTN_LOCClick);
+    connect(BTN_HIST, &QPushButton::clicked, this, &TForm_cliente::BTN_HISTClick);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm_cliente::BitBtn3Click);
+
+    // leaving the fields with rules
+    for (QWidget *w : std::initializer_list<QWidget *>{DBEdit10, DBEdit17, DB_LIMITE, DB_DISPONIVEL,
+                                                       DBC_CIDADES, DBEdit5, DBEdit8, DBDateEdit1, DBDateEdit2,
+                                                       RxDBCalcEdit1})
+        w->installEventFilter(this);
+    DBC_CIDADES->lineEdit()->installEventFilter(this);
+    connect(DBComboBox3, &QComboBox::activated, this, [this] { DBComboBox3Change(); });
+
+    // keys
+    auto tecla = [this](QKeySequence k, auto fn) {
+        auto *s = new QShortcut(k, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, fn);
+    };
+    tecla(Qt::Key_F1, [this] { if (contexto.abrirAjuda) contexto.abrirAjuda(); });
+    tecla(Qt::Key_F2, [this] { reject(); });
+    tecla(Qt::Key_F4, [this] { btn_novoClick(); });
+    tecla(Qt::Key_F5, [this] { BTN_SALVARClick(); });
+    tecla(Qt::Key_F6, [this] { pesquisarCodigo(); });
+    tecla(Qt::Key_F7, [this] { if (BTN_LOC->isEnabled()) BTN_LOCClick(); });
+    tecla(Qt::Key_F9, [this] { mostrarPadrao(); });
+}
+
+void TForm_cliente::montarPadrao()
+{
+    Panel_padrao = new QFrame(this);
+    Panel_padrao->setObjectName(QStringLiteral("Panel_padrao"));
+    Panel_padrao->setFrameShape(QFrame::Box);
+    Panel_padrao->setAutoFillBackground(true);
+    auto *g = new QGridLayout(Panel_padrao);
+    auto *titulo = new QLabel(QStringLiteral("DEFINIR NOVA PADRONIZAÇÃO TEMPORÁRIA"), Panel_padrao);
+    QFont f = titulo->font();
+    f.setBold(true);
+    titulo->setFont(f);
+    g->addWidget(titulo, 0, 0, 1, 4);
+    Edit1 = new QLineEdit(Panel_padrao);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit2 = new QLineEdit(Panel_padrao);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    qv::ui::tornarMaiusculas(Edit1);
+    qv::ui::tornarMaiusculas(Edit2);
+    ComboBox3 = new QComboBox(Panel_padrao);
+    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
+    ComboBox3->setEditable(true);
+    ComboBox3->addItems(ufsBrasil());
+    MaskEdit1 = new QLineEdit(Panel_padrao);
+    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
+    MaskEdit1->setInputMask(QStringLiteral("99.999-999;_"));
+    g->addWidget(new QLabel(QStringLiteral("Bairro"), Panel_padrao), 1, 0);
+    g->addWidget(new QLabel(QStringLiteral("Cidade"), Panel_padrao), 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("UF"), Panel_padrao), 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("CEP"), Panel_padrao), 1, 3);
+    g->addWidget(Edit1, 2, 0);
+    g->addWidget(Edit2, 2, 1);
+    g->addWidget(ComboBox3, 2, 2);
+    g->addWidget(MaskEdit1, 2, 3);
+    auto *nota = new QLabel(QStringLiteral(
+        "O uso dessa Padronização Temporária será apenas enquanto não for alterada ou o pragrama ainda estever "
+        "aberto. Se encerrado, volta a Padronização Definida no Formulário de Cadastro/Empresa/Padronização de Dados"),
+                            Panel_padrao);
+    nota->setWordWrap(true);
+    g->addWidget(nota, 3, 0, 1, 4);
+    BitBtn2 = new QPushButton(QStringLiteral("Confirmar"), Panel_padrao);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = new QPushButton(QStringLiteral("Cancelar"), Panel_padrao);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2->setAutoDefault(false);
+    BitBtn1->setAutoDefault(false);
+    g->addWidget(BitBtn2, 4, 2);
+    g->addWidget(BitBtn1, 4, 3);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm_cliente::BitBtn2Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm_cliente::BitBtn1Click);
+    Panel_padrao->setFixedSize(480, 190);
+    Panel_padrao->move(160, 104);
+    Panel_padrao->hide();
+}
+
+void TForm_cliente::montarInativos()
+{
+    Panel_INATIVOS = new QFrame(this);
+    Panel_INATIVOS->setObjectName(QStringLiteral("Panel_INATIVOS"));
+    Panel_INATIVOS->setAutoFillBackground(true);
+    Panel_INATIVOS->setFrameShape(QFrame::Box);
+    auto *l = new QVBoxLayout(Panel_INATIVOS);
+    auto *titulo = new QLabel(QStringLiteral("LISTA DE CLIENTES INATIVOS"), Panel_INATIVOS);
+    QFont f = titulo->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    titulo->setFont(f);
+    titulo->setAlignment(Qt::AlignCenter);
+    l->addWidget(titulo);
+    auto *topo = new QHBoxLayout;
+    Button3 = new QPushButton(QStringLiteral("Consultar"), Panel_INATIVOS);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button4 = new QPushButton(QStringLiteral("Imprimir"), Panel_INATIVOS);
+    Button4->setObjectName(QStringLiteral("Button4"));
+    Button3->setAutoDefault(false);
+    Button4->setAutoDefault(false);
+    LBL_TOTAL_INATIVO = new QLabel(QStringLiteral("0"), Panel_INATIVOS);
+    LBL_TOTAL_INATIVO->setObjectName(QStringLiteral("LBL_TOTAL_INATIVO"));
+    topo->addWidget(Button3);
+    topo->addWidget(Button4);
+    topo->addStretch();
+    topo->addWidget(new QLabel(QStringLiteral("Total de Inativos:"), Panel_INATIVOS));
+    topo->addWidget(LBL_TOTAL_INATIVO);
+    l->addLayout(topo);
+
+    DBGrid2 = new QTableView(Panel_INATIVOS);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setSortingEnabled(false);
+    DBGrid2->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid2->verticalHeader()->hide();
+    m_modeloInativos = new qv::db::DatasetTableModel(&CDS_INATIVO, this);
+    m_modeloInativos->addColumn(QStringLiteral("COD_CLI"), QStringLiteral("CÓDIGO"), QStringLiteral("#00000"), false);
+    m_modeloInativos->addColumn(QStringLiteral("NOME_CLI"), QStringLiteral("NOME DO CLIENTE"), {}, false);
+    m_modeloInativos->addColumn(QStringLiteral("END_CLI"), QStringLiteral("ENDEREÇO"), {}, false);
+    m_modeloInativos->addColumn(QStringLiteral("COMPL_CLI"), QStringLiteral("COMPLEMENTO"), {}, false);
+    m_modeloInativos->addColumn(QStringLiteral("BAIRRO_CLI"), QStringLiteral("BAIRRO"), {}, false);
+    m_modeloInativos->addColumn(QStringLiteral("CIDADE_CLI"), QStringLiteral("CIDADE"), {}, false);
+    m_modeloInativos->addColumn(QStringLiteral("ESTADO_CLI"), QStringLiteral("UF"), {}, false);
+    DBGrid2->setModel(m_modeloInativos);
+    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &i) {
+                if (i.isValid())
+                    m_modeloInativos->setCurrentRow(i.row());
+            });
+    l->addWidget(DBGrid2, 1);
+    auto *dica = new QLabel(QStringLiteral("Botão direito [ Opção de Excluir ]"), Panel_INATIVOS);
+    l->addWidget(dica);
+
+    PopupInativos = new QMenu(DBGrid2);
+    PopupInativos->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupInativos->addAction(QStringLiteral("Excluir Cliente Inativo"), this, [this] { excluirInativo(); });
+    PopupInativos->addAction(QStringLiteral("Exportar para o Excel"), this, [this] { exportarInativos(); });
+    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupInativos->popup(DBGrid2->viewport()->mapToGlobal(p)); });
+    // Ctrl+Del deletes nothing from the grid
+    auto *ctrlDel = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), DBGrid2);
+    ctrlDel->setContext(Qt::WidgetShortcut);
+    connect(Button3, &QPushButton::clicked, this, &TForm_cliente::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm_cliente::Button4Click);
+    Panel_INATIVOS->hide();
+}
+
+// ---- openings ------------------------------------------------------------------------------
+
+void TForm_cliente::abrirClientes()
+{
+    qv::db::ClientDataset &c = cds();
+    if (c.isOpen() && c.isEditing())
+        c.cancel();
+    c.close();
+    // in code order, as the register browses them
+    c.setCommandText(QStringLiteral("select * from CLIENTES where cod_cli>0 order by COD_CLI"));
+    c.setUpdateTable(QStringLiteral("CLIENTES"));
+    c.setKeyFields({QStringLiteral("COD_CLI")});
+    c.open(m_dm.CONEX);
+    c.first();
+    m_vinculo->carregar();
+}
+
+void TForm_cliente::prepararCadastro()
+{
+    abrirClientes();
+    resize(796, height());
+}
+
+void TForm_cliente::prepararInativos()
+{
+    setWindowTitle(kCaptionSistema);
+    CDS_INATIVO.close();
+    LBL_TOTAL_INATIVO->setText(QStringLiteral("0"));
+    Panel_INATIVOS->move(0, 0);
+    Panel_INATIVOS->resize(size());
+    Panel_INATIVOS->show();
+    Panel_INATIVOS->raise();
+}
+
+bool TForm_cliente::prepararNoCliente(qint64 codigo)
+{
+    if (!cds().isOpen())
+        abrirClientes();
+    resize(796, height());
+    return cds().locate(QStringLiteral("COD_CLI"), codigo);
+}
+
+void TForm_cliente::prepararNovoDe(const QVariantMap &valores)
+{
+    abrirClientes();
+    resize(796, height());
+    btn_novoClick();
+    for (auto it = valores.begin(); it != valores.end(); ++it) {
+        if (!colunasImportaveis().contains(it.key().toUpper()))
+            continue;
+        const QString t = it.value().toString().trimmed();
+        const int tam = cds().field(it.key()).size;
+        cds().setValue(it.key(), t.isEmpty() ? QVariant() : QVariant(tam > 0 ? t.left(tam) : t));
+    }
+    cds().setValue(QStringLiteral("TIPO_CLI"), QStringLiteral("J"));
+    cds().setValue(QStringLiteral("DATACAD_CLI"), QDate::currentDate());
+    aplicarTipo(QStringLiteral("J"));
+}
+
+void TForm_cliente::aoAbrir()
+{
+    m_padrao.aoAbrir();
+    if (!m_painelLucro || !m_painelLucro->isVisible())
+        setWindowTitle(kCaptionCliente);
+    const QString atual = DBC_CIDADES->currentText();
+    DBC_CIDADES->blockSignals(true);
+    DBC_CIDADES->clear();
+    try {
+        DBC_CIDADES->addItems(listaCidades(m_dm.CONEX));
+    } catch (const qv::db::DbError &) {
+        // without the list the field still takes free text
+    }
+    DBC_CIDADES->blockSignals(false);
+    m_vinculo->carregar();
+    if (!cds().isEditing() && cds().changeCount() == 0)
+        ativa_btn(0, 1);
+    aplicarTipo(cds().isOpen() ? cds().value(QStringLiteral("TIPO_CLI")).toString().trimmed() : QString());
+    Q_UNUSED(atual);
+}
+
+void TForm_cliente::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    aoAbrir();
+}
+
+void TForm_cliente::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    if (Panel_INATIVOS && Panel_INATIVOS->isVisible())
+        Panel_INATIVOS->resize(size());
+}
+
+void TForm_cliente::setPainelLucro(QWidget *painel)
+{
+    m_painelLucro = painel;
+    if (painel) {
+        painel->setParent(this);
+        painel->setObjectName(QStringLiteral("Panel_lucro"));
+        painel->hide();
+    }
+}
+
+QString TForm_cliente::empresa() const
+{
+    if (contexto.empresa)
+        return contexto.empresa();
+    return m_estado.EmpNomeFantasia;
+}
+
+// ---- buttons -------------------------------------------------------------------------------
+
+void TForm_cliente::ativa_btn(int editando, int navegando)
+{
+    if (editando == 1 && navegando == 0) {
+        btn_novo->setEnabled(false);
+        BTN_SALVAR->setEnabled(true);
+        btn_cancelar->setEnabled(true);
+        BTN_EXCLUIR->setEnabled(false);
+        BTN_LOC->setEnabled(false);
+    } else if (editando == 0 && navegando == 1) {
+        btn_novo->setEnabled(true);
+        BTN_SALVAR->setEnabled(false);
+        btn_cancelar->setEnabled(false);
+        BTN_EXCLUIR->setEnabled(true);
+        BTN_LOC->setEnabled(true);
+    }
+}
+
+bool TForm_cliente::editando() const
+{
+    const qv::db::ClientDataset &c = m_dm.CDS_CLIENTE;
+    return c.isOpen() && (c.isEditing() || c.changeCount() > 0);
+}
+
+void TForm_cliente::btn_novoClick()
+{
+    if (!cds().isOpen())
+        abrirClientes();
+    ativa_btn(1, 0);
+    cds().append();
+    cds().setValue(QStringLiteral("DATACAD_CLI"), QDate::currentDate());
+    try {
+        m_padrao.lerDaEmpresaSeVazio(m_dm.CONEX);
+    } catch (const qv::db::DbError &) {
+        // no defaults: F8 then writes empty values
+    }
+    cds().setValue(QStringLiteral("ATIVO_CLI"), QStringLiteral("S"));
+    m_vinculo->carregar();
+    if (isVisible())
+        DBEdit2->setFocus();
+}
+
+bool TForm_cliente::BTN_SALVARClick()
+{
+    if (!cds().isOpen())
+        return false;
+    if (QWidget *w = m_vinculo->pendente()) {
+        Messages::warning(w == DBDateEdit1 || w == DBDateEdit2 ? kDataInvalida : kValorInvalido, this);
+        voltarFoco(w);
+        return false;
+    }
+    // the edit with the focus may not have handed its text over yet
+    if (QWidget *w = QApplication::focusWidget(); w && m_vinculo->campo(w).size())
+        m_vinculo->gravar(w);
+    CustomerSave s(cds(), m_dm.CONEX);
+    const ResultadoGravacao r = s.salvar();
+    switch (r.estado) {
+    case ResultadoGravacao::SemTipo:
+        Messages::warning(r.mensagem, this);
+        voltarFoco(DBComboBox3);
+        return false;
+    case ResultadoGravacao::CodigoInvalido:
+        Messages::warning(r.mensagem, this);
+        voltarFoco(DBEdit1);
+        return false;
+    case ResultadoGravacao::Falha:
+        // the row keeps what was typed; Cancel stays on so the operator is never stuck
+        ativa_btn(1, 0);
+        Messages::error(r.detalhe.isEmpty() ? r.mensagem : r.mensagem + QStringLiteral("\r\r") + r.detalhe, this);
+        m_vinculo->carregar();
+        return false;
+    case ResultadoGravacao::Gravado:
+        break;
+    }
+    ativa_btn(0, 1);
+    m_vinculo->carregar();
+    Messages::info(r.mensagem, this);
+    return true;
+}
+
+void TForm_cliente::btn_cancelarClick()
+{
+    ativa_btn(0, 1);
+    if (!cds().isOpen())
+        return;
+    if (cds().isEditing())
+        cds().cancel();
+    cds().cancelUpdates();
+    m_vinculo->carregar();
+    aplicarTipo(cds().value(QStringLiteral("TIPO_CLI")).toString().trimmed());
+}
+
+bool TForm_cliente::BTN_EXCLUIRClick()
+{
+    ContextoExclusao ctx;
+    ctx.nivelOperador = m_estado.operador.NivelOperador;
+    ctx.codOperador = m_estado.operador.CodOperador;
+    if (m_estado.cfg.CfgMon == 1)
+        ctx.gravarMonit = [this](const QString &t) { m_dm.GravarMonit(t, m_estado.operador.CodOperador); };
+    ctx.pergunta = kPerguntaExcluir;
+    CustomerDeletion del(cds(), m_dm.CONEX, ctx);
+    const bool ok = del.excluir(this);
+    ativa_btn(0, 1);
+    m_vinculo->carregar();
+    return ok;
+}
+
+void TForm_cliente::BTN_LOCClick()
+{
+    if (!contexto.pesquisar)
+        return;
+    contexto.pesquisar([this](qint64 codigo) {
+        if (!cds().isOpen())
+            abrirClientes();
+        cds().locate(QStringLiteral("COD_CLI"), codigo);
+    });
+}
+
+void TForm_cliente::BTN_HISTClick()
+{
+    if (!cds().isOpen() || cds().isEmpty())
+        return;
+    QVariantMap extras;
+    extras.insert(QStringLiteral("COD_CLI"), cds().value(QStringLiteral("COD_CLI")));
+    extras.insert(QStringLiteral("NOME_CLI"), cds().value(QStringLiteral("NOME_CLI")));
+    if (contexto.abrirJanela)
+        contexto.abrirJanela(QStringLiteral("TForm_histcli"), extras);
+}
+
+void TForm_cliente::BitBtn3Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!cds().isOpen() || cds().isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        Messages::warning(kSemClienteGravado, this);
+        return;
+    }
+    auto rel = TRel_fichacli(cds().record(), empresa());
+    rel->setPrinterName(m_estado.NomeImpRelatorio);
+    QApplication::restoreOverrideCursor();
+    if (contexto.abrirImpressao)
+        contexto.abrirImpressao(std::move(rel), QStringLiteral("Ficha do Cliente"));
+}
+
+void TForm_cliente::pesquisarCodigo()
+{
+    if (cds().isEditing())
+        return; // moving would post the row being typed
+    const QString titulo = QStringLiteral("PESQUISA POR CÓDIGO");
+    const QString pergunta = QStringLiteral("Informe o Código do Cliente:");
+    QString resposta;
+    if (contexto.perguntarTexto) {
+        resposta = contexto.perguntarTexto(titulo, pergunta);
+    } else {
+        bool ok = false;
+        resposta = QInputDialog::getText(this, titulo, pergunta, QLineEdit::Normal, QString(), &ok);
+        if (!ok)
+            resposta.clear();
+    }
+    resposta = resposta.trimmed();
+    if (resposta.isEmpty())
+        return;
+    if (!cds().isOpen())
+        abrirClientes();
+    const QVariant antes = cds().isEmpty() ? QVariant() : cds().value(QStringLiteral("COD_CLI"));
+    bool ok = false;
+    const qint64 codigo = resposta.toLongLong(&ok);
+    if (ok && cds().locate(QStringLiteral("COD_CLI"), codigo))
+        return;
+    if (!ok || antes.isNull() || antes.toLongLong() != codigo)
+        Messages::info(kCodigoInexistente, this);
+}
+
+void TForm_cliente::aplicarPadrao()
+{
+    QString msg;
+    if (!btn_novo->isEnabled() && !cds().isEditing())
+        m_vinculo->garantirEdicao();
+    if (btn_novo->isEnabled() || !m_padrao.aplicar(cds(), &msg)) {
+        Messages::info(msg.isEmpty() ? kPrecisaEdicao : msg, this);
+        return;
+    }
+    m_vinculo->carregar();
+    DBDateEdit2->setFocus();
+}
+
+void TForm_cliente::mostrarPadrao()
+{
+    const EnderecoPadrao &v = m_padrao.valores();
+    Edit1->setText(v.bairro);
+    Edit2->setText(v.cidade);
+    ComboBox3->setEditText(v.uf);
+    MaskEdit1->setText(v.cep);
+    Panel_padrao->move(160, 104);
+    Panel_padrao->show();
+    Panel_padrao->raise();
+    Edit1->setFocus();
+}
+
+void TForm_cliente::BitBtn2Click()
+{
+    EnderecoPadrao v;
+    v.bairro = Edit1->text().trimmed();
+    v.cidade = Edit2->text().trimmed();
+    v.uf = ComboBox3->currentText().trimmed();
+    v.cep = MaskEdit1->text();
+    if (v.cep.trimmed() == QLatin1String(".-"))
+        v.cep.clear();
+    m_padrao.definirTemporario(v);
+    Panel_padrao->hide();
+}
+
+void TForm_cliente::BitBtn1Click()
+{
+    Panel_padrao->hide();
+}
+
+// ---- leaving fields --------------------------------------------------------------------------
+
+bool TForm_cliente::DBEdit10Exit()
+{
+    return m_vinculo->sairDoDocumento(DBEdit10, this);
+}
+
+bool TForm_cliente::DBEdit17Exit()
+{
+    return VinculoCampos::sairDoEmail(DBEdit17, this);
+}
+
+void TForm_cliente::DB_LIMITEEnter()
+{
+    m_credito.entrouNoLimite(cds().isOpen() ? decimalDe(cds().value(QStringLiteral("LIMITECRED_CLI"))) : qv::Decimal());
+}
+
+bool TForm_cliente::DB_LIMITEExit()
+{
+    if (!m_vinculo->sair(DB_LIMITE, kValorInvalido, this))
+        return false;
+    if (!cds().isOpen() || cds().isEmpty())
+        return true;
+    const qv::Decimal limite = decimalDe(cds().value(QStringLiteral("LIMITECRED_CLI")));
+    const qv::Decimal disp = decimalDe(cds().value(QStringLiteral("SALDO_CRED")));
+    if (const auto novo = m_credito.saiuDoLimite(limite, disp); novo && m_vinculo->garantirEdicao()) {
+        cds().setValue(QStringLiteral("SALDO_CRED"), qv::db::toVariant(*novo));
+        m_credito.entrouNoLimite(limite);
+    }
+    return true;
+}
+
+bool TForm_cliente::DB_DISPONIVELExit()
+{
+    if (!m_vinculo->sair(DB_DISPONIVEL, kValorInvalido, this))
+        return false;
+    if (!cds().isOpen() || cds().isEmpty())
+        return true;
+    const auto recusa = CreditLimit::recusaDisponivel(decimalDe(cds().value(QStringLiteral("SALDO_CRED"))),
+                                                      decimalDe(cds().value(QStringLiteral("LIMITECRED_CLI"))));
+    if (recusa) {
+        Messages::warning(*recusa, this);
+        voltarFoco(DB_DISPONIVEL);
+        return false;
+    }
+    return true;
+}
+
+void TForm_cliente::DBC_CIDADESExit()
+{
+    if (!cds().isOpen() || !cds().isEditing())
+        return;
+    const CidadeUf c = separarCidade(DBC_CIDADES->currentText());
+    if (!c.uf)
+        return;
+    cds().setValue(QStringLiteral("CIDADE_CLI"), c.cidade.isEmpty() ? QVariant() : QVariant(c.cidade.left(45)));
+    cds().setValue(QStringLiteral("ESTADO_CLI"), *c.uf);
+    m_vinculo->carregar(DBC_CIDADES);
+    m_vinculo->carregar(DBComboBox4);
+}
+
+void TForm_cliente::DBComboBox3Change()
+{
+    aplicarTipo(DBComboBox3->currentText());
+}
+
+void TForm_cliente::aplicarTipo(const QString &tipo)
+{
+    if (tipo != QLatin1String("F") && tipo != QLatin1String("J"))
+        return;
+    const bool pj = tipo == QLatin1String("J");
+    auto pintar = [](QWidget *w, bool ativo) {
+        w->setEnabled(ativo);
+        w->setStyleSheet(ativo ? QString() : kCor);
+    };
+    for (QWidget *w : {static_cast<QWidget *>(DB_DIRETOR), static_cast<QWidget *>(DB_GERENTE)})
+        pintar(w, pj);
+    for (QWidget *w : std::initializer_list<QWidget *>{DB_ESTADOCIVIL, DB_NOMEPAI, DB_NOMEMAE, DB_PROFISSAO,
+                                                       DB_ONDETRABALHA, DB_CONJ, DB_FONE1CONJ, DB_FONE2CONJ})
+        pintar(w, !pj);
+}
+
+// ---- inactive list ---------------------------------------------------------------------------
+
+void TForm_cliente::Button3Click()
+{
+    CDS_INATIVO.close();
+    CDS_INATIVO.setCommandText(QStringLiteral(
+        "Select COD_CLI,NOME_CLI, DATACAD_CLI,END_CLI,COMPL_CLI,BAIRRO_CLI, CIDADE_CLI,ESTADO_CLI from clientes "
+        "where ATIVO_CLI<>'S' and COD_CLI>0 order by COD_CLI"));
+    CDS_INATIVO.setUpdateTable(QStringLiteral("CLIENTES"));
+    CDS_INATIVO.setKeyFields({QStringLiteral("COD_CLI")});
+    try {
+        CDS_INATIVO.open(m_dm.CONEX);
+    } catch (const qv::db::DbError &e) {
+        Messages::error(e.message(), this);
+        return;
+    }
+    LBL_TOTAL_INATIVO->setText(QString::number(CDS_INATIVO.recordCount()));
+    DBGrid2->resizeColumnsToContents();
+}
+
+bool TForm_cliente::excluirInativo()
+{
+    if (!CDS_INATIVO.isOpen() || CDS_INATIVO.isEmpty())
+        return false;
+    ContextoExclusao ctx;
+    ctx.nivelOperador = m_estado.operador.NivelOperador;
+    ctx.codOperador = m_estado.operador.CodOperador;
+    if (m_estado.cfg.CfgMon == 1)
+        ctx.gravarMonit = [this](const QString &t) { m_dm.GravarMonit(t, m_estado.operador.CodOperador); };
+    ctx.pergunta = kPerguntaExcluirInativo;
+    CustomerDeletion del(CDS_INATIVO, m_dm.CONEX, ctx);
+    const bool ok = del.excluir(this);
+    if (ok) {
+        LBL_TOTAL_INATIVO->setText(QString::number(CDS_INATIVO.recordCount()));
+        // the register's copy no longer holds the row
+        if (cds().isOpen() && !editando())
+            abrirClientes();
+    }
+    return ok;
+}
+
+void TForm_cliente::exportarInativos()
+{
+    if (contexto.exportarExcel)
+        contexto.exportarExcel(*m_modeloInativos, QStringLiteral("Lista de Clientes Inativos - Quorvel"));
+}
+
+void TForm_cliente::Button4Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!CDS_INATIVO.isOpen())
+        Button3Click();
+    auto rel = QRP_REL_INATIVO(CDS_INATIVO, empresa(), m_estado.EmpRazao, LBL_TOTAL_INATIVO->text());
+    rel->setPrinterName(m_estado.NomeImpRelatorio);
+    QApplication::restoreOverrideCursor();
+    if (contexto.abrirImpressao)
+        contexto.abrirImpressao(std::move(rel), QStringLiteral("Relatório de Clientes Inativos"));
+}
+
+// ---- closing, keys ---------------------------------------------------------------------------
+
+void TForm_cliente::reject()
+{
+    if (editando()) {
+        Messages::warning(kEditandoNaoFecha, this);
+        return;
+    }
+    Panel_INATIVOS->hide();
+    Panel_padrao->hide();
+    if (m_painelLucro)
+        m_painelLucro->hide();
+    QDialog::reject();
+}
+
+void TForm_cliente::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (DBEdit22->hasFocus() && BTN_SALVAR->isEnabled())
+            BTN_SALVAR->setFocus();
+        else
+            focusNextChild();
+        return;
+    }
+    if (e->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool TForm_cliente::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F8 &&
+        (o == DBEdit5 || o == DBEdit8 || o == DBC_CIDADES || o == DBC_CIDADES->lineEdit())) {
+        aplicarPadrao();
+        return true;
+    }
+    if (e->type() == QEvent::FocusIn && o == DB_LIMITE)
+        DB_LIMITEEnter();
+    if (e->type() == QEvent::FocusOut && !m_verificando) {
+        const auto *fe = static_cast<QFocusEvent *>(e);
+        // a message box taking the focus is not the operator leaving the field
+        if (fe->reason() != Qt::ActiveWindowFocusReason && fe->reason() != Qt::PopupFocusReason) {
+            m_verificando = true;
+            if (o == DBEdit10)
+                DBEdit10Exit();
+            else if (o == DBEdit17)
+                DBEdit17Exit();
+            else if (o == DB_LIMITE)
+                DB_LIMITEExit();
+            else if (o == DB_DISPONIVEL)
+                DB_DISPONIVELExit();
+            else if (o == DBC_CIDADES || o == DBC_CIDADES->lineEdit())
+                DBC_CIDADESExit();
+            else if (o == DBDateEdit1 || o == DBDateEdit2)
+                m_vinculo->sair(static_cast<QWidget *>(o), kDataInvalida, this);
+            else if (o == RxDBCalcEdit1)
+                m_vinculo->sair(RxDBCalcEdit1, kValorInvalido, this);
+            m_verificando = false;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace qv::customers
