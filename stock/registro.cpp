@@ -2,6 +2,7 @@
 
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/stock/products/tform_produtos.h"
+#include "qv/stock/suppliers/registro.h"
 
 namespace qv::stock {
 
@@ -9,6 +10,7 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
     qv::stock::products::registrarJanelasProdutos(r);
+    qv::stock::suppliers::registrarJanelasFornecedores(r);
     (void)r;
 }
 

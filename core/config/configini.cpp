@@ -3,6 +3,7 @@
 #include "qv/datahome.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace qv::config {
 
@@ -222,6 +223,31 @@ bool ConfigIni::gravarCaminhoBancoFiscal(const QString &pasta)
         return false;
     m_ini.writeString(secao::BANCO, chave::CAMINHOF_BD_MAQ, arquivo);
     return true;
+}
+
+bool ConfigIni::ehCaminhoServidor(const QString &resposta)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9._-]{2,}(/[0-9]{1,5})?:/"));
+    return re.match(resposta.trimmed()).hasMatch();
+}
+
+QString ConfigIni::gravarCaminhoBancoFiscalServidor(const QString &resposta,
+                                                    const std::function<bool(const QString &arquivo)> &testarConexao)
+{
+    if (!ehCaminhoServidor(resposta) || !testarConexao)
+        return {};
+    QString pasta = resposta.trimmed();
+    while (pasta.endsWith(QLatin1Char('/')) && !pasta.endsWith(QLatin1String(":/")))
+        pasta.chop(1);
+    const QString sep = pasta.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+    for (const QString &nome : {QStringLiteral("CONTROLE.FDB"), QStringLiteral("controle.fdb")}) {
+        const QString arquivo = pasta + sep + nome;
+        if (testarConexao(arquivo)) {
+            m_ini.writeString(secao::BANCO, chave::CAMINHOF_BD_MAQ, arquivo);
+            return arquivo;
+        }
+    }
+    return {};
 }
 
 void ConfigIni::gravarUsarImpri(const QString &usarImpri)

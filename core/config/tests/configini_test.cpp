@@ -189,6 +189,10 @@ TEST_F(ConfigIniTest, BackgroundPictureFiscalDatabaseAndVersionCheck)
     writeBytes(home.path() + "/fiscal/CONTROLE.FDB", "x");
     EXPECT_TRUE(cfg.gravarCaminhoBancoFiscal(home.path() + "/fiscal"));
     EXPECT_EQ(cfg.caminhoBancoFiscal(), home.path() + "/fiscal/CONTROLE.FDB");
+    // a file in small letters is found too
+    writeBytes(home.path() + "/fiscal2/controle.fdb", "x");
+    EXPECT_TRUE(cfg.gravarCaminhoBancoFiscal(home.path() + "/fiscal2"));
+    EXPECT_EQ(cfg.caminhoBancoFiscal(), home.path() + "/fiscal2/controle.fdb");
 
     const QDate hoje(2025, 3, 10);
     EXPECT_TRUE(cfg.marcarChecagemSeDevida(hoje)); // never checked
@@ -237,4 +241,29 @@ TEST_F(ConfigIniTest, RegistryValues)
     EXPECT_EQ(registro::padroes().readString("rec_bob_assin"), "Y");
     EXPECT_EQ(qv::IniFile(home.path() + "/registro.ini").sections(),
               QStringList({"SOFTWARE\\Control Panel\\QUORV", "SOFTWARE\\kalvo\\padroes"}));
+}
+
+TEST_F(ConfigIniTest, FiscalDatabaseOnAServerIsStoredOnlyAfterAPassingTest)
+{
+    struct Caso { const char *resposta; bool servidor; };
+    for (const Caso &c : {Caso{"srv:/dados", true}, Caso{"192.168.0.5/3051:/q/DADOS", true},
+                          Caso{"/home/q/DADOS", false}, Caso{"C:/QUORVEL/DADOS", false},
+                          Caso{"C:\\QUORVEL\\DADOS", false}, Caso{"", false}})
+        EXPECT_EQ(ConfigIni::ehCaminhoServidor(c.resposta), c.servidor) << c.resposta;
+
+    ConfigIni cfg;
+    cfg.arquivo().writeString("BANCO", "CAMINHOF_BD_MAQ", "/antes/CONTROLE.FDB");
+    QStringList tentados;
+    auto falha = [&](const QString &a) { tentados << a; return false; };
+    EXPECT_TRUE(cfg.gravarCaminhoBancoFiscalServidor("srv:/dados/", falha).isEmpty());
+    EXPECT_EQ(tentados, QStringList({"srv:/dados/CONTROLE.FDB", "srv:/dados/controle.fdb"}));
+    EXPECT_EQ(ConfigIni().caminhoBancoFiscal(), "/antes/CONTROLE.FDB");
+    // a local folder is not a server answer: nothing is tried
+    tentados.clear();
+    EXPECT_TRUE(cfg.gravarCaminhoBancoFiscalServidor("/dados", falha).isEmpty());
+    EXPECT_TRUE(tentados.isEmpty());
+
+    auto passa = [](const QString &a) { return a.endsWith("controle.fdb"); };
+    EXPECT_EQ(cfg.gravarCaminhoBancoFiscalServidor("srv:/dados", passa), "srv:/dados/controle.fdb");
+    EXPECT_EQ(ConfigIni().caminhoBancoFiscal(), "srv:/dados/controle.fdb");
 }

@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace qv::config {
@@ -254,6 +255,14 @@ public:
     void gravarBancoCliente(const QString &servidor, const QString &caminhoBdServ); // "Cliente" mode
     // CAMINHOF_BD_MAQ := pasta + "/controle.fdb"; only when that file exists there.
     bool gravarCaminhoBancoFiscal(const QString &pasta);
+    // A fiscal database on a server, answered as "host:/folder" (or "host/port:/folder"):
+    // true for such an answer (a one-letter "host" is a drive letter, not a server).
+    static bool ehCaminhoServidor(const QString &resposta);
+    // CAMINHOF_BD_MAQ := "host:/folder/CONTROLE.FDB" (or ".../controle.fdb"), the first
+    // whose `testarConexao` passes; nothing is written when none passes. Returns the file
+    // written, or empty.
+    QString gravarCaminhoBancoFiscalServidor(const QString &resposta,
+                                             const std::function<bool(const QString &arquivo)> &testarConexao);
     void gravarUsarImpri(const QString &usarImpri);
     void gravarComprovantes(const ConfigComprovantes &c); // every IMPRESSAO key but USAR_IMPRI
     void gravarImpressoras(const QString &comprovante, const QString &carne, const QString &relatorio, const QString &pdf);
