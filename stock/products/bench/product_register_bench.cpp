@@ -1,8 +1,9 @@
 // The product register on the shared large database (200,000 products):
 //  - BM_AbrirCadastro: "PRODUTOS" through the window registry up to the first product shown
 //    (products read, company defaults, class lists, the window shown with its fields filled);
-//  - BM_SalvarComAjuste: the save of an edited product with a stock adjustment, with the
-//    activity log on (code check, row, relative stock update, log line);
+//  - BM_SalvarComAjuste/<code>: the save of an edited product with a stock adjustment, with
+//    the activity log on (code check, row, relative stock update, log line), for a product
+//    of the first packet and for one 150,000 rows into the register;
 //  - BM_Piso_*: the floor of each, the same statements through a bare Query.
 #include "qv/bench/fixture.h"
 #include "qv/config/configini.h"
@@ -62,10 +63,13 @@ struct Ambiente
     std::unique_ptr<qv::mainwindow::EstadoForm1> estado;
 };
 
+std::unique_ptr<Ambiente> g_ambiente; // gone before the application object
+
 Ambiente &ambiente()
 {
-    static Ambiente a;
-    return a;
+    if (!g_ambiente)
+        g_ambiente = std::make_unique<Ambiente>();
+    return *g_ambiente;
 }
 
 void BM_AbrirCadastro(benchmark::State &state)
@@ -116,9 +120,27 @@ void BM_SalvarComAjuste(benchmark::State &state)
 {
     Ambiente &a = ambiente();
     qv::ScriptedMessages quiet(true);
+    // 50: in the first packet; 150000: well into the catalogue, 150,000 rows read on to it
+    const int kCodigo = int(state.range(0));
+    // what the save needs and the generated row may lack, filled for the run and put back after
+    static const char *const kCampos[] = {"UND_PROD", "CODFOR_PROD", "CODCLASSE_PROD", "CODSUBCLA_PROD",
+                                          "CUSTF_PROD", "PV_PRAZO_PROD", "ESTOQ_PROD", "USA_GRADE",
+                                          "PV_VISTA_PROD", "IPI_PROD", "FRETE_PROD", "C_EXTRA_PROD"};
+    QVariantMap original;
+    {
+        qv::db::Transaction tr(a.dm->CONEX, qv::db::TransactionMode::ReadOnly);
+        original = *qv::db::selectRow(tr, QStringLiteral("SELECT * FROM PRODUTOS WHERE COD_PROD = :C"),
+                                      {{QStringLiteral("C"), kCodigo}});
+    }
+    a.dm->CONEX.exec(QStringLiteral("UPDATE PRODUTOS SET UND_PROD = COALESCE(UND_PROD, 'UN'), CODFOR_PROD = "
+                                    "COALESCE(CODFOR_PROD, 1), CODCLASSE_PROD = COALESCE(CODCLASSE_PROD, 0), "
+                                    "CODSUBCLA_PROD = COALESCE(CODSUBCLA_PROD, '0'), CUSTF_PROD = COALESCE(NULLIF(CUSTF_PROD, 0), 1), "
+                                    "PV_PRAZO_PROD = COALESCE(NULLIF(PV_PRAZO_PROD, 0), 2) WHERE COD_PROD = :C"),
+                     {{QStringLiteral("C"), kCodigo}});
     auto &cds = a.dm->CDS_PRODUTOS;
     abrirProdutos(cds, a.dm->CONEX);
-    cds.locate(QStringLiteral("COD_PROD"), 150000); // well into the catalogue: packets read on
+    if (!cds.locate(QStringLiteral("COD_PROD"), kCodigo))
+        state.SkipWithError("product not found");
     EstadoCadastro cad;
     ProductPricing precos(cds);
     OpcoesCadastro op;
@@ -129,14 +151,25 @@ void BM_SalvarComAjuste(benchmark::State &state)
         StockAdjustment ajuste(*a.dm, cad, op);
         if (!(mais ? ajuste.acrescentar(QStringLiteral("1")) : ajuste.subtrair(QStringLiteral("1"))))
             state.SkipWithError("adjustment refused");
-        mais = !mais; // the stock ends where it began
+        mais = !mais;
         ProductSave s(*a.dm, cad, precos, op);
-        if (!s.gravar().gravado)
+        if (!s.gravar().gravado) {
             state.SkipWithError(qPrintable(QStringLiteral("not saved: ") + qv::Messages::shown().back().text));
+            break;
+        }
     }
     cds.close();
+    QStringList sets;
+    QVariantMap p{{QStringLiteral("C"), kCodigo}};
+    for (const char *c : kCampos) {
+        sets << QString::fromLatin1(c) + QStringLiteral(" = :") + QString::fromLatin1(c);
+        p.insert(QString::fromLatin1(c), original.value(QString::fromLatin1(c)));
+    }
+    a.dm->CONEX.exec(QStringLiteral("UPDATE PRODUTOS SET ") + sets.join(QStringLiteral(", "))
+                         + QStringLiteral(" WHERE COD_PROD = :C"),
+                     p);
 }
-BENCHMARK(BM_SalvarComAjuste)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SalvarComAjuste)->Arg(50)->Arg(150000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_Piso_SalvarComAjuste(benchmark::State &state)
 {
@@ -144,7 +177,7 @@ void BM_Piso_SalvarComAjuste(benchmark::State &state)
     double q = 1;
     for (auto _ : state) {
         qv::db::runInTransaction(a.dm->CONEX, [&](qv::db::Transaction &tr) {
-            qv::db::selectValue(tr, QStringLiteral("SELECT MAX(COD_PROD) AS MAX_CODIGO FROM PRODUTOS"));
+            qv::db::nextGeneratorValue(tr, QStringLiteral("COD_PRODUTO"), 0);
             qv::db::selectRow(tr, QStringLiteral("SELECT FIRST 1 COD_PROD FROM PRODUTOS WHERE CODBARRA_PROD = :B"),
                               {{QStringLiteral("B"), QStringLiteral("0")}});
             qv::db::execute(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + :Q WHERE COD_PROD = :C"),
@@ -168,5 +201,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_ambiente.reset();
     return 0;
 }

@@ -30,6 +30,10 @@ qint64 atribuirCodigo(qv::db::Transaction &tr, std::optional<qint64> digitado)
 {
     if (!digitado)
         return qv::datamodule::TDM::novoId(tr, QStringLiteral("SP_GEN_PRODUTOS_ID"));
+    // a code the generator has passed already moves nothing (the common case, an existing
+    // product saved again); reading the highest code scans the table, so only then
+    if (*digitado <= qv::db::nextGeneratorValue(tr, QStringLiteral("COD_PRODUTO"), 0))
+        return *digitado;
     const qint64 maior = maiorCodigo(tr);
     // the generator only ever moves forward: saving the highest product again leaves it
     if (maior > 0 && *digitado >= maior)
@@ -49,7 +53,7 @@ std::optional<DonoCodigoBarras> donoDoCodigoBarras(qv::db::Transaction &tr, cons
         sql += QStringLiteral(" AND COD_PROD <> :C");
         p.insert(QStringLiteral("C"), *exceto);
     }
-    const auto row = qv::db::selectRow(tr, sql + QStringLiteral(" ORDER BY COD_PROD"), p);
+    const auto row = qv::db::selectRow(tr, sql, p); // by the barcode's index; the first found counts
     if (!row)
         return std::nullopt;
     return DonoCodigoBarras{row->value(QStringLiteral("COD_PROD")).toLongLong(),
