@@ -2,6 +2,7 @@
 
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/stock/products/tform_produtos.h"
+#include "qv/stock/classes/registro.h"
 #include "qv/stock/suppliers/registro.h"
 
 namespace qv::stock {
@@ -11,6 +12,7 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
     // each feature registers its own windows
     qv::stock::products::registrarJanelasProdutos(r);
     qv::stock::suppliers::registrarJanelasFornecedores(r);
+    qv::stock::classes::registrarJanelasClasses(r);
     (void)r;
 }
 
