@@ -13,6 +13,7 @@
 #include "qv/mainwindow/comandos.h"
 #include "qv/mainwindow/inicio.h"
 #include "qv/mainwindow/inventario.h"
+#include "qv/mainwindow/modulofiscal.h"
 #include "qv/mainwindow/servicos.h"
 #include "qv/messages.h"
 #include "qv/operators/tform_operador.h"
@@ -1043,9 +1044,8 @@ bool TForm1::acaoInterna(const QString &id)
     } else if (id == QLatin1String("IMG_SAIR2Click")) {
         sair();
     } else if (id == QLatin1String("img_nfe2Click")) {
-        const QString fiscal = qv::dataPath(QStringLiteral("DADOS/Fiscor"));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool ok = QFileInfo(fiscal).isExecutable() && iniciarPrograma(fiscal);
+        const bool ok = iniciarModuloFiscal().isEmpty();
         QApplication::restoreOverrideCursor();
         if (!ok) {
             Messages::warning(QStringLiteral("Não foi possível localizar o programa de emissão de Nota Fiscal instalado. "
