@@ -190,6 +190,33 @@ TEST(ActivityLog, ALineThatCannotBeWrittenWaitsForTheNextOne)
     EXPECT_TRUE(text.endsWith("  EXCLUIU A VENDA 11\r\n")) << text.toStdString();
 }
 
+TEST(ActivityLog, AnEngineWaitIsCutAtTheBound)
+{
+    TestDataModule t(1);
+    t.dm.apontarMonitora(5);
+    t.dm.GravarMonit("ENTROU NO PROGRAMA", 5);
+    qv::db::Connection other = t.db.openConnection();
+    qv::db::Transaction holding(other);
+    qv::db::execute(holding, "UPDATE MONIT SET DATALOG_MON = DATALOG_MON WHERE CODUSU_MON = 5");
+    // an attachment that would wait for ever on the held row
+    qv::db::ConnectionParams p = t.db.params();
+    p.lockTimeoutSeconds = -1;
+    qv::db::Connection patient(p);
+    ActivityWrite w;
+    w.openRowOf = 5;
+    w.operatorCode = 5;
+    w.text = "ESPERA PARA SEMPRE";
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_THROW(appendActivity(patient, w, 200), qv::db::DbError);
+    EXPECT_LT(clock.elapsed(), 6000);
+    holding.rollback();
+    // the attachment is usable again
+    w.text = "DEPOIS";
+    appendActivity(patient, w, 2000);
+    EXPECT_TRUE(monit(t.dm.CONEX)[0]["RASTREIO_MON"].toString().endsWith("  DEPOIS\r\n"));
+}
+
 TEST(ActivityLog, FailureIsSilent)
 {
     TestDataModule t(1);
