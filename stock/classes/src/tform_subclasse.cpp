@@ -126,7 +126,7 @@ TForm_subclasse::TForm_subclasse(qv::datamodule::TDM &dm, int nivelOperador, QWi
             &TForm_subclasse::BTN_EXCLUIRClick);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &p) { menu->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    v->addWidget(DBGrid1);
+    v->addWidget(DBGrid1, 1);
 
     // the class search panel, over the list
     Panel_pesq = new QWidget(this);
@@ -156,7 +156,7 @@ TForm_subclasse::TForm_subclasse(qv::datamodule::TDM &dm, int nivelOperador, QWi
     DBGrid2 = grade(Panel_pesq, "DBGrid2", m_modeloPesq);
     DBGrid2->setColumnWidth(0, 70);
     pv->addWidget(DBGrid2);
-    v->addWidget(Panel_pesq);
+    v->addWidget(Panel_pesq, 1);
     Panel_pesq->hide();
 
     connect(btn_novo, &QPushButton::clicked, this, &TForm_subclasse::btn_novoClick);

@@ -1,1 +1,197 @@
+#include "qv/datamodule/testing.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/messages.h"
+#include "qv/operators/operatorsession.h"
+#include "qv/stock/classes/registro.h"
+#include "qv/stock/classes/tform_classe.h"
+#include "qv/stock/classes/tform_subclasse.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+
+using namespace qv::stock::classes;
+using qv::datamodule::TestDataModule;
+
+namespace {
+
+QVariant valor(qv::db::Connection &c, const QString &sql)
+{
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    return qv::db::selectValue(tr, sql);
+}
+
+void gravarImagem(QWidget &w, const QString &nome)
+{
+    QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+    w.grab().save(QStringLiteral(QV_GRAB_DIR) + QLatin1Char('/') + nome);
+}
+
+void digitar(QWidget *w, const QString &texto)
+{
+    for (const QChar ch : texto)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+TEST(Janelas, MenuCommandsOpenTheRegistersAndTheReportsStillWait)
+{
+    TestDataModule t;
+    qv::operators::OperatorSession sessao;
+    sessao.NivelOperador = 1;
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    qv::mainwindow::RegistroJanelas r;
+    registrarJanelasClasses(r);
+
+    struct Caso { const char *janela; const char *comando; const char *titulo; };
+    const Caso abre[] = {
+        {"TForm_classe", "CLASSES1Click", "QUORVEL- CADASTRO DE CLASSES"},
+        {"TForm_classe", "ParaoContasaPagar1Click", "QUORVEL - CONTROLE DE CATEGORIAS"},
+        {"TForm_classe", "ParaoMovdeCaixa1Click", "QUORVEL - CONTROLE DE CATEGORIAS"},
+        {"TForm_subclasse", "SUBCLASSE1Click", "QUORVEL - CADASTRO DE SUBCLASSES"},
+    };
+    for (const Caso &c : abre) {
+        qv::ScriptedMessages msgs;
+        QString titulo;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                titulo = w->windowTitle();
+                w->close();
+            }
+        });
+        qv::mainwindow::ContextoJanela ctx{c.janela, c.comando, t.dm, estado, nullptr, {}};
+        EXPECT_TRUE(r.abrir(ctx));
+        EXPECT_EQ(titulo, QString::fromUtf8(c.titulo)) << c.comando;
+        EXPECT_TRUE(msgs.texts().isEmpty()) << c.comando;
+    }
+    // the shared datasets are given back as the data module keeps them
+    EXPECT_EQ(t.dm.CDS_CAT.commandText(), "select * from CATEGORIA_DESP");
+    EXPECT_EQ(t.dm.CDS_CLASSE.commandText(), "select * from CLASSE where AUTCOD_CLA>0");
+    EXPECT_EQ(t.dm.CDS_SUBCLASSE.commandText(), "select * from SUBCLASSE where COD_CLA>0");
+
+    const Caso relatorios[] = {
+        {"TForm_classe", "Vendas2Click", nullptr},
+        {"TForm_classe", "Compras3Click", nullptr},
+        {"TForm_classe", "Servios3Click", nullptr},
+        {"TForm_classe", "DesempenhodeProdutos1Click", nullptr},
+        {"TForm_classe", "Desempenho1Click", nullptr},
+        {"TForm_subclasse", "ListadeClientes1Click", nullptr},
+        {"TForm_subclasse", "ListadeProdutoscomEstoqueMniimo1Click", nullptr},
+    };
+    for (const Caso &c : relatorios) {
+        qv::ScriptedMessages msgs;
+        qv::mainwindow::ContextoJanela ctx{c.janela, c.comando, t.dm, estado, nullptr, {}};
+        r.abrir(ctx);
+        EXPECT_EQ(msgs.texts(), QStringList{qv::mainwindow::kModuloIndisponivel}) << c.comando;
+    }
+}
+
+TEST(Janelas, ClassWindowNewSaveAndColours)
+{
+    TestDataModule t;
+    qv::ScriptedMessages msgs(true);
+    TForm_classe w(t.dm, ModoClasse::Classes);
+    w.show();
+    EXPECT_TRUE(w.Ed_nomeclasse->styleSheet().contains("254, 251, 216"));
+    w.btn_novoClick();
+    EXPECT_EQ(w.Ed_cod->text(), "1");
+    EXPECT_TRUE(w.Ed_nomeclasse->styleSheet().contains("white"));
+    EXPECT_TRUE(w.BTN_SALVAR->isEnabled());
+    digitar(w.Ed_nomeclasse, "ferramentas elétricas");
+    EXPECT_EQ(w.Ed_nomeclasse->text(), "FERRAMENTAS ELÉTRICAS");
+    w.BTN_SALVARClick();
+    EXPECT_EQ(msgs.last(), msg::ClasseGravada);
+    EXPECT_TRUE(w.Ed_cod->text().isEmpty());
+    EXPECT_FALSE(w.BTN_SALVAR->isEnabled());
+    EXPECT_EQ(valor(t.dm.CONEX, "SELECT NOME_CLA FROM CLASSE WHERE AUTCOD_CLA = 1").toString(), "FERRAMENTAS ELÉTRICAS");
+    w.btn_novoClick();
+    EXPECT_EQ(w.Ed_cod->text(), "2");
+    w.Ed_cod->setText("0");
+    w.BTN_SALVARClick();
+    EXPECT_EQ(msgs.last(), msg::ClasseZero);
+    w.Ed_cod->setText("2");
+    digitar(w.Ed_nomeclasse, "pintura");
+    gravarImagem(w, "tform_classe.png");
+    w.BTN_SALVARClick();
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 2);
+}
+
+TEST(Janelas, CategoryWindowProtectsStandardsAndRefusesClosingWhileTyping)
+{
+    TestDataModule t;
+    qv::ScriptedMessages msgs(true);
+    TForm_classe w(t.dm, ModoClasse::CategoriasCaixa);
+    w.show();
+    EXPECT_EQ(w.Label2->text(), "CATEGORIAS PARA MOV. DE CAIXA");
+    EXPECT_EQ(w.property("tag").toInt(), 1);
+    ASSERT_TRUE(w.categorias()->cds().locate("AUTOCOD", 17));
+    EXPECT_EQ(w.DBEdit2->text(), "VENDAS E RECEBIMENTOS");
+    EXPECT_FALSE(w.DBEdit2->isEnabled());
+    w.BTN_EXCLUIRCClick();
+    EXPECT_EQ(msgs.last(), msg::CategoriaPadrao);
+
+    w.BTN_NOVOCClick();
+    EXPECT_TRUE(w.DBEdit2->isEnabled());
+    digitar(w.DBEdit2, "ALUGUEL");
+    gravarImagem(w, "tform_classe_categorias.png");
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(msgs.last(), msg::EmEdicao);
+    w.BTN_SALVARCClick();
+    EXPECT_EQ(msgs.last(), msg::CategoriaGravada);
+    EXPECT_TRUE(w.BTN_NOVOC->isEnabled());
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(valor(t.dm.CONEX, "SELECT USO FROM CATEGORIA_DESP WHERE NOME_CAT = 'ALUGUEL'").toInt(), 1);
+}
+
+TEST(Janelas, SubclassWindowProposesTheCodeAndSearchesClasses)
+{
+    TestDataModule t;
+    qv::ScriptedMessages msgs(true);
+    t.dm.CONEX.exec("INSERT INTO CLASSE (AUTCOD_CLA, NOME_CLA) VALUES (5, 'BEBIDAS')");
+    t.dm.CONEX.exec("INSERT INTO CLASSE (AUTCOD_CLA, NOME_CLA) VALUES (6, 'CARNES')");
+    TForm_subclasse w(t.dm, 3);
+    w.show();
+    w.btn_novoClick();
+    // the class search panel
+    w.Image1Click();
+    EXPECT_TRUE(w.Panel_pesq->isVisible());
+    digitar(w.Edit4, "be");
+    ASSERT_EQ(w.DBGrid2->model()->rowCount(), 1);
+    w.DBGrid2DblClick();
+    EXPECT_FALSE(w.Panel_pesq->isVisible());
+    EXPECT_EQ(w.Edit3->text(), "5");
+    EXPECT_EQ(w.Edit2->text(), "BEBIDAS");
+    w.Edit1Enter();
+    EXPECT_EQ(w.Edit5->text(), "5A");
+    digitar(w.Edit1, "refrigerantes");
+    gravarImagem(w, "tform_subclasse.png");
+    w.BTN_SALVARClick();
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
+    EXPECT_EQ(valor(t.dm.CONEX, "SELECT NOME_SUB FROM SUBCLASSE WHERE COD_SUBCLA = '5A'").toString(), "REFRIGERANTES");
+
+    // an unknown class is refused when the field is left
+    w.btn_novoClick();
+    w.Edit3->setText("9");
+    EXPECT_FALSE(w.Edit3Exit());
+    EXPECT_EQ(msgs.last(), msg::ClasseInexistente);
+    EXPECT_TRUE(w.Edit3->text().isEmpty());
+    w.btn_cancelarClick();
+
+    // the hidden generator command wants level 1 or 2
+    w.Label1DblClick();
+    EXPECT_EQ(msgs.last(), msg::SemNivel);
+}
+
+} // namespace
