@@ -2,6 +2,7 @@
 #include "qv/customers/registro.h"
 #endif
 #include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/servicos.h"
 #include "qv/mainwindow/tform1.h"
 #ifdef QV_COM_SALES
 #include "qv/sales/registro.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     qv::ui::carregarTraducoesQt(app);
+    qv::mainwindow::instalarAjudaPadrao(); // help also in the windows the login opens
     [[maybe_unused]] auto &registro = qv::mainwindow::RegistroJanelas::global();
 #ifdef QV_COM_STOCK
     qv::stock::registrarJanelasEstoque(registro);

@@ -7,6 +7,7 @@
 #include "qv/db/tablemodel.h"
 #include "qv/db/transaction.h"
 #include "qv/messages.h"
+#include "qv/operators/tform_operador.h"
 #include "qv/wholefile.h"
 
 #include <QApplication>
@@ -313,6 +314,11 @@ void AbrirAjuda(QWidget *parent)
         qv::Messages::warning(kFalhaAjuda, parent);
     else if (!aberto)
         qv::Messages::warning(kSemProgramaAjuda.arg(QDir::toNativeSeparators(arq)), parent);
+}
+
+void instalarAjudaPadrao()
+{
+    qv::operators::TForm_operador::definirAjudaPadrao([](QWidget *pai) { AbrirAjuda(pai); });
 }
 
 // ---- calculator ---------------------------------------------------------------------------

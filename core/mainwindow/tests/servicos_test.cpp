@@ -6,6 +6,8 @@
 #include "qv/db/tablemodel.h"
 #include "qv/mainwindow/inventario.h"
 #include "qv/mainwindow/servicos.h"
+#include "qv/login/tform_acesso.h"
+#include "qv/operators/tform_operador.h"
 #include "qv/company/tform_loja.h"
 #include "qv/config/configini.h"
 #include "qv/configwindow/configuracao.h"
@@ -23,8 +25,10 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -321,6 +325,51 @@ TEST(Ajuda, AbreONavegadorOuDizQueNadaAbre)
     EXPECT_EQ(msgs.last(), kSemProgramaAjuda.arg(abertos[1]));
     EXPECT_FALSE(msgs.last().contains(QStringLiteral("Falha na localização")));
     definirAbridor({});
+}
+
+// At the first start the login window opens the operators register before the main
+// window exists: its "&Ajuda" and F1 open the help all the same.
+TEST(Ajuda, CadastroDeOperadoresDaPrimeiraPartida)
+{
+    qv::datamodule::TestDataModule t;
+    qv::ScriptedMessages msgs;
+    qv::operators::OperatorSession sessao;
+    t.dm.PrimeiraCarga = 0;
+    instalarAjudaPadrao();
+    QStringList abertos;
+    definirAbridor([&](const QString &alvo) {
+        abertos << alvo;
+        return true;
+    });
+    bool viu = false;
+    QTimer espera;
+    espera.setInterval(20);
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *acesso = qobject_cast<qv::login::TForm_acesso *>(modal); acesso && viu) {
+            acesso->reject(); // the register was seen: the login window may go
+            return;
+        }
+        auto *cad = qobject_cast<qv::operators::TForm_operador *>(modal);
+        if (!cad || viu)
+            return;
+        viu = true;
+        cad->btn_ajuda->click();
+        QApplication::setActiveWindow(cad);
+        QTest::keyClick(cad, Qt::Key_F1);
+        cad->hide(); // no operator saved: it would refuse to close
+    });
+    espera.start();
+    {
+        qv::login::TForm_acesso w(t.dm, &sessao, nullptr, false);
+        w.exec();
+    }
+    espera.stop();
+    EXPECT_TRUE(viu);
+    ASSERT_EQ(abertos.size(), 2);
+    EXPECT_TRUE(abertos[0].endsWith(kNomeAjuda));
+    definirAbridor({});
+    qv::operators::TForm_operador::definirAjudaPadrao({});
 }
 
 TEST(Aparencia, JanelaPrincipalDepoisDoLogin)

@@ -395,10 +395,25 @@ bool TForm_operador::BTN_EXCLUIRClick()
     return ok;
 }
 
+namespace {
+std::function<void(QWidget *)> &ajudaPadrao()
+{
+    static std::function<void(QWidget *)> a;
+    return a;
+}
+} // namespace
+
+void TForm_operador::definirAjudaPadrao(std::function<void(QWidget *)> ajuda)
+{
+    ajudaPadrao() = std::move(ajuda);
+}
+
 void TForm_operador::btn_ajudaClick()
 {
     if (abrirAjuda)
         abrirAjuda();
+    else if (ajudaPadrao())
+        ajudaPadrao()(this);
 }
 
 void TForm_operador::btn_cancelarClick()

@@ -71,6 +71,10 @@ inline const QString kSemProgramaAjuda = QStringLiteral(
 // (xdg-open); a missing file and a file nothing opens get their own messages.
 QString arquivoAjuda();
 void AbrirAjuda(QWidget *parent = nullptr);
+// Makes AbrirAjuda the help of windows that open before the main window exists (the
+// operators register the login window opens at the first start). The program's start
+// calls it once.
+void instalarAjudaPadrao();
 
 // ---- TForm1.Abacor1Click ----------------------------------------------------------------
 inline const QString kFalhaCalculadora = QStringLiteral(

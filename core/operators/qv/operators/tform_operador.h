@@ -27,6 +27,9 @@ public:
     bool SenhaAlterada = false;
     // The help file ("&Ajuda" and F1); the opener sets it to the main window's help.
     std::function<void()> abrirAjuda;
+    // The help of a register whose opener set none (the login window opens it at the
+    // first start, before the main window exists); the program sets it at start.
+    static void definirAjudaPadrao(std::function<void(QWidget *)> ajuda);
 
     // (editing, browsing): (1, 0) while a row is edited, (0, 1) while browsing.
     void ativa_btn(int editando, int navegando);
