@@ -42,6 +42,31 @@ QPushButton *botao(QWidget *pai, QHBoxLayout *linha, const QString &texto, const
     return b;
 }
 
+// Buttons that are on while browsing and those on while editing.
+void alternarBotoes(std::initializer_list<QPushButton *> navegando, std::initializer_list<QPushButton *> editando,
+                    bool emEdicao)
+{
+    for (QPushButton *b : navegando)
+        b->setEnabled(!emEdicao);
+    for (QPushButton *b : editando)
+        b->setEnabled(emEdicao);
+}
+
+// First, prior, next and last over `c`; they do not move a row that is being typed.
+void navegador(QWidget *pai, QHBoxLayout *linha, ClientDataset &c)
+{
+    const char *setas[] = {"|<", "<", ">", ">|"};
+    void (ClientDataset::*passos[])() = {&ClientDataset::first, &ClientDataset::prior, &ClientDataset::next,
+                                         &ClientDataset::last};
+    for (int i = 0; i < 4; ++i) {
+        QPushButton *b = botao(pai, linha, QString::fromLatin1(setas[i]), "DBNavigator");
+        QObject::connect(b, &QPushButton::clicked, pai, [&c, passo = passos[i]] {
+            if (c.isOpen() && !c.isEditing())
+                (c.*passo)();
+        });
+    }
+}
+
 QLabel *rotulo(QWidget *pai, const QString &texto)
 {
     return new QLabel(texto, pai);
@@ -154,7 +179,7 @@ void TForm_fornecedor::montarFornecedor()
                 valor = e->text().trimmed().isEmpty() ? QVariant() : QVariant(e->text().trimmed().toLongLong());
             else if (coluna == QLatin1String("CEP_FOR") && !e->text().contains(QRegularExpression(QStringLiteral("\\d"))))
                 valor = QVariant();
-            gravarCampo(coluna, valor);
+            gravar(m_cad.cds(), coluna, valor);
         });
         m_edits.insert(coluna, e);
         return e;
@@ -175,7 +200,7 @@ void TForm_fornecedor::montarFornecedor()
     CMB_TIPO->addItems(tiposFornecedor());
     connect(CMB_TIPO, &QComboBox::activated, this, [this](int i) {
         if (!m_carregando)
-            gravarCampo(QStringLiteral("TIPO_FOR"), CMB_TIPO->itemText(i));
+            gravar(m_cad.cds(), QStringLiteral("TIPO_FOR"), CMB_TIPO->itemText(i));
     });
     CMB_RAMO = new QComboBox(Panel_fornecedor);
     CMB_RAMO->setObjectName(QStringLiteral("CMB_RAMO"));
@@ -185,11 +210,11 @@ void TForm_fornecedor::montarFornecedor()
     qv::ui::tornarMaiusculas(CMB_RAMO->lineEdit());
     connect(CMB_RAMO->lineEdit(), &QLineEdit::textEdited, this, [this] {
         if (!m_carregando)
-            gravarCampo(QStringLiteral("RAMO_FOR"), CMB_RAMO->currentText());
+            gravar(m_cad.cds(), QStringLiteral("RAMO_FOR"), CMB_RAMO->currentText());
     });
     connect(CMB_RAMO, &QComboBox::activated, this, [this] {
         if (!m_carregando)
-            gravarCampo(QStringLiteral("RAMO_FOR"), CMB_RAMO->currentText());
+            gravar(m_cad.cds(), QStringLiteral("RAMO_FOR"), CMB_RAMO->currentText());
     });
 
     QLineEdit *ender = edit(QStringLiteral("END_FOR"), 70, true);
@@ -207,12 +232,12 @@ void TForm_fornecedor::montarFornecedor()
     DBC_CIDADES->lineEdit()->installEventFilter(this);
     connect(DBC_CIDADES->lineEdit(), &QLineEdit::textEdited, this, [this] {
         if (!m_carregando)
-            gravarCampo(QStringLiteral("CIDADE_FOR"), DBC_CIDADES->currentText().left(45));
+            gravar(m_cad.cds(), QStringLiteral("CIDADE_FOR"), DBC_CIDADES->currentText().left(45));
     });
     connect(DBC_CIDADES, &QComboBox::activated, this, [this] {
         if (m_carregando)
             return;
-        gravarCampo(QStringLiteral("CIDADE_FOR"), DBC_CIDADES->currentText().left(45));
+        gravar(m_cad.cds(), QStringLiteral("CIDADE_FOR"), DBC_CIDADES->currentText().left(45));
         sairCidade();
     });
     CMB_UF = new QComboBox(Panel_fornecedor);
@@ -221,7 +246,7 @@ void TForm_fornecedor::montarFornecedor()
     CMB_UF->addItems(unidadesFederacao());
     connect(CMB_UF, &QComboBox::activated, this, [this](int i) {
         if (!m_carregando)
-            gravarCampo(QStringLiteral("UF_FOR"), i <= 0 ? QVariant() : QVariant(CMB_UF->itemText(i)));
+            gravar(m_cad.cds(), QStringLiteral("UF_FOR"), i <= 0 ? QVariant() : QVariant(CMB_UF->itemText(i)));
     });
     QLineEdit *cep = edit(QStringLiteral("CEP_FOR"), 10, false);
     cep->setInputMask(QStringLiteral("99.999-999;_"));
@@ -249,7 +274,7 @@ void TForm_fornecedor::montarFornecedor()
             MEMO_OBS->setPlainText(t);
             m_carregando = c;
         }
-        gravarCampo(QStringLiteral("OBS_FOR"), t);
+        gravar(m_cad.cds(), QStringLiteral("OBS_FOR"), t);
     });
 
     int r = 0;
@@ -347,26 +372,7 @@ void TForm_fornecedor::montarFornecedor()
     v->addWidget(PageControl1);
 
     auto *linha = new QHBoxLayout;
-    auto *nav = [&] {
-        auto *w = new QWidget(Panel_fornecedor);
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        QPushButton *p = botao(w, h, QStringLiteral("|<"), "BTN_PRIMEIRO");
-        QPushButton *a = botao(w, h, QStringLiteral("<"), "BTN_ANTERIOR");
-        QPushButton *pr = botao(w, h, QStringLiteral(">"), "BTN_PROXIMO");
-        QPushButton *u = botao(w, h, QStringLiteral(">|"), "BTN_ULTIMO");
-        auto mover = [this](void (ClientDataset::*f)()) {
-            ClientDataset &c = m_cad.cds();
-            if (c.isOpen() && !c.isEditing())
-                (c.*f)();
-        };
-        connect(p, &QPushButton::clicked, this, [mover] { mover(&ClientDataset::first); });
-        connect(a, &QPushButton::clicked, this, [mover] { mover(&ClientDataset::prior); });
-        connect(pr, &QPushButton::clicked, this, [mover] { mover(&ClientDataset::next); });
-        connect(u, &QPushButton::clicked, this, [mover] { mover(&ClientDataset::last); });
-        return w;
-    }();
-    linha->addWidget(nav);
+    navegador(Panel_fornecedor, linha, m_cad.cds());
     linha->addStretch();
     btn_novo = botao(Panel_fornecedor, linha, QStringLiteral("&NOVO(F4)"), "btn_novo");
     BTN_SALVAR = botao(Panel_fornecedor, linha, QStringLiteral("&SALVAR(F5)"), "BTN_SALVAR");
@@ -408,7 +414,7 @@ void TForm_fornecedor::montarTecnicos()
                 const auto d = qv::Decimal::parse(e->text().trimmed());
                 valor = e->text().trimmed().isEmpty() || !d ? QVariant() : qv::db::toVariant(*d);
             }
-            gravarCampoTec(coluna, valor);
+            gravar(m_tec.cds(), coluna, valor);
         });
         m_editsTec.insert(coluna, e);
         return e;
@@ -426,7 +432,7 @@ void TForm_fornecedor::montarTecnicos()
             return;
         const QDate d = QDate::fromString(ED_NASC_TEC->text(), QStringLiteral("dd/MM/yyyy"));
         if (d.isValid() || !ED_NASC_TEC->text().contains(QRegularExpression(QStringLiteral("\\d"))))
-            gravarCampoTec(QStringLiteral("DT_NASC_TEC"), d.isValid() ? QVariant(d) : QVariant());
+            gravar(m_tec.cds(), QStringLiteral("DT_NASC_TEC"), d.isValid() ? QVariant(d) : QVariant());
     });
     QLineEdit *ender = edit(QStringLiteral("END_TEC"), 90, false);
     QLineEdit *bai = edit(QStringLiteral("BAI_TEC"), 50, false);
@@ -437,7 +443,7 @@ void TForm_fornecedor::montarTecnicos()
     CMB_UF_TEC->addItems(unidadesFederacao());
     connect(CMB_UF_TEC, &QComboBox::activated, this, [this](int i) {
         if (!m_carregando)
-            gravarCampoTec(QStringLiteral("UF_TEC"), i <= 0 ? QVariant() : QVariant(CMB_UF_TEC->itemText(i)));
+            gravar(m_tec.cds(), QStringLiteral("UF_TEC"), i <= 0 ? QVariant() : QVariant(CMB_UF_TEC->itemText(i)));
     });
     QLineEdit *cep = edit(QStringLiteral("CEP_TEC"), 10, false);
     CMB_ESTCIVIL = new QComboBox(Panel_executor);
@@ -446,7 +452,7 @@ void TForm_fornecedor::montarTecnicos()
     CMB_ESTCIVIL->addItems(estadosCivis());
     connect(CMB_ESTCIVIL, &QComboBox::activated, this, [this](int i) {
         if (!m_carregando)
-            gravarCampoTec(QStringLiteral("ESTCIVIL_TEC"), i <= 0 ? QVariant() : QVariant(CMB_ESTCIVIL->itemText(i)));
+            gravar(m_tec.cds(), QStringLiteral("ESTCIVIL_TEC"), i <= 0 ? QVariant() : QVariant(CMB_ESTCIVIL->itemText(i)));
     });
     QLineEdit *cpf = edit(QStringLiteral("CPF_TEC"), 20, false);
     cpf->installEventFilter(this);
@@ -466,7 +472,7 @@ void TForm_fornecedor::montarTecnicos()
     MEMO_OBS_TEC->setTabChangesFocus(true);
     connect(MEMO_OBS_TEC, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_carregando)
-            gravarCampoTec(QStringLiteral("OBS_TEC"), MEMO_OBS_TEC->toPlainText().left(250));
+            gravar(m_tec.cds(), QStringLiteral("OBS_TEC"), MEMO_OBS_TEC->toPlainText().left(250));
     });
 
     int r = 0;
@@ -519,19 +525,7 @@ void TForm_fornecedor::montarTecnicos()
         g->setColumnStretch(c, 1);
 
     auto *linha = new QHBoxLayout;
-    QPushButton *p = botao(Panel_executor, linha, QStringLiteral("|<"), "BTN_PRIMEIRO_TEC");
-    QPushButton *a = botao(Panel_executor, linha, QStringLiteral("<"), "BTN_ANTERIOR_TEC");
-    QPushButton *pr = botao(Panel_executor, linha, QStringLiteral(">"), "BTN_PROXIMO_TEC");
-    QPushButton *u = botao(Panel_executor, linha, QStringLiteral(">|"), "BTN_ULTIMO_TEC");
-    auto mover = [this](void (ClientDataset::*f)()) {
-        ClientDataset &c = m_tec.cds();
-        if (c.isOpen() && !c.isEditing())
-            (c.*f)();
-    };
-    connect(p, &QPushButton::clicked, this, [mover] { mover(&ClientDataset::first); });
-    connect(a, &QPushButton::clicked, this, [mover] { mover(&ClientDataset::prior); });
-    connect(pr, &QPushButton::clicked, this, [mover] { mover(&ClientDataset::next); });
-    connect(u, &QPushButton::clicked, this, [mover] { mover(&ClientDataset::last); });
+    navegador(Panel_executor, linha, m_tec.cds());
     linha->addStretch();
     Btn_NovoExec = botao(Panel_executor, linha, QStringLiteral("&NOVO"), "Btn_NovoExec");
     Btn_SalvarExec = botao(Panel_executor, linha, QStringLiteral("&SALVAR"), "Btn_SalvarExec");
@@ -609,47 +603,16 @@ void TForm_fornecedor::carregarTec()
     m_carregando = salvo;
 }
 
-bool TForm_fornecedor::garantirEdicao()
+void TForm_fornecedor::gravar(ClientDataset &c, const QString &coluna, const QVariant &valor)
 {
-    ClientDataset &c = m_cad.cds();
     if (!c.isOpen())
-        return false;
-    if (!c.isEditing())
-        c.edit(); // an empty table: a new row
-    return true;
-}
-
-bool TForm_fornecedor::garantirEdicaoTec()
-{
-    ClientDataset &c = m_tec.cds();
-    if (!c.isOpen())
-        return false;
-    if (!c.isEditing())
-        c.edit();
-    return true;
-}
-
-void TForm_fornecedor::gravarCampo(const QString &coluna, const QVariant &valor)
-{
-    if (!garantirEdicao())
         return;
     const bool salvo = m_carregando;
     m_carregando = true;
     try {
-        m_cad.cds().setValue(coluna, valor);
-    } catch (const std::exception &) {
-    }
-    m_carregando = salvo;
-}
-
-void TForm_fornecedor::gravarCampoTec(const QString &coluna, const QVariant &valor)
-{
-    if (!garantirEdicaoTec())
-        return;
-    const bool salvo = m_carregando;
-    m_carregando = true;
-    try {
-        m_tec.cds().setValue(coluna, valor);
+        if (!c.isEditing())
+            c.edit(); // an empty table: a new row
+        c.setValue(coluna, valor);
     } catch (const std::exception &) {
     }
     m_carregando = salvo;
@@ -659,25 +622,14 @@ void TForm_fornecedor::gravarCampoTec(const QString &coluna, const QVariant &val
 
 void TForm_fornecedor::ativa_btn(int editando, int navegando)
 {
-    const bool ed = editando == 1;
-    if (!ed && navegando != 1)
-        return;
-    btn_novo->setEnabled(!ed);
-    BTN_EXCLUIR->setEnabled(!ed);
-    BTN_LOC->setEnabled(!ed);
-    BTN_SALVAR->setEnabled(ed);
-    btn_cancelar->setEnabled(ed);
+    if (editando == 1 || navegando == 1)
+        alternarBotoes({btn_novo, BTN_EXCLUIR, BTN_LOC}, {BTN_SALVAR, btn_cancelar}, editando == 1);
 }
 
 void TForm_fornecedor::ativa_btn2(int editando, int navegando)
 {
-    const bool ed = editando == 1;
-    if (!ed && navegando != 1)
-        return;
-    Btn_NovoExec->setEnabled(!ed);
-    Btn_ExcluirExec->setEnabled(!ed);
-    Btn_SalvarExec->setEnabled(ed);
-    Btn_CancelarExec->setEnabled(ed);
+    if (editando == 1 || navegando == 1)
+        alternarBotoes({Btn_NovoExec, Btn_ExcluirExec}, {Btn_SalvarExec, Btn_CancelarExec}, editando == 1);
 }
 
 void TForm_fornecedor::btn_novoClick()
@@ -863,8 +815,8 @@ void TForm_fornecedor::sairCidade()
     const auto partes = dividirCidadeUf(DBC_CIDADES->currentText());
     if (!partes)
         return;
-    gravarCampo(QStringLiteral("CIDADE_FOR"), partes->cidade.left(45));
-    gravarCampo(QStringLiteral("UF_FOR"), partes->uf);
+    gravar(m_cad.cds(), QStringLiteral("CIDADE_FOR"), partes->cidade.left(45));
+    gravar(m_cad.cds(), QStringLiteral("UF_FOR"), partes->uf);
     const bool salvo = m_carregando;
     m_carregando = true;
     DBC_CIDADES->setEditText(partes->cidade.left(45));

@@ -99,10 +99,8 @@ private:
     void montarTecnicos();
     void carregar();
     void carregarTec();
-    bool garantirEdicao();
-    bool garantirEdicaoTec();
-    void gravarCampo(const QString &coluna, const QVariant &valor);
-    void gravarCampoTec(const QString &coluna, const QVariant &valor);
+    // Puts `c` into editing (a new row when empty) and sets the column.
+    void gravar(qv::db::ClientDataset &c, const QString &coluna, const QVariant &valor);
 
     qv::datamodule::TDM &m_dm;
     ContextoJanelaFornecedor m_ctx;
