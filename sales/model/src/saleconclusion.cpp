@@ -135,7 +135,7 @@ SaleConclusion::Resultado SaleConclusion::executar(const Pedido &p)
     return r;
 }
 
-SaleConclusion::Resultado SaleConclusion::concluir(const Pedido &p, ChamadorFechamento *chamador)
+SaleConclusion::Resultado SaleConclusion::concluir(const Pedido &p, ChamadorFechamento *chamador, SaleDraft *rascunho)
 {
     Resultado r = executar(p);
     if (r.recusada) {
@@ -157,11 +157,11 @@ SaleConclusion::Resultado SaleConclusion::concluir(const Pedido &p, ChamadorFech
         }
         m_impressao = {};
     }
-    if (m_log)
-        m_log(QStringLiteral("CONCLUIU A VENDA %1").arg(r.mestre.AUTOCOD_VEN, 6, 10, QLatin1Char('0')));
     qv::Messages::info(kMsgVendaConcluida);
     if (chamador)
         chamador->reiniciarAposSucesso();
+    if (rascunho)
+        rascunho->fechar();
     if (InvoiceHandOff::aplicavel(p.estado.notaFiscalAtiva, p.tipoVenda))
         InvoiceHandOff::EmitirNFDireta(p.estado.NumVenda ? p.estado.NumVenda : r.mestre.AUTOCOD_VEN);
     return r;

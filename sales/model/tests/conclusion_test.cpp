@@ -5,6 +5,7 @@
 
 #include "qv/datamodule/testing.h"
 #include "qv/db/error.h"
+#include "qv/db/tablemodel.h"
 #include "qv/messages.h"
 #include "qv/sales/model/saledraft.h"
 #include "qv/schema/testdatabase.h"
@@ -462,6 +463,17 @@ TEST(SaleDraft, BuildsConcludesAndLoadsASale)
     d.adicionarLinha(loja.linha(LojaTeste::kProdSimples, 2));
     d.adicionarLinha(loja.linha(LojaTeste::kProdGrade, 1, LojaTeste::kGradeM));
     EXPECT_EQ(d.subtotal(), Decimal(40));
+    // the grid of the selling windows
+    qv::db::DatasetTableModel grade(&dm.CDS_VENDASR);
+    grade.addColumn(QStringLiteral("ITEM"));
+    grade.addColumn(QStringLiteral("NOMEPROD_VD"));
+    EXPECT_EQ(grade.rowCount(), 2);
+    EXPECT_EQ(grade.index(1, 1).data().toString(), QStringLiteral("CAMISETA ALGODÃO M"));
+    // the master row as the windows edit it
+    auto m = d.mestre();
+    m.END_ENTREGA_VEN = QStringLiteral("RUA DAS FLORES, 10");
+    d.gravarMestre(m);
+    EXPECT_EQ(d.mestre().END_ENTREGA_VEN, m.END_ENTREGA_VEN);
     dm.CDS_VENDASR.setRecNo(2);
     EXPECT_EQ(dm.CDS_VENDASR.value(QStringLiteral("ITEM")).toInt(), 2);
     auto ls = d.linhas();
@@ -473,10 +485,11 @@ TEST(SaleDraft, BuildsConcludesAndLoadsASale)
     p.mestre = d.mestre();
     EXPECT_EQ(p.mestre.AUTOCOD_VEN, id);
     qv::ScriptedMessages msgs;
-    const auto r = SaleConclusion(dm.CONEX).concluir(p);
+    const auto r = SaleConclusion(dm.CONEX).concluir(p, nullptr, &d);
     ASSERT_TRUE(r.concluida);
-    d.fechar();
     EXPECT_FALSE(d.aberta());
+    EXPECT_FALSE(dm.CDS_VENDASR.isOpen());
+    EXPECT_EQ(dm.CDS_VENDASR.commandText(), qv::datamodule::TDM::SQL_VENDASR_TEXTO);
 
     ASSERT_TRUE(d.carregar(id));
     EXPECT_EQ(d.mestre().VLR_TOTAL_VEN, Decimal(40));

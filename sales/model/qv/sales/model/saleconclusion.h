@@ -101,15 +101,14 @@ public:
     {
         m_fimTentativa = std::move(f);
     }
-    // Activity log, called after the commit when set (TDM::GravarMonit when CfgMon is 1).
-    void definirLog(std::function<void(const QString &)> f) { m_log = std::move(f); }
 
     // The whole conclusion with its messages shown through qv::Messages: the seller
     // check, the transaction, the failure messages and "Todo processo foi cancelado!",
     // or the receipt and "Venda Concluída com sucesso!".
-    // With a caller, its reset runs after a successful conclusion; a marked sale that is
-    // not "Serviços" is then handed to the invoice issuer.
-    Resultado concluir(const Pedido &pedido, ChamadorFechamento *chamador = nullptr);
+    // After a successful conclusion: the caller's reset, the sale in edit closed (its lines
+    // query back to the empty form), and a marked sale that is not "Serviços" handed to the
+    // invoice issuer.
+    Resultado concluir(const Pedido &pedido, ChamadorFechamento *chamador = nullptr, SaleDraft *rascunho = nullptr);
     // The same without showing anything (threads, benchmarks): the messages come back
     // in the result.
     Resultado executar(const Pedido &pedido);
@@ -130,7 +129,6 @@ private:
     qv::db::Connection &m_conexao;
     MontarComprovante m_comprovante;
     std::function<void(qv::db::Transaction &, int)> m_fimTentativa;
-    std::function<void(const QString &)> m_log;
     std::function<void()> m_impressao;
 };
 
