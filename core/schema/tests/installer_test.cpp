@@ -49,6 +49,12 @@ TEST(Installer, CreatesTheDatabaseAtTheCurrentVersionAndNeverOverwrites)
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     EXPECT_TRUE(first.out.contains(QStringLiteral("versão 3.0.14"))) << first.out.toStdString();
     ASSERT_TRUE(QFile::exists(file));
+#ifdef QV_COM_RECINI
+    // a new data home is complete: the receipt's correspondent list beside the database
+    QFile rec(home.filePath(QStringLiteral("DADOS/REC.INI")));
+    ASSERT_TRUE(rec.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(rec.readAll()).contains(QStringLiteral("ao Pagamento da parcela de Nº")));
+#endif
 
     qv::db::prepareTestEnvironment();
     qv::db::ConnectionParams params;

@@ -10,6 +10,9 @@
 #include "qv/db/environment.h"
 #include "qv/db/error.h"
 #include "qv/schema/schema.h"
+#ifdef QV_COM_RECINI
+#include "qv/receipt/recini.h"
+#endif
 #include "qv/settings/inifile.h"
 
 #include <QCommandLineParser>
@@ -85,6 +88,12 @@ int main(int argc, char **argv)
         qv::schema::createDatabase(params);
         out << "Banco de dados criado em " << caminho << " (versão " << qv::schema::versaoAtual() << ", "
             << t.elapsed() << " ms).\n";
+#ifdef QV_COM_RECINI
+        // the receipt's correspondent list beside the new database (never over the shop's own)
+        QString erroRec;
+        if (!qv::receipt::garantirRecIni(QFileInfo(caminho).absolutePath(), &erroRec))
+            err << erroRec << "\n";
+#endif
     } catch (const qv::db::DbError &e) {
         err << "Falha ao criar o banco de dados " << caminho << ". DETALHE: " << e.message() << "\n";
         return 1;
