@@ -27,6 +27,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +37,9 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -122,6 +127,80 @@ TEST(Programa, LogsInOpensTheMainWindowAndLeavesWithTheLogClosed)
     qv::startup::setMainWindowFactory(nullptr);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(status, "Usuário: ANA");
+
+    qv::db::Connection c(params);
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    const auto rows = qv::db::selectRows(tr, "SELECT RASTREIO_MON, DATAOFF_MON FROM MONIT");
+    ASSERT_EQ(rows.size(), 1);
+    const QString log = rows[0]["RASTREIO_MON"].toString();
+    EXPECT_TRUE(log.contains("  ENTROU NO PROGRAMA\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("  SAIU DO PROGRAMA\r\n")) << log.toStdString();
+    EXPECT_EQ(rows[0]["DATAOFF_MON"].toDate(), QDate::currentDate());
+}
+
+// The program that the next test ends with a signal: logs in and prints PRONTO once the
+// main window is up.
+TEST(Programa, SignalledChild)
+{
+    if (qEnvironmentVariable("QV_TESTE_SINAL").isEmpty())
+        GTEST_SKIP() << "run by EndsTheNormalWayOnASignal";
+    qv::ScriptedMessages msgs(false);
+    quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) {
+        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText("ANA"));
+        f->MaskEdit2->setText("certa");
+        f->IMG_ACESSO->click();
+    });
+    quandoAparecer<qv::mainwindow::TForm1>([](qv::mainwindow::TForm1 *) {
+        std::fputs("PRONTO\n", stdout);
+        std::fflush(stdout);
+    });
+    registrarJanelas();
+    qv::startup::setMainWindowFactory(&qv::mainwindow::criarJanelaPrincipal);
+    const int rc = qv::startup::runMainProgram(*qApp);
+    std::printf("FIM %d\n", rc);
+}
+
+TEST(Programa, EndsTheNormalWayOnASignal)
+{
+    qv::datamodule::TestHome home;
+    const qv::db::ConnectionParams params = bancoDoPrograma(home);
+    ASSERT_FALSE(params.database.isEmpty());
+    {
+        qv::db::Connection c(params);
+        qv::datamodule::inserirOperador(c, "ANA", "certa", 1);
+    }
+    qv::config::ConfigIni ini;
+    ini.criarSeAusente();
+    ini.arquivo().writeString("EXTRAII", "MON", "1");
+    ini.arquivo().writeString("EXTRA", "AVISO_APAGAR", "0");
+
+    QProcess programa;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QUORVEL_HOME", home.path());
+    env.insert("QV_TESTE_SINAL", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    programa.setProcessEnvironment(env);
+    programa.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Programa.SignalledChild"});
+    QByteArray saida;
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!saida.contains("PRONTO") && programa.state() != QProcess::NotRunning && relogio.elapsed() < 60000) {
+        programa.waitForReadyRead(100);
+        saida += programa.readAllStandardOutput();
+    }
+    ASSERT_TRUE(saida.contains("PRONTO")) << saida.toStdString() << programa.readAllStandardError().toStdString();
+    relogio.restart();
+    ::kill(pid_t(programa.processId()), SIGTERM);
+    const bool terminou = programa.waitForFinished(5000);
+    if (!terminou) {
+        programa.kill();
+        programa.waitForFinished();
+    }
+    saida += programa.readAllStandardOutput();
+    ASSERT_TRUE(terminou) << "still running 5 s after SIGTERM";
+    EXPECT_LT(relogio.elapsed(), 5000);
+    EXPECT_EQ(programa.exitCode(), 0);
+    EXPECT_TRUE(saida.contains("FIM 0")) << saida.toStdString();
 
     qv::db::Connection c(params);
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
