@@ -1,3 +1,4 @@
+#include "qv/config/configini.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -5,12 +6,15 @@
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/messages.h"
 #include "qv/operators/operatorsession.h"
+#include "qv/stock/suppliers/bancofiscal.h"
 #include "qv/stock/suppliers/registro.h"
 #include "qv/stock/suppliers/tform_fornecedor.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -189,6 +193,60 @@ TEST(TForm_fornecedor, RegistryOpensBothPanelsAndExportsToTheCustomerRegister)
     });
     EXPECT_EQ(valor(t.dm.CONEX, "SELECT NOME_TEC FROM TECNICOS").toString(), "JOSÉ");
     EXPECT_EQ(qv::db::toDecimal(valor(t.dm.CONEX, "SELECT COMISSAO_TEC FROM TECNICOS")), *qv::Decimal::parse("7.5"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TForm_fornecedor, FindLocatesTheChosenSupplierAndCtrlF9SetsTheFiscalPath)
+{
+    TestDataModule t;
+    qv::ScriptedMessages msgs(true);
+    for (int c : {3, 4, 5})
+        t.dm.CONEX.exec(QStringLiteral("INSERT INTO FORNECEDOR (AUTCOD_FOR, NOME_FOR) VALUES (%1, 'F%1')").arg(c));
+    t.dm.CDS_FORNE.refresh(t.dm.CONEX);
+    t.dm.CDS_FORNE.first();
+
+    ContextoJanelaFornecedor ctx;
+    QString pergunta;
+    QString resposta;
+    ctx.pesquisar = [](std::function<void(qint64)> localizar) { localizar(4); };
+    ctx.perguntarTexto = [&](const QString &p, QString *r) {
+        pergunta = p;
+        *r = resposta;
+        return true;
+    };
+    TForm_fornecedor w(t.dm, ctx);
+    w.show();
+    QTest::keyClick(&w, Qt::Key_F7);
+    EXPECT_EQ(t.dm.CDS_FORNE.value("AUTCOD_FOR").toInt(), 4);
+    EXPECT_EQ(w.campo("NOME_FOR")->text(), "F4");
+
+    // Ctrl+F9 in the name field: a folder with CONTROLE.FDB in capitals is stored
+    QTemporaryDir pasta;
+    QFile f(pasta.path() + "/CONTROLE.FDB");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    resposta = pasta.path();
+    QTest::keyClick(w.campo("NOME_FOR"), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(pergunta, qv::stock::msgfiscal::PerguntaCaminho);
+    EXPECT_EQ(msgs.last(), qv::stock::msgfiscal::CaminhoGravado);
+    EXPECT_EQ(qv::config::ConfigIni().caminhoBancoFiscal(), pasta.path() + "/CONTROLE.FDB");
+    resposta.clear();
+    QTest::keyClick(w.campo("NOME_FOR"), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(msgs.last(), qv::stock::msgfiscal::ProcessoCancelado);
+
+    // the representatives' e-mail rule on each tab
+    for (int n = 1; n <= 3; ++n) {
+        const QString col = n == 1 ? QStringLiteral("E_MAIL_REPR_FOR") : QStringLiteral("E_MAIL_REPR%1_FOR").arg(n);
+        qv::Messages::clearShown();
+        w.campo(col)->setText("x@y");
+        EXPECT_FALSE(w.sairEmailRepresentante(n)) << n;
+        EXPECT_EQ(msgs.last(), msg::EmailInvalido);
+        w.campo(col)->setText("x@y.com");
+        EXPECT_TRUE(w.sairEmailRepresentante(n)) << n;
+    }
 }
 
 } // namespace
