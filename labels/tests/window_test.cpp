@@ -2,6 +2,7 @@
 // in memory; messages answered by script.
 #include "rotulex/tfprincipal.h"
 
+#include "qv/labelprinter/port.h"
 #include "qv/messages.h"
 #include "qv/settings/inifile.h"
 
@@ -9,14 +10,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace rotulex;
 using qv::etq::RecordingLabelPrinter;
@@ -203,6 +210,45 @@ TEST(Window, PrinterErrorTellsHowManyLabelsWentOut)
     EXPECT_TRUE(msgs.last().contains(QStringLiteral("A conexão com a impressora foi perdida.")));
     EXPECT_TRUE(msgs.last().contains(QStringLiteral("Etiquetas enviadas: 2 de 3."))) << msgs.last().toStdString();
     EXPECT_FALSE(f.printer->isActive());
+}
+
+TEST(Window, AStalledPrinterTimesOutWithTheLabelsSent)
+{
+    // a printer on a pipe that takes the first bytes and then nothing more
+    qv::ScriptedMessages msgs;
+    QTemporaryDir home;
+    qputenv("QUORVEL_HOME", home.path().toUtf8());
+    const QString fifo = home.filePath("impressora");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const qv::etq::PortTimeouts old = qv::etq::portTimeouts();
+    qv::etq::setPortTimeouts({400, 400});
+    TFPrincipal::Setup s;
+    s.products = [](int, int) {
+        std::vector<Product> out;
+        for (int i = 1; i <= 1000; ++i)
+            out.push_back({i, QStringLiteral("PRODUTO %1 COM NOME COMPRIDO").arg(i), 9.9, QStringLiteral("7891000315507"),
+                           QStringLiteral("UN"), 1});
+        return out;
+    };
+    s.settingsFile = home.filePath("Rotulex.ini");
+    s.ports = {fifo};
+    TFPrincipal w(std::move(s));
+    w.RDB_Simples_1->setChecked(true);
+    QElapsedTimer t;
+    t.start();
+    w.bEtqSimples->click();
+    const qint64 ms = t.elapsed();
+    qv::etq::setPortTimeouts(old);
+    ::close(reader);
+    EXPECT_LT(ms, 5000);
+    ASSERT_FALSE(msgs.shown().empty());
+    EXPECT_EQ(msgs.shown().back().icon, qv::MsgIcon::Error);
+    static const QRegularExpression enviadas(QStringLiteral("Etiquetas enviadas: (\\d+) de 1\\.000\\."));
+    const auto m = enviadas.match(msgs.last());
+    ASSERT_TRUE(m.hasMatch()) << msgs.last().toStdString();
+    EXPECT_LT(m.captured(1).toInt(), 1000);
 }
 
 TEST(Window, SettingsFileWithoutSomeKeysLeavesThePrintersCurrentValues)
