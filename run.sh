@@ -7,6 +7,8 @@ root="$(cd "$(dirname "$0")" && pwd)"
 build="${QV_BUILD_DIR:-$root/build}"
 home="${QUORVEL_HOME:-$HOME/Quorvel}"
 export QUORVEL_HOME="$home"
+# a new data home is its owner's only: it holds the database and its password
+[[ -d "$home" ]] || mkdir -p -m 0700 "$home"
 mkdir -p "$home/DADOS"
 if [[ ! -f "$home/DADOS/CONTROLE.FDB" && -x "$build/core/quorvel-criar-banco" ]]; then
   "$build/core/quorvel-criar-banco" "$home/DADOS/CONTROLE.FDB"
