@@ -67,6 +67,13 @@ void navegador(QWidget *pai, QHBoxLayout *linha, ClientDataset &c)
     }
 }
 
+// Enter goes on to the next control once the key has been handled; a field that sends it
+// somewhere else sets its target after that.
+void focoDepois(QWidget *alvo)
+{
+    QTimer::singleShot(0, alvo, [alvo] { alvo->setFocus(); });
+}
+
 QLabel *rotulo(QWidget *pai, const QString &texto)
 {
     return new QLabel(texto, pai);
@@ -356,7 +363,7 @@ void TForm_fornecedor::montarFornecedor()
         pg->addWidget(re, 2, 1, 1, 3);
         PageControl1->addTab(pag, QStringLiteral("Representante %1").arg(n + 1));
         // Enter in a representative's e-mail goes to save
-        connect(re, &QLineEdit::returnPressed, this, [this] { BTN_SALVAR->setFocus(); });
+        connect(re, &QLineEdit::returnPressed, this, [this] { focoDepois(BTN_SALVAR); });
     }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         const char *nomes[] = {"REPRES_FOR", "REPRES2_FOR", "REPRES3_FOR"};
@@ -367,7 +374,7 @@ void TForm_fornecedor::montarFornecedor()
     connect(email, &QLineEdit::returnPressed, this, [this] {
         const char *nomes[] = {"REPRES_FOR", "REPRES2_FOR", "REPRES3_FOR"};
         const int i = qBound(0, PageControl1->currentIndex(), 2);
-        m_edits.value(QString::fromLatin1(nomes[i]))->setFocus();
+        focoDepois(m_edits.value(QString::fromLatin1(nomes[i])));
     });
     v->addWidget(PageControl1);
 
@@ -465,7 +472,7 @@ void TForm_fornecedor::montarTecnicos()
     // digits and a comma only
     comissao->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}(,[0-9]{0,2})?")), comissao));
     comissao->setMaximumWidth(80);
-    connect(comissao, &QLineEdit::returnPressed, this, [this] { Btn_SalvarExec->setFocus(); });
+    connect(comissao, &QLineEdit::returnPressed, this, [this] { focoDepois(Btn_SalvarExec); });
     MEMO_OBS_TEC = new QPlainTextEdit(Panel_executor);
     MEMO_OBS_TEC->setObjectName(QStringLiteral("OBS_TEC"));
     MEMO_OBS_TEC->setMaximumHeight(60);

@@ -237,6 +237,17 @@ TEST(TForm_fornecedor, FindLocatesTheChosenSupplierAndCtrlF9SetsTheFiscalPath)
     QTest::keyClick(w.campo("NOME_FOR"), Qt::Key_F9, Qt::ControlModifier);
     EXPECT_EQ(msgs.last(), qv::stock::msgfiscal::ProcessoCancelado);
 
+    // Enter in the e-mail goes to the representative of the tab showing, from there on
+    QApplication::setActiveWindow(&w);
+    w.PageControl1->setCurrentIndex(1);
+    w.campo("E_MAIL_FOR")->setFocus();
+    QTest::keyClick(w.campo("E_MAIL_FOR"), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.campo("REPRES2_FOR"));
+    QTest::keyClick(w.campo("REPRES2_FOR"), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w.campo("FONE1_REPR2_FOR"));
+
     // the representatives' e-mail rule on each tab
     for (int n = 1; n <= 3; ++n) {
         const QString col = n == 1 ? QStringLiteral("E_MAIL_REPR_FOR") : QStringLiteral("E_MAIL_REPR%1_FOR").arg(n);
