@@ -7,6 +7,8 @@
 #include "qv/db/transaction.h"
 #include "qv/format.h"
 
+#include <optional>
+
 namespace qv::sales {
 
 using qv::datamodule::TDM;
@@ -158,12 +160,15 @@ void PaymentRecords::lancarCrediario()
     const qv::Decimal financiado = cents(m_e.Edit_total - m_e.Edit_vlrent - m_e.Pix_Entrada_Cred);
     if (!conferirCredito(cli, financiado))
         return;
+    std::optional<qv::db::Query> ins;   // prepared once for every row of the plan
     for (const ParcelaPlano &p : m_e.plano) {
         m_falhas.guardar(kMsgFalhaParcelas, true, [&] {
-            qv::db::execute(m_tr, QStringLiteral(
-                "INSERT INTO RECEBER (DATA_LANC_REC, CODVENDA_REC, CODPED_REC, CODCLI_REC, DESCR_REC, FORM_PAG, N_PARC, "
-                "VLR_REC, VENC_REC, MEIO_PAGTO_REC, VENDEDOR_REC, TOTAL_REC, DATAPAG_REC) VALUES (:HOJE, :VENDA, :PED, :CLI, "
-                "'COMPRA DE PRODUTOS', 'A PRAZO', :NPARC, :VLR, :VENC, 'Crediário', :VEND, :TOTAL, :PAG)"),
+            if (!ins)
+                ins.emplace(m_tr, QStringLiteral(
+                    "INSERT INTO RECEBER (DATA_LANC_REC, CODVENDA_REC, CODPED_REC, CODCLI_REC, DESCR_REC, FORM_PAG, N_PARC, "
+                    "VLR_REC, VENC_REC, MEIO_PAGTO_REC, VENDEDOR_REC, TOTAL_REC, DATAPAG_REC) VALUES (:HOJE, :VENDA, :PED, :CLI, "
+                    "'COMPRA DE PRODUTOS', 'A PRAZO', :NPARC, :VLR, :VENC, 'Crediário', :VEND, :TOTAL, :PAG)"));
+            ins->bindAll(
                 {{QStringLiteral("HOJE"), m_ctx.hoje},
                  {QStringLiteral("VENDA"), m_e.NumVenda},
                  {QStringLiteral("PED"), m_e.numeroPedido()},
@@ -174,6 +179,7 @@ void PaymentRecords::lancarCrediario()
                  {QStringLiteral("VEND"), m_e.codigoVendedor()},
                  {QStringLiteral("TOTAL"), cents(p.totalRec).toDouble()},
                  {QStringLiteral("PAG"), p.dataPagamento.isValid() ? QVariant(data) : QVariant()}});
+            ins->execute();
         });
     }
     if (!m_e.SemLimite)

@@ -10,6 +10,7 @@
 #include "qv/sales/model/invoicehandoff.h"
 
 #include <QSet>
+#include <optional>
 
 namespace qv::sales {
 
@@ -293,11 +294,17 @@ void SaleConclusion::transacao(qv::db::Transaction &tr, const Pedido &p, Resulta
 void SaleConclusion::atualizarEstoque(qv::db::Transaction &tr, const Pedido &p, Resultado &r, FalhasConclusao &f)
 {
     const qv::Decimal ind = r.mestre.IND_DESC_VEN;
+    // each statement prepared once for all the lines
+    std::optional<qv::db::Query> estoque, grade, partes;
+    auto baixar = [&](int produto, qv::Decimal q) {
+        if (!estoque)
+            estoque.emplace(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) - :Q WHERE COD_PROD = :C"));
+        estoque->bind(QStringLiteral("Q"), qv::db::toVariant(q));
+        estoque->bind(QStringLiteral("C"), produto);
+        estoque->execute();
+    };
     for (const LinhaVenda &l : r.linhas) {
-        f.guardar(kMsgFalhaEstoque, false, [&] {
-            qv::db::execute(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) - :Q WHERE COD_PROD = :C"),
-                            {{QStringLiteral("Q"), qv::db::toVariant(l.QT_VD)}, {QStringLiteral("C"), l.CODPROD_VD}});
-        });
+        f.guardar(kMsgFalhaEstoque, false, [&] { baixar(l.CODPROD_VD, l.QT_VD); });
         if (p.trocaBalcao) {
             const qv::Decimal vlr = cents(l.VLR_VD - l.VLR_VD * ind / qv::Decimal(100));
             r.produtosTrocados += QStringLiteral("Cód.: ") + QString::number(l.CODPROD_VD) + QLatin1Char(' ') + l.NOMEPROD_VD
@@ -306,22 +313,25 @@ void SaleConclusion::atualizarEstoque(qv::db::Transaction &tr, const Pedido &p, 
         }
         if (l.GRADE_VD != 0) {
             f.guardar(kMsgFalhaGrade, false, [&] {
-                qv::db::execute(tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) - :Q WHERE AUTOCOD_GD = :G"),
-                                {{QStringLiteral("Q"), qv::db::toVariant(l.QT_VD)}, {QStringLiteral("G"), l.GRADE_VD}});
+                if (!grade)
+                    grade.emplace(tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) - :Q WHERE AUTOCOD_GD = :G"));
+                grade->bind(QStringLiteral("Q"), qv::db::toVariant(l.QT_VD));
+                grade->bind(QStringLiteral("G"), l.GRADE_VD);
+                grade->execute();
             });
         }
         if (!l.USA_COMPOS.trimmed().isEmpty()) {
             f.guardar(mensagemFalhaComposicao(l.NOMEPROD_VD), false, [&] {
-                const auto partes = qv::db::selectRows(tr, QStringLiteral(
-                    "SELECT COD_PROD_INC, QT_COMP FROM CONSCOMPOSI(:CODIGOPRODUTO)"),
-                    {{QStringLiteral("CODIGOPRODUTO"), l.CODPROD_VD}});
-                for (const QVariantMap &pt : partes) {
-                    const qv::Decimal q = l.QT_VD * qv::db::toDecimal(pt.value(QStringLiteral("QT_COMP")));
-                    qv::db::execute(tr, QStringLiteral(
-                        "UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) - :Q WHERE COD_PROD = :C"),
-                        {{QStringLiteral("Q"), qv::db::toVariant(q)},
-                         {QStringLiteral("C"), pt.value(QStringLiteral("COD_PROD_INC"))}});
-                }
+                if (!partes)
+                    partes.emplace(tr, QStringLiteral("SELECT COD_PROD_INC, QT_COMP FROM CONSCOMPOSI(:CODIGOPRODUTO)"));
+                partes->bind(QStringLiteral("CODIGOPRODUTO"), l.CODPROD_VD);
+                std::vector<std::pair<int, qv::Decimal>> baixas;
+                while (partes->next())
+                    baixas.emplace_back(partes->value(QStringLiteral("COD_PROD_INC")).toInt(),
+                                        l.QT_VD * qv::db::toDecimal(partes->value(QStringLiteral("QT_COMP"))));
+                partes->close();
+                for (const auto &[produto, q] : baixas)
+                    baixar(produto, q);
             });
         }
     }
@@ -355,15 +365,27 @@ void SaleConclusion::gravarVenda(qv::db::Transaction &tr, const Pedido &p, Resul
 
     const auto partes = partesDesconto(r.linhas, e.PercDesconto, e.ValorDesconto);
     const bool comVendedor = e.temVendedor();
+    // VENDA_DET_INS prepared once for all the lines, its 18 inputs in the procedure's order
+    std::optional<qv::db::Query> det;
     for (size_t i = 0; i < r.linhas.size(); ++i) {
         const LinhaVenda &l = r.linhas[i];
         const qv::Decimal comissao = comissaoLinha(l, partes[i], e, comVendedor);
         f.guardar(kMsgFalhaLinha, false, [&] {
-            TDM::executarProcedimento(tr, TDM::STORE_INC_VENDADET, {
+            if (!det) {
+                QStringList marcas;
+                for (int k = 1; k <= 18; ++k)
+                    marcas << QStringLiteral(":P%1").arg(k);
+                det.emplace(tr, QStringLiteral("EXECUTE PROCEDURE ") + TDM::STORE_INC_VENDADET + QLatin1Char('(')
+                                    + marcas.join(QLatin1Char(',')) + QLatin1Char(')'));
+            }
+            const QVariantList valores{
                 l.AUTOCOD_VD, m.AUTOCOD_VEN, l.CODPROD_VD, qv::db::toVariant(l.QT_VD), dinheiro(l.VLR_VD), dinheiro(l.TOTAL_VD),
                 QStringLiteral("S"), QVariant(), m.DATA_VEN.isValid() ? QVariant(m.DATA_VEN) : QVariant(), agora,
                 partes[i].toDouble(), m.CODVENDOR_VEN, comissao.toDouble(), nuloSeZero(l.GRADE_VD), l.DESCR_GRADE.left(35),
-                l.USA_COMPOS.left(1), l.CODBARRA_VD.left(20), r.lancamentoRotativo});
+                l.USA_COMPOS.left(1), l.CODBARRA_VD.left(20), r.lancamentoRotativo};
+            for (int k = 0; k < valores.size(); ++k)
+                det->bind(QStringLiteral("P%1").arg(k + 1), valores.at(k));
+            det->execute();
         });
     }
 }
