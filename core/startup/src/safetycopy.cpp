@@ -59,10 +59,12 @@ QString gbakPath()
 
 int tempoLimiteCopiaMs()
 {
-    const int minutos = qv::config::ConfigIni().arquivo().readInteger(QStringLiteral("BANCO"),
-                                                                       QStringLiteral("TEMPO_COPIA_SEGURANCA"),
-                                                                       kTempoCopiaPadraoMin);
-    return (minutos > 0 && minutos <= 24 * 60 ? minutos : kTempoCopiaPadraoMin) * 60 * 1000;
+    // minutes, a fraction allowed ("0,5" is half a minute)
+    const double minutos = qv::config::ConfigIni().arquivo().readFloat(QStringLiteral("BANCO"),
+                                                                        QStringLiteral("TEMPO_COPIA_SEGURANCA"),
+                                                                        kTempoCopiaPadraoMin);
+    const double valido = minutos > 0 && minutos <= 24 * 60 ? minutos : kTempoCopiaPadraoMin;
+    return std::max(1000, int(valido * 60 * 1000));
 }
 
 namespace {
@@ -78,6 +80,8 @@ void encerrar(QProcess &p)
 
 QString textoMinutos(qint64 ms)
 {
+    if (ms < 60000)
+        return QStringLiteral("%1 segundos").arg((ms + 999) / 1000);
     const qint64 min = (ms + 59999) / 60000;
     return min == 1 ? QStringLiteral("1 minuto") : QStringLiteral("%1 minutos").arg(min);
 }

@@ -152,8 +152,10 @@ TEST(SafetyCopy, TimeLimitSetting)
     qv::datamodule::TestHome home;
     qv::config::ConfigIni ini;
     EXPECT_EQ(tempoLimiteCopiaMs(), 10 * 60 * 1000);
-    const std::pair<const char *, int> casos[] = {{"2", 2 * 60000}, {"30", 30 * 60000}, {"0", 10 * 60000},
-                                                  {"-5", 10 * 60000}, {"abc", 10 * 60000}, {"", 10 * 60000}};
+    const std::pair<const char *, int> casos[] = {{"2", 2 * 60000},     {"30", 30 * 60000},  {"0", 10 * 60000},
+                                                  {"-5", 10 * 60000},   {"abc", 10 * 60000}, {"", 10 * 60000},
+                                                  {"0,5", 30000},       {"0.25", 15000},     {"0,0001", 1000},
+                                                  {"99999", 10 * 60000}};
     for (const auto &[texto, ms] : casos) {
         ini.arquivo().writeString("BANCO", "TEMPO_COPIA_SEGURANCA", texto);
         EXPECT_EQ(tempoLimiteCopiaMs(), ms) << texto;
@@ -197,7 +199,7 @@ TEST(SafetyCopy, AGbakThatNeverEndsIsStoppedAtTheLimit)
     EXPECT_GE(gasto, 1500);
     EXPECT_LT(gasto, 8000);
     EXPECT_GE(chamadas, 5) << "the window is given time to paint while it waits";
-    EXPECT_TRUE(erro.contains("não terminou em 1 minuto")) << erro.toStdString();
+    EXPECT_TRUE(erro.contains("não terminou em 2 segundos")) << erro.toStdString();
     EXPECT_EQ(conteudo(dest), "antiga");
     EXPECT_EQ(arquivosDaPasta(QFileInfo(dest).absolutePath()), QStringList{"ctrlseg.fdb"});
 }
@@ -220,6 +222,29 @@ TEST(SafetyCopy, TheExitCommandTellsTheOperatorWhenTheCopyFails)
     EXPECT_EQ(conteudo(caminhoCopiaMaquina()), "antiga");
     EXPECT_EQ(conteudo(caminhoCopiaDados()), "antiga dos dados");
     EXPECT_TRUE(t.dm.CONEX.isOpen());
+}
+
+TEST(SafetyCopy, TheExitCommandStopsAGbakThatNeverEndsAndSaysSo)
+{
+    TestDataModule t;
+    QTemporaryDir bin;
+    qputenv("QV_GBAK", gbakSubstituto(bin.path(), "exec sleep 600").toUtf8());
+    qv::config::ConfigIni().arquivo().writeString("BANCO", "TEMPO_COPIA_SEGURANCA", "0,02"); // 1.2 s
+    gravar(caminhoCopiaMaquina(), "antiga");
+    envelhecer(caminhoCopiaMaquina(), 5);
+    qv::ScriptedMessages msgs;
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(copiasDeSeguranca(t.dm));
+    const qint64 gasto = relogio.elapsed();
+    qunsetenv("QV_GBAK");
+    encerrarSubstitutos(bin.path());
+    EXPECT_GE(gasto, 1200);
+    EXPECT_LT(gasto, 8000);
+    ASSERT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(msgs.last().contains("a cópia não terminou em 2 segundos e foi interrompida")) << msgs.last().toStdString();
+    EXPECT_TRUE(msgs.last().endsWith("A cópia anterior foi mantida."));
+    EXPECT_EQ(conteudo(caminhoCopiaMaquina()), "antiga");
 }
 
 // The program that is killed in the next test: a copy through the stand-in gbak.

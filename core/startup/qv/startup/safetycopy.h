@@ -13,7 +13,7 @@
 // program leave the old copy as it was).
 //
 // The wait for gbak is bounded: config.ini [BANCO] TEMPO_COPIA_SEGURANCA, in minutes
-// (10 when missing or not a positive number). While it copies the exit command shows a
+// (a fraction allowed, "0,5"; 10 when missing or not a positive number; at least a second). While it copies the exit command shows a
 // small window saying so (the main window keeps painting); when the copy cannot be made
 // the operator is told and the previous copy stays.
 #include <QDate>
