@@ -90,13 +90,13 @@ void quandoAparecer(std::function<void(W *)> fn)
     });
 }
 
-} // namespace
-
-TEST(Programa, LogsInOpensTheMainWindowAndLeavesWithTheLogClosed)
+// The program's data home with its database, the operator ANA (password "certa", level 1)
+// and the activity log on; the database's parameters (no database on failure).
+qv::db::ConnectionParams programaComAna(const qv::datamodule::TestHome &home)
 {
-    qv::datamodule::TestHome home;
     const qv::db::ConnectionParams params = bancoDoPrograma(home);
-    ASSERT_FALSE(params.database.isEmpty());
+    if (params.database.isEmpty())
+        return params;
     {
         qv::db::Connection c(params);
         qv::datamodule::inserirOperador(c, "ANA", "certa", 1);
@@ -105,14 +105,43 @@ TEST(Programa, LogsInOpensTheMainWindowAndLeavesWithTheLogClosed)
     ini.criarSeAusente();
     ini.arquivo().writeString("EXTRAII", "MON", "1");
     ini.arquivo().writeString("EXTRA", "AVISO_APAGAR", "0");
+    return params;
+}
 
-    qv::ScriptedMessages msgs(false);
-    QString status;
+// Logs ANA in as soon as the login window shows.
+void entrarComoAna()
+{
     quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) {
         f->ComboBox1->setCurrentIndex(f->ComboBox1->findText("ANA"));
         f->MaskEdit2->setText("certa");
         f->IMG_ACESSO->click();
     });
+}
+
+// The run left one activity-log row, with the entry and the exit, closed today.
+void esperarLogFechado(const qv::db::ConnectionParams &params)
+{
+    qv::db::Connection c(params);
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    const auto rows = qv::db::selectRows(tr, "SELECT RASTREIO_MON, DATAOFF_MON FROM MONIT");
+    ASSERT_EQ(rows.size(), 1);
+    const QString log = rows[0]["RASTREIO_MON"].toString();
+    EXPECT_TRUE(log.contains("  ENTROU NO PROGRAMA\r\n")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("  SAIU DO PROGRAMA\r\n")) << log.toStdString();
+    EXPECT_EQ(rows[0]["DATAOFF_MON"].toDate(), QDate::currentDate());
+}
+
+} // namespace
+
+TEST(Programa, LogsInOpensTheMainWindowAndLeavesWithTheLogClosed)
+{
+    qv::datamodule::TestHome home;
+    const qv::db::ConnectionParams params = programaComAna(home);
+    ASSERT_FALSE(params.database.isEmpty());
+
+    qv::ScriptedMessages msgs(false);
+    QString status;
+    entrarComoAna();
     quandoAparecer<qv::mainwindow::TForm1>([&](qv::mainwindow::TForm1 *w) {
         QTimer::singleShot(50, w, [w, &status] {
             for (QLabel *l : w->findChildren<QLabel *>())
@@ -128,14 +157,7 @@ TEST(Programa, LogsInOpensTheMainWindowAndLeavesWithTheLogClosed)
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(status, "Usuário: ANA");
 
-    qv::db::Connection c(params);
-    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-    const auto rows = qv::db::selectRows(tr, "SELECT RASTREIO_MON, DATAOFF_MON FROM MONIT");
-    ASSERT_EQ(rows.size(), 1);
-    const QString log = rows[0]["RASTREIO_MON"].toString();
-    EXPECT_TRUE(log.contains("  ENTROU NO PROGRAMA\r\n")) << log.toStdString();
-    EXPECT_TRUE(log.endsWith("  SAIU DO PROGRAMA\r\n")) << log.toStdString();
-    EXPECT_EQ(rows[0]["DATAOFF_MON"].toDate(), QDate::currentDate());
+    esperarLogFechado(params);
 }
 
 // The program that the next test ends with a signal: logs in and prints PRONTO once the
@@ -145,11 +167,7 @@ TEST(Programa, SignalledChild)
     if (qEnvironmentVariable("QV_TESTE_SINAL").isEmpty())
         GTEST_SKIP() << "run by EndsTheNormalWayOnASignal";
     qv::ScriptedMessages msgs(false);
-    quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) {
-        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText("ANA"));
-        f->MaskEdit2->setText("certa");
-        f->IMG_ACESSO->click();
-    });
+    entrarComoAna();
     quandoAparecer<qv::mainwindow::TForm1>([](qv::mainwindow::TForm1 *) {
         std::fputs("PRONTO\n", stdout);
         std::fflush(stdout);
@@ -163,16 +181,8 @@ TEST(Programa, SignalledChild)
 TEST(Programa, EndsTheNormalWayOnASignal)
 {
     qv::datamodule::TestHome home;
-    const qv::db::ConnectionParams params = bancoDoPrograma(home);
+    const qv::db::ConnectionParams params = programaComAna(home);
     ASSERT_FALSE(params.database.isEmpty());
-    {
-        qv::db::Connection c(params);
-        qv::datamodule::inserirOperador(c, "ANA", "certa", 1);
-    }
-    qv::config::ConfigIni ini;
-    ini.criarSeAusente();
-    ini.arquivo().writeString("EXTRAII", "MON", "1");
-    ini.arquivo().writeString("EXTRA", "AVISO_APAGAR", "0");
 
     QProcess programa;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -202,14 +212,7 @@ TEST(Programa, EndsTheNormalWayOnASignal)
     EXPECT_EQ(programa.exitCode(), 0);
     EXPECT_TRUE(saida.contains("FIM 0")) << saida.toStdString();
 
-    qv::db::Connection c(params);
-    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-    const auto rows = qv::db::selectRows(tr, "SELECT RASTREIO_MON, DATAOFF_MON FROM MONIT");
-    ASSERT_EQ(rows.size(), 1);
-    const QString log = rows[0]["RASTREIO_MON"].toString();
-    EXPECT_TRUE(log.contains("  ENTROU NO PROGRAMA\r\n")) << log.toStdString();
-    EXPECT_TRUE(log.endsWith("  SAIU DO PROGRAMA\r\n")) << log.toStdString();
-    EXPECT_EQ(rows[0]["DATAOFF_MON"].toDate(), QDate::currentDate());
+    esperarLogFechado(params);
 }
 
 #ifdef QV_COM_STOCK
