@@ -281,7 +281,7 @@ TEST(Mostrar, CarregaConfiguracaoEmpresaCartoesEVersao)
     EXPECT_EQ(e.Cartoes[1].nome, QStringLiteral("CARTÃO 1"));
     EXPECT_EQ(e.Cartoes[25].codigo, QStringLiteral("25"));
     EXPECT_EQ(w.LBL_EMPRESA->text(), QStringLiteral("MERCADINHO BOA VISTA"));
-    EXPECT_EQ(w.LBL_CNPJ->text(), QStringLiteral("12345678000195"));
+    EXPECT_EQ(w.LBL_CNPJ->text(), QStringLiteral("12.345.678/0001-95")); // stored bare, shown punctuated
     EXPECT_FALSE(e.Versao.isEmpty());
     EXPECT_EQ(w.StatusBar1[6]->text(), QStringLiteral("Versão ") + e.Versao);
     EXPECT_EQ(w.StatusBar1[3]->text(), QStringLiteral("Usuário: JOÃO"));
