@@ -1,4 +1,5 @@
 // The program as it is wired: start-up, login, the real main window, exit.
+#include "qv/app/janelasdoprograma.h"
 #include "qv/config/configini.h"
 #ifdef QV_COM_CUSTOMERS
 #include "qv/customers/register/tform_cliente.h"
@@ -46,20 +47,7 @@ namespace {
 // The windows of every subsystem, registered as the program's main does.
 void registrarJanelas()
 {
-    static bool feito = false;
-    if (feito)
-        return;
-    feito = true;
-    [[maybe_unused]] auto &registro = qv::mainwindow::RegistroJanelas::global();
-#ifdef QV_COM_STOCK
-    qv::stock::registrarJanelasEstoque(registro);
-#endif
-#ifdef QV_COM_SALES
-    qv::sales::registrarJanelasVendas(registro);
-#endif
-#ifdef QV_COM_CUSTOMERS
-    qv::customers::registrarJanelasClientes(registro);
-#endif
+    qv::app::registrarJanelasDoPrograma();
 }
 
 // A new CONTROLE.FDB in DADOS of the data home, as the program finds it; an empty

@@ -2,6 +2,7 @@
 // as the menu runs it; the window it shows modally is measured (its frame must fit the
 // screen, no caption may be cut) and grabbed to a PNG, then closed. Windows registered by
 // any subsystem are covered as soon as their registration function runs here.
+#include "qv/app/janelasdoprograma.h"
 #include "qv/datamodule/testing.h"
 #include "qv/login/tform_acesso.h"
 #include "qv/mainwindow/comandos.h"
@@ -9,15 +10,6 @@
 #include "qv/mainwindow/tform1.h"
 #include "qv/messages.h"
 #include "qv/operators/operatorsession.h"
-#ifdef QV_COM_CUSTOMERS
-#include "qv/customers/registro.h"
-#endif
-#ifdef QV_COM_SALES
-#include "qv/sales/registro.h"
-#endif
-#ifdef QV_COM_STOCK
-#include "qv/stock/registro.h"
-#endif
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -190,20 +182,6 @@ struct Ambiente
     }
 };
 
-void registrarSubsistemas()
-{
-    [[maybe_unused]] auto &registro = qv::mainwindow::RegistroJanelas::global();
-#ifdef QV_COM_STOCK
-    qv::stock::registrarJanelasEstoque(registro);
-#endif
-#ifdef QV_COM_SALES
-    qv::sales::registrarJanelasVendas(registro);
-#endif
-#ifdef QV_COM_CUSTOMERS
-    qv::customers::registrarJanelasClientes(registro);
-#endif
-}
-
 } // namespace
 
 TEST(Janelas, TelaDeTeste)
@@ -215,7 +193,7 @@ TEST(Janelas, TodasAsRegistradasCabemNaTelaComOsTextosInteiros)
 {
     Ambiente a;
     qv::ScriptedMessages mensagens(false);
-    registrarSubsistemas();
+    qv::app::registrarJanelasDoPrograma();
     qv::mainwindow::TForm1 principal(a.t.dm, a.sessao); // also registers the core's windows
     principal.showMaximized();
     QApplication::processEvents();
