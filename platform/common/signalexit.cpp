@@ -5,6 +5,11 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -47,6 +52,21 @@ bool ours(int sig)
     return ::sigaction(sig, nullptr, &sa) == 0 && !(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == onSignal;
 }
 
+// A program that has not ended some seconds after the signal (a window that keeps
+// opening others, a call that does not come back) is ended there and then.
+void startLastResort(int sig)
+{
+    static std::once_flag once;
+    std::call_once(once, [sig] {
+        std::thread([sig] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(SignalExit::kLastResortMs));
+            std::fprintf(stderr, "Encerrado %d s depois do sinal %d sem terminar normalmente.\n",
+                         SignalExit::kLastResortMs / 1000, sig);
+            std::_Exit(128 + sig);
+        }).detach();
+    });
+}
+
 } // namespace
 
 void SignalExit::install(std::function<void(int)> end)
@@ -67,9 +87,11 @@ void SignalExit::install(std::function<void(int)> end)
         char buf[16];
         ssize_t n;
         while ((n = ::read(g_fds[1], buf, sizeof buf)) > 0)
-            for (ssize_t i = 0; i < n; ++i)
+            for (ssize_t i = 0; i < n; ++i) {
+                startLastResort(int(buf[i]));
                 if (g_end && *g_end)
                     (*g_end)(int(buf[i]));
+            }
     });
     for (int sig : kSignals)
         installHandler(sig);
@@ -100,9 +122,11 @@ void SignalExit::closeAllWindowsAndQuit()
 {
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
         if (QWidget *modal = QApplication::activeModalWidget()) {
-            // a dialog's own loop returns first; the rest follows on the next turn
+            // a dialog's own loop returns first; the rest follows on the next turn. done()
+            // rather than reject(): a window that refuses to close (or asks first) does
+            // not hold the program, as when the session ends
             if (auto *d = qobject_cast<QDialog *>(modal))
-                d->reject();
+                d->done(QDialog::Rejected);
             else
                 modal->close();
             QTimer::singleShot(10, QCoreApplication::instance(), &SignalExit::closeAllWindowsAndQuit);

@@ -5,6 +5,7 @@
 #include "qv/db/transaction.h"
 #include "qv/login/tform_acesso.h"
 #include "qv/messages.h"
+#include "qv/operators/tform_operador.h"
 #include "qv/schema/testdatabase.h"
 #include "qv/startup/mainprogram.h"
 
@@ -177,6 +178,10 @@ TEST(Startup, SignalledChild)
     };
     if (modo == "login") {
         quandoAparecer<qv::login::TForm_acesso>([pronto](qv::login::TForm_acesso *) { pronto(); });
+    } else if (modo == "cadastro") {
+        // a new database: the operators register, which refuses to close without an
+        // administrator
+        quandoAparecer<qv::operators::TForm_operador>([pronto](qv::operators::TForm_operador *) { pronto(); });
     } else {
         quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) { digitar(f, "ANA", "certa"); });
         quandoAparecer<QMainWindow>([pronto](QMainWindow *) { pronto(); });
@@ -192,9 +197,10 @@ TEST(Startup, SignalsEndTheProgramTheNormalWay)
         int sinal;
         const char *modo;
     };
-    for (const Caso c : {Caso{SIGTERM, "janela"}, Caso{SIGINT, "janela"}, Caso{SIGHUP, "janela"}, Caso{SIGTERM, "login"}}) {
+    for (const Caso c : {Caso{SIGTERM, "janela"}, Caso{SIGINT, "janela"}, Caso{SIGHUP, "janela"}, Caso{SIGTERM, "login"},
+                         Caso{SIGTERM, "cadastro"}}) {
         SCOPED_TRACE(std::string(strsignal(c.sinal)) + " " + c.modo);
-        Instalacao inst;
+        Instalacao inst(QByteArray(c.modo) != "cadastro");
         QProcess filho;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUORVEL_HOME", inst.home.path());
@@ -226,7 +232,7 @@ TEST(Startup, SignalsEndTheProgramTheNormalWay)
         EXPECT_TRUE(saida.contains("FIM 0")) << saida.toStdString();
 
         const auto rows = inst.monit();
-        if (QByteArray(c.modo) == "login") {
+        if (QByteArray(c.modo) != "janela") {
             EXPECT_TRUE(rows.isEmpty());
             continue;
         }

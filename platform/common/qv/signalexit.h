@@ -17,6 +17,9 @@ namespace qv {
 class SignalExit
 {
 public:
+    // A program still running this long after the first signal is ended at once.
+    static constexpr int kLastResortMs = 8000;
+
     // Installs the handlers (once; a second call only replaces `end`). `end` runs in the
     // thread of the caller's event loop, once per signal received. Needs a
     // QCoreApplication.
@@ -27,9 +30,10 @@ public:
     static bool installed();
     // The last signal received (0 when none).
     static int lastSignal();
-    // The usual `end` of a program with windows: rejects the modal dialogs and message
-    // boxes one after the other, then closes every window (as the window's own close
-    // does) and quits the event loop.
+    // The usual `end` of a program with windows: ends the modal dialogs and message
+    // boxes one after the other (without their refusals), then closes every window (as
+    // the window's own close does, so the main window logs off and lets go of the
+    // database) and quits the event loop.
     static void closeAllWindowsAndQuit();
 };
 
