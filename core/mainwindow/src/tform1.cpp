@@ -1205,6 +1205,19 @@ void TForm1::aplicarImagemFundo(const QString &arquivo, bool esticar)
 
 // ---- registrations, hand-over ----------------------------------------------------------------
 
+qv::configwindow::ContextoConfiguracao contextoConfiguracao(EstadoForm1 &e)
+{
+    qv::configwindow::ContextoConfiguracao ctx;
+    ctx.cfg = &e.cfg;
+    ctx.ImpPadrao = &e.ImpPadrao;
+    ctx.ImpComprovante = &e.ImpComprovante;
+    ctx.ImpCarne = &e.ImpCarne;
+    ctx.ImpRelatorio = &e.ImpRelatorio;
+    ctx.ImpPdf = &e.ImpPdf;
+    ctx.codOperador = e.operador.CodOperador;
+    return ctx;
+}
+
 void registrarJanelasDoNucleo(RegistroJanelas &r)
 {
     if (!r.contem(QStringLiteral("TForm_operador"))) {
@@ -1219,14 +1232,7 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
             EstadoForm1 &e = c.estado;
             qv::datamodule::TDM &dm = c.dm;
             auto *form1 = qobject_cast<TForm1 *>(c.pai);
-            qv::configwindow::ContextoConfiguracao ctx;
-            ctx.cfg = &e.cfg;
-            ctx.ImpPadrao = &e.ImpPadrao;
-            ctx.ImpComprovante = &e.ImpComprovante;
-            ctx.ImpCarne = &e.ImpCarne;
-            ctx.ImpRelatorio = &e.ImpRelatorio;
-            ctx.ImpPdf = &e.ImpPdf;
-            ctx.codOperador = e.operador.CodOperador;
+            qv::configwindow::ContextoConfiguracao ctx = contextoConfiguracao(e);
             ctx.gravarMonit = [&dm, &e](const QString &t) { dm.GravarMonit(t, e.operador.CodOperador); };
             ctx.apontarMonitora = [&dm, &e] { dm.apontarMonitora(e.operador.CodOperador); };
             ctx.moduloFiscalVisivel = [form1](bool v) {

@@ -569,16 +569,8 @@ TEST(Impressoras, DefinidasNaMesmaExecucaoValemNaProximaImpressao)
     EXPECT_EQ(w.estado().NomeImpRelatorio, QStringLiteral("Laser"));
 
     // what "Salvar" of "Definir Impressoras" does, on the main window's state
-    EstadoForm1 &e = w.estado();
-    qv::configwindow::ContextoConfiguracao ctx;
-    ctx.cfg = &e.cfg;
-    ctx.ImpPadrao = &e.ImpPadrao;
-    ctx.ImpComprovante = &e.ImpComprovante;
-    ctx.ImpCarne = &e.ImpCarne;
-    ctx.ImpRelatorio = &e.ImpRelatorio;
-    ctx.ImpPdf = &e.ImpPdf;
     qv::config::ConfigIni ini;
-    qv::configwindow::ConfiguracaoSistema(ini, ctx).salvarImpressoras(
+    qv::configwindow::ConfiguracaoSistema(ini, contextoConfiguracao(w.estado())).salvarImpressoras(
         {QStringLiteral("Termica"), QStringLiteral("Termica"), QStringLiteral("Jato"), QString()},
         qv::printing::printerNames(), &w);
 

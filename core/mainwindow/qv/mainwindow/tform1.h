@@ -27,6 +27,7 @@ namespace qv::datamodule { class TDM; }
 namespace qv::db { class DatasetTableModel; }
 namespace qv::report { class Report; }
 namespace qv::search { class TForm_pesquisa; }
+namespace qv::configwindow { struct ContextoConfiguracao; }
 
 namespace qv::mainwindow {
 
@@ -193,6 +194,10 @@ private:
 // The general search window of the main window alive now (null before the main window
 // exists and after it is gone), for windows that have no handle on the main window.
 qv::search::TForm_pesquisa *pesquisaGeral();
+
+// What the configuration window reads and writes of the main window's state: the
+// settings and the printer positions (the opener adds the log and the window's hooks).
+qv::configwindow::ContextoConfiguracao contextoConfiguracao(EstadoForm1 &e);
 
 // The windows of the application core that exist now, in `r` (the operators register).
 void registrarJanelasDoNucleo(RegistroJanelas &r);
