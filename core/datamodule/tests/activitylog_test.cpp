@@ -161,16 +161,29 @@ TEST(ActivityLog, FourProcessesOnOneRowLoseNoLine)
     }
 }
 
+// Operator 5 logged in; another workstation holds the row of the log (a transaction that
+// changed it and neither commits nor rolls back) until release().
+struct RowHeldElsewhere
+{
+    TestDataModule t{1};
+    qv::db::Connection other;
+    std::unique_ptr<qv::db::Transaction> holding;
+    RowHeldElsewhere()
+    {
+        t.dm.apontarMonitora(5);
+        t.dm.GravarMonit("ENTROU NO PROGRAMA", 5);
+        other = t.db.openConnection();
+        holding = std::make_unique<qv::db::Transaction>(other);
+        qv::db::execute(*holding, "UPDATE MONIT SET DATALOG_MON = DATALOG_MON WHERE CODUSU_MON = 5");
+    }
+    void release() { holding->rollback(); }
+};
+
 TEST(ActivityLog, ALineThatCannotBeWrittenWaitsForTheNextOne)
 {
-    TestDataModule t(1);
-    t.dm.apontarMonitora(5);
-    t.dm.GravarMonit("ENTROU NO PROGRAMA", 5);
+    RowHeldElsewhere r;
+    TestDataModule &t = r.t;
     {
-        // another workstation holds the row for longer than the retry time
-        qv::db::Connection other = t.db.openConnection();
-        qv::db::Transaction holding(other);
-        qv::db::execute(holding, "UPDATE MONIT SET DATALOG_MON = DATALOG_MON WHERE CODUSU_MON = 5");
         // the data module keeps the line instead of dropping it, after its time bound
         t.dm.setTempoMonitMs(300);
         qv::ScriptedMessages msgs;
@@ -180,7 +193,7 @@ TEST(ActivityLog, ALineThatCannotBeWrittenWaitsForTheNextOne)
         EXPECT_GE(clock.elapsed(), 200);
         EXPECT_LT(clock.elapsed(), 3000);
         EXPECT_TRUE(msgs.texts().isEmpty());
-        holding.rollback();
+        r.release();
     }
     EXPECT_EQ(t.dm.linhasMonitPendentes(), 1);
     t.dm.GravarMonit("EXCLUIU A VENDA 11", 5);
@@ -192,12 +205,8 @@ TEST(ActivityLog, ALineThatCannotBeWrittenWaitsForTheNextOne)
 
 TEST(ActivityLog, AnEngineWaitIsCutAtTheBound)
 {
-    TestDataModule t(1);
-    t.dm.apontarMonitora(5);
-    t.dm.GravarMonit("ENTROU NO PROGRAMA", 5);
-    qv::db::Connection other = t.db.openConnection();
-    qv::db::Transaction holding(other);
-    qv::db::execute(holding, "UPDATE MONIT SET DATALOG_MON = DATALOG_MON WHERE CODUSU_MON = 5");
+    RowHeldElsewhere r;
+    TestDataModule &t = r.t;
     // an attachment that would wait for ever on the held row
     qv::db::ConnectionParams p = t.db.params();
     p.lockTimeoutSeconds = -1;
@@ -210,7 +219,7 @@ TEST(ActivityLog, AnEngineWaitIsCutAtTheBound)
     clock.start();
     EXPECT_THROW(appendActivity(patient, w, 200), qv::db::DbError);
     EXPECT_LT(clock.elapsed(), 6000);
-    holding.rollback();
+    r.release();
     // the attachment is usable again
     w.text = "DEPOIS";
     appendActivity(patient, w, 2000);
