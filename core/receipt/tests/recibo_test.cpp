@@ -174,6 +174,9 @@ TEST_F(ReceiptTest, PanelBehaviour)
     // Caller fills the value: words at once; the registry gets its defaults.
     p.setValor(qv::Decimal(17));
     w.show();
+    // the payer's box takes its 62 characters, the complement its 40
+    EXPECT_GE(p.CAMPO2->width(), 62 * p.CAMPO2->fontMetrics().averageCharWidth());
+    EXPECT_GE(p.CAMPO3->width(), 40 * p.CAMPO3->fontMetrics().averageCharWidth());
     EXPECT_EQ(p.Memo2->toPlainText(), QStringLiteral("O valor de dezessete reais"));
     auto key = qv::Registry::machine(QStringLiteral("SOFTWARE\\kalvo\\padroes"));
     EXPECT_EQ(key.readInteger(QStringLiteral("REC_BOB"), -1), 0);
