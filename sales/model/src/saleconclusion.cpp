@@ -91,9 +91,15 @@ SaleConclusion::Resultado SaleConclusion::executar(const Pedido &p)
     if (ehProdutos(p.tipoVenda)) {
         try {
             qv::db::runInTransaction(m_conexao, [&](qv::db::Transaction &tr) {
-                for (LinhaVenda &l : r.linhas)
-                    if (l.AUTOCOD_VD == 0)
-                        l.AUTOCOD_VD = TDM::novoId(tr, QStringLiteral("SP_GEN_VENDASDETALHE_ID"));
+                std::optional<qv::db::Query> chave;   // SP_GEN_VENDASDETALHE_ID, prepared once
+                for (LinhaVenda &l : r.linhas) {
+                    if (l.AUTOCOD_VD != 0)
+                        continue;
+                    if (!chave)
+                        chave.emplace(tr, QStringLiteral("EXECUTE PROCEDURE SP_GEN_VENDASDETALHE_ID"));
+                    chave->execute();
+                    l.AUTOCOD_VD = chave->value(QStringLiteral("ID")).toLongLong();
+                }
             });
         } catch (const qv::db::DbError &e) {
             r.mensagens << kMsgFalhaCodigoDetalhe + e.message();
