@@ -10,6 +10,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QCursor>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -348,6 +349,11 @@ void TDM::GravarMonit(const QString &texto, int codOperador)
     w.text = texto;
     w.closeRow = (Tag == 1);
     m_monitPendentes.push_back(w);
+    gravarMonitPendentes();
+}
+
+bool TDM::gravarMonitPendentes()
+{
     // the log never stops the caller's operation; what fails stays for the next write
     while (!m_monitPendentes.empty()) {
         const ActivityWrite &next = m_monitPendentes.front();
@@ -376,13 +382,41 @@ void TDM::GravarMonit(const QString &texto, int codOperador)
                                         .arg(next.text)
                                         .arg(next.operatorCode)
                                         .arg(motivo);
-            // a log that keeps failing does not grow without end
+            // a log that keeps failing does not grow without end in memory
             if (m_monitPendentes.size() > 1000)
-                m_monitPendentes.erase(m_monitPendentes.begin());
-            return;
+                guardarMonitEmArquivo();
+            return false;
         }
         m_monitPendentes.erase(m_monitPendentes.begin());
     }
+    return true;
+}
+
+QString TDM::arquivoMonitNaoGravado() { return qv::dataPath(QStringLiteral("monit_nao_gravado.txt")); }
+
+void TDM::guardarMonitEmArquivo()
+{
+    if (m_monitPendentes.empty())
+        return;
+    QFile f(arquivoMonitNaoGravado());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        qWarning().noquote() << QStringLiteral("Registro de atividades: %1 linha(s) perdida(s): %2")
+                                    .arg(m_monitPendentes.size())
+                                    .arg(f.errorString());
+        return;
+    }
+    QByteArray bytes;
+    for (const ActivityWrite &w : m_monitPendentes)
+        bytes += (w.today.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(';') + QString::number(w.operatorCode)
+                  + QLatin1Char(';') + activityLine(w.now, w.text))
+                     .toUtf8();
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        qWarning().noquote() << QStringLiteral("Registro de atividades: %1 linha(s) perdida(s): %2")
+                                    .arg(m_monitPendentes.size())
+                                    .arg(f.errorString());
+        return;
+    }
+    m_monitPendentes.clear();
 }
 
 QString TDM::fotoProdutoAtual() const
@@ -398,6 +432,8 @@ QString TDM::fotoProdutoAtual() const
 
 void TDM::liberarConexao()
 {
+    // lines the database never took go to a file of the data home, not into oblivion
+    guardarMonitEmArquivo();
     m_conexMonit.close();
     CONEX_TF.close();
     CONEX.close();

@@ -203,6 +203,25 @@ TEST(ActivityLog, ALineThatCannotBeWrittenWaitsForTheNextOne)
     EXPECT_TRUE(text.endsWith("  EXCLUIU A VENDA 11\r\n")) << text.toStdString();
 }
 
+TEST(ActivityLog, LinesStillWaitingAtTheCloseGoToAFile)
+{
+    RowHeldElsewhere r;
+    r.t.dm.setTempoMonitMs(100);
+    r.t.dm.Tag = 1;
+    r.t.dm.GravarMonit("SAIU DO PROGRAMA", 5);
+    EXPECT_EQ(r.t.dm.linhasMonitPendentes(), 1);
+    r.t.dm.liberarConexao();
+    r.release();
+    EXPECT_EQ(r.t.dm.linhasMonitPendentes(), 0);
+    QFile f(TDM::arquivoMonitNaoGravado());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4};5;ÀS \\d\\d:\\d\\d:\\d\\d  SAIU DO PROGRAMA\r\n$")
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+}
+
 TEST(ActivityLog, AnEngineWaitIsCutAtTheBound)
 {
     RowHeldElsewhere r;

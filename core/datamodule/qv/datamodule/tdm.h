@@ -137,10 +137,13 @@ public:
     // Never raises and never stops the caller (callers test TForm1.CfgMon themselves).
     // A line that cannot be written (another workstation holding the row past the retry
     // time, a lost connection) is not dropped: it is reported on the program's error
-    // output and kept, with its own time, to go in before the next line.
+    // output and kept, with its own time, to go in before the next line. Lines still
+    // waiting when the connection is released (or more than 1,000 of them) are appended
+    // to arquivoMonitNaoGravado() as "dd/mm/aaaa;operador;ÀS hh:mm:ss  texto".
     void GravarMonit(const QString &texto, int codOperador);
     // Lines waiting to be written after a failure.
     int linhasMonitPendentes() const { return int(m_monitPendentes.size()); }
+    static QString arquivoMonitNaoGravado(); // qv::dataPath("monit_nao_gravado.txt")
     // How long one line keeps trying while other workstations write the row.
     void setTempoMonitMs(int ms) { m_tempoMonitMs = ms; }
 
@@ -178,6 +181,8 @@ signals:
     void fotoProduto(const QString &arquivo);
 
 private:
+    bool gravarMonitPendentes();
+    void guardarMonitEmArquivo();
     void montarDatasets();
     void configurarChaves();
     DatabaseLocation m_location;
