@@ -17,8 +17,10 @@ namespace qv {
 class SignalExit
 {
 public:
-    // A program still running this long after the first signal is ended at once.
-    static constexpr int kLastResortMs = 8000;
+    // A program still running this long after the first signal is ended at once (longer
+    // than the activity log may take to write the exit line when another workstation
+    // holds the row).
+    static constexpr int kLastResortMs = 15000;
 
     // Installs the handlers (once; a second call only replaces `end`). `end` runs in the
     // thread of the caller's event loop, once per signal received. Needs a
