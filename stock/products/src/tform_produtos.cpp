@@ -831,6 +831,8 @@ void TForm_produtos::carregarCampos()
         if (l->e->text() != t)
             l->e->setText(t);
     }
+    // a stored product keeps its code: sales, purchases and stock rows refer to it
+    E_CODIGO->setReadOnly(cds.state() != DatasetState::Insert);
     CMB_UNIDADE->setCurrentIndex(CMB_UNIDADE->findText(val(QStringLiteral("UND_PROD")).toString()));
     CHK_ATIVO->setChecked(val(QStringLiteral("USAR_PROD")).toString() == QLatin1String("S"));
     DBCheck_SemNF->setChecked(val(QStringLiteral("SNTF")).toString() == QLatin1String("S"));

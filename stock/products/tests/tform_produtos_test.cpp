@@ -90,6 +90,13 @@ TEST(TForm_produtos, AbreNoPrimeiroProdutoComOsBotoesDeNavegacao)
     EXPECT_FALSE(j.w->BTN_SALVAR->isEnabled());
     EXPECT_EQ(j.w->PageControl1->currentIndex(), 0);
     EXPECT_FALSE(j.w->E_VENC->isVisibleTo(j.w.get())); // expiry hidden unless the setting is on
+    EXPECT_TRUE(j.w->E_CODIGO->isReadOnly());             // a stored product keeps its code
+    j.estado.cfg.CfgUsarVenc = 1;
+    j.w->abrir();
+    EXPECT_TRUE(j.w->E_VENC->isVisibleTo(j.w.get()));
+    j.w->btn_novoClick();
+    EXPECT_FALSE(j.w->E_CODIGO->isReadOnly());
+    j.w->btn_cancelarClick();
     // the window fits a 1366 x 768 screen
     EXPECT_LE(j.w->width(), 1366);
     EXPECT_LE(j.w->height(), 740);
