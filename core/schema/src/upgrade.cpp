@@ -28,7 +28,9 @@ struct Acao
         Indice,         // CREATE INDEX with the source's text when the index is missing
         CorpoAtual,     // CREATE OR ALTER PROCEDURE with the source's text, only when the
                         // stored body differs from it (databases made by earlier builds)
-        NovoGatilho     // CREATE TRIGGER with the source's text when the trigger is missing
+        NovoGatilho,    // CREATE TRIGGER with the source's text when the trigger is missing
+        TipoDoParametro // CREATE OR ALTER PROCEDURE with the source's text when the stored
+                        // type of the parameter `detalhe` is not the source's
     };
     Tipo tipo;
     QString nome;     // table, procedure, sequence, trigger, or the permission column
@@ -52,6 +54,10 @@ Acao corpoAtual(const char *nome) { return {Acao::CorpoAtual, QString::fromLatin
 Acao tabela(const char *nome) { return {Acao::Tabela, QString::fromLatin1(nome), {}}; }
 Acao sequencia(const char *nome) { return {Acao::Sequencia, QString::fromLatin1(nome), {}}; }
 Acao gatilho(const char *nome) { return {Acao::NovoGatilho, QString::fromLatin1(nome), {}}; }
+Acao tipoDoParametro(const char *proc, const char *param)
+{
+    return {Acao::TipoDoParametro, QString::fromLatin1(proc), QString::fromLatin1(param)};
+}
 
 QList<Acao> novaTabela(const char *tabela, const char *pk, const char *gerador, const char *gatilho)
 {
@@ -124,7 +130,11 @@ const QList<Acao> &ajustesDeLargura()
 {
     static const QList<Acao> list = {coluna("OPERADOR", "SENHA"), coluna("COMPRAS", "NOMFOR_COM"),
                                      coluna("PEDIDO_M", "NOMEFOR_PEDM"), coluna("PAGAR", "CATEGORIA_PAG"),
-                                     coluna("VENDAS", "FINANCEIRA"), coluna("REG_EMAIL", "SENHA_ID")};
+                                     coluna("VENDAS", "FINANCEIRA"), coluna("REG_EMAIL", "SENHA_ID"),
+                                     // bought quantities of weighed goods keep their fractions
+                                     coluna("CTRL_VENCPROD", "QTCOMPRADA_CV"),
+                                     // the stock count keeps the operator's whole name
+                                     coluna("PRODUTOS", "CONT_POR_EXC")};
     return list;
 }
 
@@ -147,7 +157,14 @@ const QList<Acao> &ajustesPosteriores()
                                      indice("CLIENTES_ESTADO_CI"), indice("CLIENTES_CPFCNPJ_CI"),
                                      indice("FORNECEDOR_FAN"), indice("FORNECEDOR_END_CI"),
                                      indice("FORNECEDOR_BAIRRO_CI"), indice("FORNECEDOR_CIDADE_CI"),
-                                     indice("FORNECEDOR_UF_CI"), indice("FORNECEDOR_CNPJ_CI")};
+                                     indice("FORNECEDOR_UF_CI"), indice("FORNECEDOR_CNPJ_CI"),
+                                     // the customer register's inactive list
+                                     indice("CLIENTES_ATIVO"),
+                                     // the product picker's searches, each on its own index
+                                     corpoAtual("CONSPROD_NOME"), corpoAtual("CONSPROD_REF"),
+                                     corpoAtual("CONSPROD_FOR"), corpoAtual("CONSPROD_CLAS"),
+                                     corpoAtual("CONSPROD_SUBCLAS"),
+                                     tipoDoParametro("CTRL_VENCPROD_INS", "QTCOMPRADA_CV")};
     return list;
 }
 
@@ -178,6 +195,20 @@ QString somenteTipo(const QString &definicao)
     return QString(definicao).remove(re);
 }
 
+// RDB$FIELD_TYPE of a plain numeric or date type of a definition; 0 for the others (text,
+// NUMERIC/DECIMAL, BLOB), which are left to the length rule.
+int codigoDoTipo(const QString &definicao)
+{
+    static const QList<std::pair<QString, int>> tipos = {
+        {QStringLiteral("SMALLINT"), 7}, {QStringLiteral("INTEGER"), 8}, {QStringLiteral("BIGINT"), 16},
+        {QStringLiteral("FLOAT"), 10}, {QStringLiteral("DOUBLE PRECISION"), 27}, {QStringLiteral("DATE"), 12}};
+    const QString t = somenteTipo(definicao).trimmed().toUpper();
+    for (const auto &[nome, codigo] : tipos)
+        if (t == nome)
+            return codigo;
+    return 0;
+}
+
 bool existe(qv::db::Transaction &tr, const QString &sql, const QVariantMap &params)
 {
     return !qv::db::selectRows(tr, sql, params).isEmpty();
@@ -192,7 +223,8 @@ void garantirColuna(qv::db::Connection &c, const QString &tabela, const QString 
     qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
         const auto atual = qv::db::selectRow(
             tr,
-            QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH AS COMPRIMENTO FROM RDB$RELATION_FIELDS RF "
+            QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH AS COMPRIMENTO, F.RDB$FIELD_TYPE AS TIPO, "
+                           "F.RDB$FIELD_SCALE AS ESCALA FROM RDB$RELATION_FIELDS RF "
                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                            "WHERE RF.RDB$RELATION_NAME = :TABELA AND RF.RDB$FIELD_NAME = :COLUNA"),
             {{QStringLiteral("TABELA"), tabela}, {QStringLiteral("COLUNA"), col}});
@@ -203,7 +235,12 @@ void garantirColuna(qv::db::Connection &c, const QString &tabela, const QString 
         }
         const int alvo = comprimento(definicao);
         const int tem = atual->value(QStringLiteral("COMPRIMENTO")).toInt();
-        if (alvo > 0 && tem > 0 && tem < alvo)
+        // a whole-number column the source now has as floating point (never the reverse)
+        const int tipoAlvo = codigoDoTipo(definicao);
+        const int tipo = atual->value(QStringLiteral("TIPO")).toInt();
+        const bool inteiro = (tipo == 7 || tipo == 8 || tipo == 16) && atual->value(QStringLiteral("ESCALA")).toInt() == 0;
+        const bool paraFracao = inteiro && (tipoAlvo == 10 || tipoAlvo == 27);
+        if ((alvo > 0 && tem > 0 && tem < alvo) || paraFracao)
             qv::db::execute(tr, QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE %3").arg(tabela, col, somenteTipo(definicao)));
     });
 }
@@ -279,6 +316,26 @@ void executar(qv::db::Connection &c, const Acao &a, const QString &versao)
             igual = atual && atual->value(QStringLiteral("FONTE")).toString().simplified() == corpo;
         });
         if (!igual)
+            c.exec(texto);
+        return;
+    }
+    case Acao::TipoDoParametro: {
+        const QString texto = criarOuAlterar(QStringLiteral("CREATE PROCEDURE ") + a.nome, versao);
+        const QRegularExpression re(QStringLiteral("[(,\\s]%1\\s+([A-Z]+(?:\\s+PRECISION)?)")
+                                        .arg(QRegularExpression::escape(a.detalhe)),
+                                    QRegularExpression::CaseInsensitiveOption);
+        const int alvo = codigoDoTipo(re.match(texto).captured(1));
+        int tem = 0;
+        qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
+            tem = qv::db::selectValue(
+                      tr,
+                      QStringLiteral("SELECT F.RDB$FIELD_TYPE FROM RDB$PROCEDURE_PARAMETERS P "
+                                     "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE "
+                                     "WHERE P.RDB$PROCEDURE_NAME = :NOME AND P.RDB$PARAMETER_NAME = :PARAM"),
+                      {{QStringLiteral("NOME"), a.nome}, {QStringLiteral("PARAM"), a.detalhe}})
+                      .toInt();
+        });
+        if (alvo != 0 && tem != 0 && tem != alvo)
             c.exec(texto);
         return;
     }

@@ -80,6 +80,8 @@ TEST(NewDatabase, EveryColumnOfTheDataModelWithItsType)
         {QStringLiteral("VENDAS.FINANCEIRA"), QStringLiteral("VARCHAR(60)")},
         // the e-mail account's password, stored protected
         {QStringLiteral("REG_EMAIL.SENHA_ID"), QStringLiteral("VARCHAR(255)")},
+        // bought quantities of weighed goods keep their fractions
+        {QStringLiteral("CTRL_VENCPROD.QTCOMPRADA_CV"), QStringLiteral("DOUBLE PRECISION")},
     };
     QFile f(fixture(QStringLiteral("columns.tsv")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << f.fileName().toStdString();
