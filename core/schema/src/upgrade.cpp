@@ -132,9 +132,7 @@ const QList<Acao> &ajustesDeLargura()
                                      coluna("PEDIDO_M", "NOMEFOR_PEDM"), coluna("PAGAR", "CATEGORIA_PAG"),
                                      coluna("VENDAS", "FINANCEIRA"), coluna("REG_EMAIL", "SENHA_ID"),
                                      // bought quantities of weighed goods keep their fractions
-                                     coluna("CTRL_VENCPROD", "QTCOMPRADA_CV"),
-                                     // the stock count keeps the operator's whole name
-                                     coluna("PRODUTOS", "CONT_POR_EXC")};
+                                     coluna("CTRL_VENCPROD", "QTCOMPRADA_CV")};
     return list;
 }
 
@@ -158,12 +156,6 @@ const QList<Acao> &ajustesPosteriores()
                                      indice("FORNECEDOR_FAN"), indice("FORNECEDOR_END_CI"),
                                      indice("FORNECEDOR_BAIRRO_CI"), indice("FORNECEDOR_CIDADE_CI"),
                                      indice("FORNECEDOR_UF_CI"), indice("FORNECEDOR_CNPJ_CI"),
-                                     // the customer register's inactive list
-                                     indice("CLIENTES_ATIVO"),
-                                     // the product picker's searches, each on its own index
-                                     corpoAtual("CONSPROD_NOME"), corpoAtual("CONSPROD_REF"),
-                                     corpoAtual("CONSPROD_FOR"), corpoAtual("CONSPROD_CLAS"),
-                                     corpoAtual("CONSPROD_SUBCLAS"),
                                      tipoDoParametro("CTRL_VENCPROD_INS", "QTCOMPRADA_CV")};
     return list;
 }
