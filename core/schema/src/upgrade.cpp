@@ -156,6 +156,8 @@ const QList<Acao> &ajustesPosteriores()
                                      indice("FORNECEDOR_FAN"), indice("FORNECEDOR_END_CI"),
                                      indice("FORNECEDOR_BAIRRO_CI"), indice("FORNECEDOR_CIDADE_CI"),
                                      indice("FORNECEDOR_UF_CI"), indice("FORNECEDOR_CNPJ_CI"),
+                                     // the customer register's inactive list
+                                     indice("CLIENTES_ATIVO"),
                                      tipoDoParametro("CTRL_VENCPROD_INS", "QTCOMPRADA_CV")};
     return list;
 }

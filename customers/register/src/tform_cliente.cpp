@@ -8,6 +8,8 @@
 #include "qv/customers/register/fieldbinding.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
 #include "qv/db/tablemodel.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/maiusculas.h"
@@ -386,6 +388,10 @@ void TForm_cliente::montarInativos()
     m_modeloInativos->addColumn(QStringLiteral("CIDADE_CLI"), QStringLiteral("CIDADE"), {}, false);
     m_modeloInativos->addColumn(QStringLiteral("ESTADO_CLI"), QStringLiteral("UF"), {}, false);
     DBGrid2->setModel(m_modeloInativos);
+    // fixed widths: measuring thousands of rows would hold the list back
+    const int larguras[] = {60, 230, 190, 110, 110, 110, 34};
+    for (int c = 0; c < int(std::size(larguras)); ++c)
+        DBGrid2->setColumnWidth(c, larguras[c]);
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &i) {
                 if (i.isValid())
@@ -412,19 +418,57 @@ void TForm_cliente::montarInativos()
 
 // ---- openings ------------------------------------------------------------------------------
 
-void TForm_cliente::abrirClientes()
+void TForm_cliente::abrirClientes(qint64 aPartirDe)
 {
     qv::db::ClientDataset &c = cds();
     if (c.isOpen() && c.isEditing())
         c.cancel();
     c.close();
     // in code order, as the register browses them
-    c.setCommandText(QStringLiteral("select * from CLIENTES where cod_cli>0 order by COD_CLI"));
+    if (aPartirDe > 0) {
+        c.setCommandText(QStringLiteral("select * from CLIENTES where cod_cli>=:INICIO order by COD_CLI"));
+        c.setParams({{QStringLiteral("INICIO"), aPartirDe}});
+    } else {
+        c.setCommandText(QStringLiteral("select * from CLIENTES where cod_cli>0 order by COD_CLI"));
+        c.setParams({});
+    }
+    m_aPartirDe = aPartirDe;
     c.setUpdateTable(QStringLiteral("CLIENTES"));
     c.setKeyFields({QStringLiteral("COD_CLI")});
+    // a large register shows its first customer at once; the rest arrives as it is browsed
+    c.setPacketRecords(kPacoteClientes);
     c.open(m_dm.CONEX);
     c.first();
     m_vinculo->carregar();
+}
+
+bool TForm_cliente::irParaCodigo(qint64 codigo)
+{
+    if (codigo <= 0)
+        return false;
+    if (!cds().isOpen())
+        abrirClientes();
+    qv::db::ClientDataset &c = cds();
+    const int f = c.fieldIndex(QStringLiteral("COD_CLI"));
+    for (int r = 0; r < c.recordCount(); ++r)
+        if (c.valueAt(r, f).toLongLong() == codigo) {
+            c.setRecNo(r + 1);
+            return true;
+        }
+    // every row from the register's first code on is read: no such customer
+    if (c.allFetched() && (m_aPartirDe == 0 || codigo >= m_aPartirDe))
+        return false;
+    if (editando()) // changes not yet written stay: read on to the code
+        return c.locate(QStringLiteral("COD_CLI"), codigo);
+    qv::db::Transaction tr(m_dm.CONEX, qv::db::TransactionMode::ReadOnly);
+    const bool existe = qv::db::selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE COD_CLI = :C"),
+                                            {{QStringLiteral("C"), codigo}})
+                            .toInt() > 0;
+    tr.commit();
+    if (!existe)
+        return false;
+    abrirClientes(codigo);
+    return true;
 }
 
 void TForm_cliente::prepararCadastro()
@@ -446,10 +490,8 @@ void TForm_cliente::prepararInativos()
 
 bool TForm_cliente::prepararNoCliente(qint64 codigo)
 {
-    if (!cds().isOpen())
-        abrirClientes();
     resize(796, height());
-    return cds().locate(QStringLiteral("COD_CLI"), codigo);
+    return irParaCodigo(codigo);
 }
 
 void TForm_cliente::prepararNovoDe(const QVariantMap &valores)
@@ -474,7 +516,6 @@ void TForm_cliente::aoAbrir()
     m_padrao.aoAbrir();
     if (!m_painelLucro || !m_painelLucro->isVisible())
         setWindowTitle(kCaptionCliente);
-    const QString atual = DBC_CIDADES->currentText();
     DBC_CIDADES->blockSignals(true);
     DBC_CIDADES->clear();
     try {
@@ -487,7 +528,6 @@ void TForm_cliente::aoAbrir()
     if (!cds().isEditing() && cds().changeCount() == 0)
         ativa_btn(0, 1);
     aplicarTipo(cds().isOpen() ? cds().value(QStringLiteral("TIPO_CLI")).toString().trimmed() : QString());
-    Q_UNUSED(atual);
 }
 
 void TForm_cliente::showEvent(QShowEvent *e)
@@ -632,11 +672,7 @@ void TForm_cliente::BTN_LOCClick()
 {
     if (!contexto.pesquisar)
         return;
-    contexto.pesquisar([this](qint64 codigo) {
-        if (!cds().isOpen())
-            abrirClientes();
-        cds().locate(QStringLiteral("COD_CLI"), codigo);
-    });
+    contexto.pesquisar([this](qint64 codigo) { irParaCodigo(codigo); });
 }
 
 void TForm_cliente::BTN_HISTClick()
@@ -688,7 +724,7 @@ void TForm_cliente::pesquisarCodigo()
     const QVariant antes = cds().isEmpty() ? QVariant() : cds().value(QStringLiteral("COD_CLI"));
     bool ok = false;
     const qint64 codigo = resposta.toLongLong(&ok);
-    if (ok && cds().locate(QStringLiteral("COD_CLI"), codigo))
+    if (ok && irParaCodigo(codigo))
         return;
     if (!ok || antes.isNull() || antes.toLongLong() != codigo)
         Messages::info(kCodigoInexistente, this);
@@ -825,9 +861,11 @@ void TForm_cliente::aplicarTipo(const QString &tipo)
 void TForm_cliente::Button3Click()
 {
     CDS_INATIVO.close();
+    // "not active" as two ranges, so the flag's index finds the few inactive rows of a large
+    // register; "+0" keeps the key's index from driving the read
     CDS_INATIVO.setCommandText(QStringLiteral(
         "Select COD_CLI,NOME_CLI, DATACAD_CLI,END_CLI,COMPL_CLI,BAIRRO_CLI, CIDADE_CLI,ESTADO_CLI from clientes "
-        "where ATIVO_CLI<>'S' and COD_CLI>0 order by COD_CLI"));
+        "where (ATIVO_CLI<'S' or ATIVO_CLI>'S') and COD_CLI+0>0 order by COD_CLI+0"));
     CDS_INATIVO.setUpdateTable(QStringLiteral("CLIENTES"));
     CDS_INATIVO.setKeyFields({QStringLiteral("COD_CLI")});
     try {
@@ -837,7 +875,6 @@ void TForm_cliente::Button3Click()
         return;
     }
     LBL_TOTAL_INATIVO->setText(QString::number(CDS_INATIVO.recordCount()));
-    DBGrid2->resizeColumnsToContents();
 }
 
 bool TForm_cliente::excluirInativo()
@@ -891,6 +928,14 @@ void TForm_cliente::reject()
     Panel_padrao->hide();
     if (m_painelLucro)
         m_painelLucro->hide();
+    // the data module's dataset holds every customer again for the windows that look in it
+    if (m_aPartirDe > 0 && cds().isOpen()) {
+        try {
+            abrirClientes();
+        } catch (const qv::db::DbError &) {
+            // the next opening reads it again
+        }
+    }
     QDialog::reject();
 }
 

@@ -182,6 +182,19 @@ TEST_F(Janela, TypingSwitchesTheButtonsAndCapitalsTakeAccents)
     EXPECT_EQ(w->DBEdit10->text(), "529982");
     w->btn_cancelarClick();
 
+    // Enter moves on; from the reference phone it goes to SALVAR once editing
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->DBEdit2->setFocus();
+    QTest::keyClick(w->DBEdit2, Qt::Key_Return);
+    EXPECT_FALSE(w->DBEdit2->hasFocus());
+    w->DBEdit22->setFocus();
+    digitar(w->DBEdit22, "7933");
+    ASSERT_TRUE(w->BTN_SALVAR->isEnabled());
+    QTest::keyClick(w->DBEdit22, Qt::Key_Return);
+    EXPECT_TRUE(w->BTN_SALVAR->hasFocus());
+    w->btn_cancelarClick();
+
     w->reject();
     EXPECT_FALSE(w->isVisible());
 }
@@ -471,4 +484,37 @@ TEST_F(Janela, SupplierExportAndSaleClosingOpenings)
     cds().close();
     EXPECT_TRUE(w->prepararNoCliente(20));
     EXPECT_EQ(w->DBEdit2->text(), "CLIENTE 2");
+}
+
+TEST_F(Janela, F6ReachesACodeBeyondTheRowsRead)
+{
+    qv::ScriptedMessages msgs;
+    executar(t.dm.CONEX, "EXECUTE BLOCK AS DECLARE I INTEGER = 1000; BEGIN WHILE (I < 2200) DO BEGIN "
+                         "INSERT INTO CLIENTES (COD_CLI, NOME_CLI, TIPO_CLI, ATIVO_CLI) VALUES (:I, 'C' || :I, 'F', 'S'); "
+                         "I = I + 1; END END");
+    w->prepararCadastro();
+    EXPECT_EQ(cds().recordCount(), kPacoteClientes) << "one packet read";
+    QString resposta = "2150";
+    w->contexto.perguntarTexto = [&](const QString &, const QString &) { return resposta; };
+    w->show();
+    w->pesquisarCodigo();
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_EQ(w->DBEdit2->text(), "C2150");
+    EXPECT_LT(cds().recordCount(), 1000) << "not read whole to get there";
+    resposta = "2300";
+    w->pesquisarCodigo();
+    EXPECT_EQ(msgs.last(), kCodigoInexistente);
+    EXPECT_EQ(w->DBEdit2->text(), "C2150");
+    // an earlier code is found again, and the sale closing's customer too
+    resposta = "20";
+    qv::Messages::clearShown();
+    w->pesquisarCodigo();
+    EXPECT_EQ(w->DBEdit2->text(), "CLIENTE 2");
+    EXPECT_TRUE(msgs.shown().empty());
+    EXPECT_TRUE(w->prepararNoCliente(2199));
+    EXPECT_EQ(w->DBEdit2->text(), "C2199");
+    // closing leaves the data module's dataset with every customer from the first
+    w->reject();
+    EXPECT_EQ(cds().value("COD_CLI").toInt(), 10);
+    EXPECT_TRUE(cds().locate("COD_CLI", 2199));
 }

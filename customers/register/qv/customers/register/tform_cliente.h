@@ -34,6 +34,9 @@ namespace qv::report { class Report; }
 
 namespace qv::customers {
 
+// Customers read per packet by the register.
+inline constexpr int kPacoteClientes = 500;
+
 inline const QString kCaptionCliente = QStringLiteral("QUORVEL - CADASTRO DE CLIENTES");
 inline const QString kCaptionSistema = QStringLiteral("QUORVEL - Sistema Comercial");
 inline const QString kEditandoNaoFecha = QStringLiteral(
@@ -85,6 +88,11 @@ public:
     void prepararNovoDe(const QVariantMap &valores);
     // What every opening does (defaults, caption, city list); showEvent runs it.
     void aoAbrir();
+
+    // Shows the customer `codigo`: found among the rows read, or asked of the table by its
+    // key and the register read from that code on (a large register is not read whole to
+    // reach its last code). False when there is no such customer.
+    bool irParaCodigo(qint64 codigo);
 
     // (editing, browsing): (1, 0) editing buttons, (0, 1) browsing buttons.
     void ativa_btn(int editando, int navegando);
@@ -184,7 +192,8 @@ private:
     void montar();
     void montarPadrao();
     void montarInativos();
-    void abrirClientes();
+    // Reads the register again, from its first customer or from `aPartirDe` on.
+    void abrirClientes(qint64 aPartirDe = 0);
     void aplicarTipo(const QString &tipo);
     QString empresa() const;
 
@@ -196,6 +205,7 @@ private:
     qv::db::DatasetTableModel *m_modeloInativos = nullptr;
     QPointer<QWidget> m_painelLucro;
     bool m_verificando = false;
+    qint64 m_aPartirDe = 0;
 };
 
 } // namespace qv::customers
