@@ -332,10 +332,20 @@ TEST(Programa, CustomerAndEmployeeRegistersOpenFromTheirCommands)
     EXPECT_TRUE(qv::mainwindow::RegistroJanelas::global().contem("TForm_cliente"));
     qv::mainwindow::ContextoJanela venda{"TForm_cliente", "CODCLI_GERALExit", t.dm, w.estado(), &w, {{"COD_CLI", 5}}};
     qv::mainwindow::RegistroJanelas::global().abrir(venda);
-    EXPECT_EQ(vistos, QStringList({"QUORVEL - CADASTRO DE CLIENTES ANA", "QUORVEL - CADASTRO DE CLIENTES [INATIVOS] ANA",
-                                   "QUORVEL - CADASTRO DE CLIENTES ANA", "QUORVEL - CADASTRO DE CLIENTES ANA"}));
-    ASSERT_EQ(instancias.size(), 4);
-    EXPECT_EQ(instancias[0], instancias[3]) << "one customer register for the run";
+    // the toolbar's "Clientes" and F6
+    verCliente();
+    QAction *barra = w.findChild<QAction *>("img_clientes2");
+    ASSERT_TRUE(barra);
+    barra->trigger();
+    verCliente();
+    QAction *f6 = w.findChild<QAction *>("Tecla_F6");
+    ASSERT_TRUE(f6);
+    f6->trigger();
+    const QString cadastro = "QUORVEL - CADASTRO DE CLIENTES ANA";
+    EXPECT_EQ(vistos, QStringList({cadastro, "QUORVEL - CADASTRO DE CLIENTES [INATIVOS] ANA", cadastro, cadastro,
+                                   cadastro, cadastro}));
+    ASSERT_EQ(instancias.size(), 6);
+    EXPECT_EQ(instancias[0], instancias[5]) << "one customer register for the run";
 
     bool funcionarios = false;
     quandoAparecer<qv::customers::TForm_funcionario>([&](qv::customers::TForm_funcionario *f) {
