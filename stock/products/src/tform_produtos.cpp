@@ -1274,6 +1274,7 @@ void TForm_produtos::fechar()
     m_aberto = false;
     m_carregando = true;
     m_dm.CDS_PRODUTOS.close();
+    m_dm.CDS_PRODUTOS.setPacketRecords(-1); // the shared dataset back to its default for other windows
     m_carregando = false;
     m_estado.ModoPesquisa.clear();
 }
