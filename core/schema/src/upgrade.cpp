@@ -158,6 +158,10 @@ const QList<Acao> &ajustesPosteriores()
                                      indice("FORNECEDOR_UF_CI"), indice("FORNECEDOR_CNPJ_CI"),
                                      // the customer register's inactive list
                                      indice("CLIENTES_ATIVO"),
+                                     // the product picker's searches, each on its own index
+                                     corpoAtual("CONSPROD_NOME"), corpoAtual("CONSPROD_REF"),
+                                     corpoAtual("CONSPROD_FOR"), corpoAtual("CONSPROD_CLAS"),
+                                     corpoAtual("CONSPROD_SUBCLAS"),
                                      tipoDoParametro("CTRL_VENCPROD_INS", "QTCOMPRADA_CV")};
     return list;
 }

@@ -1,0 +1,195 @@
+// The product picker's searches on the shared large databases:
+//  - BM_PrimeiroPacote/<case>: 1,000,000 products from 2,000 suppliers; the time from the
+//    search to its first packet (100 rows) in the picker's result, for the name, reference
+//    and supplier procedures (a selective text and a one-letter text that matches hundreds
+//    of thousands), the code and the barcode, and the any-part search (a selective text and
+//    a common three-letter text) through the shared folded-name structure;
+//  - BM_MostrarTodos: "Mostrar Todos" over the 200,000 products of the standard database;
+//  - BM_Piso_*: the floor of each, the same statement read through a bare Query.
+// Each case runs as single searches repeated; "p95" is the 95th percentile of those runs.
+#include "qv/bench/fixture.h"
+#include "qv/db/clientdataset.h"
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/search/indicenomes.h"
+#include "qv/stock/picker/productsearch.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace qv::stock::picker;
+
+double p95(const std::vector<double> &v)
+{
+    std::vector<double> s(v);
+    std::sort(s.begin(), s.end());
+    return s[std::min(s.size() - 1, size_t(double(s.size()) * 0.95))];
+}
+
+struct Banco
+{
+    explicit Banco(qv::bench::Tamanho t) : con(qv::bench::parametros(qv::bench::bancoGrande(t))) {}
+    qv::db::Connection con;
+};
+
+Banco &milhao()
+{
+    static Banco b(qv::bench::Tamanho::ProdutosMilhao);
+    return b;
+}
+
+Banco &padrao()
+{
+    static Banco b(qv::bench::Tamanho::Padrao);
+    return b;
+}
+
+QVariantMap linha(const QString &sql)
+{
+    qv::db::Transaction tr(milhao().con, qv::db::TransactionMode::ReadOnly);
+    return qv::db::selectRow(tr, sql).value_or(QVariantMap());
+}
+
+struct Caso
+{
+    const char *nome;
+    std::function<void(qv::db::ClientDataset &)> buscar;
+    QString pisoSql;       // the floor: the same statement through a bare Query
+    QVariantMap pisoParams;
+};
+
+const std::vector<Caso> &casos()
+{
+    static const std::vector<Caso> c = [] {
+        auto &con = milhao().con;
+        const QVariantMap p = linha(QStringLiteral(
+            "SELECT P.NOME_PROD, P.REF_PROD, P.CODBARRA_PROD, F.NOME_FOR FROM PRODUTOS P "
+            "JOIN FORNECEDOR F ON F.AUTCOD_FOR = P.CODFOR_PROD WHERE P.COD_PROD = 777777"));
+        const QString nome = p.value(QStringLiteral("NOME_PROD")).toString();
+        const QString ref = p.value(QStringLiteral("REF_PROD")).toString();
+        const QString barras = p.value(QStringLiteral("CODBARRA_PROD")).toString();
+        const QString fornec = p.value(QStringLiteral("NOME_FOR")).toString();
+        const QString palavra2 = nome.section(QLatin1Char(' '), 1, 2);  // brand and variant: selective any-part
+        const QString comum = nome.left(3).mid(0, 3);                   // three letters of a common word
+        auto proc = [&con](Procedimento pr, QString t) {
+            return [&con, pr, t](qv::db::ClientDataset &cds) { abrirProcedimento(cds, con, pr, t, kPacote); };
+        };
+        auto sqlProc = [](const char *n) { return QStringLiteral("SELECT * FROM %1(:PESQUISA)").arg(QLatin1String(n)); };
+        auto par = [](const QString &t) { return QVariantMap{{QStringLiteral("PESQUISA"), t}}; };
+        const QString base = QStringLiteral(
+            "SELECT P.COD_PROD, P.NOME_PROD, P.CODFOR_PROD, P.FOTO_PROD, F.NOME_FOR, P.ESTOQ_PROD, P.PV_VISTA_PROD, "
+            "P.PV_PRAZO_PROD, P.PROMOCAO, P.CUST_PROD, P.USA_GRADE, P.PV_VISTAAT_PROD, P.PV_PRAZOAT_PROD, P.PROMOCAOAT, "
+            "P.REF_PROD, F.NOME_FAN FROM PRODUTOS P LEFT JOIN FORNECEDOR F ON F.AUTCOD_FOR = P.CODFOR_PROD");
+        return std::vector<Caso>{
+            {"nome_seletivo", proc(Procedimento::Nome, nome), sqlProc("CONSPROD_NOME"), par(nome)},
+            {"nome_uma_letra", proc(Procedimento::Nome, nome.left(1)), sqlProc("CONSPROD_NOME"), par(nome.left(1))},
+            {"referencia_seletiva", proc(Procedimento::Referencia, ref), sqlProc("CONSPROD_REF"), par(ref)},
+            {"referencia_uma_letra", proc(Procedimento::Referencia, ref.left(1)), sqlProc("CONSPROD_REF"), par(ref.left(1))},
+            {"fornecedor_seletivo", proc(Procedimento::Fornecedor, fornec), sqlProc("CONSPROD_FOR"), par(fornec)},
+            {"fornecedor_uma_letra", proc(Procedimento::Fornecedor, fornec.left(1)), sqlProc("CONSPROD_FOR"),
+             par(fornec.left(1))},
+            {"codigo", [&con](qv::db::ClientDataset &cds) { abrirCodigo(cds, con, QStringLiteral("777777")); },
+             base + QStringLiteral(" WHERE P.COD_PROD = 777777"), {}},
+            {"codigo_barras", [&con, barras](qv::db::ClientDataset &cds) { abrirCodigoBarras(cds, con, barras); },
+             base + QStringLiteral(" WHERE P.CODBARRA_PROD = :B"), {{QStringLiteral("B"), barras}}},
+            {"qualquer_parte_seletiva",
+             [&con, palavra2](qv::db::ClientDataset &cds) { abrirQualquerParte(cds, con, palavra2); },
+             base + QStringLiteral(" WHERE P.NOME_PROD LIKE :T ROWS 100"), {{QStringLiteral("T"), QStringLiteral("%") + palavra2 + QStringLiteral("%")}}},
+            {"qualquer_parte_comum", [&con, comum](qv::db::ClientDataset &cds) { abrirQualquerParte(cds, con, comum); },
+             base + QStringLiteral(" WHERE P.NOME_PROD LIKE :T ROWS 100"), {{QStringLiteral("T"), QStringLiteral("%") + comum + QStringLiteral("%")}}},
+        };
+    }();
+    return c;
+}
+
+void BM_PrimeiroPacote(benchmark::State &state)
+{
+    const Caso &c = casos()[size_t(state.range(0))];
+    state.SetLabel(c.nome);
+    qv::db::ClientDataset cds;
+    c.buscar(cds); // warm: the folded names are read once per process
+    cds.close();
+    int linhas = 0;
+    for (auto _ : state) {
+        c.buscar(cds);
+        linhas = cds.recordCount();
+        benchmark::DoNotOptimize(linhas);
+        state.PauseTiming();
+        cds.close();
+        state.ResumeTiming();
+    }
+    state.counters["linhas"] = linhas;
+}
+
+void BM_Piso_PrimeiroPacote(benchmark::State &state)
+{
+    const Caso &c = casos()[size_t(state.range(0))];
+    state.SetLabel(c.nome);
+    for (auto _ : state) {
+        qv::db::Transaction tr(milhao().con, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, c.pisoSql);
+        q.bindAll(c.pisoParams);
+        int n = 0;
+        while (n < kPacote && q.next())
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void BM_MostrarTodos(benchmark::State &state)
+{
+    qv::db::ClientDataset cds;
+    for (auto _ : state) {
+        abrirTodos(cds, padrao().con);
+        benchmark::DoNotOptimize(cds.recordCount());
+        state.PauseTiming();
+        state.counters["linhas"] = cds.recordCount();
+        cds.close();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Piso_MostrarTodos(benchmark::State &state)
+{
+    for (auto _ : state) {
+        qv::db::Transaction tr(padrao().con, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, QStringLiteral(
+            "SELECT P.COD_PROD, P.NOME_PROD, P.CODFOR_PROD, P.FOTO_PROD, F.NOME_FOR, P.ESTOQ_PROD, P.PV_VISTA_PROD, "
+            "P.PV_PRAZO_PROD, P.PROMOCAO, P.CUST_PROD, P.USA_GRADE, P.PV_VISTAAT_PROD, P.PV_PRAZOAT_PROD, P.PROMOCAOAT, "
+            "P.REF_PROD, F.NOME_FAN FROM PRODUTOS P LEFT JOIN FORNECEDOR F ON F.AUTCOD_FOR = P.CODFOR_PROD ORDER BY P.NOME_PROD"));
+        int n = 0;
+        while (q.next())
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+constexpr int kCasos = 10;
+
+BENCHMARK(BM_PrimeiroPacote)->DenseRange(0, kCasos - 1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)
+    ->ComputeStatistics("p95", p95)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Piso_PrimeiroPacote)->DenseRange(0, kCasos - 1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)
+    ->ComputeStatistics("p95", p95)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MostrarTodos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Piso_MostrarTodos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    qv::bench::prepararAmbiente();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
