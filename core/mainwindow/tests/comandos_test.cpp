@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -374,6 +375,12 @@ TEST(Pesquisa, ImprimirReciboPreparaOPainelEOClienteVemDaPesquisaDaExecucao)
         QTimer::singleShot(0, &w.pesquisa(), [&] {
             qv::search::TForm_pesquisa &pq = w.pesquisa();
             pq.Edit1->setText(QStringLiteral("josé"));
+            // Enter searches at once (typing alone waits for a pause)
+            QTest::keyClick(pq.Edit1, Qt::Key_Return);
+            QElapsedTimer t;
+            t.start();
+            while (pq.buscando() && t.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             QTest::keyClick(pq.Edit1, Qt::Key_Down);
             QTest::keyClick(pq.DBGrid1, Qt::Key_Return);
             if (pq.isVisible())
