@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <memory>
 
@@ -202,35 +204,43 @@ struct RawMsg
 
 // ============================================================ (1) insert one row and commit
 
+void layerInsertCommit(Connection &c)
+{
+    const int id = fx().ids(1);
+    c.exec("INSERT INTO B1 (ID, NOME, V) VALUES (:ID, :NOME, :V)",
+           {{"ID", id}, {"NOME", QStringLiteral("PRODUTO %1").arg(id)},
+            {"V", QVariant::fromValue(qv::Decimal::fromScaled(id * 125LL, 2))}});
+}
+
+void rawInsertCommit(Raw &raw)
+{
+    const int id = fx().ids(1);
+    auto *tra = raw.begin();
+    auto *stmt = raw.att->prepare(&raw.st, tra, 0, "INSERT INTO B1 (ID, NOME, V) VALUES (?, ?, ?)", 3,
+                                  Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    {
+        RawMsg msg(raw, stmt);
+        msg.set<qint32>(0, id);
+        msg.setText(1, QStringLiteral("PRODUTO %1").arg(id).toUtf8());
+        msg.set<qint64>(2, id * 125LL);
+        stmt->execute(&raw.st, tra, msg.meta, msg.buf.data(), nullptr, nullptr);
+    }
+    stmt->free(&raw.st);
+    tra->commit(&raw.st);
+}
+
 static void Layer_InsertCommit(benchmark::State &state)
 {
     Connection &c = layer();
-    for (auto _ : state) {
-        const int id = fx().ids(1);
-        c.exec("INSERT INTO B1 (ID, NOME, V) VALUES (:ID, :NOME, :V)",
-               {{"ID", id}, {"NOME", QStringLiteral("PRODUTO %1").arg(id)},
-                {"V", QVariant::fromValue(qv::Decimal::fromScaled(id * 125LL, 2))}});
-    }
+    for (auto _ : state)
+        layerInsertCommit(c);
 }
 
 static void Raw_InsertCommit(benchmark::State &state)
 {
     Raw raw;
-    for (auto _ : state) {
-        const int id = fx().ids(1);
-        auto *tra = raw.begin();
-        auto *stmt = raw.att->prepare(&raw.st, tra, 0, "INSERT INTO B1 (ID, NOME, V) VALUES (?, ?, ?)", 3,
-                                      Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        {
-            RawMsg msg(raw, stmt);
-            msg.set<qint32>(0, id);
-            msg.setText(1, QStringLiteral("PRODUTO %1").arg(id).toUtf8());
-            msg.set<qint64>(2, id * 125LL);
-            stmt->execute(&raw.st, tra, msg.meta, msg.buf.data(), nullptr, nullptr);
-        }
-        stmt->free(&raw.st);
-        tra->commit(&raw.st);
-    }
+    for (auto _ : state)
+        rawInsertCommit(raw);
 }
 
 static void Isql_InsertCommit(benchmark::State &state)
@@ -247,61 +257,69 @@ static void Isql_InsertCommit(benchmark::State &state)
 
 // ============================================================ (2) 20 rows + 3 relative updates
 
+void layerTx20Plus3(Connection &c)
+{
+    const int base = fx().ids(20);
+    runInTransaction(c, [&](Transaction &tr) {
+        Query ins(tr, "INSERT INTO ITENS (ID, COD_VD, NOME, QT, VLR) VALUES (:ID, :COD, :NOME, :QT, :VLR)");
+        for (int i = 0; i < 20; ++i) {
+            ins.bind("ID", base + i).bind("COD", base).bind("NOME", QStringLiteral("ITEM %1").arg(i))
+                .bind("QT", 1.5).bind("VLR", QVariant::fromValue(qv::Decimal::fromScaled(1999, 2)));
+            ins.execute();
+        }
+        Query upd(tr, "UPDATE EST SET Q = Q - :Q WHERE ID = :ID");
+        for (int k = 1; k <= 3; ++k) {
+            upd.bind("Q", 1.5).bind("ID", k);
+            upd.execute();
+        }
+    });
+}
+
+void rawTx20Plus3(Raw &raw)
+{
+    const int base = fx().ids(20);
+    auto *tra = raw.begin();
+    auto *ins = raw.att->prepare(&raw.st, tra, 0,
+                                 "INSERT INTO ITENS (ID, COD_VD, NOME, QT, VLR) VALUES (?, ?, ?, ?, ?)", 3,
+                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    {
+        RawMsg m(raw, ins);
+        for (int i = 0; i < 20; ++i) {
+            m.set<qint32>(0, base + i);
+            m.set<qint32>(1, base);
+            m.setText(2, QStringLiteral("ITEM %1").arg(i).toUtf8());
+            m.set<double>(3, 1.5);
+            m.set<qint64>(4, 1999);
+            ins->execute(&raw.st, tra, m.meta, m.buf.data(), nullptr, nullptr);
+        }
+    }
+    ins->free(&raw.st);
+    auto *upd = raw.att->prepare(&raw.st, tra, 0, "UPDATE EST SET Q = Q - ? WHERE ID = ?", 3,
+                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    {
+        RawMsg u(raw, upd);
+        for (int k = 1; k <= 3; ++k) {
+            u.set<double>(0, 1.5);
+            u.set<qint32>(1, k);
+            upd->execute(&raw.st, tra, u.meta, u.buf.data(), nullptr, nullptr);
+        }
+    }
+    upd->free(&raw.st);
+    tra->commit(&raw.st);
+}
+
 static void Layer_Tx20Plus3(benchmark::State &state)
 {
     Connection &c = layer();
-    for (auto _ : state) {
-        const int base = fx().ids(20);
-        runInTransaction(c, [&](Transaction &tr) {
-            Query ins(tr, "INSERT INTO ITENS (ID, COD_VD, NOME, QT, VLR) VALUES (:ID, :COD, :NOME, :QT, :VLR)");
-            for (int i = 0; i < 20; ++i) {
-                ins.bind("ID", base + i).bind("COD", base).bind("NOME", QStringLiteral("ITEM %1").arg(i))
-                    .bind("QT", 1.5).bind("VLR", QVariant::fromValue(qv::Decimal::fromScaled(1999, 2)));
-                ins.execute();
-            }
-            Query upd(tr, "UPDATE EST SET Q = Q - :Q WHERE ID = :ID");
-            for (int k = 1; k <= 3; ++k) {
-                upd.bind("Q", 1.5).bind("ID", k);
-                upd.execute();
-            }
-        });
-    }
+    for (auto _ : state)
+        layerTx20Plus3(c);
 }
 
 static void Raw_Tx20Plus3(benchmark::State &state)
 {
     Raw raw;
-    for (auto _ : state) {
-        const int base = fx().ids(20);
-        auto *tra = raw.begin();
-        auto *ins = raw.att->prepare(&raw.st, tra, 0,
-                                     "INSERT INTO ITENS (ID, COD_VD, NOME, QT, VLR) VALUES (?, ?, ?, ?, ?)", 3,
-                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        {
-            RawMsg m(raw, ins);
-            for (int i = 0; i < 20; ++i) {
-                m.set<qint32>(0, base + i);
-                m.set<qint32>(1, base);
-                m.setText(2, QStringLiteral("ITEM %1").arg(i).toUtf8());
-                m.set<double>(3, 1.5);
-                m.set<qint64>(4, 1999);
-                ins->execute(&raw.st, tra, m.meta, m.buf.data(), nullptr, nullptr);
-            }
-        }
-        ins->free(&raw.st);
-        auto *upd = raw.att->prepare(&raw.st, tra, 0, "UPDATE EST SET Q = Q - ? WHERE ID = ?", 3,
-                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        {
-            RawMsg u(raw, upd);
-            for (int k = 1; k <= 3; ++k) {
-                u.set<double>(0, 1.5);
-                u.set<qint32>(1, k);
-                upd->execute(&raw.st, tra, u.meta, u.buf.data(), nullptr, nullptr);
-            }
-        }
-        upd->free(&raw.st);
-        tra->commit(&raw.st);
-    }
+    for (auto _ : state)
+        rawTx20Plus3(raw);
 }
 
 static void Isql_Tx20Plus3(benchmark::State &state)
@@ -321,56 +339,68 @@ static void Isql_Tx20Plus3(benchmark::State &state)
 
 // ============================================================ (3) read 10,000 rows
 
+int layerRead10k(Connection &c)
+{
+    ClientDataset ds;
+    ds.open(c, "SELECT * FROM BIG");
+    return ds.recordCount();
+}
+
+int layerRead10kQuery(Connection &c)
+{
+    Transaction tr(c, TransactionMode::ReadOnly);
+    Query q(tr, "SELECT * FROM BIG");
+    int n = 0;
+    while (q.next()) {
+        for (int i = 0; i < q.columnCount(); ++i)
+            benchmark::DoNotOptimize(q.value(i));
+        ++n;
+    }
+    tr.commit();
+    return n;
+}
+
+int rawRead10k(Raw &raw)
+{
+    static const unsigned char ro[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                                       isc_tpb_nowait};
+    auto *tra = raw.att->startTransaction(&raw.st, sizeof ro, ro);
+    auto *stmt = raw.att->prepare(&raw.st, tra, 0, "SELECT * FROM BIG", 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    auto *meta = stmt->getOutputMetadata(&raw.st);
+    std::vector<unsigned char> buf(meta->getMessageLength(&raw.st));
+    auto *cur = stmt->openCursor(&raw.st, tra, nullptr, nullptr, meta, 0);
+    int n = 0;
+    while (cur->fetchNext(&raw.st, buf.data()) == Firebird::IStatus::RESULT_OK)
+        ++n;
+    cur->close(&raw.st);
+    meta->release();
+    stmt->free(&raw.st);
+    tra->commit(&raw.st);
+    return n;
+}
+
 static void Layer_Read10k(benchmark::State &state)
 {
     Connection &c = layer();
-    for (auto _ : state) {
-        ClientDataset ds;
-        ds.open(c, "SELECT * FROM BIG");
-        if (ds.recordCount() != 10000)
+    for (auto _ : state)
+        if (layerRead10k(c) != 10000)
             state.SkipWithError("wrong count");
-        benchmark::DoNotOptimize(ds.recordCount());
-    }
 }
 
 static void Layer_Read10kQuery(benchmark::State &state)
 {
     Connection &c = layer();
-    for (auto _ : state) {
-        Transaction tr(c, TransactionMode::ReadOnly);
-        Query q(tr, "SELECT * FROM BIG");
-        int n = 0;
-        while (q.next()) {
-            for (int i = 0; i < q.columnCount(); ++i)
-                benchmark::DoNotOptimize(q.value(i));
-            ++n;
-        }
-        tr.commit();
-        if (n != 10000)
+    for (auto _ : state)
+        if (layerRead10kQuery(c) != 10000)
             state.SkipWithError("wrong count");
-    }
 }
 
 static void Raw_Read10k(benchmark::State &state)
 {
     Raw raw;
-    const unsigned char ro[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    for (auto _ : state) {
-        auto *tra = raw.att->startTransaction(&raw.st, sizeof ro, ro);
-        auto *stmt = raw.att->prepare(&raw.st, tra, 0, "SELECT * FROM BIG", 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        auto *meta = stmt->getOutputMetadata(&raw.st);
-        std::vector<unsigned char> buf(meta->getMessageLength(&raw.st));
-        auto *cur = stmt->openCursor(&raw.st, tra, nullptr, nullptr, meta, 0);
-        int n = 0;
-        while (cur->fetchNext(&raw.st, buf.data()) == Firebird::IStatus::RESULT_OK)
-            ++n;
-        cur->close(&raw.st);
-        meta->release();
-        stmt->free(&raw.st);
-        tra->commit(&raw.st);
-        if (n != 10000)
+    for (auto _ : state)
+        if (rawRead10k(raw) != 10000)
             state.SkipWithError("wrong count");
-    }
 }
 
 static void Isql_Read10k(benchmark::State &state)
@@ -381,6 +411,113 @@ static void Isql_Read10k(benchmark::State &state)
 }
 
 
+
+// ============================================================ ratios to the bare OO API
+// The layer and the raw OO API take turns on the same work in the same run (each with its
+// own attachment), so a change in the machine's load weighs on both alike; every figure
+// is the median of its turns, and layer_per_raw their ratio. isql_per_raw: the isql-fb
+// run of the same work (measured after the turns, nothing else attached) to the same raw
+// median.
+
+template<class L, class R>
+void turns(benchmark::State &state, L layerWork, R rawWork, const std::function<double()> &isqlSeconds)
+{
+    std::vector<double> tl, tr;
+    {
+        Raw raw;
+        Connection c(fx().db.params());
+        for (int w = 0; w < 3; ++w) { // warm both
+            layerWork(c);
+            rawWork(raw);
+        }
+        for (auto _ : state) {
+            QElapsedTimer t;
+            const bool layerFirst = tl.size() % 2 == 0;
+            double a = 0, b = 0;
+            if (layerFirst) {
+                t.start();
+                layerWork(c);
+                a = double(t.nsecsElapsed());
+                t.restart();
+                rawWork(raw);
+                b = double(t.nsecsElapsed());
+            } else {
+                t.start();
+                rawWork(raw);
+                b = double(t.nsecsElapsed());
+                t.restart();
+                layerWork(c);
+                a = double(t.nsecsElapsed());
+            }
+            tl.push_back(a);
+            tr.push_back(b);
+            state.SetIterationTime(a / 1e9);
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    const double ml = median(tl), mr = median(tr);
+    state.counters["layer_us"] = ml / 1e3;
+    state.counters["raw_us"] = mr / 1e3;
+    state.counters["layer_per_raw"] = mr > 0 ? ml / mr : 0;
+    if (isqlSeconds) {
+        const double isql = isqlSeconds() * 1e9;
+        state.counters["isql_us"] = isql / 1e3;
+        state.counters["isql_per_raw"] = mr > 0 ? isql / mr : 0;
+    }
+}
+
+double isqlPerRun(int reps, const std::function<QByteArray(int)> &unit)
+{
+    QByteArray script;
+    for (int r = 0; r < reps; ++r)
+        script += unit(r);
+    return std::max(0.0, runIsql(script) - isqlStartup()) / reps;
+}
+
+static void Ratio_InsertCommit(benchmark::State &state)
+{
+    turns(state, layerInsertCommit, rawInsertCommit, [] {
+        return isqlPerRun(200, [](int) {
+            const int id = fx().ids(1);
+            return QByteArray(kTpb)
+                + QStringLiteral("INSERT INTO B1 (ID, NOME, V) VALUES (%1, 'PRODUTO %1', %2);\nCOMMIT;\n")
+                      .arg(id).arg(qv::Decimal::fromScaled(id * 125LL, 2).toString(2)).toUtf8();
+        });
+    });
+}
+
+static void Ratio_Tx20Plus3(benchmark::State &state)
+{
+    turns(state, layerTx20Plus3, rawTx20Plus3, [] {
+        return isqlPerRun(50, [](int) {
+            const int base = fx().ids(20);
+            QByteArray s(kTpb);
+            for (int i = 0; i < 20; ++i)
+                s += QStringLiteral("INSERT INTO ITENS (ID, COD_VD, NOME, QT, VLR) VALUES (%1, %2, 'ITEM %3', 1.5, 19.99);\n")
+                         .arg(base + i).arg(base).arg(i).toUtf8();
+            for (int k = 1; k <= 3; ++k)
+                s += QStringLiteral("UPDATE EST SET Q = Q - 1.5 WHERE ID = %1;\n").arg(k).toUtf8();
+            return s + "COMMIT;\n";
+        });
+    });
+}
+
+static void Ratio_Read10k(benchmark::State &state)
+{
+    turns(state, layerRead10k, rawRead10k, [] {
+        return isqlPerRun(5, [](int) {
+            return QByteArray("SET TRANSACTION READ ONLY READ COMMITTED RECORD_VERSION;\nSELECT * FROM BIG;\nCOMMIT;\n");
+        });
+    });
+}
+
+static void Ratio_Read10kQuery(benchmark::State &state)
+{
+    turns(state, layerRead10kQuery, rawRead10k, {});
+}
 
 // ============================================================ pieces: prepare, execute
 
@@ -453,6 +590,10 @@ BENCHMARK(Raw_ExecOnly)->MinWarmUpTime(0.3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Isql_InsertCommit)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Isql_Tx20Plus3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Isql_Read10k)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ratio_InsertCommit)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Ratio_Tx20Plus3)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Ratio_Read10k)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(Ratio_Read10kQuery)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -232,7 +232,7 @@ void TForm_pesquisa::aplicarCampo()
         m_coluna = QStringLiteral("NOME_FOR");
 }
 
-void TForm_pesquisa::buscar()
+void TForm_pesquisa::buscar(bool aqui)
 {
     m_espera->stop();
     const ComandoPesquisa c = montarPesquisa(tipo(), ComboBox2->currentIndex(), RB_QUALQUERPARTE->isChecked(), Edit1->text());
@@ -242,10 +242,11 @@ void TForm_pesquisa::buscar()
         return;
     }
     ++m_buscas;
-    if (c.porNomeDobrado()) {
+    if (c.porNomeDobrado() && !aqui) {
         buscarNomes(c, m_geracao);
         return;
     }
+    ++m_geracao; // a name search still running is older than this one
     m_resultado.close();
     abrirComando(c, false);
 }
@@ -424,6 +425,8 @@ bool TForm_pesquisa::eventFilter(QObject *o, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (o == Edit1 && k->key() == Qt::Key_Down) {
+            if (m_espera->isActive()) // typed and went straight to the list: search what is typed now
+                buscar(true);
             DBGrid1->setFocus();
             if (!DBGrid1->currentIndex().isValid() && m_proxy->rowCount() > 0)
                 DBGrid1->setCurrentIndex(m_proxy->index(0, 0));

@@ -428,5 +428,11 @@ TEST(JanelaPesquisa, TypingSearchesOnceThePausesAndNeverWaitsForAQuery)
         digitar(w, QStringLiteral("silva"));
         EXPECT_EQ(codigos(), (QList<int>{9, 3}));
         EXPECT_EQ(w.LBL_TOTAL->text(), QStringLiteral("2"));
+
+        // Down to the list before the pause searches what is typed, there and then
+        w.Edit1->setText(QStringLiteral("pedro"));
+        QTest::keyClick(w.Edit1, Qt::Key_Down);
+        EXPECT_FALSE(w.buscando());
+        EXPECT_EQ(codigos(), (QList<int>{4}));
     });
 }

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <stdexcept>
 
@@ -20,8 +22,12 @@ struct Record
     quint64 id = 0;
     quint64 ordinal = 0;      // order of loading, for cancelUpdates
     quint64 seq = 0;          // order of the first change, for applyUpdates
-    QVariantList values;      // one per field (calculated ones included)
-    QVariantList original;    // as loaded / last applied; empty for an inserted record
+    // one per field (calculated ones included); a row read from the database stays as its
+    // message (raw) until a value is asked for: Impl::mat() fills these then
+    mutable QVariantList values;
+    mutable QVariantList original; // as loaded / last applied; empty for an inserted record
+    RowDecoder *decoder = nullptr; // set while the row is kept as its message ...
+    const char *raw = nullptr;     // ... here, in Impl::arena
     RecordStatus status = RecordStatus::Unmodified;
 };
 
@@ -46,6 +52,18 @@ bool sameValue(const QVariant &a, const QVariant &b)
     return a == b;
 }
 
+// Blocks that keep rows as fetched. A dataset read again and again (a search, a list
+// refreshed) would otherwise take fresh pages from the system each time: the blocks of a
+// closed dataset wait here, per thread, for the next one.
+constexpr size_t kArenaBlock = 60 * 1024;
+constexpr size_t kArenaPoolMax = 256; // about 15 MB
+
+std::vector<std::unique_ptr<char[]>> &arenaPool()
+{
+    thread_local std::vector<std::unique_ptr<char[]>> pool;
+    return pool;
+}
+
 } // namespace
 
 struct ClientDataset::Impl
@@ -61,7 +79,7 @@ struct ClientDataset::Impl
 
     QList<FieldDef> fields;
     QHash<QString, int> fieldIdx; // upper-case name -> index
-    std::vector<Record> records;
+    std::deque<Record> records; // grows without moving what it holds
     std::vector<Record> deleted;
     bool isOpen = false;
     int cur = -1;
@@ -77,12 +95,54 @@ struct ClientDataset::Impl
     int packetRecords = -1;
     int queryColumns = 0;
     QList<DatasetCommand> following;
+    std::vector<std::shared_ptr<RowDecoder>> decoders; // of the rows kept undecoded
+    // their messages, one after another in blocks that never move (small enough for the
+    // allocator to reuse them, so reading again costs no fresh pages)
+    std::vector<std::pair<std::unique_ptr<char[]>, size_t>> arena;
+    size_t arenaLeft = 0;
+    char *arenaNext = nullptr;
+    const char *keepRow(QByteArrayView m)
+    {
+        const size_t n = size_t(m.size());
+        if (n > arenaLeft) {
+            const size_t block = std::max(n, kArenaBlock);
+            auto &pool = arenaPool();
+            if (block == kArenaBlock && !pool.empty()) {
+                arena.emplace_back(std::move(pool.back()), block);
+                pool.pop_back();
+            } else {
+                arena.emplace_back(std::make_unique<char[]>(block), block);
+            }
+            arenaNext = arena.back().first.get();
+            arenaLeft = block;
+        }
+        char *at = arenaNext;
+        std::memcpy(at, m.data(), n);
+        arenaNext += n;
+        arenaLeft -= n;
+        return at;
+    }
     int nextFollowing = 0;
     Transaction *cursorTr = nullptr; // the transaction the cursor reads in
     std::unique_ptr<Transaction> fetchTr;
     std::unique_ptr<Query> fetchQuery;
 
-    ~Impl() { stopFetching(); }
+    ~Impl()
+    {
+        stopFetching();
+        clearArena();
+    }
+
+    void clearArena()
+    {
+        auto &pool = arenaPool();
+        for (auto &[block, size] : arena)
+            if (size == kArenaBlock && pool.size() < kArenaPoolMax)
+                pool.push_back(std::move(block));
+        arena.clear();
+        arenaLeft = 0;
+        arenaNext = nullptr;
+    }
 
     // ---------------------------------------------------------------- helpers
     void fire(const Hook &h)
@@ -258,6 +318,9 @@ struct ClientDataset::Impl
         queryColumns = nCols;
         fetchTr = std::move(ownTr);
         fetchQuery = std::move(kept);
+        decoders.clear();
+        clearArena();
+        takeDecoder();
         nextFollowing = 0;
         cursorTr = &readTr;
         try {
@@ -300,7 +363,48 @@ struct ClientDataset::Impl
         if (query->columnCount() != queryColumns)
             logicError(QStringLiteral("Os comandos seguintes do conjunto de dados têm outras colunas"));
         fetchQuery = std::move(query);
+        takeDecoder();
         return true;
+    }
+
+    // Rows of the current statement are kept undecoded unless a column needs the open
+    // transaction to be read (BLOB).
+    RowDecoder *decoderOfQuery = nullptr;
+    void takeDecoder()
+    {
+        decoderOfQuery = nullptr;
+        if (auto dec = fetchQuery->rowDecoder()) {
+            decoders.push_back(dec);
+            decoderOfQuery = dec.get();
+        }
+    }
+
+    // Decodes a row kept as its message.
+    void mat(const Record &r) const
+    {
+        if (!r.decoder)
+            return;
+        const int nFields = int(fields.size());
+        QVariantList v;
+        v.reserve(nFields);
+        const char *row = r.raw;
+        for (int i = 0; i < queryColumns; ++i)
+            v.append(decodeRawValue(*r.decoder, row, i));
+        for (int i = queryColumns; i < nFields; ++i)
+            v.append(QVariant());
+        r.values = v;
+        r.original = v;
+        const_cast<Record &>(r).decoder = nullptr;
+    }
+    Record &rec(size_t row)
+    {
+        mat(records[row]);
+        return records[row];
+    }
+    const Record &rec(size_t row) const
+    {
+        mat(records[row]);
+        return records[row];
     }
 
     // Reads up to `limit` rows (all when negative) from the open cursor to the end of
@@ -321,12 +425,17 @@ struct ClientDataset::Impl
             Record r;
             r.id = nextId++;
             r.ordinal = nextOrdinal++;
-            r.values.reserve(nFields);
-            for (int i = 0; i < queryColumns; ++i)
-                r.values.append(fetchQuery->value(i));
-            for (int i = queryColumns; i < nFields; ++i)
-                r.values.append(QVariant());
-            r.original = r.values;
+            if (decoderOfQuery) {
+                r.raw = keepRow(fetchQuery->rawRow());
+                r.decoder = decoderOfQuery;
+            } else {
+                r.values.reserve(nFields);
+                for (int i = 0; i < queryColumns; ++i)
+                    r.values.append(fetchQuery->value(i));
+                for (int i = queryColumns; i < nFields; ++i)
+                    r.values.append(QVariant());
+                r.original = r.values;
+            }
             records.push_back(std::move(r));
             ++n;
         }
@@ -336,6 +445,7 @@ struct ClientDataset::Impl
     void stopFetching()
     {
         fetchQuery.reset();
+        decoderOfQuery = nullptr;
         cursorTr = nullptr;
         if (fetchTr) {
             try {
@@ -582,7 +692,7 @@ void ClientDataset::refresh(Transaction &transaction)
     QVariantMap key;
     for (const FieldDef &f : d->fields)
         if (f.inKey && d->cur >= 0)
-            key.insert(f.name, d->records[size_t(d->cur)].values.value(d->fieldIdx.value(f.name.toUpper())));
+            key.insert(f.name, d->rec(size_t(d->cur)).values.value(d->fieldIdx.value(f.name.toUpper())));
     const int oldRecNo = recNo();
     const int oldCount = recordCount();
     d->load(transaction);
@@ -596,7 +706,7 @@ void ClientDataset::refresh(Transaction &transaction)
         for (int r = from; r < int(d->records.size()) && row < 0; ++r) {
             bool all = true;
             for (auto it = key.begin(); it != key.end() && all; ++it)
-                all = sameValue(d->records[size_t(r)].values.value(d->fieldIdx.value(it.key().toUpper())), it.value());
+                all = sameValue(d->rec(size_t(r)).values.value(d->fieldIdx.value(it.key().toUpper())), it.value());
             if (all)
                 row = r;
         }
@@ -766,7 +876,7 @@ bool ClientDataset::locate(const QVariantMap &fieldValues, LocateOptions options
     for (int r = 0;; ++r) {
         if (r >= int(d->records.size()) && (!d->fetchQuery || d->fetchPacket(d->packetSize()) == 0))
             break; // every row read and none matches
-        const QVariantList &vals = d->records[size_t(r)].values;
+        const QVariantList &vals = d->rec(size_t(r)).values;
         bool ok = true;
         for (const Crit &c : crit) {
             const QVariant &have = vals.value(c.idx);
@@ -810,7 +920,7 @@ void ClientDataset::edit()
         return;
     }
     d->fire(hooks.beforeEdit);
-    d->editBackup = d->records[size_t(d->cur)].values;
+    d->editBackup = d->rec(size_t(d->cur)).values;
     d->setState(DatasetState::Edit);
     d->fire(hooks.afterEdit);
 }
@@ -850,7 +960,7 @@ void ClientDataset::post()
     if (d->state != DatasetState::Edit && d->state != DatasetState::Insert)
         return;
     d->fire(hooks.beforePost); // throws to refuse
-    Record &r = d->records[size_t(d->cur)];
+    Record &r = d->rec(size_t(d->cur));
     for (int i = 0; i < d->fields.size(); ++i) {
         const FieldDef &f = d->fields[i];
         if (!f.required || f.calculated)
@@ -927,7 +1037,7 @@ void ClientDataset::deleteRecord()
     }
     d->fire(hooks.beforeDelete);
     const int row = d->cur;
-    Record r = std::move(d->records[size_t(row)]);
+    Record r = std::move(d->rec(size_t(row))); // its original values go to the change log
     d->records.erase(d->records.begin() + row);
     if (r.status != RecordStatus::Inserted) {
         r.seq = d->nextSeq++;
@@ -954,7 +1064,7 @@ QVariant ClientDataset::value(int fieldIndex) const
         return QVariant();
     if (fieldIndex < 0 || fieldIndex >= d->fields.size())
         throw std::out_of_range("field index");
-    return d->records[size_t(row)].values.value(fieldIndex);
+    return d->rec(size_t(row)).values.value(fieldIndex);
 }
 
 bool ClientDataset::isNull(const QString &field) const
@@ -984,7 +1094,7 @@ void ClientDataset::setValue(const QString &field, const QVariant &value)
         throw std::invalid_argument(QStringLiteral("%1 (campo %2)").arg(QString::fromStdString(e.what()), f.name).toStdString());
     }
     const int row = d->activeRow();
-    d->records[size_t(row)].values[i] = v;
+    d->rec(size_t(row)).values[i] = v;
     if (!inCalc) {
         emit rowChanged(row);
         if (hooks.onFieldChange)
@@ -998,7 +1108,7 @@ QVariant ClientDataset::oldValue(const QString &field) const
     const int row = d->activeRow();
     if (row < 0 || row >= int(d->records.size()))
         return QVariant();
-    return d->records[size_t(row)].original.value(i);
+    return d->rec(size_t(row)).original.value(i);
 }
 
 QVariantMap ClientDataset::record() const
@@ -1013,7 +1123,7 @@ QVariant ClientDataset::valueAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= int(d->records.size()) || fieldIndex < 0 || fieldIndex >= d->fields.size())
         return QVariant();
-    return d->records[size_t(row)].values.value(fieldIndex);
+    return d->rec(size_t(row)).values.value(fieldIndex);
 }
 
 RecordStatus ClientDataset::recordStatus() const { return recordStatusAt(d->activeRow()); }
@@ -1037,6 +1147,7 @@ QVariant ClientDataset::aggregate(AggregateKind kind, const QString &field) cons
     double fsum = 0;
     QVariant best;
     for (const Record &r : d->records) {
+        d->mat(r);
         const QVariant &v = r.values.value(i);
         if (!v.isValid() || v.isNull())
             continue;
@@ -1109,7 +1220,7 @@ int ClientDataset::changeCount() const
         if (r.status != RecordStatus::Unmodified)
             ++n;
     if (d->state == DatasetState::Edit && d->cur >= 0 && d->records[size_t(d->cur)].status == RecordStatus::Unmodified
-        && !d->dbFieldsEqual(d->records[size_t(d->cur)].values, d->records[size_t(d->cur)].original))
+        && !d->dbFieldsEqual(d->rec(size_t(d->cur)).values, d->rec(size_t(d->cur)).original))
         ++n;
     return n;
 }
@@ -1280,7 +1391,7 @@ void ClientDataset::cancelUpdates()
     d->requireOpen();
     if (d->state == DatasetState::Edit || d->state == DatasetState::Insert)
         cancel();
-    std::vector<Record> kept;
+    std::deque<Record> kept;
     for (Record &r : d->records) {
         if (r.status == RecordStatus::Inserted)
             continue;
@@ -1318,6 +1429,8 @@ void ClientDataset::mergeChangeLog()
     d->requireOpen();
     d->checkBrowseMode();
     for (Record &r : d->records) {
+        if (r.decoder)
+            continue; // never decoded, so never changed
         r.original = r.values;
         r.status = RecordStatus::Unmodified;
         r.seq = 0;

@@ -475,7 +475,7 @@ struct Query::Impl
         }
     }
 
-    QString text(OutCol &c, const char *s, int len)
+    static QString text(OutCol &c, const char *s, int len)
     {
         if (len > int(sizeof c.lastBytes))
             return decode(s, len, c.desc.charset);
@@ -487,10 +487,12 @@ struct Query::Impl
         return c.lastText;
     }
 
-    QVariant read(int i)
+    QVariant read(int i) { return decodeAt(cols[size_t(checkIndex(i))], rowData(), this); }
+
+    // One column of a row message; BLOBs are read through `self`'s transaction (a row kept
+    // for later has none: see Query::rowDecoder).
+    static QVariant decodeAt(OutCol &c, const unsigned char *row, Impl *self)
     {
-        const unsigned char *row = rowData();
-        OutCol &c = cols[size_t(checkIndex(i))];
         if (*reinterpret_cast<const short *>(row + c.nullOffset))
             return QVariant();
         const unsigned char *p = row + c.offset;
@@ -538,7 +540,9 @@ struct Query::Impl
             return QVariant(text(c, s, len));
         }
         case SQL_BLOB: {
-            const QByteArray data = readBlob(*reinterpret_cast<const ISC_QUAD *>(p));
+            if (!self)
+                return QVariant();
+            const QByteArray data = self->readBlob(*reinterpret_cast<const ISC_QUAD *>(p));
             if (c.info.type == FieldType::Text)
                 return QVariant(fb::decodeText(data.constData(), int(data.size())));
             return QVariant(data);
@@ -932,6 +936,36 @@ const ColumnInfo &Query::column(int i) const { return d->cols[size_t(d->checkInd
 int Query::columnIndex(const QString &name) const { return d->colIndex.value(name.toUpper(), -1); }
 
 QVariant Query::value(int i) const { return d->read(i); }
+
+struct RowDecoder
+{
+    std::vector<OutCol> cols; // a copy of the statement's layout (with its own text cache)
+    unsigned length = 0;
+};
+
+std::shared_ptr<RowDecoder> Query::rowDecoder() const
+{
+    for (const OutCol &c : d->cols)
+        if (c.desc.type == SQL_BLOB)
+            return nullptr;
+    auto r = std::make_shared<RowDecoder>();
+    r->cols = d->cols;
+    r->length = unsigned(d->outBuf.size());
+    return r;
+}
+
+QByteArrayView Query::rawRow() const
+{
+    const unsigned char *row = d->rowData();
+    return QByteArrayView(reinterpret_cast<const char *>(row), qsizetype(d->outBuf.size()));
+}
+
+QVariant decodeRawValue(RowDecoder &decoder, const char *row, int column)
+{
+    if (column < 0 || column >= int(decoder.cols.size()))
+        return QVariant();
+    return Query::Impl::decodeAt(decoder.cols[size_t(column)], reinterpret_cast<const unsigned char *>(row), nullptr);
+}
 
 QVariant Query::value(const QString &column) const { return d->read(d->indexOf(column)); }
 

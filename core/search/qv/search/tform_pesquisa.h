@@ -12,7 +12,8 @@
 // Receptor::enter as well: it runs right after the code is delivered.
 //
 // Typing: the search runs once the typing pauses (kPausaDigitacao ms after the last
-// change); Enter in the text searches at once. The any-part name search finds its keys on
+// change); Enter in the text searches at once, and so does Down (to the list) when the
+// pause has not come yet. The any-part name search finds its keys on
 // a thread of its own (with a connection of its own), so a keystroke is never held up by
 // it; a newer text supersedes a search still running, whose keys are then dropped.
 #include "qv/search/pesquisa.h"
@@ -127,7 +128,8 @@ protected:
 private:
     void montar();
     void aplicarCampo();
-    void buscar();
+    // `aqui`: on this thread even for a name search (the operator is going to the list now)
+    void buscar(bool aqui = false);
     void buscarNomes(const ComandoPesquisa &c, quint64 geracao);
     void chavesAchadas(quint64 geracao, const ComandoPesquisa &c, const std::vector<qint64> &chaves,
                        const QString &erro);

@@ -19,6 +19,7 @@
 // "SELECT * FROM P(:A)".
 #include "qv/db/types.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -29,6 +30,7 @@
 namespace qv::db {
 
 class Transaction;
+struct RowDecoder;
 
 struct ColumnInfo
 {
@@ -93,10 +95,21 @@ public:
 
     qint64 rowsAffected() const; // of the last execute()
 
+    // Rows kept as fetched and decoded later (the client dataset reads thousands of rows
+    // and converts a value only when it is asked for): the layout of this statement's
+    // rows, shared by every copy (null when a column is a BLOB, which can only be read
+    // while the transaction is open), and a copy of the current row's message.
+    std::shared_ptr<RowDecoder> rowDecoder() const;
+    QByteArrayView rawRow() const; // valid until the next fetch
+
 private:
+    friend QVariant decodeRawValue(RowDecoder &decoder, const char *row, int column);
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The value of `column` in a copy of a row of Query::rawRow(), as Query::value() gives it.
+QVariant decodeRawValue(RowDecoder &decoder, const char *row, int column);
 
 // Runs a statement in `tr` and returns the rows affected (DML) or 0.
 qint64 execute(Transaction &tr, const QString &sql, const QVariantMap &params = {});
