@@ -17,6 +17,7 @@
 #include "qv/validation/cpfcnpj.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,6 +41,25 @@ namespace qv::customers {
 namespace {
 
 const QString kCor = QStringLiteral("background-color: rgb(213, 214, 219);");
+
+// Sorting of a grid by a column title: texts in Portuguese order ("ÁGUEDA" before "BRUNO").
+class OrdemDaGrade : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex &l, const QModelIndex &r) const override
+    {
+        const QVariant a = l.data(sortRole()), b = r.data(sortRole());
+        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+            return m_collator.compare(a.toString(), b.toString()) < 0;
+        return QSortFilterProxyModel::lessThan(l, r);
+    }
+
+private:
+    QCollator m_collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
+};
 
 qv::Decimal decimalDe(const QVariant &v)
 {
@@ -376,7 +397,6 @@ void TForm_cliente::montarInativos()
     DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->setSortingEnabled(false);
     DBGrid2->verticalHeader()->setDefaultSectionSize(20);
     DBGrid2->verticalHeader()->hide();
     m_modeloInativos = new qv::db::DatasetTableModel(&CDS_INATIVO, this);
@@ -387,15 +407,21 @@ void TForm_cliente::montarInativos()
     m_modeloInativos->addColumn(QStringLiteral("BAIRRO_CLI"), QStringLiteral("BAIRRO"), {}, false);
     m_modeloInativos->addColumn(QStringLiteral("CIDADE_CLI"), QStringLiteral("CIDADE"), {}, false);
     m_modeloInativos->addColumn(QStringLiteral("ESTADO_CLI"), QStringLiteral("UF"), {}, false);
-    DBGrid2->setModel(m_modeloInativos);
+    // a click on a column title sorts the list by that column
+    auto *ordem = new OrdemDaGrade(this);
+    ordem->setSourceModel(m_modeloInativos);
+    ordem->setSortRole(Qt::EditRole);
+    DBGrid2->setModel(ordem);
+    DBGrid2->setSortingEnabled(true);
+    DBGrid2->horizontalHeader()->setSortIndicatorShown(false);
     // fixed widths: measuring thousands of rows would hold the list back
     const int larguras[] = {60, 230, 190, 110, 110, 110, 34};
     for (int c = 0; c < int(std::size(larguras)); ++c)
         DBGrid2->setColumnWidth(c, larguras[c]);
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &i) {
+            [this, ordem](const QModelIndex &i) {
                 if (i.isValid())
-                    m_modeloInativos->setCurrentRow(i.row());
+                    m_modeloInativos->setCurrentRow(ordem->mapToSource(i).row());
             });
     l->addWidget(DBGrid2, 1);
     auto *dica = new QLabel(QStringLiteral("Botão direito [ Opção de Excluir ]"), Panel_INATIVOS);

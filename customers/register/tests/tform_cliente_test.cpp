@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -447,14 +448,25 @@ TEST_F(Janela, DeleteCardHistoryAndInactiveList)
     EXPECT_TRUE(partes.contains("CLIENTE 3")) << partes.left(400).toStdString();
     EXPECT_TRUE(partes.contains("NOME DO CLIENTE"));
 
+    // a click on a title sorts the list; the row chosen in the sorted grid is the one acted on
+    executar(t.dm.CONEX, "INSERT INTO CLIENTES (COD_CLI, NOME_CLI, TIPO_CLI, ATIVO_CLI) VALUES (40, 'ÁGUEDA', 'F', 'N')");
+    w->Button3Click();
+    EXPECT_EQ(w->LBL_TOTAL_INATIVO->text(), "2");
+    w->DBGrid2->sortByColumn(1, Qt::AscendingOrder);
+    w->DBGrid2->setCurrentIndex(w->DBGrid2->model()->index(0, 0));
+    EXPECT_EQ(w->CDS_INATIVO.value("COD_CLI").toInt(), 40) << "ÁGUEDA sorts before CLIENTE";
+    w->DBGrid2->setCurrentIndex(w->DBGrid2->model()->index(1, 0));
+    EXPECT_EQ(w->CDS_INATIVO.value("COD_CLI").toInt(), 30);
+
     // paid up, it goes; the register no longer holds it
     executar(t.dm.CONEX, "UPDATE RECEBER SET TOTAL_REC = 10 WHERE LANC_REC = 1");
     {
         EXPECT_TRUE(w->excluirInativo());
         EXPECT_EQ(msgs.last(), kClienteExcluido);
     }
-    EXPECT_EQ(w->LBL_TOTAL_INATIVO->text(), "0");
+    EXPECT_EQ(w->LBL_TOTAL_INATIVO->text(), "1");
     EXPECT_FALSE(cds().locate("COD_CLI", 30));
+    EXPECT_EQ(valor(t.dm.CONEX, "SELECT COUNT(*) FROM CLIENTES WHERE COD_CLI = 40").toInt(), 1);
     // closing hides the panel
     w->reject();
     EXPECT_FALSE(w->Panel_INATIVOS->isVisible());
