@@ -5,6 +5,8 @@
 //                        first, then the one transaction)
 //   BM_Conclusao_Bruto   the same statements, in the same order and transactions, straight
 //                        through libfbclient's OO API with messages filled by hand (the floor)
+//   BM_Conclusao_Alternada  one of each in turn, timed apart: the ratio least touched by
+//                        the load other programs put on the disk meanwhile
 // The ratio of the two means over every repetition is printed after the run. Wall time is
 // what counts (each sale commits three transactions); run with
 // --benchmark_enable_random_interleaving=true so that neither side always runs first.
@@ -413,6 +415,53 @@ void BM_Conclusao_Bruto(benchmark::State &state)
     a.c->open(qv::bench::parametros(a.arquivo));
 }
 BENCHMARK(BM_Conclusao_Bruto)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+
+// Both in turn on the same file at the same moments, so that the disk's load (each sale
+// commits three transactions) falls on both alike: one sale through the layer, one raw,
+// timed apart. The counters give the mean of each and their ratio.
+void BM_Conclusao_Alternada(benchmark::State &state)
+{
+    Ambiente &a = amb();
+    SaleConclusion sc(*a.c);
+    Bruto b(a.arquivo);
+    QElapsedTimer t;
+    qint64 nsC = 0, nsB = 0, n = 0;
+    for (auto _ : state) {
+        int num = a.proxima++;
+        auto p = pedido(a, num);
+        t.start();
+        const auto r = sc.executar(p);
+        nsC += t.nsecsElapsed();
+        a.vendas.push_back(num);
+        a.seqs.push_back(r.seqParte);
+        if (!r.concluida) {
+            state.SkipWithError(qPrintable(r.mensagens.join(QLatin1Char('\n'))));
+            break;
+        }
+        num = a.proxima++;
+        p = pedido(a, num);
+        int seq = 0;
+        t.start();
+        try {
+            concluirBruto(b, p, seq);
+        } catch (const Firebird::FbException &ex) {
+            char msg[512];
+            b.util->formatStatus(msg, sizeof msg, ex.getStatus());
+            state.SkipWithError(msg);
+            break;
+        }
+        nsB += t.nsecsElapsed();
+        a.vendas.push_back(num);
+        a.seqs.push_back(seq);
+        ++n;
+    }
+    if (n) {
+        state.counters["camada_ms"] = double(nsC) / 1e6 / double(n);
+        state.counters["bruto_ms"] = double(nsB) / 1e6 / double(n);
+        state.counters["razao"] = double(nsC) / double(nsB);
+    }
+}
+BENCHMARK(BM_Conclusao_Alternada)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(6.0);
 
 } // namespace
 
