@@ -1,0 +1,79 @@
+#include "qv/stock/purchases/registro.h"
+
+#include "qv/datamodule/tdm.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/servicos.h"
+#include "qv/mainwindow/tform1.h"
+#include "qv/search/tform_pesquisa.h"
+#include "qv/stock/picker/tform_consprod.h"
+#include "qv/stock/picker/tform_grade.h"
+#include "qv/stock/purchases/tform_compras.h"
+
+namespace qv::stock::purchases {
+
+using qv::mainwindow::ContextoJanela;
+
+void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r)
+{
+    r.registrar(QStringLiteral("TForm_compras"), [](ContextoJanela &c) {
+        qv::mainwindow::EstadoForm1 &e = c.estado;
+        ContextoCompras ctx;
+        ctx.usarVencimento = e.cfg.CfgUsarVenc == 1;
+        ctx.monitorar = e.cfg.CfgMon == 1;
+        ctx.codOperador = e.operador.CodOperador;
+        ctx.gravarMonit = [&dm = c.dm, &e](const QString &t) { dm.GravarMonit(t, e.operador.CodOperador); };
+        ctx.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
+        auto *form1 = qobject_cast<qv::mainwindow::TForm1 *>(c.pai);
+        ctx.executarComando = [form1](const QString &comando) {
+            if (form1)
+                form1->executar(comando);
+        };
+        ctx.exportar = [](const qv::db::DatasetTableModel &m, const QString &titulo) {
+            return qv::mainwindow::ExportarExcel(m, titulo);
+        };
+        ctx.pesquisarFornecedor = [form1, &e](std::function<void(qint64)> receber) {
+            qv::search::TForm_pesquisa *p = form1 ? &form1->pesquisa() : qv::mainwindow::pesquisaGeral();
+            if (!p)
+                return;
+            p->reiniciarCampoSeOutroModo(QStringLiteral("COMPRAS_FOR"));
+            p->pesquisar(QStringLiteral("COMPRAS_FOR"), QString(),
+                         {[receber](const qv::search::Escolha &esc) { receber(esc.codigo); }, {}});
+            (void)e;
+        };
+        // the picker kept for this window while the mode stays "PRODUTOS_COMPRAS"
+        std::unique_ptr<qv::stock::picker::SeletorProdutos> seletor;
+        TForm_compras *janela = nullptr;
+        ctx.abrirSeletor = [&](std::function<void(qint64)> receber) {
+            if (!seletor)
+                seletor = std::make_unique<qv::stock::picker::SeletorProdutos>(c.dm, e, QStringLiteral("PRODUTOS_COMPRAS"),
+                                                                               janela);
+            seletor->abrir([receber](const qv::stock::picker::ProdutoEscolhido &p) { receber(p.codigo); });
+        };
+        ctx.liberarSeletor = [&] {
+            if (seletor)
+                seletor->chamadorFechou();
+            else if (e.ModoPesquisa == QLatin1String("PRODUTOS_COMPRAS"))
+                e.ModoPesquisa.clear();
+        };
+        ctx.distribuirGrade = [&](const ProdutoCompra &p, const QString &quantidade)
+            -> std::optional<std::vector<QuantidadeGrade>> {
+            qv::stock::picker::ParametrosGrade pg;
+            pg.cfgEstZero = e.cfg.CfgEstZero;
+            pg.mostrarEstoque = false; // purchases: no stock column, no stock cap
+            const auto linhas = qv::stock::picker::distribuirGrade(c.dm.CONEX, p.COD_PROD, quantidade, pg, janela);
+            if (linhas.empty())
+                return std::nullopt; // nothing distributed: nothing is added
+            std::vector<QuantidadeGrade> out; // empty: no grid rows, one plain line
+            for (const auto &l : linhas)
+                if (l.autocod > 0)
+                    out.push_back({l.autocod, l.descricao, l.quantidade});
+            return out;
+        };
+        TForm_compras w(c.dm.CONEX, std::move(ctx), c.pai);
+        janela = &w;
+        w.exec();
+    });
+}
+
+} // namespace qv::stock::purchases

@@ -1,0 +1,126 @@
+// The purchase window offscreen: a purchase typed through its fields and concluded with
+// payables through the payables window, the close refusal, and grabs of both windows.
+#include "fixture.h"
+#include "qv/stock/purchases/tform_compras.h"
+#include "qv/stock/purchases/tform_concluirc.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace comptest;
+
+namespace {
+
+void grab(QWidget &w, const QString &nome)
+{
+    QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+    w.grab().save(QStringLiteral(QV_GRAB_DIR "/") + nome + QStringLiteral(".png"));
+}
+
+void digitar(QLineEdit *e, const QString &t)
+{
+    e->setFocus();
+    e->clear();
+    QTest::keyClicks(e, t);
+}
+
+// Types one item: the code (left by Tab, which runs the look-up), quantity, unit cost.
+void item(TForm_compras &w, const QString &codigo, const QString &qt, const QString &custo)
+{
+    digitar(w.ED_CODIGO, codigo);
+    w.ED_CODIGOExit();
+    digitar(w.E_QUANT, qt);
+    digitar(w.CurrencyEdit2, custo);
+    w.Calcula_custofinal();
+    w.BTN_INCLUIRClick();
+}
+
+} // namespace
+
+TEST(TFormCompras, PurchaseTypedAndConcludedWithPayables)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    ContextoCompras ctx;
+    ctx.hoje = kHoje;
+    bool pagarAberto = false;
+    ctx.mostrarPagar = [&](TForm_concluirC &p) {
+        pagarAberto = true;
+        p.show();
+        EXPECT_EQ(p.Edit1->text(), QStringLiteral("A PRAZO"));
+        EXPECT_EQ(p.Edit2->text(), QStringLiteral("Duplicata"));
+        EXPECT_EQ(p.Edit_total->text(), QStringLiteral("118,80")) << "Total Custo Final";
+        EXPECT_EQ(p.CMB_BANCOS->count(), 3);
+        p.ComboBox1->setCurrentText(QStringLiteral("3"));
+        p.ComboBox1Exit();
+        EXPECT_EQ(p.Edit_vlrparc->text(), QStringLiteral("39,60"));
+        p.DateEdit1->setText(QStringLiteral("10/04/2025"));
+        p.ComboBox2->setCurrentText(QStringLiteral("30 DIAS"));
+        p.CMB_BANCOS->setCurrentText(QStringLiteral("CAIXA"));
+        p.ComboBox3->setCurrentText(QStringLiteral("5"));
+        EXPECT_FALSE(p.Button1->isEnabled());
+        p.Button2Click();
+        ASSERT_EQ(p.DBGrid1->rowCount(), 3);
+        EXPECT_EQ(p.DBGrid1->item(2, 3)->text(), QStringLiteral("09/06/2025"));
+        grab(p, QStringLiteral("tform_concluirc"));
+        EXPECT_LE(p.width(), 1366);
+        EXPECT_LE(p.height(), 768);
+        p.Button1Click();
+        EXPECT_TRUE(p.concluida());
+    };
+    TForm_compras w(loja.con(), ctx);
+    w.resize(1366 - 20, 700);
+    w.show();
+    EXPECT_FALSE(w.BTN_SALVAR->isEnabled());
+    w.btn_novoClick();
+    EXPECT_FALSE(w.btn_novo->isEnabled());
+    digitar(w.DATA_COMPRA, QStringLiteral("100325"));
+    digitar(w.DBEdit4, QStringLiteral("4321"));
+    w.DBComboBox2->setCurrentText(QStringLiteral("A PRAZO"));
+    w.DBComboBox1->setCurrentText(QStringLiteral("FOB"));
+    EXPECT_EQ(w.CMB_CONTASPAG->currentIndex(), 0) << "FOB: into the payables";
+    digitar(w.DBEdit6, QStringLiteral("1"));
+    w.DBEdit6Exit();
+    EXPECT_EQ(w.DBEdit7->text(), QStringLiteral("DISTRIBUIDORA CENTRAL"));
+
+    // 10,00 with the product's 5 % IPI and 3 % freight: 10,50 + 0,30 = 10,80
+    item(w, QStringLiteral("7891234567895"), QStringLiteral("2"), QStringLiteral("10,00"));
+    item(w, QStringLiteral("11"), QStringLiteral("9"), QStringLiteral("10,00"));
+    EXPECT_EQ(w.draft().linhas().size(), 2u);
+    EXPECT_EQ(w.draft().linhas()[0].CODPROD_CD, 10);
+    EXPECT_EQ(w.draft().linhas()[0].CUSTF_CD, dec("10.8"));
+    EXPECT_EQ(w.c_totalgeral->text(), QStringLiteral("118,80"));
+    EXPECT_EQ(w.c_totalnota->text(), QStringLiteral("115,500"));
+    EXPECT_TRUE(w.BTN_SALVAR->isEnabled());
+    // a second time the same product is refused
+    item(w, QStringLiteral("11"), QStringLiteral("1"), QStringLiteral("1,00"));
+    EXPECT_EQ(m.last(), kMsgProdutoNaLista);
+    grab(w, QStringLiteral("tform_compras"));
+
+    // closing is refused while the purchase is being entered
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(m.last(), QStringLiteral("Você está com uma Compra em Edição. Salve ou Cancele antes de Sair!"));
+
+    w.CMB_MEIOPAGTO->setCurrentText(QStringLiteral("Duplicata"));
+    w.BTN_SALVARClick();
+    EXPECT_TRUE(pagarAberto);
+    EXPECT_EQ(m.texts().filter(kMsgConcluidaComPagar).size(), 1);
+    EXPECT_EQ(loja.contar("PAGAR"), 3);
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT SUM(VLR_PAG) FROM PAGAR")), QStringList{QStringLiteral("118.80")});
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT BANCO, PROTESTA, N_DOC_PAG FROM PAGAR WHERE N_PARC_PAG = '3'")),
+              QStringList{QStringLiteral("CAIXA|5D|4321")});
+    EXPECT_DOUBLE_EQ(loja.estoque(10), 102);
+    EXPECT_DOUBLE_EQ(loja.estoque(11), 59);
+    EXPECT_TRUE(w.btn_novo->isEnabled()) << "idle again";
+    EXPECT_EQ(w.c_totalgeral->text(), QStringLiteral("0,00"));
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
