@@ -23,9 +23,10 @@ QString InvoiceHandOff::arquivoHandOff()
 bool InvoiceHandOff::EmitirNFDireta(int numVenda)
 {
     try {
-        qv::IniFile ini(arquivoHandOff());
-        ini.writeString(QStringLiteral("VENDAS"), QStringLiteral("PEDIDO_VENDA"), QString::number(numVenda));
-        if (ini.readString(QStringLiteral("VENDAS"), QStringLiteral("PEDIDO_VENDA")) != QString::number(numVenda))
+        qv::IniFile(arquivoHandOff()).writeString(QStringLiteral("VENDAS"), QStringLiteral("PEDIDO_VENDA"), QString::number(numVenda));
+        // read back from the disk (a fresh reader): the issuer must find this number there
+        if (qv::IniFile(arquivoHandOff()).readString(QStringLiteral("VENDAS"), QStringLiteral("PEDIDO_VENDA"))
+            != QString::number(numVenda))
             throw std::runtime_error("não foi possível gravar o arquivo de dados da Nota Fiscal");
     } catch (const std::exception &e) {
         qv::Messages::error(QString::fromUtf8(e.what()));

@@ -160,6 +160,17 @@ TEST(SaleConclusion, ExchangeAtTheCounterRecordsTheProductsIncluded)
               QStringLiteral("Cód.: 1 CANETA AZUL Descto: 10,00% Vlr.: R$ 9,00\r\n"
                              "Cód.: 2 CAMISETA ALGODÃO M Descto: 10,00% Vlr.: R$ 18,00\r\n"));
     EXPECT_EQ(rows(loja, QStringLiteral("SELECT CLIENTE_AVULSO_VEN FROM VENDAS")), QStringList{QStringLiteral("SALDO DE TROCA DO PED.:40")});
+
+    // a long list of products is cut to its column instead of failing the exchange
+    std::vector<qv::sales::LinhaVenda> muitas(30, loja.linha(LojaTeste::kProdSimples, 1));
+    auto longa = pedido(loja, 2, muitas);
+    longa.trocaBalcao = true;
+    longa.trocaId = 7;
+    const auto r = SaleConclusion(db.connection()).concluir(longa);
+    ASSERT_TRUE(r.concluida);
+    EXPECT_GT(r.produtosTrocados.size(), 1024);
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT PROD_INCLUSO FROM TROCAS")).value(0).value(QStringLiteral("PROD_INCLUSO")).toString(),
+              r.produtosTrocados.left(1024));
 }
 
 TEST(SaleConclusion, ServiceOrders)

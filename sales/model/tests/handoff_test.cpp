@@ -149,3 +149,15 @@ TEST(InvoiceHandOff, TheSaleStaysConcludedWhenTheIssuerIsMissing)
     EXPECT_EQ(msgs.texts().first(), qv::sales::kMsgVendaConcluida);
     EXPECT_TRUE(msgs.last().startsWith(qv::sales::kMsgFalhaModuloFiscal));
 }
+
+TEST(InvoiceHandOff, AFileThatCannotBeWrittenStartsNothing)
+{
+    Ambiente a;
+    a.criarEmissor(true);
+    QFile::remove(InvoiceHandOff::arquivoHandOff());
+    ASSERT_TRUE(QDir().mkpath(InvoiceHandOff::arquivoHandOff()));   // a folder where the file should be
+    qv::ScriptedMessages msgs;
+    EXPECT_FALSE(InvoiceHandOff::EmitirNFDireta(10));
+    EXPECT_EQ(msgs.texts().size(), 1);
+    EXPECT_TRUE(a.iniciados.isEmpty());
+}
