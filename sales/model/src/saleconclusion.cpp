@@ -314,7 +314,8 @@ void SaleConclusion::atualizarEstoque(qv::db::Transaction &tr, const Pedido &p, 
         if (p.trocaBalcao) {
             const qv::Decimal vlr = cents(l.VLR_VD - l.VLR_VD * ind / qv::Decimal(100));
             r.produtosTrocados += QStringLiteral("Cód.: ") + QString::number(l.CODPROD_VD) + QLatin1Char(' ') + l.NOMEPROD_VD
-                                  + QStringLiteral(" Descto: ") + qv::formatNumber(ind, 2) + QStringLiteral("% Vlr.: ")
+                                  + QStringLiteral(" Descto: ") + ind.toString().replace(QLatin1Char('.'), QLatin1Char(','))
+                                  + QStringLiteral("% Vlr.: ")
                                   + qv::formatMoney(vlr) + QStringLiteral("\r\n");
         }
         if (l.GRADE_VD != 0) {

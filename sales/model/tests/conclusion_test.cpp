@@ -152,13 +152,13 @@ TEST(SaleConclusion, ExchangeAtTheCounterRecordsTheProductsIncluded)
     p.trocaBalcao = true;
     p.trocaId = 7;
     p.estado.ed_pedido = QStringLiteral("40");
-    p.estado.PercDesconto = dec("10");
-    p.estado.ValorDesconto = dec("4");
+    p.estado.PercDesconto = dec("12.5");
+    p.estado.ValorDesconto = dec("5");
     qv::ScriptedMessages msgs;
     ASSERT_TRUE(SaleConclusion(db.connection()).concluir(p).concluida);
     EXPECT_EQ(loja.linhas(QStringLiteral("SELECT PROD_INCLUSO FROM TROCAS")).value(0).value(QStringLiteral("PROD_INCLUSO")).toString(),
-              QStringLiteral("Cód.: 1 CANETA AZUL Descto: 10,00% Vlr.: R$ 9,00\r\n"
-                             "Cód.: 2 CAMISETA ALGODÃO M Descto: 10,00% Vlr.: R$ 18,00\r\n"));
+              QStringLiteral("Cód.: 1 CANETA AZUL Descto: 12,5% Vlr.: R$ 8,75\r\n"
+                             "Cód.: 2 CAMISETA ALGODÃO M Descto: 12,5% Vlr.: R$ 17,50\r\n"));
     EXPECT_EQ(rows(loja, QStringLiteral("SELECT CLIENTE_AVULSO_VEN FROM VENDAS")), QStringList{QStringLiteral("SALDO DE TROCA DO PED.:40")});
 
     // a long list of products is cut to its column instead of failing the exchange
