@@ -3,6 +3,7 @@
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/stock/products/tform_produtos.h"
 #include "qv/stock/classes/registro.h"
+#include "qv/stock/control/registro.h"
 #include "qv/stock/purchases/registro.h"
 #include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/suppliers/registro.h"
@@ -15,6 +16,7 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
     qv::stock::products::registrarJanelasProdutos(r);
     qv::stock::suppliers::registrarJanelasFornecedores(r);
     qv::stock::classes::registrarJanelasClasses(r);
+    qv::stock::control::registrarJanelasControle(r);
     qv::stock::purchases::registrarJanelasCompras(r);
     qv::stock::picker::registrarJanelasSeletor(r);
     (void)r;

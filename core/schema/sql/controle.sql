@@ -364,7 +364,7 @@ CREATE TABLE PRODUTOS (
   DIFER_EXC DOUBLE PRECISION,                                --@nova
   DATA_EXC DATE,                                             --@nova
   HORA_EXC TIME,                                             --@nova
-  CONT_POR_EXC VARCHAR(20)                                   --@nova
+  CONT_POR_EXC VARCHAR(30)                                   --@nova
 );
 
 CREATE TABLE GRADE (

@@ -132,7 +132,9 @@ const QList<Acao> &ajustesDeLargura()
                                      coluna("PEDIDO_M", "NOMEFOR_PEDM"), coluna("PAGAR", "CATEGORIA_PAG"),
                                      coluna("VENDAS", "FINANCEIRA"), coluna("REG_EMAIL", "SENHA_ID"),
                                      // bought quantities of weighed goods keep their fractions
-                                     coluna("CTRL_VENCPROD", "QTCOMPRADA_CV")};
+                                     coluna("CTRL_VENCPROD", "QTCOMPRADA_CV"),
+                                     // the stock count keeps the operator's whole name
+                                     coluna("PRODUTOS", "CONT_POR_EXC")};
     return list;
 }
 

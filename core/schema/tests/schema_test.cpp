@@ -82,6 +82,8 @@ TEST(NewDatabase, EveryColumnOfTheDataModelWithItsType)
         {QStringLiteral("REG_EMAIL.SENHA_ID"), QStringLiteral("VARCHAR(255)")},
         // bought quantities of weighed goods keep their fractions
         {QStringLiteral("CTRL_VENCPROD.QTCOMPRADA_CV"), QStringLiteral("DOUBLE PRECISION")},
+        // the stock count keeps the operator's whole name (OPERADOR.USUARIO is 30 long)
+        {QStringLiteral("PRODUTOS.CONT_POR_EXC"), QStringLiteral("VARCHAR(30)")},
     };
     QFile f(fixture(QStringLiteral("columns.tsv")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << f.fileName().toStdString();

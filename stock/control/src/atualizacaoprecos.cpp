@@ -1,0 +1,170 @@
+#include "qv/stock/control/atualizacaoprecos.h"
+
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/messages.h"
+
+namespace qv::stock::control {
+
+namespace {
+Decimal dec4(const QVariant &v) { return v.isNull() ? Decimal() : Decimal::fromDouble(v.toDouble(), 4); }
+} // namespace
+
+QList<ItemLista> AtualizacaoPrecos::itens(qv::db::Connection &c, PesquisarPor por)
+{
+    QList<ItemLista> r;
+    if (por == PesquisarPor::Nenhum || por == PesquisarPor::Produto)
+        return r;
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    if (por == PesquisarPor::Fornecedor) {
+        r.append({QStringLiteral("TODOS"), QVariant()});
+        qv::db::Query q(tr, QStringLiteral("SELECT AUTCOD_FOR, NOME_FOR FROM FORNECEDOR ORDER BY NOME_FOR"));
+        while (q.next())
+            r.append({q.value(1).toString().trimmed() + QStringLiteral(" - 0") + q.value(0).toString(), q.value(0)});
+    } else if (por == PesquisarPor::Classe) {
+        qv::db::Query q(tr, QStringLiteral("SELECT AUTCOD_CLA, NOME_CLA FROM CLASSE ORDER BY NOME_CLA"));
+        while (q.next())
+            r.append({q.value(1).toString().trimmed(), q.value(0)});
+    } else {
+        qv::db::Query q(tr, QStringLiteral("SELECT COD_SUBCLA, NOME_SUB FROM SUBCLASSE ORDER BY NOME_SUB"));
+        while (q.next()) {
+            const QString cod = q.value(0).toString();
+            r.append({q.value(1).toString().trimmed() + QStringLiteral(" - ") + cod, cod});
+        }
+    }
+    return r;
+}
+
+bool AtualizacaoPrecos::selecionar(qv::db::Connection &c, qv::db::ClientDataset &sel, const FiltroPrecos &f,
+                                   QWidget *pai)
+{
+    if (f.por == PesquisarPor::Nenhum) {
+        qv::Messages::warning(msgpreco::EscolhaPesquisarPor, pai);
+        return false;
+    }
+    QStringList cond;
+    QVariantMap p;
+    switch (f.por) {
+    case PesquisarPor::Fornecedor:
+    case PesquisarPor::Classe:
+    case PesquisarPor::Subclasse:
+        if (!f.itemEscolhido) {
+            qv::Messages::warning(msgpreco::InformeTipo, pai);
+            return false;
+        }
+        if (f.por == PesquisarPor::Fornecedor && !f.codigo.isNull()) {
+            cond << QStringLiteral("P.CODFOR_PROD = :COD");
+        } else if (f.por == PesquisarPor::Classe) {
+            // every class of the chosen name
+            cond << QStringLiteral("P.CODCLASSE_PROD IN (SELECT C.AUTCOD_CLA FROM CLASSE C WHERE C.NOME_CLA = "
+                                   "(SELECT C2.NOME_CLA FROM CLASSE C2 WHERE C2.AUTCOD_CLA = :COD))");
+        } else if (f.por == PesquisarPor::Subclasse) {
+            cond << QStringLiteral("P.CODSUBCLA_PROD = :COD");
+        }
+        if (!cond.isEmpty())
+            p[QStringLiteral("COD")] = f.codigo;
+        break;
+    case PesquisarPor::Produto: {
+        bool ok = false;
+        const qint64 cod = f.produto.trimmed().toUpper().toLongLong(&ok);
+        if (!ok) {
+            qv::Messages::warning(msgpreco::InformeCodigo, pai);
+            return false;
+        }
+        cond << QStringLiteral("P.COD_PROD = :PROD");
+        p[QStringLiteral("PROD")] = cod;
+        break;
+    }
+    default:
+        break;
+    }
+    if (f.periodo) {
+        if (!f.de.isValid() || !f.ate.isValid()) {
+            qv::Messages::warning(msgpreco::InformePeriodo, pai);
+            return false;
+        }
+        cond << QStringLiteral("P.DATA_ULT_COMPRA_PROD BETWEEN :DE AND :ATE");
+        p[QStringLiteral("DE")] = f.de;
+        p[QStringLiteral("ATE")] = f.ate;
+    }
+    QString sql = QStringLiteral(
+        "SELECT P.COD_PROD, P.CODFOR_PROD, P.NOME_PROD, P.ML_PRAZO_PROD, P.DESC_MAX_PROD, P.PV_PRAZO_PROD, "
+        "P.PV_VISTA_PROD, P.CUSTF_PROD, P.ESTOQ_PROD, P.DATA_ULT_COMPRA_PROD, P.DATA_ATUAL_PC_PROD FROM PRODUTOS P");
+    if (!cond.isEmpty())
+        sql += QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY P.COD_PROD");
+    sel.close();
+    sel.open(c, sql, p);
+    return true;
+}
+
+Precos AtualizacaoPrecos::calcular(const Decimal &custo, const Decimal &margemProduto, const Decimal &descontoProduto,
+                                   const MargensInformadas &m)
+{
+    Precos r;
+    r.margem = m.usar && !m.prazo.isZero() ? m.prazo : margemProduto;
+    r.desconto = m.usar && !m.vista.isZero() ? m.vista : descontoProduto;
+    const Decimal c = custo.roundedHalfEven(4);
+    const Decimal acrescimo = (c * r.margem.roundedHalfEven(4) / Decimal(100)).roundedHalfEven(4);
+    r.prazo = (c + acrescimo).roundedHalfEven(2);
+    r.vista = r.prazo - (r.prazo * r.desconto.roundedHalfEven(4) / Decimal(100)).roundedHalfEven(2);
+    return r;
+}
+
+ResultadoPrecos AtualizacaoPrecos::atualizar(qv::db::Connection &c, qv::db::ClientDataset &sel,
+                                             const MargensInformadas &m, const QDate &hoje,
+                                             const std::function<void(int, int)> &progresso, QWidget *pai)
+{
+    ResultadoPrecos r;
+    if (!sel.isOpen() || sel.isEmpty()) {
+        qv::Messages::warning(msgpreco::NadaSelecionado, pai);
+        return r;
+    }
+    sel.fetchAll();
+    const int total = sel.recordCount();
+    const int iCod = sel.fieldIndex(QStringLiteral("COD_PROD"));
+    const int iCusto = sel.fieldIndex(QStringLiteral("CUSTF_PROD"));
+    const int iMarg = sel.fieldIndex(QStringLiteral("ML_PRAZO_PROD"));
+    const int iDesc = sel.fieldIndex(QStringLiteral("DESC_MAX_PROD"));
+    try {
+        qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
+            r.atualizados = 0;
+            r.pulados = 0;
+            qv::db::Query q(tr, QStringLiteral("UPDATE PRODUTOS SET PV_PRAZO_PROD = :C1, PV_VISTA_PROD = :C2, "
+                                               "ML_PRAZO_PROD = :C3, DESC_MAX_PROD = :C4, DATA_ATUAL_PC_PROD = :C5 "
+                                               "WHERE COD_PROD = :COD"));
+            q.bind(QStringLiteral("C5"), hoje);
+            for (int i = 0; i < total; ++i) {
+                const Decimal custo = dec4(sel.valueAt(i, iCusto));
+                if (custo <= Decimal()) {
+                    ++r.pulados;
+                } else {
+                    const Precos p = calcular(custo, dec4(sel.valueAt(i, iMarg)), dec4(sel.valueAt(i, iDesc)), m);
+                    const qint64 cod = sel.valueAt(i, iCod).toLongLong();
+                    q.bind(QStringLiteral("C1"), p.prazo.toDouble());
+                    q.bind(QStringLiteral("C2"), p.vista.toDouble());
+                    q.bind(QStringLiteral("C3"), p.margem.toDouble());
+                    q.bind(QStringLiteral("C4"), p.desconto.toDouble());
+                    q.bind(QStringLiteral("COD"), cod);
+                    q.execute();
+                    if (aposLinha)
+                        aposLinha(tr, cod);
+                    ++r.atualizados;
+                }
+                if (progresso)
+                    progresso(i + 1, total);
+            }
+        });
+    } catch (const std::exception &e) {
+        qv::Messages::error(msgpreco::Falha + QStringLiteral("\r") + QString::fromUtf8(e.what()), pai);
+        qv::Messages::error(msgpreco::Cancelado, pai);
+        return r;
+    }
+    r.ok = true;
+    try { sel.refresh(c); } catch (...) {}
+    qv::Messages::info(msgpreco::Concluida + (r.pulados ? msgpreco::Pulados.arg(r.pulados) : QString()), pai);
+    return r;
+}
+
+} // namespace qv::stock::control
