@@ -241,13 +241,17 @@ TEST(SaleConclusion, AFailureAtAnyStageStoresNothing)
         {"PIX_TRANSF", qv::datamodule::kMsgFalhaPix},
         {"VENDAS", qv::sales::kMsgFalhaMestre},
         {"VENDAS_DET", qv::sales::kMsgFalhaLinha},
+        {"TROCAS", qv::sales::kMsgFalhaTroca},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tabela);
         qv::schema::TestDatabase db;
         LojaTeste loja(db.connection());
+        ddl(db.connection(), QStringLiteral("INSERT INTO TROCAS (AUTCOD, PEDIDO) VALUES (7, 40)"));
         recusarTabela(db.connection(), QString::fromLatin1(c.tabela));
         auto p = pedido(loja, 1, {loja.linha(LojaTeste::kProdGrade, 1, LojaTeste::kGradeP), loja.linha(LojaTeste::kProdSimples, 8)});
+        p.trocaBalcao = true;   // the balance of an exchange at the counter
+        p.trocaId = 7;
         auto &e = p.estado;   // 100,00: 20 down (10 cash, 10 PIX), 20 in a cheque, 20 by card, 40 in instalments
         e.FormaPagto = QStringLiteral("Crediário");
         e.CODCLI_GERAL = QStringLiteral("1");
@@ -288,6 +292,7 @@ TEST(SaleConclusion, AFailureAtAnyStageStoresNothing)
         EXPECT_EQ(loja.estoque(LojaTeste::kProdSimples), Decimal(100));
         EXPECT_EQ(loja.estoqueGrade(LojaTeste::kGradeP), Decimal(10));
         EXPECT_EQ(loja.saldoCredito(1), Decimal(1000));
+        EXPECT_TRUE(rows(loja, QStringLiteral("SELECT PROD_INCLUSO FROM TROCAS")).value(0).isEmpty());
     }
 }
 
