@@ -21,6 +21,13 @@ const QString kMestreSql = QStringLiteral(
     "V.VLR_DESC_VEN_SERV, C.NOME_CLI FROM VENDAS V LEFT JOIN CLIENTES C ON V.CODCLI_VEN=C.COD_CLI "
     "WHERE V.AUTOCOD_VEN=:AUTOCOD_VEN");
 
+QString mestreVazio()
+{
+    QString s = kMestreSql;
+    s.replace(QStringLiteral(":AUTOCOD_VEN"), QStringLiteral("-10"));
+    return s;
+}
+
 QString linhasSql()
 {
     QString s = qv::datamodule::TDM::SQL_VENDASR_TEXTO;
@@ -39,8 +46,9 @@ int SaleDraft::iniciarNova()
     qv::db::runInTransaction(m_dm.CONEX, [&](qv::db::Transaction &tr) {
         id = int(qv::datamodule::TDM::novoId(tr, QStringLiteral("SP_GEN_VENDAS_ID")));
     });
-    m_dm.CDS_VENDASMESTRE.open(m_dm.CONEX);
-    m_dm.CDS_VENDASR.open(m_dm.CONEX);
+    // the empty forms of both queries, whatever an earlier load left in them
+    m_dm.CDS_VENDASMESTRE.open(m_dm.CONEX, mestreVazio());
+    m_dm.CDS_VENDASR.open(m_dm.CONEX, qv::datamodule::TDM::SQL_VENDASR_TEXTO);
     m_dm.CDS_VENDASMESTRE.append();
     m_dm.CDS_VENDASMESTRE.setValue(QStringLiteral("AUTOCOD_VEN"), id);
     m_dm.CDS_VENDASMESTRE.setValue(QStringLiteral("DATA_VEN"), QDate::currentDate());

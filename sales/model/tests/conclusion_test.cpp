@@ -514,6 +514,13 @@ TEST(SaleDraft, BuildsConcludesAndLoadsASale)
     ASSERT_EQ(ls.size(), 2u);
     EXPECT_EQ(ls[0].AUTOCOD_VD, r.linhas[0].AUTOCOD_VD);
     EXPECT_EQ(ls[1].NOMEPROD_VD, QStringLiteral("CAMISETA ALGODÃO M"));
+    // a new sale after a loaded one starts empty
+    ASSERT_TRUE(d.carregar(id));
+    const int outra = d.iniciarNova();
+    EXPECT_NE(outra, id);
+    EXPECT_EQ(dm.CDS_VENDASMESTRE.recordCount(), 1);
+    EXPECT_EQ(d.mestre().AUTOCOD_VEN, outra);
+    EXPECT_TRUE(d.linhas().empty());
     EXPECT_FALSE(d.carregar(99999));
 }
 
