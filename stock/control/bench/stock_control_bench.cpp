@@ -1,2 +1,221 @@
+// The stock-control work on the shared large database (200,000 products, stock 0 to 49):
+//  - BM_PosicaoEstoque: "CONSULTAR" with stock >= 5 (about 180,000 products) up to the
+//    count and the total shown; BM_Piso_PosicaoEstoque reads the same rows through a bare
+//    Query;
+//  - BM_RelatorioPosicao: the report over that list laid out (every page; the preview shows
+//    the first one when the layout is done);
+//  - BM_ExportarPosicao: the list written to an .xlsx;
+//  - BM_AtualizarPrecos: 20,000 products repriced in one transaction; its floor the same
+//    UPDATE statements through a bare Query;
+//  - BM_AplicarContagens: 5,000 counted products applied and cleared in one transaction.
+// The runs leave the generated rows as they were (prices and counts are put back).
+#include "qv/bench/fixture.h"
+#include "qv/db/clientdataset.h"
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/tablemodel.h"
+#include "qv/db/transaction.h"
+#include "qv/mainwindow/servicos.h"
+#include "qv/messages.h"
+#include "qv/stock/control/atualizacaoprecos.h"
+#include "qv/stock/control/contagemexclusiva.h"
+#include "qv/stock/control/posicaoestoque.h"
+#include "qv/stock/control/relatorios.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+#include <memory>
+
+namespace {
+
+using namespace qv::stock::control;
+
+struct Ambiente
+{
+    Ambiente() : con(std::make_unique<qv::db::Connection>())
+    {
+        const QString banco = qv::bench::bancoGrande();
+        con->open(qv::bench::parametros(banco));
+        ContagemExclusiva::garantirColunas(*con);
+    }
+    std::unique_ptr<qv::db::Connection> con;
+};
+
+std::unique_ptr<Ambiente> g_ambiente;
+
+Ambiente &ambiente()
+{
+    if (!g_ambiente)
+        g_ambiente = std::make_unique<Ambiente>();
+    return *g_ambiente;
+}
+
+FiltroPosicao maiorOuIgual5()
+{
+    FiltroPosicao f;
+    f.comparacao = 2;
+    f.valor = QStringLiteral("5");
+    return f;
+}
+
+void BM_PosicaoEstoque(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    qv::ScriptedMessages quiet;
+    qv::db::ClientDataset cds;
+    for (auto _ : state) {
+        PosicaoEstoque::consultar(*a.con, cds, maiorOuIgual5());
+        const ResumoPosicao r = PosicaoEstoque::resumo(cds);
+        benchmark::DoNotOptimize(r.totalEstoque);
+        state.counters["produtos"] = r.produtos;
+    }
+}
+BENCHMARK(BM_PosicaoEstoque)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_Piso_PosicaoEstoque(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state) {
+        qv::db::Transaction tr(*a.con, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, QStringLiteral("SELECT P.COD_PROD, P.NOME_PROD, F.NOME_FOR, P.DATA_ULT_COMPRA_PROD, "
+                                           "P.ESTOQ_PROD, P.CUST_PROD FROM PRODUTOS P LEFT JOIN FORNECEDOR F ON "
+                                           "F.AUTCOD_FOR = P.CODFOR_PROD WHERE P.ESTOQ_PROD >= :V ORDER BY P.COD_PROD"));
+        q.bind(QStringLiteral("V"), 5.0);
+        int n = 0;
+        double total = 0;
+        while (q.next()) {
+            ++n;
+            total += q.value(4).toDouble();
+            benchmark::DoNotOptimize(q.value(1));
+            benchmark::DoNotOptimize(q.value(2));
+        }
+        benchmark::DoNotOptimize(total);
+        state.counters["produtos"] = n;
+    }
+}
+BENCHMARK(BM_Piso_PosicaoEstoque)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_RelatorioPosicao(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    qv::ScriptedMessages quiet;
+    qv::db::ClientDataset cds;
+    PosicaoEstoque::consultar(*a.con, cds, maiorOuIgual5());
+    for (auto _ : state) {
+        CabecalhoPosicao c;
+        c.empresa = QStringLiteral("MERCADINHO");
+        auto r = relatorioPosicaoEstoque(cds, c);
+        const qv::report::Document doc = r->render();
+        state.counters["paginas"] = doc.pageCount();
+    }
+}
+BENCHMARK(BM_RelatorioPosicao)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(true);
+
+void BM_ExportarPosicao(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    qv::ScriptedMessages quiet;
+    qv::db::ClientDataset cds;
+    PosicaoEstoque::consultar(*a.con, cds, maiorOuIgual5());
+    qv::db::DatasetTableModel m(&cds);
+    m.addColumn(QStringLiteral("COD_PROD"), QStringLiteral("CÓDIGO"), QStringLiteral("#00000"), false);
+    m.addColumn(QStringLiteral("NOME_PROD"), QStringLiteral("DESCRIÇÃO DO PRODUTO"), {}, false);
+    m.addColumn(QStringLiteral("NOME_FOR"), QStringLiteral("FORNECEDOR"), {}, false);
+    m.addColumn(QStringLiteral("ESTOQ_PROD"), QStringLiteral("ESTOQUE"), {}, false);
+    m.addColumn(QStringLiteral("DATA_ULT_COMPRA_PROD"), QStringLiteral("ÚLTIMA COMPRA"), {}, false);
+    m.addColumn(QStringLiteral("CUST_PROD"), QStringLiteral("CUSTO UNIT."), {}, false);
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        if (!qv::mainwindow::exportarPlanilha(dir.filePath(QStringLiteral("posicao.xlsx")), cds,
+                                              qv::mainwindow::colunasDaGrade(m), QStringLiteral("Posição de Estoque")))
+            state.SkipWithError("export failed");
+    }
+}
+BENCHMARK(BM_ExportarPosicao)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(true);
+
+// Products 1..20,000 with a final cost, put back to the generated prices afterwards.
+void prepararPrecos(qv::db::Connection &c)
+{
+    c.exec(QStringLiteral("UPDATE PRODUTOS SET CUSTF_PROD = CUST_PROD, ML_PRAZO_PROD = 50, DESC_MAX_PROD = 10 "
+                          "WHERE COD_PROD <= 20000"));
+}
+void restaurarPrecos(qv::db::Connection &c)
+{
+    c.exec(QStringLiteral("UPDATE PRODUTOS SET CUSTF_PROD = NULL, ML_PRAZO_PROD = NULL, DESC_MAX_PROD = NULL, "
+                          "DATA_ATUAL_PC_PROD = NULL, PV_VISTA_PROD = CUST_PROD * 1.4, PV_PRAZO_PROD = CUST_PROD * 1.5 "
+                          "WHERE COD_PROD <= 20000"));
+}
+
+void BM_AtualizarPrecos(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    qv::ScriptedMessages quiet(true);
+    prepararPrecos(*a.con);
+    qv::db::ClientDataset sel;
+    sel.open(*a.con, QStringLiteral("SELECT P.COD_PROD, P.CODFOR_PROD, P.NOME_PROD, P.ML_PRAZO_PROD, P.DESC_MAX_PROD, "
+                                    "P.PV_PRAZO_PROD, P.PV_VISTA_PROD, P.CUSTF_PROD, P.ESTOQ_PROD, "
+                                    "P.DATA_ULT_COMPRA_PROD, P.DATA_ATUAL_PC_PROD FROM PRODUTOS P "
+                                    "WHERE P.COD_PROD <= 20000 ORDER BY P.COD_PROD"));
+    for (auto _ : state) {
+        const ResultadoPrecos r = AtualizacaoPrecos::atualizar(*a.con, sel, {});
+        if (!r.ok || r.atualizados != 20000)
+            state.SkipWithError("update failed");
+    }
+    restaurarPrecos(*a.con);
+}
+BENCHMARK(BM_AtualizarPrecos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_Piso_AtualizarPrecos(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state) {
+        qv::db::runInTransaction(*a.con, [](qv::db::Transaction &tr) {
+            qv::db::Query q(tr, QStringLiteral("UPDATE PRODUTOS SET PV_PRAZO_PROD = :C1, PV_VISTA_PROD = :C2, "
+                                               "ML_PRAZO_PROD = :C3, DESC_MAX_PROD = :C4, DATA_ATUAL_PC_PROD = :C5 "
+                                               "WHERE COD_PROD = :COD"));
+            q.bind(QStringLiteral("C5"), QDate::currentDate());
+            for (int i = 1; i <= 20000; ++i) {
+                q.bind(QStringLiteral("C1"), 15.0).bind(QStringLiteral("C2"), 13.5);
+                q.bind(QStringLiteral("C3"), 50.0).bind(QStringLiteral("C4"), 10.0).bind(QStringLiteral("COD"), i);
+                q.execute();
+            }
+        });
+    }
+    restaurarPrecos(*a.con);
+}
+BENCHMARK(BM_Piso_AtualizarPrecos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_AplicarContagens(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    qv::ScriptedMessages quiet(true);
+    ContagemExclusiva c(*a.con);
+    FiltroContagem f;
+    f.contados = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // 5,000 products counted as they stand: the stock stays as generated
+        a.con->exec(QStringLiteral("UPDATE PRODUTOS SET CONT_EXC = ESTOQ_PROD, DIFER_EXC = 0, DATA_EXC = CURRENT_DATE, "
+                                   "HORA_EXC = CURRENT_TIME, CONT_POR_EXC = 'BENCH' WHERE COD_PROD BETWEEN 100001 AND 105000"));
+        state.ResumeTiming();
+        const int n = c.aplicar(ContagemExclusiva::Alcance::Todos, 0, {});
+        if (n != 5000)
+            state.SkipWithError("apply failed");
+    }
+}
+BENCHMARK(BM_AplicarContagens)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_ambiente.reset();
+    return 0;
+}

@@ -8,6 +8,8 @@
 #include "qv/messages.h"
 #include "qv/settings/registry.h"
 
+#include <QHash>
+
 namespace qv::stock::control {
 
 namespace {
@@ -136,7 +138,7 @@ bool ContagemExclusiva::listar(const FiltroContagem &f, QWidget *pai)
     QString sql = kLista;
     if (!cond.isEmpty())
         sql += QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY P.NOME_PROD, P.COD_PROD");
+    sql += QStringLiteral(" ORDER BY ") + m_ordem;
     m_lista.close();
     m_lista.setCommandText(sql);
     m_lista.setParams(p);
@@ -145,6 +147,25 @@ bool ContagemExclusiva::listar(const FiltroContagem &f, QWidget *pai)
     m_filtro = f;
     m_filtro.texto = texto;
     return true;
+}
+
+void ContagemExclusiva::ordenarPor(const QString &campo)
+{
+    static const QHash<QString, QString> colunas = {
+        {QStringLiteral("COD_PROD"), QStringLiteral("P.COD_PROD")},
+        {QStringLiteral("NOME_PROD"), QStringLiteral("P.NOME_PROD, P.COD_PROD")},
+        {QStringLiteral("NOME_FOR"), QStringLiteral("F.NOME_FOR, P.NOME_PROD")},
+        {QStringLiteral("ESTOQ_PROD"), QStringLiteral("P.ESTOQ_PROD, P.NOME_PROD")},
+        {QStringLiteral("CONT_EXC"), QStringLiteral("P.CONT_EXC, P.NOME_PROD")},
+        {QStringLiteral("DIFER_EXC"), QStringLiteral("P.DIFER_EXC, P.NOME_PROD")},
+        {QStringLiteral("DIF_FINAN"), QStringLiteral("P.DIFER_EXC * P.PV_PRAZO_PROD, P.NOME_PROD")},
+        {QStringLiteral("DATA_EXC"), QStringLiteral("P.DATA_EXC, P.HORA_EXC, P.NOME_PROD")},
+        {QStringLiteral("HORA_EXC"), QStringLiteral("P.HORA_EXC, P.NOME_PROD")},
+        {QStringLiteral("CONT_POR_EXC"), QStringLiteral("P.CONT_POR_EXC, P.NOME_PROD")},
+        {QStringLiteral("PV_PRAZO_PROD"), QStringLiteral("P.PV_PRAZO_PROD, P.NOME_PROD")},
+        {QStringLiteral("PV_VISTA_PROD"), QStringLiteral("P.PV_VISTA_PROD, P.NOME_PROD")},
+    };
+    m_ordem = colunas.value(campo.toUpper(), QStringLiteral("P.NOME_PROD, P.COD_PROD"));
 }
 
 bool ContagemExclusiva::registrar(qint64 codigo, const QString &contagem, const QString &operador, int linha,

@@ -285,6 +285,18 @@ void TForm_EstoqueExclusivo::montar()
         m_contagem.setLinhasPorPacote(m_cfg.linhasPorPacote());
     });
     connect(CK_RECALC, &QCheckBox::toggled, this, [this](bool on) { m_cfg.recalcular = on; });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        // the rows in that column's order, from the first row
+        if (!m_temLista)
+            return;
+        m_contagem.ordenarPor(m_modelo->columns().value(col).field);
+        try {
+            m_contagem.atualizar(this);
+            m_contagem.lista().first();
+        } catch (const qv::db::DbError &e) {
+            Messages::error(e.message(), this);
+        }
+    });
     connect(DBGrid1, &QTableView::customContextMenuRequested, this, [this](const QPoint &p) {
         QMenu menu(this);
         connect(menu.addAction(QStringLiteral("Aplicar Ajuste a esse Produto")), &QAction::triggered, this,

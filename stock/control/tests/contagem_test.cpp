@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QHeaderView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -290,6 +291,13 @@ TEST(Contagem, WindowCountsInBothModesAndPrints)
     EXPECT_EQ(w.LBL_MODO->text(), msgcontagem::ModoI);
     w.pesquisarTodos();
     EXPECT_EQ(w.contagem().lista().recordCount(), 2);
+    // a column title orders the list by that column
+    w.contagem().lista().last();
+    emit w.DBGrid1->horizontalHeader()->sectionClicked(3); // "QTDE"
+    EXPECT_EQ(w.contagem().lista().recNo(), 1);
+    EXPECT_EQ(w.contagem().lista().value("COD_PROD").toInt(), 2);
+    emit w.DBGrid1->horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(w.contagem().lista().value("NOME_PROD").toString(), "ARROZ");
     w.calcular();
     EXPECT_EQ(w.LBL_FALTA_QT->text(), "-3");
     EXPECT_EQ(w.LBL_FALTA_VL->text(), "-R$ 21,00");

@@ -90,6 +90,9 @@ public:
     const FiltroContagem &filtro() const { return m_filtro; }
 
     void setLinhasPorPacote(int n) { m_pacote = n; }
+    // Clicking a column title: the list read again ordered by that field (one of the list's
+    // own columns; anything else keeps the order by name).
+    void ordenarPor(const QString &campo);
     // Fills the list (throws DbError; a code that is not a number shows a message and
     // leaves the list as it was: false).
     bool listar(const FiltroContagem &f, QWidget *pai = nullptr);
@@ -120,6 +123,7 @@ private:
     qv::db::ClientDataset m_lista;
     FiltroContagem m_filtro;
     int m_pacote = 300;
+    QString m_ordem = QStringLiteral("P.NOME_PROD, P.COD_PROD");
 };
 
 // Text of a count, quantity or money as the window shows it.
