@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QHeaderView>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace qv::stock::control;
@@ -298,6 +300,20 @@ TEST(Contagem, WindowCountsInBothModesAndPrints)
     EXPECT_EQ(w.contagem().lista().value("COD_PROD").toInt(), 2);
     emit w.DBGrid1->horizontalHeader()->sectionClicked(1);
     EXPECT_EQ(w.contagem().lista().value("NOME_PROD").toString(), "ARROZ");
+    // Mode I: F1 in the list opens the count panel; Enter records
+    w.contagem().lista().locate("COD_PROD", 2);
+    QTimer::singleShot(0, [] {
+        if (auto *campo = QApplication::activeModalWidget()->findChild<QLineEdit *>("ED_CONTAGEM")) {
+            QTest::keyClicks(campo, "4x,5");
+            QTest::keyClick(campo, Qt::Key_Return);
+        }
+    });
+    QTest::keyClick(w.DBGrid1, Qt::Key_F1);
+    EXPECT_DOUBLE_EQ(l.coluna(2, "CONT_EXC").toDouble(), 4.5); // the letter never reached the field
+    EXPECT_DOUBLE_EQ(l.coluna(2, "DIFER_EXC").toDouble(), 1.5);
+    w.contagem().lista().locate("COD_PROD", 2);
+    l.con().exec("UPDATE PRODUTOS SET CONT_EXC = NULL, DIFER_EXC = NULL WHERE COD_PROD = 2");
+    w.contagem().atualizar();
     w.calcular();
     EXPECT_EQ(w.LBL_FALTA_QT->text(), "-3");
     EXPECT_EQ(w.LBL_FALTA_VL->text(), "-R$ 21,00");
