@@ -6,6 +6,7 @@
 #include "qv/stock/control/registro.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -36,6 +37,8 @@ TEST(Registro, MenuCommandsOpenTheirWindows)
             if (QWidget *w = QApplication::activeModalWidget()) {
                 titulo = w->windowTitle();
                 tamanho = w->size();
+                QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+                w->grab().save(QStringLiteral(QV_GRAB_DIR "/") + QString::fromLatin1(c.janela) + QStringLiteral(".png"));
                 w->close();
             }
         });
