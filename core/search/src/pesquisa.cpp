@@ -1,6 +1,8 @@
 #include "qv/search/pesquisa.h"
 
 #include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
 #include "qv/search/indicenomes.h"
 
 namespace qv::search {
@@ -143,8 +145,10 @@ ComandoPesquisa montarPesquisa(TipoPesquisa tipo, int item, bool qualquerParte, 
                + QStringLiteral(" STARTING WITH CAST(:PADRAO AS VARCHAR(200))");
         c.params.insert(QStringLiteral("PADRAO"), limpo.left(kTamPadrao));
     }
+    // "COD_CLI + 0": the reserved codes are left out row by row; through the key's index
+    // the whole table would be marked first
     if (tipo == TipoPesquisa::Clientes)
-        c.sql = kSelectClientes + QStringLiteral(" WHERE ") + onde + QStringLiteral(" AND COD_CLI > 0 ORDER BY NOME_CLI");
+        c.sql = kSelectClientes + QStringLiteral(" WHERE ") + onde + QStringLiteral(" AND COD_CLI + 0 > 0 ORDER BY NOME_CLI");
     else
         c.sql = kSelectFornecedores + QStringLiteral(" WHERE ") + onde + QStringLiteral(" ORDER BY NOME_FOR");
     return c;
@@ -198,9 +202,30 @@ int executar(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, cons
         return 0;
     if (c.porNomeDobrado())
         return abrirChaves(resultado, conexao, c, chavesDoNome(conexao, c));
-    resultado.setPacketRecords(-1);
+    const int lidas = abrirPrimeiras(resultado, conexao, c);
+    return lidas >= 0 ? lidas : contar(conexao, c);
+}
+
+int abrirPrimeiras(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const ComandoPesquisa &c)
+{
+    resultado.close();
+    if (c.vazio())
+        return 0;
+    resultado.setPacketRecords(kChavesPorComando);
     resultado.open(conexao, c.sql, c.params);
-    return resultado.recordCount();
+    return resultado.allFetched() ? resultado.recordCount() : -1;
+}
+
+int contar(qv::db::Connection &conexao, const ComandoPesquisa &c)
+{
+    if (c.vazio())
+        return 0;
+    if (c.porNomeDobrado())
+        return int(chavesDoNome(conexao, c).size());
+    qv::db::Transaction tr(conexao, qv::db::TransactionMode::ReadOnly);
+    const int n = qv::db::selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(c.sql), c.params).toInt();
+    tr.commit();
+    return n;
 }
 
 std::vector<qint64> chavesDoNome(qv::db::Connection &conexao, const ComandoPesquisa &c)

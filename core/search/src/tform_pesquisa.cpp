@@ -251,20 +251,25 @@ void TForm_pesquisa::buscar(bool aqui)
     abrirComando(c, false);
 }
 
-// The keys of an any-part name search, found on a thread with a connection of its own.
-void TForm_pesquisa::buscarNomes(const ComandoPesquisa &c, quint64 geracao)
+// The keys of an any-part name search, or the count of a search whose rows are read as the
+// grid scrolls, found on a thread with a connection of its own.
+void TForm_pesquisa::buscarNomes(const ComandoPesquisa &c, quint64 geracao, bool soContar)
 {
-    if (m_trabalho) { // one at a time: the newest text runs when this one ends
-        m_buscarDeNovo = true;
+    if (m_trabalho) { // one at a time: the newest job runs when this one ends
+        m_pendente = Pendente{c, geracao, soContar};
         return;
     }
     const qv::db::ConnectionParams params = m_conexao.params();
-    m_trabalho = QThread::create([this, params, c, geracao] {
+    m_trabalho = QThread::create([this, params, c, geracao, soContar] {
         std::vector<qint64> chaves;
+        int contagem = 0;
         QString erro;
         try {
             qv::db::Connection propria(params);
-            chaves = chavesDoNome(propria, c);
+            if (soContar)
+                contagem = contar(propria, c);
+            else
+                chaves = chavesDoNome(propria, c);
         } catch (const qv::db::DbError &e) {
             erro = e.message();
         } catch (const std::exception &e) {
@@ -272,7 +277,10 @@ void TForm_pesquisa::buscarNomes(const ComandoPesquisa &c, quint64 geracao)
         }
         // the window waits for this thread before it goes, so it is still there
         QMetaObject::invokeMethod(
-            this, [this, geracao, c, chaves = std::move(chaves), erro] { chavesAchadas(geracao, c, chaves, erro); },
+            this,
+            [this, geracao, c, chaves = std::move(chaves), erro, contagem, soContar] {
+                chavesAchadas(geracao, c, chaves, erro, soContar ? contagem : -1);
+            },
             Qt::QueuedConnection);
     });
     connect(m_trabalho, &QThread::finished, m_trabalho, &QObject::deleteLater);
@@ -280,32 +288,41 @@ void TForm_pesquisa::buscarNomes(const ComandoPesquisa &c, quint64 geracao)
 }
 
 void TForm_pesquisa::chavesAchadas(quint64 geracao, const ComandoPesquisa &c, const std::vector<qint64> &chaves,
-                                   const QString &erro)
+                                   const QString &erro, int contagem)
 {
     if (m_trabalho) {
         m_trabalho->wait(); // it has posted its result: only its ending is left
         m_trabalho = nullptr;
     }
-    const bool deNovo = m_buscarDeNovo;
-    m_buscarDeNovo = false;
-    if (geracao != m_geracao) {
-        // the text changed meanwhile: these keys are old; the newer text is searched now
-        // unless its pause is still running (then the pause's end searches it)
-        if (deNovo && !m_espera->isActive())
-            buscar();
+    std::optional<Pendente> pendente = std::move(m_pendente);
+    m_pendente.reset();
+    auto seguinte = [&] {
+        if (pendente && pendente->geracao == m_geracao)
+            buscarNomes(pendente->comando, pendente->geracao, pendente->soContar);
+        else if (pendente && !m_espera->isActive())
+            buscar(); // what waited is old too: search what the text says now
+    };
+    if (geracao != m_geracao) { // the text changed meanwhile, or a newer result stands
+        seguinte();
         return;
     }
     if (!erro.isEmpty()) {
         m_resultado.close();
         LBL_TOTAL->setText(QStringLiteral("0"));
         Messages::error(erro, this);
+        seguinte();
         return;
     }
-    abrirComando(c, false, &chaves);
+    if (contagem >= 0)
+        LBL_TOTAL->setText(QString::number(contagem));
+    else
+        abrirComando(c, false, &chaves);
+    seguinte();
 }
 
 void TForm_pesquisa::abrirComando(const ComandoPesquisa &c, bool todos, const std::vector<qint64> *chaves)
 {
+    ++m_geracao; // what is still running for an earlier result is old now
     // "Mostrar Todos" of customers keeps the customer columns already standing (and their
     // widths); it sets them only when they are not there yet.
     const QList<qv::db::ModelColumn> atuais = m_modelo->columns();
@@ -319,7 +336,12 @@ void TForm_pesquisa::abrirComando(const ComandoPesquisa &c, bool todos, const st
     DBGrid1->setUpdatesEnabled(false);
     int total = 0;
     try {
-        total = chaves ? abrirChaves(m_resultado, m_conexao, c, *chaves) : executar(m_resultado, m_conexao, c);
+        if (chaves)
+            total = abrirChaves(m_resultado, m_conexao, c, *chaves);
+        else if (c.porNomeDobrado())
+            total = executar(m_resultado, m_conexao, c); // the keys found here and now
+        else
+            total = abrirPrimeiras(m_resultado, m_conexao, c);
     } catch (const qv::db::DbError &e) {
         DBGrid1->setUpdatesEnabled(true);
         m_resultado.close();
@@ -335,7 +357,13 @@ void TForm_pesquisa::abrirComando(const ComandoPesquisa &c, bool todos, const st
         ajustarColunas(todos);
     }
     DBGrid1->setUpdatesEnabled(true);
-    LBL_TOTAL->setText(QString::number(total)); // every match, also those not read yet
+    if (total >= 0) {
+        LBL_TOTAL->setText(QString::number(total)); // every match, also those not read yet
+    } else {
+        // the first rows are shown; the count of them all comes from a thread
+        LBL_TOTAL->setText(QString::number(m_resultado.recordCount()) + QStringLiteral("..."));
+        buscarNomes(c, m_geracao, true);
+    }
 }
 
 void TForm_pesquisa::ajustarColunas(bool todos)

@@ -434,5 +434,17 @@ TEST(JanelaPesquisa, TypingSearchesOnceThePausesAndNeverWaitsForAQuery)
         QTest::keyClick(w.Edit1, Qt::Key_Down);
         EXPECT_FALSE(w.buscando());
         EXPECT_EQ(codigos(), (QList<int>{4}));
+
+        // a long result shows its first rows and counts them all on the side
+        c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 350) DO BEGIN "
+                              "INSERT INTO CLIENTES (COD_CLI, NOME_CLI, CIDADE_CLI) VALUES (:I, 'CLIENTE ' || :I, "
+                              "'SÃO PAULO'); I = I + 1; END END"));
+        w.RB_INICIAIS->setChecked(true);
+        w.ComboBox2->setCurrentIndex(4); // city
+        digitar(w, QStringLiteral("sao"));
+        EXPECT_EQ(w.LBL_TOTAL->text(), QStringLiteral("250"));
+        EXPECT_EQ(cds.recordCount(), kChavesPorComando);
+        EXPECT_FALSE(cds.allFetched());
+        EXPECT_EQ(codigos().size(), 250); // the rest read on
     });
 }

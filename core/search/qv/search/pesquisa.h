@@ -75,6 +75,11 @@ int executar(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, cons
 // its own thread: the keys (in name order) ...
 std::vector<qint64> chavesDoNome(qv::db::Connection &conexao, const ComandoPesquisa &c);
 // ... and the result opened on them. Returns the number of keys.
+// A statement search opened with its first kChavesPorComando rows (the rest is read as the
+// grid scrolls): the row count when that was every row, else -1 (contar() tells).
+int abrirPrimeiras(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const ComandoPesquisa &c);
+// How many rows a search finds (for the window's "Total:").
+int contar(qv::db::Connection &conexao, const ComandoPesquisa &c);
 int abrirChaves(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const ComandoPesquisa &c,
                 const std::vector<qint64> &chaves);
 

@@ -11,6 +11,9 @@
 // the table of destinations (qv::search::tabelaDestinos()). The point of sale passes
 // Receptor::enter as well: it runs right after the code is delivered.
 //
+// A result shows its first rows at once and reads the rest as the grid scrolls; "Total:"
+// shows every match (a long result's count comes from a thread: "200..." until then).
+//
 // Typing: the search runs once the typing pauses (kPausaDigitacao ms after the last
 // change); Enter in the text searches at once, and so does Down (to the list) when the
 // pause has not come yet. The any-part name search finds its keys on
@@ -21,6 +24,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -130,9 +134,9 @@ private:
     void aplicarCampo();
     // `aqui`: on this thread even for a name search (the operator is going to the list now)
     void buscar(bool aqui = false);
-    void buscarNomes(const ComandoPesquisa &c, quint64 geracao);
+    void buscarNomes(const ComandoPesquisa &c, quint64 geracao, bool soContar = false);
     void chavesAchadas(quint64 geracao, const ComandoPesquisa &c, const std::vector<qint64> &chaves,
-                       const QString &erro);
+                       const QString &erro, int contagem);
     void abrirComando(const ComandoPesquisa &c, bool todos, const std::vector<qint64> *chaves = nullptr);
     void ajustarColunas(bool todos);
     QString &refModo();
@@ -154,8 +158,14 @@ private:
     QTimer *m_espera = nullptr;      // the pause in the typing
     quint64 m_geracao = 0;           // changes of the text; a search of an older one is dropped
     int m_buscas = 0;
-    QThread *m_trabalho = nullptr;   // the name search running, if any
-    bool m_buscarDeNovo = false;     // the text changed while it ran
+    QThread *m_trabalho = nullptr;   // the name search or count running, if any
+    struct Pendente
+    {
+        ComandoPesquisa comando;
+        quint64 geracao = 0;
+        bool soContar = false;
+    };
+    std::optional<Pendente> m_pendente; // the job that waits for it
 };
 
 } // namespace qv::search
