@@ -4,6 +4,7 @@
 //    and supplier procedures (a selective text and a one-letter text that matches hundreds
 //    of thousands), the code and the barcode, and the any-part search (a selective text and
 //    a common three-letter text) through the shared folded-name structure;
+//  - BM_PrimeiraCargaNomes: the any-part search's first use in a process (every name read);
 //  - BM_MostrarTodos: "Mostrar Todos" over the 200,000 products of the standard database;
 //  - BM_Piso_*: the floor of each, the same statement read through a bare Query.
 // Each case runs as single searches repeated; "p95" is the 95th percentile of those runs.
@@ -171,12 +172,26 @@ void BM_Piso_MostrarTodos(benchmark::State &state)
     }
 }
 
+// The any-part search's first use in a process: the folded names read from the database.
+void BM_PrimeiraCargaNomes(benchmark::State &state)
+{
+    qv::db::ClientDataset cds;
+    for (auto _ : state) {
+        qv::search::IndiceNomes::esquecerTodos();
+        abrirQualquerParte(cds, milhao().con, QStringLiteral("XYZW"));
+        state.PauseTiming();
+        cds.close();
+        state.ResumeTiming();
+    }
+}
+
 constexpr int kCasos = 10;
 
 BENCHMARK(BM_PrimeiroPacote)->DenseRange(0, kCasos - 1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)
     ->ComputeStatistics("p95", p95)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Piso_PrimeiroPacote)->DenseRange(0, kCasos - 1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)
     ->ComputeStatistics("p95", p95)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PrimeiraCargaNomes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MostrarTodos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Piso_MostrarTodos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -87,6 +87,12 @@ int abrirQualquerParte(qv::db::ClientDataset &resultado, qv::db::Connection &con
     return qv::search::abrirChaves(resultado, conexao, c, achados.chaves);
 }
 
+void prepararQualquerParte(const qv::db::ConnectionParams &params)
+{
+    qv::db::Connection propria(params);
+    qv::search::IndiceNomes::de(propria, definicaoNomes()).atualizar(propria);
+}
+
 bool abrirCodigo(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const QString &texto)
 {
     resultado.close();

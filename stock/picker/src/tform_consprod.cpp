@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -115,6 +116,8 @@ TForm_consprod::TForm_consprod(qv::datamodule::TDM &dm, qv::mainwindow::EstadoFo
 
 TForm_consprod::~TForm_consprod()
 {
+    if (m_preparo)
+        m_preparo->wait();
     QGuiApplication::restoreOverrideCursor();
     // the view and its models go before the dataset they read
     delete DBGrid1;
@@ -408,10 +411,27 @@ void TForm_consprod::escolherModo(Modo m)
     }
 }
 
+void TForm_consprod::prepararNomes()
+{
+    if (m_preparo)
+        return;
+    // once per picker; the structure is shared by the process, so later pickers find it read
+    m_preparo = QThread::create([params = m_dm.CONEX.params()] {
+        try {
+            prepararQualquerParte(params);
+        } catch (const std::exception &) {
+            // the search itself reports what fails
+        }
+    });
+    m_preparo->start();
+}
+
 void TForm_consprod::AtivarPesqPart()
 {
     Edit1->setFocus();
     const bool on = Check_qparte->isChecked();
+    if (on)
+        prepararNomes();
     for (QRadioButton *rb : {RD_PESQCODIGO, RD_PESQREF, RD_PESQFORNEC, RD_PESQCODIGO_BAR, RD_PESQCLAS}) {
         rb->setEnabled(!on);
         if (on)

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace qv::db { class Connection; }
+namespace qv::db { class Connection; struct ConnectionParams; }
 
 namespace qv::stock::picker {
 
@@ -47,6 +47,9 @@ void abrirTodos(qv::db::ClientDataset &resultado, qv::db::Connection &conexao);
 // (after trimming) close the result and give 0. Returns the number of products found (rows
 // are read in packets of the key lists as the list scrolls).
 int abrirQualquerParte(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const QString &texto);
+// Reads the folded names through a connection of its own (the first any-part search of a
+// process reads every name; a window runs this on a thread of its own beforehand).
+void prepararQualquerParte(const qv::db::ConnectionParams &params);
 
 // The code search: true when the product exists. A text that is not a whole code finds
 // nothing (no database error).

@@ -23,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QThread;
 class QToolButton;
 
 namespace qv::datamodule { class TDM; }
@@ -93,7 +94,9 @@ private:
     void limparBotoes(bool nome, bool codigo, bool barras, bool classe);
     bool rodar(const std::function<void()> &busca); // wait cursor, errors reported
     void abrirCadastro(const ProdutoEscolhido &p);
+    void prepararNomes();          // the folded names read away from this thread
 
+    QThread *m_preparo = nullptr;
     qv::datamodule::TDM &m_dm;
     qv::mainwindow::EstadoForm1 &m_estado;
     std::unique_ptr<qv::db::ClientDataset> m_cds;    // CDS_PESQPROD
