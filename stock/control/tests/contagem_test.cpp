@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "qv/schema/upgrade.h"
 #include "qv/settings/registry.h"
 #include "qv/stock/control/contagemexclusiva.h"
 #include "qv/stock/control/relatorios.h"
@@ -241,6 +242,13 @@ TEST(Contagem, SettingsColumnsAndOperatorName)
     EXPECT_TRUE(ContagemExclusiva::garantirColunas(l.con()));
     EXPECT_FALSE(ContagemExclusiva::garantirColunas(l.con()));
     EXPECT_TRUE(msgs.texts().isEmpty());
+    // a database whose count took the 20-character operator column is widened at start
+    l.con().exec("ALTER TABLE PRODUTOS DROP CONT_POR_EXC");
+    l.con().exec("ALTER TABLE PRODUTOS ADD CONT_POR_EXC VARCHAR(20)");
+    ASSERT_TRUE(qv::schema::atualizarBanco(l.con()).ok);
+    EXPECT_EQ(l.valor("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                      "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'PRODUTOS' AND "
+                      "RF.RDB$FIELD_NAME = 'CONT_POR_EXC'").toInt(), 30);
 
     // a 30-character operator name is stored whole
     l.produto(1, "A", 1);
