@@ -4,7 +4,6 @@
 #include "qv/stock/products/tform_produtos.h"
 #include "qv/stock/classes/registro.h"
 #include "qv/stock/control/registro.h"
-#include "qv/stock/labelsheets/tform_etiquetas.h"
 #include "qv/stock/purchases/registro.h"
 #include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/productextras/paginasproduto.h"
@@ -20,7 +19,6 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
     qv::stock::suppliers::registrarJanelasFornecedores(r);
     qv::stock::classes::registrarJanelasClasses(r);
     qv::stock::control::registrarJanelasControle(r);
-    qv::stock::labelsheets::registrarJanelasEtiquetas(r);
     qv::stock::purchases::registrarJanelasCompras(r);
     qv::stock::picker::registrarJanelasSeletor(r);
     (void)r;
