@@ -4,9 +4,9 @@
 #include "qv/stock/products/tform_produtos.h"
 #include "qv/stock/classes/registro.h"
 #include "qv/stock/control/registro.h"
+#include "qv/stock/labelsheets/tform_etiquetas.h"
 #include "qv/stock/purchases/registro.h"
 #include "qv/stock/picker/tform_consprod.h"
-#include "qv/stock/productextras/paginasproduto.h"
 #include "qv/stock/suppliers/registro.h"
 
 namespace qv::stock {
@@ -15,10 +15,10 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
     qv::stock::products::registrarJanelasProdutos(r);
-    qv::stock::productextras::instalarPaginasProduto(); // grid, composition, photo, fiscal copy, sheet
     qv::stock::suppliers::registrarJanelasFornecedores(r);
     qv::stock::classes::registrarJanelasClasses(r);
     qv::stock::control::registrarJanelasControle(r);
+    qv::stock::labelsheets::registrarJanelasEtiquetas(r);
     qv::stock::purchases::registrarJanelasCompras(r);
     qv::stock::picker::registrarJanelasSeletor(r);
     (void)r;
