@@ -7,6 +7,7 @@
 #include "qv/stock/labelsheets/tform_etiquetas.h"
 #include "qv/stock/purchases/registro.h"
 #include "qv/stock/picker/tform_consprod.h"
+#include "qv/stock/productextras/paginasproduto.h"
 #include "qv/stock/suppliers/registro.h"
 
 namespace qv::stock {
@@ -15,6 +16,7 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
     qv::stock::products::registrarJanelasProdutos(r);
+    qv::stock::productextras::instalarPaginasProduto(); // grid, composition, photo, fiscal copy, sheet
     qv::stock::suppliers::registrarJanelasFornecedores(r);
     qv::stock::classes::registrarJanelasClasses(r);
     qv::stock::control::registrarJanelasControle(r);
