@@ -350,10 +350,10 @@ CREATE TABLE PRODUTOS (
   CST_IPI_PROD VARCHAR(12),
   CST_PIS_PROD VARCHAR(12),
   CST_CONFINS_PROD VARCHAR(12),
-  IPI_TRIB_SAIDA NUMERIC(2,2),                               --@v 3.0.12
+  IPI_TRIB_SAIDA NUMERIC(4,2),                               --@v 3.0.12
   ORIGEM_PROD SMALLINT,                                      --@v 3.0.12
-  REDUZ_BASE_ICMS NUMERIC(2,2),                              --@v 3.0.12
-  REDUZ_BASE_ICMS_ST NUMERIC(2,2),                           --@v 3.0.12
+  REDUZ_BASE_ICMS NUMERIC(4,2),                              --@v 3.0.12
+  REDUZ_BASE_ICMS_ST NUMERIC(4,2),                           --@v 3.0.12
   CEST VARCHAR(8),                                           --@v 3.0.12
   SNTF CHAR(1),                                              --@v 3.0.12
   COD_PROD_EXT VARCHAR(25),
@@ -400,7 +400,7 @@ CREATE TABLE TAB_TRIB (
   IMP_DEN_UF NUMERIC(4,2),
   IMP_FOR_UF NUMERIC(4,2),
   DESCRICAO VARCHAR(250) COLLATE UNICODE_CI_AI,
-  NOME_IMP VARCHAR(15)
+  NOME_IMP VARCHAR(20)                                       --@nova antes: NOME_IMP VARCHAR(15)
 );
 
 CREATE TABLE CTRL_VENCPROD (
@@ -1924,7 +1924,8 @@ AS
   DECLARE VARIABLE FORNEC INTEGER;
 BEGIN
   PESQUISA = TRIM(COALESCE(PESQUISA, ''));
-  /* the suppliers by their index, then each one's products by theirs */
+  /* the suppliers by their index, then each one's products by theirs (no ordering by
+     name there: it would walk the name index of every product) */
   FOR SELECT F.AUTCOD_FOR, F.NOME_FOR, F.NOME_FAN
         FROM FORNECEDOR F
        WHERE F.NOME_FOR STARTING WITH :PESQUISA
@@ -1936,7 +1937,6 @@ BEGIN
                P.USA_GRADE, P.PV_VISTAAT_PROD, P.PV_PRAZOAT_PROD, P.PROMOCAOAT, P.REF_PROD
           FROM PRODUTOS P
          WHERE P.CODFOR_PROD = :FORNEC
-         ORDER BY P.NOME_PROD
           INTO :COD_PROD, :NOME_PROD, :CODFOR_PROD, :FOTO_PROD,
                :ESTOQ_PROD, :PV_VISTA_PROD, :PV_PRAZO_PROD, :PROMOCAO, :CUST_PROD,
                :USA_GRADE, :PV_VISTAAT_PROD, :PV_PRAZOAT_PROD, :PROMOCAOAT, :REF_PROD

@@ -134,7 +134,10 @@ const QList<Acao> &ajustesDeLargura()
                                      // bought quantities of weighed goods keep their fractions
                                      coluna("CTRL_VENCPROD", "QTCOMPRADA_CV"),
                                      // the stock count keeps the operator's whole name
-                                     coluna("PRODUTOS", "CONT_POR_EXC")};
+                                     coluna("PRODUTOS", "CONT_POR_EXC"),
+                                     // output tax rates of 1 % and more; the simplified regime's ICMS list name
+                                     coluna("PRODUTOS", "IPI_TRIB_SAIDA"), coluna("PRODUTOS", "REDUZ_BASE_ICMS"),
+                                     coluna("PRODUTOS", "REDUZ_BASE_ICMS_ST"), coluna("TAB_TRIB", "NOME_IMP")};
     return list;
 }
 
@@ -186,6 +189,15 @@ int comprimento(const QString &definicao)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// Precision and scale of NUMERIC(p,s)/DECIMAL(p,s) in a column definition, {0, 0} for other types.
+std::pair<int, int> precisao(const QString &definicao)
+{
+    static const QRegularExpression re(QStringLiteral("^(?:NUMERIC|DECIMAL)\\s*\\((\\d+)\\s*(?:,\\s*(\\d+))?\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(definicao);
+    return m.hasMatch() ? std::pair{m.captured(1).toInt(), m.captured(2).toInt()} : std::pair{0, 0};
+}
+
 // The data type of a definition, without COLLATE and DEFAULT (for ALTER ... TYPE, which
 // keeps the column's collation and default).
 QString somenteTipo(const QString &definicao)
@@ -224,7 +236,7 @@ void garantirColuna(qv::db::Connection &c, const QString &tabela, const QString 
         const auto atual = qv::db::selectRow(
             tr,
             QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH AS COMPRIMENTO, F.RDB$FIELD_TYPE AS TIPO, "
-                           "F.RDB$FIELD_SCALE AS ESCALA FROM RDB$RELATION_FIELDS RF "
+                           "F.RDB$FIELD_SCALE AS ESCALA, F.RDB$FIELD_PRECISION AS PRECISAO FROM RDB$RELATION_FIELDS RF "
                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                            "WHERE RF.RDB$RELATION_NAME = :TABELA AND RF.RDB$FIELD_NAME = :COLUNA"),
             {{QStringLiteral("TABELA"), tabela}, {QStringLiteral("COLUNA"), col}});
@@ -240,7 +252,12 @@ void garantirColuna(qv::db::Connection &c, const QString &tabela, const QString 
         const int tipo = atual->value(QStringLiteral("TIPO")).toInt();
         const bool inteiro = (tipo == 7 || tipo == 8 || tipo == 16) && atual->value(QStringLiteral("ESCALA")).toInt() == 0;
         const bool paraFracao = inteiro && (tipoAlvo == 10 || tipoAlvo == 27);
-        if ((alvo > 0 && tem > 0 && tem < alvo) || paraFracao)
+        // a NUMERIC the source now has with more digits and the same decimals
+        const auto [precisaoAlvo, escalaAlvo] = precisao(definicao);
+        const int precisaoAtual = atual->value(QStringLiteral("PRECISAO")).toInt();
+        const bool maisDigitos = precisaoAlvo > 0 && precisaoAtual > 0 && precisaoAtual < precisaoAlvo
+                                 && -atual->value(QStringLiteral("ESCALA")).toInt() == escalaAlvo;
+        if ((alvo > 0 && tem > 0 && tem < alvo) || paraFracao || maisDigitos)
             qv::db::execute(tr, QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE %3").arg(tabela, col, somenteTipo(definicao)));
     });
 }

@@ -84,6 +84,11 @@ TEST(NewDatabase, EveryColumnOfTheDataModelWithItsType)
         {QStringLiteral("CTRL_VENCPROD.QTCOMPRADA_CV"), QStringLiteral("DOUBLE PRECISION")},
         // the stock count keeps the operator's whole name (OPERADOR.USUARIO is 30 long)
         {QStringLiteral("PRODUTOS.CONT_POR_EXC"), QStringLiteral("VARCHAR(30)")},
+        // output tax rates declared with room for their whole part; "CST ICMS SIMPLES" is 16 long
+        {QStringLiteral("PRODUTOS.IPI_TRIB_SAIDA"), QStringLiteral("NUMERIC(4,2)")},
+        {QStringLiteral("PRODUTOS.REDUZ_BASE_ICMS"), QStringLiteral("NUMERIC(4,2)")},
+        {QStringLiteral("PRODUTOS.REDUZ_BASE_ICMS_ST"), QStringLiteral("NUMERIC(4,2)")},
+        {QStringLiteral("TAB_TRIB.NOME_IMP"), QStringLiteral("VARCHAR(20)")},
     };
     QFile f(fixture(QStringLiteral("columns.tsv")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << f.fileName().toStdString();
