@@ -26,8 +26,20 @@ void apagarCompra(qv::db::Transaction &tr, qint64 compra, const std::vector<Linh
 {
     if (const auto paga = PurchaseDeletion::parcelaPaga(tr, compra))
         throw Recusa{kMsgParcelaPaga.arg(paga->numero, paga->vencimento.toString(QStringLiteral("dd/MM/yyyy")))};
-    for (const LinhaCompra &l : linhas)
-        moverEstoque(tr, l.CODPROD_CD, l.GRADE_CD, -l.QT_CD);
+    // the two statements prepared once for every line
+    qv::db::Query produto(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) - :Q WHERE COD_PROD = :C"));
+    qv::db::Query grade(tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) - :Q WHERE AUTOCOD_GD = :G"));
+    for (const LinhaCompra &l : linhas) {
+        if (produto.bindAll({{QStringLiteral("Q"), QVariant::fromValue(l.QT_CD)}, {QStringLiteral("C"), l.CODPROD_CD}})
+                .execute()
+            != 1)
+            throw qv::db::DbError(kMsgProdutoSumiu.arg(l.CODPROD_CD));
+        if (l.GRADE_CD > 0
+            && grade.bindAll({{QStringLiteral("Q"), QVariant::fromValue(l.QT_CD)}, {QStringLiteral("G"), l.GRADE_CD}})
+                       .execute()
+                   != 1)
+            throw qv::db::DbError(kMsgGradeSumiu.arg(l.GRADE_CD).arg(l.CODPROD_CD));
+    }
     qv::db::execute(tr, QStringLiteral("DELETE FROM COMPRAS_DET WHERE CODCOMPRA_CD = :C"), {{QStringLiteral("C"), compra}});
     qv::db::execute(tr, QStringLiteral("DELETE FROM PAGAR WHERE COD_COMPRA_PAG = :C AND DATAPAG_PAG IS NULL"),
                     {{QStringLiteral("C"), compra}});
