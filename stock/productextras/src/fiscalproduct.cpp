@@ -55,7 +55,7 @@ std::optional<QString> margemDoPreco(const QString &custo, const QString &precoP
         return QString();
     if (c->isZero())
         return std::nullopt; // no margin over a cost of 0
-    return texto(*p / *c * Decimal(100) - Decimal(100));
+    return texto(*p * Decimal(100) / *c - Decimal(100));
 }
 
 std::optional<QString> precoVistaDoDesconto(const QString &precoPrazo, const QString &desconto)

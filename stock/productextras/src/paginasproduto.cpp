@@ -647,7 +647,7 @@ void PaginasProduto::montarFiscal()
     connect(BTN_FFECHAR, &QPushButton::clicked, p, &QWidget::hide);
 
     for (QLabel *l : m_f.findChildren<QLabel *>())
-        if (l->text() == QLatin1String("CÓDIGO") && l->parentWidget() == &m_f) {
+        if (l->text() == QStringLiteral("CÓDIGO") && l->window() == &m_f) {
             LBL_CODIGO = l;
             break;
         }
