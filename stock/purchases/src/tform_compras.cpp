@@ -438,6 +438,14 @@ bool TForm_compras::mostrarCompra(qint64 autocod)
     return true;
 }
 
+void TForm_compras::atualizarTela()
+{
+    mostrarCabecalho();
+    recarregarLista();
+    if (m_draft.estado() == PurchaseDraft::Estado::Nova)
+        BTN_SALVAR->setEnabled(!m_draft.linhas().empty() || BTN_SALVAR->isEnabled());
+}
+
 void TForm_compras::recarregarLista()
 {
     m_det.close();

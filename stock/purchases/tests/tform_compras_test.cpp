@@ -124,3 +124,55 @@ TEST(TFormCompras, PurchaseTypedAndConcludedWithPayables)
     w.close();
     EXPECT_FALSE(w.isVisible());
 }
+
+TEST(TFormCompras, StoredPurchaseLineAlteredThenThePurchaseDeleted)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    const qint64 id = loja.compraArmazenada();
+    TForm_compras w(loja.con(), {});
+    w.show();
+    ASSERT_TRUE(w.mostrarCompra(id));
+    EXPECT_FALSE(w.BTN_SALVAR->isEnabled()) << "a stored purchase is not concluded again";
+    EXPECT_FALSE(w.ED_CODIGO->isEnabled());
+    EXPECT_EQ(w.DBEdit7->text(), QStringLiteral("DISTRIBUIDORA CENTRAL"));
+    EXPECT_EQ(w.c_totalgeral->text(), QStringLiteral("95,00"));
+    // arroz 2 -> 6
+    w.DBGrid1->setCurrentIndex(w.DBGrid1->model()->index(0, 0));
+    w.AlterarProduto1Click();
+    EXPECT_EQ(w.BTN_INCLUIR->text(), QStringLiteral("ALTERAR"));
+    EXPECT_TRUE(w.alteracao());
+    digitar(w.E_QUANT, QStringLiteral("6"));
+    w.BTN_INCLUIRClick();
+    EXPECT_FALSE(w.alteracao());
+    EXPECT_DOUBLE_EQ(loja.estoque(10), 106);
+    EXPECT_EQ(w.c_totalgeral->text(), QStringLiteral("135,00"));
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT TOTAL_COM FROM COMPRAS")), QStringList{QStringLiteral("135.00")});
+    w.BTN_EXCLUIRClick();
+    EXPECT_EQ(loja.contar("COMPRAS"), 0);
+    EXPECT_DOUBLE_EQ(loja.estoque(10), 100);
+    EXPECT_DOUBLE_EQ(loja.grade(202), 6);
+    EXPECT_TRUE(w.draft().linhas().empty());
+    EXPECT_TRUE(w.btn_novo->isEnabled());
+}
+
+TEST(TFormCompras, AnotherWindowFillsThePurchaseThroughTheDraft)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    TForm_compras w(loja.con(), {});
+    w.setConversao(true);
+    w.btn_novoClick();
+    loja.cabecalho(w.draft(), 77);
+    w.draft().adicionar(*w.draft().buscarProduto(QStringLiteral("11")), Loja::item("4", "5", "5"));
+    w.atualizarTela();
+    EXPECT_EQ(w.DBEdit4->text(), QStringLiteral("77"));
+    EXPECT_EQ(w.DBEdit6->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.c_totalgeral->text(), QStringLiteral("20,00"));
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 1);
+    w.CMB_CONTASPAG->setCurrentIndex(2);
+    w.BTN_SALVARClick();
+    EXPECT_EQ(m.last(), kMsgConcluidaSemPagar);
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT N_NF_COM, N_PARC_COM, TOTAL_COM FROM COMPRAS")),
+              QStringList{QStringLiteral("77|1|20.00")});
+}

@@ -85,6 +85,9 @@ public:
     void Limpar_campos();
     // The purchase query hands a stored purchase in.
     bool mostrarCompra(qint64 autocod);
+    // After another window filled draft() (btn_novoClick first, then header values and
+    // lines through PurchaseDraft): the fields, the list and the totals show it.
+    void atualizarTela();
 
     // fields (the names the rest of the program knows)
     QLineEdit *DBEdit1 = nullptr;        // "Lançamento"
