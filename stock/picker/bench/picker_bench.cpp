@@ -13,6 +13,7 @@
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
+#include "qv/schema/upgrade.h"
 #include "qv/search/indicenomes.h"
 #include "qv/stock/picker/productsearch.h"
 
@@ -36,7 +37,13 @@ double p95(const std::vector<double> &v)
 
 struct Banco
 {
-    explicit Banco(qv::bench::Tamanho t) : con(qv::bench::parametros(qv::bench::bancoGrande(t))) {}
+    explicit Banco(qv::bench::Tamanho t) : con(qv::bench::parametros(qv::bench::bancoGrande(t)))
+    {
+        // the procedure bodies and indexes of this build, as the program's start brings them
+        const auto r = qv::schema::atualizarBanco(con);
+        if (!r.ok)
+            qFatal("upgrade: %s", qPrintable(r.erro));
+    }
     qv::db::Connection con;
 };
 

@@ -7,6 +7,8 @@
 #include "qv/search/indicenomes.h"
 #include "qv/search/pesquisa.h"
 
+#include <algorithm>
+
 namespace qv::stock::picker {
 
 namespace {
@@ -32,6 +34,41 @@ QString sqlPorChaves()
     for (int k = 0; k < qv::search::kChavesPorComando; ++k)
         ps << QStringLiteral(":K%1").arg(k);
     return sqlProdutos(QStringLiteral(" WHERE P.COD_PROD IN (") + ps.join(QStringLiteral(", ")) + QLatin1Char(')'));
+}
+
+// The rows of `chaves` in statements of kChavesPorComando keys each, read as the list
+// scrolls. A common text finds hundreds of thousands of keys, so the parameter maps are
+// built with their names made once and inserted in the map's own order.
+int abrirPorChaves(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const std::vector<qint64> &chaves)
+{
+    constexpr int n = qv::search::kChavesPorComando;
+    static const QString sql = sqlPorChaves();
+    struct Nome { QString texto; int posicao; };
+    static const std::vector<Nome> nomes = [] {
+        std::vector<Nome> v;
+        for (int k = 0; k < n; ++k)
+            v.push_back({QStringLiteral("K%1").arg(k), k});
+        std::sort(v.begin(), v.end(), [](const Nome &a, const Nome &b) { return a.texto < b.texto; });
+        return v;
+    }();
+    QList<qv::db::DatasetCommand> comandos;
+    comandos.reserve(qsizetype(chaves.size() / n + 1));
+    for (size_t i = 0; i < chaves.size() || comandos.isEmpty(); i += n) {
+        QVariantMap p;
+        for (const Nome &nome : nomes) {
+            const size_t at = i + size_t(nome.posicao);
+            p.insert(p.cend(), nome.texto, at < chaves.size() ? QVariant(chaves[at]) : QVariant());
+        }
+        comandos.append({sql, std::move(p)});
+    }
+    resultado.close();
+    resultado.setPacketRecords(n);
+    resultado.setCommandText(sql);
+    resultado.setParams(comandos.first().params);
+    comandos.removeFirst();
+    resultado.setFollowingCommands(comandos);
+    resultado.open(conexao);
+    return int(chaves.size());
 }
 
 } // namespace
@@ -82,9 +119,7 @@ int abrirQualquerParte(qv::db::ClientDataset &resultado, qv::db::Connection &con
     if (t.size() < kMinQualquerParte)
         return 0;
     const auto achados = qv::search::IndiceNomes::de(conexao, definicaoNomes()).procurar(conexao, t);
-    qv::search::ComandoPesquisa c;
-    c.sql = sqlPorChaves();
-    return qv::search::abrirChaves(resultado, conexao, c, achados.chaves);
+    return abrirPorChaves(resultado, conexao, achados.chaves);
 }
 
 void prepararQualquerParte(const qv::db::ConnectionParams &params)
@@ -109,9 +144,10 @@ bool abrirCodigoBarras(qv::db::ClientDataset &resultado, qv::db::Connection &con
 {
     resultado.close();
     resultado.setPacketRecords(-1);
-    // a text longer than the column simply matches nothing
+    // a text longer than the column simply matches nothing; no ordering here (the list sorts
+    // by name), which would walk the name index instead of the barcode's
     resultado.open(conexao,
-                   sqlProdutos(QStringLiteral(" WHERE P.CODBARRA_PROD = CAST(:BARRAS AS VARCHAR(100)) ORDER BY P.NOME_PROD")),
+                   sqlProdutos(QStringLiteral(" WHERE P.CODBARRA_PROD = CAST(:BARRAS AS VARCHAR(100))")),
                    {{QStringLiteral("BARRAS"), textoPesquisa(texto)}});
     return !resultado.isEmpty();
 }
