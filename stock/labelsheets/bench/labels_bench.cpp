@@ -2,6 +2,7 @@
 // columns on A4 with barcodes. Measured: the rows prepared from the database, and the
 // rows prepared plus the report laid out and its first page painted as the preview shows it.
 #include "qv/datamodule/testing.h"
+#include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/report/document.h"
 #include "qv/stock/labelsheets/labelrun.h"
@@ -25,7 +26,7 @@ struct Base
             "10.5, 10, 8)"));
         qv::db::runInTransaction(t.dm.CONEX, [](qv::db::Transaction &tr) {
             for (int i = 1; i <= 2000; ++i)
-                tr.exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, ESTOQ_PROD, PV_PRAZO_PROD, "
+                qv::db::execute(tr, QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, ESTOQ_PROD, PV_PRAZO_PROD, "
                                        "CODBARRA_PROD, USAR_PROD) values (:C, :N, 5, :P, :B, 'S')"),
                         {{QStringLiteral("C"), i},
                          {QStringLiteral("N"), QStringLiteral("PRODUTO DE TESTE NÚMERO %1").arg(i)},
@@ -44,7 +45,9 @@ struct Base
     OpcoesRelatorio opcoes;
 };
 
-Base &base()
+} // namespace
+
+static Base &base()
 {
     static Base b;
     return b;
@@ -75,13 +78,12 @@ void BM_LinhasEPrimeiraPagina(benchmark::State &state)
 }
 BENCHMARK(BM_LinhasEPrimeiraPagina)->Unit(benchmark::kMillisecond);
 
-} // namespace
-
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    base(); // the database of 2,000 products is made before anything is timed
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

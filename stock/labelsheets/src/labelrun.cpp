@@ -179,7 +179,6 @@ std::vector<Etiqueta> LabelRun::produtos(const PedidoEtiquetas &p)
             }
             if (!e.c[2].isEmpty() && !simbologiaDoCodigo(e.c[2]))
                 m_semBarras << e.codigo + QStringLiteral(" - ") + e.c[0];
-            out.reserve(out.size() + size_t(n));
             for (int i = 0; i < n; ++i)
                 out.push_back(e);
         }
