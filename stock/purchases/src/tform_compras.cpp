@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -60,6 +61,21 @@ QString textoTaxa(const std::optional<qv::Decimal> &v)
 {
     return v ? textoValor(*v) : QString();
 }
+
+// The list's three rates in red.
+class TaxaVermelha : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        o->palette.setColor(QPalette::Text, Qt::red);
+        o->palette.setColor(QPalette::HighlightedText, QColor(255, 200, 200));
+    }
+};
 
 } // namespace
 
@@ -300,6 +316,9 @@ void TForm_compras::montar()
         m_modelo->addColumn(QStringLiteral("LOTE"), QStringLiteral("LOTE"), QString(), false);
     }
     DBGrid1->setModel(m_modelo);
+    auto *vermelha = new TaxaVermelha(DBGrid1);
+    for (int c = 4; c <= 6; ++c) // IPI, FRETE, OUTROS
+        DBGrid1->setItemDelegateForColumn(c, vermelha);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     connect(btn_novo, &QPushButton::clicked, this, &TForm_compras::btn_novoClick);
