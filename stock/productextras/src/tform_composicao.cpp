@@ -249,10 +249,6 @@ void TForm_composicao::keyPressEvent(QKeyEvent *e)
         reject();
         return;
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() && !qobject_cast<QLineEdit *>(focusWidget())) {
-        QDialog::keyPressEvent(e);
-        return;
-    }
     QDialog::keyPressEvent(e);
 }
 

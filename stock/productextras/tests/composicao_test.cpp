@@ -5,6 +5,8 @@
 #include "qv/stock/productextras/tform_composicao.h"
 
 #include <QLineEdit>
+#include <QTimer>
+#include "qv/stock/picker/tform_consprod.h"
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -218,4 +220,30 @@ TEST(Composicao, EditorAbertoPeloCadastro)
     };
     j.p->incluirComposicao();
     EXPECT_EQ(j.banco(QStringLiteral("SELECT COUNT(*) FROM COMPOSI WHERE CODPROD_COMP = :C")).toInt(), 1);
+}
+
+TEST(Composicao, PesquisaDeProdutosEntregaOCodigoAoEditor)
+{
+    qv::ScriptedMessages msgs(true);
+    Janela j;
+    j.c.inserir(11, QStringLiteral("COPO"), 5);
+    j.abrir();
+    TForm_composicao e(j.c.t.dm, j.estado, 10, Decimal(11), j.w.get());
+    e.show();
+    QString modo;
+    QTimer::singleShot(0, [&] {
+        auto *picker = qobject_cast<qv::stock::picker::TForm_consprod *>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        modo = j.estado.ModoPesquisa;
+        picker->PesquisarClick(); // every product, by name: COPO first
+        picker->escolher();
+    });
+    e.Image1Click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modo, QStringLiteral("PRODUTOS_COMPOSI"));
+    EXPECT_EQ(e.ED_CODPROD->text(), QStringLiteral("11"));
+    EXPECT_EQ(e.ED_DESCRI->text(), QStringLiteral("COPO"));
+    EXPECT_TRUE(e.ED_QUANT->hasFocus() || !e.isActiveWindow());
+    e.reject();
+    EXPECT_TRUE(j.estado.ModoPesquisa.isEmpty()); // the picker goes with the editor
 }
