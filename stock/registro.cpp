@@ -9,6 +9,7 @@
 #include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/productextras/paginasproduto.h"
 #include "qv/stock/suppliers/registro.h"
+#include "qv/stock/tax/registro.h"
 
 namespace qv::stock {
 
@@ -23,6 +24,7 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
     qv::stock::labelsheets::registrarJanelasEtiquetas(r);
     qv::stock::purchases::registrarJanelasCompras(r);
     qv::stock::picker::registrarJanelasSeletor(r);
+    qv::stock::tax::registrarJanelasTributos(r); // tax lists; output-tax page, F11, tax burden
     (void)r;
 }
 
