@@ -5,6 +5,8 @@
 
 #include "qv/config/configini.h"
 #include "qv/db/tablemodel.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
 #include "qv/messages.h"
 #include "qv/report/report.h"
 #include "qv/stock/labelsheets/sheeteditor.h"
@@ -17,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qv::stock::labelsheets;
@@ -247,4 +251,49 @@ TEST_F(Janela, EditorDeFolhas)
     w.Voltar();
     EXPECT_FALSE(w.Panel_editor->isVisible());
     EXPECT_EQ(w.CB_FOLHAS->count(), 3);
+}
+
+TEST_F(Janela, CartasAbremComOPainelDeClientes)
+{
+    qv::ScriptedMessages msgs;
+    etiqtest::CartasStandIn cartas;
+    cartas.filtroTexto = kFiltroAtraso;
+    cartas.d1 = QDate(2025, 1, 1);
+    cartas.d2 = QDate(2025, 12, 31);
+    b.cliente(1, QStringLiteral("ANA"), QStringLiteral("CONTAGEM"));
+    b.parcela(1, 1, QDate(2025, 2, 1));
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    qv::mainwindow::ContextoJanela c{QStringLiteral("TForm_etiquetas"), QStringLiteral("Etiquetas"), b.t.dm, estado};
+    bool viu = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<TForm_etiquetas *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        viu = w->Panel_clientes->isVisible() && w->CB_FONTE->currentIndex() == -1;
+        w->reject();
+    });
+    abrirEtiquetasClientes(c, cartas);
+    EXPECT_TRUE(viu);
+}
+
+TEST_F(Janela, GerarEtiquetasAbreAJanela)
+{
+    qv::ScriptedMessages msgs;
+    qv::mainwindow::RegistroJanelas r;
+    registrarJanelasEtiquetas(r);
+    qv::operators::OperatorSession sessao;
+    sessao.NivelOperador = 4; // open to every level
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    qv::mainwindow::ContextoJanela c{QStringLiteral("TForm_etiquetas"), QStringLiteral("GerarEtiquetas1Click"), b.t.dm,
+                                     estado};
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            titulo = w->windowTitle();
+            w->close();
+        }
+    });
+    EXPECT_TRUE(r.abrir(c));
+    EXPECT_EQ(titulo, "GERAÇÃO DE ETIQUETAS");
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
 }

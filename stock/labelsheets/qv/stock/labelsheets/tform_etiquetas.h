@@ -25,7 +25,7 @@ class QPushButton;
 namespace qv::datamodule { class TDM; }
 namespace qv::db { class ClientDataset; class DatasetTableModel; }
 namespace qv::report { class Report; }
-namespace qv::mainwindow { class RegistroJanelas; }
+namespace qv::mainwindow { class RegistroJanelas; struct ContextoJanela; }
 
 namespace qv::stock::labelsheets {
 
@@ -121,5 +121,9 @@ private:
 
 // "TForm_etiquetas": "Gerar Etiquetas..." opens the label window.
 void registrarJanelasEtiquetas(qv::mainwindow::RegistroJanelas &r);
+
+// The letters window's button "Etiquetas": the label window with its customer panel in
+// front, its rows from `origem`, shown modally over c.pai and freed when it closes.
+void abrirEtiquetasClientes(qv::mainwindow::ContextoJanela &c, const OrigemClientes &origem);
 
 } // namespace qv::stock::labelsheets
