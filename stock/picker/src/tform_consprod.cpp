@@ -277,7 +277,7 @@ void TForm_consprod::montar()
     tecla(Qt::Key_F2, [this] { reject(); });
 
     legenda(LBL_MODOVENDA, QStringLiteral("PREÇO VAREJO"), false);
-    resize(1000, 600);
+    resize(1080, 600);
 }
 
 void TForm_consprod::aplicarColunas()
@@ -304,7 +304,7 @@ void TForm_consprod::aplicarColunas()
     DBGrid1->setColumnHidden(6, true);
     DBGrid1->setColumnHidden(3, !col3);
     DBGrid1->setColumnHidden(5, !col5);
-    const int larguras[] = {60, 330, 110, 190, 85, 85, 80, 70, 85};
+    const int larguras[] = {60, 320, 110, 190, 85, 85, 80, 70, 90};
     for (int i = 0; i < 9; ++i)
         DBGrid1->setColumnWidth(i, larguras[i]);
     if (ordem >= 0)

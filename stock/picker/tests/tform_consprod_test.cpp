@@ -241,7 +241,7 @@ TEST(TForm_consprod, StockFilterPriceModeColumnsAndKeys)
         digitar(w, QStringLiteral("PARA"));
         EXPECT_EQ(w.LBL_TOTAL->text(), QStringLiteral("150"));
 
-        w.resize(1000, 600);
+        w.resize(1080, 600);
         QCoreApplication::processEvents();
         grab(w, "tform_consprod.png");
         QTest::keyClick(w.Edit1, Qt::Key_Escape);
