@@ -82,3 +82,4 @@ TEST(Ficha, VencimentoVazioEImprimirDoCadastro)
     EXPECT_TRUE(titulos.isEmpty());
     EXPECT_EQ(msgs.last(), QStringLiteral("Não há Produto com dados gravados!"));
 }
+

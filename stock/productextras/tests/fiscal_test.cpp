@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -188,4 +189,60 @@ TEST(FiscalJanela, DuploCliqueNoCodigoAbrePainelEConfirmaCopia)
     EXPECT_EQ(msgs.last(), msgfiscalprod::Copiado);
     EXPECT_FALSE(j.w->PNL_FISCAL->isVisible());
     EXPECT_DOUBLE_EQ(valor(fiscal.connection(), QStringLiteral("SELECT PV_VISTA_PROD FROM PRODUTOS WHERE COD_PROD = 10")).toDouble(), 5.7);
+}
+
+TEST(FiscalJanela, CtrlF9NoNomeGravaOCaminhoEPainelFechaSemCopiar)
+{
+    qv::ScriptedMessages msgs(true);
+    QTemporaryDir pasta;
+    extrastest::Janela j;
+    j.abrir();
+    QStringList respostas{QString(), pasta.path(), pasta.path()};
+    PaginasProduto::perguntarTexto() = [&](const QString &pergunta, QString *resposta) {
+        EXPECT_EQ(pergunta, qv::stock::msgfiscal::PerguntaCaminho);
+        *resposta = respostas.takeFirst();
+        return true;
+    };
+    auto ctrlF9 = [&] {
+        j.w->E_NOME->setFocus();
+        QTest::keyClick(j.w->E_NOME, Qt::Key_F9, Qt::ControlModifier);
+    };
+    ctrlF9();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Processo cancelado!"));
+    ctrlF9();
+    EXPECT_EQ(msgs.last(), qv::stock::msgfiscal::CaminhoNaoEncontrado + pasta.path());
+    QFile f(pasta.path() + QStringLiteral("/CONTROLE.FDB"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    ctrlF9();
+    EXPECT_EQ(msgs.last(), qv::stock::msgfiscal::CaminhoGravado);
+    EXPECT_TRUE(qv::config::ConfigIni().caminhoBancoFiscal().startsWith(pasta.path()));
+
+    // that file is no database: the panel stays hidden and says how to set a valid one
+    QTest::mouseDClick(j.p->LBL_CODIGO, Qt::LeftButton);
+    EXPECT_FALSE(j.w->PNL_FISCAL->isVisible());
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("HOUVE FALHA NO TESTE DE CONEXÃO COM O BANCO DE DADOS FISCAL")));
+    EXPECT_TRUE(msgs.last().endsWith(QStringLiteral("favor click dentro do campo PRODUTO e pressione CTRL+F9")));
+}
+
+TEST(FiscalJanela, EscECancelarEscondemOPainel)
+{
+    qv::ScriptedMessages msgs(true);
+    qv::schema::TestDatabase fiscal;
+    extrastest::Janela j;
+    qv::config::ConfigIni().arquivo().writeString("BANCO", "CAMINHOF_BD_MAQ", fiscal.path());
+    j.abrir();
+    j.p->abrirPainelFiscal();
+    ASSERT_TRUE(j.w->PNL_FISCAL->isVisible());
+    QTest::keyClick(j.p->E_FCUSTO, Qt::Key_Escape);
+    EXPECT_FALSE(j.w->PNL_FISCAL->isVisible());
+    EXPECT_TRUE(j.w->isVisible());
+    j.p->abrirPainelFiscal();
+    j.p->E_FMARGEM->setText(QStringLiteral("10"));
+    j.p->E_FDESCONTO->setText(QStringLiteral("5"));
+    j.p->BTN_FCANCELAR->click();
+    EXPECT_FALSE(j.w->PNL_FISCAL->isVisible());
+    EXPECT_TRUE(j.p->E_FMARGEM->text().isEmpty());
+    EXPECT_TRUE(j.p->E_FDESCONTO->text().isEmpty());
+    EXPECT_EQ(valor(fiscal.connection(), QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")).toInt(), 0);
 }
