@@ -14,6 +14,22 @@ namespace qv::stock::purchases {
 
 using qv::mainwindow::ContextoJanela;
 
+std::optional<std::vector<QuantidadeGrade>> gradeDaCompra(qv::db::Connection &conexao, qint64 produto,
+                                                          const QString &quantidade, int cfgEstZero, QWidget *pai)
+{
+    qv::stock::picker::ParametrosGrade pg;
+    pg.cfgEstZero = cfgEstZero;
+    pg.mostrarEstoque = false;
+    const auto linhas = qv::stock::picker::distribuirGrade(conexao, produto, quantidade, pg, pai);
+    if (linhas.empty())
+        return std::nullopt; // nothing distributed: nothing is added
+    std::vector<QuantidadeGrade> out; // empty: no grid rows, one plain line
+    for (const auto &l : linhas)
+        if (l.autocod > 0)
+            out.push_back({l.autocod, l.descricao, l.quantidade});
+    return out;
+}
+
 void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r)
 {
     r.registrar(QStringLiteral("TForm_compras"), [](ContextoJanela &c) {
@@ -56,19 +72,8 @@ void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r)
             else if (e.ModoPesquisa == QLatin1String("PRODUTOS_COMPRAS"))
                 e.ModoPesquisa.clear();
         };
-        ctx.distribuirGrade = [&](const ProdutoCompra &p, const QString &quantidade)
-            -> std::optional<std::vector<QuantidadeGrade>> {
-            qv::stock::picker::ParametrosGrade pg;
-            pg.cfgEstZero = e.cfg.CfgEstZero;
-            pg.mostrarEstoque = false; // purchases: no stock column, no stock cap
-            const auto linhas = qv::stock::picker::distribuirGrade(c.dm.CONEX, p.COD_PROD, quantidade, pg, janela);
-            if (linhas.empty())
-                return std::nullopt; // nothing distributed: nothing is added
-            std::vector<QuantidadeGrade> out; // empty: no grid rows, one plain line
-            for (const auto &l : linhas)
-                if (l.autocod > 0)
-                    out.push_back({l.autocod, l.descricao, l.quantidade});
-            return out;
+        ctx.distribuirGrade = [&](const ProdutoCompra &p, const QString &quantidade) {
+            return gradeDaCompra(c.dm.CONEX, p.COD_PROD, quantidade, e.cfg.CfgEstZero, janela);
         };
         TForm_compras w(c.dm.CONEX, std::move(ctx), c.pai);
         janela = &w;

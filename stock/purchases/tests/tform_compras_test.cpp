@@ -1,6 +1,8 @@
 // The purchase window offscreen: a purchase typed through its fields and concluded with
 // payables through the payables window, the close refusal, and grabs of both windows.
 #include "fixture.h"
+#include "qv/stock/picker/tform_grade.h"
+#include "qv/stock/purchases/registro.h"
 #include "qv/stock/purchases/tform_compras.h"
 #include "qv/stock/purchases/tform_concluirc.h"
 
@@ -12,6 +14,7 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace comptest;
@@ -175,4 +178,48 @@ TEST(TFormCompras, AnotherWindowFillsThePurchaseThroughTheDraft)
     EXPECT_EQ(m.last(), kMsgConcluidaSemPagar);
     EXPECT_EQ(loja.linhas(QStringLiteral("SELECT N_NF_COM, N_PARC_COM, TOTAL_COM FROM COMPRAS")),
               QStringList{QStringLiteral("77|1|20.00")});
+}
+
+TEST(TFormCompras, GridProductEntersThroughTheGridDialogAsOneLinePerRow)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    ContextoCompras ctx;
+    ctx.hoje = kHoje;
+    TForm_compras *janela = nullptr;
+    ctx.distribuirGrade = [&](const ProdutoCompra &p, const QString &qt) {
+        return gradeDaCompra(loja.con(), p.COD_PROD, qt, 0, janela);
+    };
+    TForm_compras w(loja.con(), ctx);
+    janela = &w;
+    w.show();
+    w.btn_novoClick();
+    digitar(w.DBEdit6, QStringLiteral("1"));
+    w.DBEdit6Exit();
+    digitar(w.ED_CODIGO, QStringLiteral("20"));
+    w.ED_CODIGOExit();
+    // 15 pieces although the grid rows hold 4 and 6: purchases have no stock cap
+    digitar(w.E_QUANT, QStringLiteral("15"));
+    digitar(w.CurrencyEdit2, QStringLiteral("20,00"));
+    w.Calcula_custofinal();
+    bool dialogo = false;
+    QTimer::singleShot(0, [&] {
+        auto *g = qobject_cast<qv::stock::picker::TForm_grade *>(QApplication::activeModalWidget());
+        ASSERT_NE(g, nullptr);
+        dialogo = true;
+        const auto &linhas = g->distribuicao().linhas();
+        for (int i = 0; i < int(linhas.size()); ++i)
+            g->informar(i, linhas[std::size_t(i)].autocod == 201 ? QStringLiteral("5") : QStringLiteral("10"));
+        g->tentarFechar();
+    });
+    w.BTN_INCLUIRClick();
+    EXPECT_TRUE(dialogo);
+    ASSERT_EQ(w.draft().linhas().size(), 2u) << m.texts().join(QLatin1Char('|')).toStdString();
+    for (const LinhaCompra &l : w.draft().linhas()) {
+        EXPECT_EQ(l.CODPROD_CD, 20);
+        EXPECT_EQ(l.QT_CD, dec(l.GRADE_CD == 201 ? "5" : "10"));
+        EXPECT_EQ(l.NOMEPROD_CD, l.GRADE_CD == 201 ? QStringLiteral("CAMISETA P AZUL") : QStringLiteral("CAMISETA M AZUL"));
+    }
+    EXPECT_EQ(w.c_totalgeral->text(), QStringLiteral("324,00")) << "15 x (20,00 + 5 % IPI + 3 % freight)";
+    w.btn_cancelarClick();
 }
