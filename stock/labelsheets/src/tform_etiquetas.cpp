@@ -167,6 +167,7 @@ TForm_etiquetas::TForm_etiquetas(qv::datamodule::TDM &dm, ContextoEtiquetas ctx,
     gm->addWidget(ED_POSICAO, 3, 1);
     auto *nota = rotulo(QStringLiteral("Etiqueta para Fornecedor ou Cliente, deve ser criada com no máximo 2 colunas."), meio);
     nota->setWordWrap(true);
+    nota->setMinimumHeight(nota->fontMetrics().lineSpacing() * 2 + 4);
     gm->addWidget(nota, 4, 0, 1, 3);
     raiz->addWidget(meio);
 
@@ -216,6 +217,7 @@ TForm_etiquetas::TForm_etiquetas(qv::datamodule::TDM &dm, ContextoEtiquetas ctx,
     auto *notaEd = rotulo(QStringLiteral("Normalmente: Espaçamentos entre Colunas, Margem Esquerda, Margem Superior, são "
                                          "sempre maiores que o informado no papel."), Panel_editor);
     notaEd->setWordWrap(true);
+    notaEd->setMinimumHeight(notaEd->fontMetrics().lineSpacing() * 2 + 4);
     ge->addWidget(notaEd, 6, 0, 1, 4);
     auto *hb = new QHBoxLayout;
     BTN_NOVO = new QPushButton(QStringLiteral("&NOVO"), Panel_editor);
@@ -278,7 +280,7 @@ TForm_etiquetas::TForm_etiquetas(qv::datamodule::TDM &dm, ContextoEtiquetas ctx,
     addAction(f2);
 
     carregarFolhas();
-    resize(560, 600);
+    resize(580, 600);
 }
 
 TForm_etiquetas::~TForm_etiquetas()
@@ -560,6 +562,7 @@ void TForm_etiquetas::Editar()
     ativa_btn(0, 1);
     Panel_editor->show();
     Panel_editor->raise();
+    resize(width(), qMax(height(), sizeHint().height())); // the editor's texts whole
 }
 
 void TForm_etiquetas::Novo()

@@ -208,6 +208,10 @@ TEST_F(Janela, EditorDeFolhas)
     EXPECT_TRUE(w.Panel_editor->isVisible());
     EXPECT_EQ(w.ED_NOME->text(), "ROLO 2 COLUNAS");
     EXPECT_EQ(w.ED_ALT->text(), "25,5");
+    escolher(w.CB_FONTE, QStringLiteral("PRODUTOS"));
+    escolher(w.CB_PESQUISA, QStringLiteral("Código"));
+    EXPECT_LE(w.sizeHint().height(), 740) << "fits a 1366x768 screen";
+    w.grab().save(QStringLiteral("/tmp/tform_etiquetas_editor.png"));
     EXPECT_FALSE(w.BTN_SALVAR->isEnabled());
     EXPECT_TRUE(w.BTN_EXCLUIR->isEnabled());
 
