@@ -301,3 +301,21 @@ TEST_F(Janela, GerarEtiquetasAbreAJanela)
     EXPECT_EQ(titulo, "GERAÇÃO DE ETIQUETAS");
     EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('\n').toStdString();
 }
+
+TEST_F(Janela, ExclusaoConfirmadaApagaAFolha)
+{
+    qv::ScriptedMessages msgs(true); // Yes
+    TForm_etiquetas w(b.t.dm, ctx);
+    w.show();
+    escolher(w.CB_FOLHAS, QStringLiteral("rolo 2 colunas").toUpper());
+    w.Editar();
+    EXPECT_EQ(w.LBL_CODIGO->text(), "2");
+    w.Excluir();
+    EXPECT_EQ(msgs.last(), kPerguntaExcluir);
+    EXPECT_EQ(msgs.shown().back().defaultNo, true);
+    const auto folhas = listarFolhas(b.con());
+    ASSERT_EQ(folhas.size(), 1u);
+    EXPECT_EQ(folhas[0].nome, "PIMACO 3 COLUNAS");
+    w.Voltar();
+    EXPECT_EQ(w.CB_FOLHAS->count(), 1);
+}
