@@ -184,3 +184,30 @@ TEST_F(Layouts, RoloDe80mmDuasColunas)
     conferir(QStringLiteral("barra2_rolo80"), resumo(doc));
     EXPECT_EQ(decodificar(doc), QStringList({QStringLiteral("EAN-13:7891000100103"), QStringLiteral("EAN-8:96385074")}));
 }
+
+TEST(LayoutsMedidas, AlturaELarguraDaFolha)
+{
+    auto d = [](const char *t) { return *qv::Decimal::parse(QString::fromLatin1(t)); };
+    OpcoesRelatorio o;
+    o.folha.colunas = d("2");
+    o.folha.altura = d("24.5");
+    o.folha.largura = d("38.5");
+    o.folha.margemEsq = d("5");
+    o.folha.margemDir = d("5");
+    o.folha.espaco = d("2");
+    const struct { Modelo m; double altura, largura; } casos[] = {
+        {Modelo::BarraI, 24, 99},        // rounded half to even; width from the page
+        {Modelo::BarraIII, 24, 99},
+        {Modelo::SemBarraI, 24, 38},     // LARG_ETI rounded half to even
+        {Modelo::SemBarraII, 24.5, 38.5}, // exact
+        {Modelo::Fornecedor, 24.5, 99},
+    };
+    for (const auto &c : casos) {
+        o.modelo = c.m;
+        EXPECT_DOUBLE_EQ(alturaBanda(o), c.altura) << nomeRelatorio(c.m).toStdString();
+        EXPECT_DOUBLE_EQ(larguraColuna(o), c.largura) << nomeRelatorio(c.m).toStdString();
+    }
+    o.folha.altura = d("25.5");
+    o.modelo = Modelo::BarraII;
+    EXPECT_DOUBLE_EQ(alturaBanda(o), 26);
+}
