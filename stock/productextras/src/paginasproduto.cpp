@@ -523,6 +523,15 @@ void PaginasProduto::obterFoto()
             if (!cds.isEditing())
                 cds.edit();
             cds.setValue(QStringLiteral("COD_PROD"), cod);
+        } else if (cds.state() == qv::db::DatasetState::Insert) {
+            // a code typed for a new product must not name a stored one: its picture would be replaced
+            qv::db::Transaction tr(dm.CONEX, qv::db::TransactionMode::ReadOnly);
+            if (qv::db::selectRow(tr, QStringLiteral("SELECT COD_PROD FROM PRODUTOS WHERE COD_PROD = :C"), {{QStringLiteral("C"), cod}})) {
+                Messages::warning(QStringLiteral("Já existe um produto com o código ") + cod.toString()
+                                      + QStringLiteral(". Informe outro código ou deixe o campo vazio antes de obter a foto."),
+                                  &m_f);
+                return;
+            }
         }
     } catch (const qv::db::DbError &e) {
         Messages::error(e.message(), &m_f);

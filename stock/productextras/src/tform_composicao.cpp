@@ -31,7 +31,7 @@ TForm_composicao::TForm_composicao(qv::datamodule::TDM &dm, qv::mainwindow::Esta
                                    QWidget *parent)
     : QDialog(parent), m_dm(dm), m_estado(estado), m_comp(dm.CONEX, produto, precoPrazo)
 {
-    setObjectName(QStringLiteral("Form_configsis"));
+    setObjectName(QStringLiteral("Form_composicao"));
     setWindowTitle(QStringLiteral("QUORVEL - COMPOSIÇÃO DE PRODUTO"));
     setModal(true);
     auto *v = new QVBoxLayout(this);

@@ -125,5 +125,14 @@ TEST(Foto, ProdutoNovoTomaOCodigoAntesDaFoto)
     EXPECT_NE(cod.toLongLong(), 10);
     EXPECT_EQ(j.c.cds().value(QStringLiteral("FOTO_PROD")).toString(),
               pastaBanco(j) + QStringLiteral("imagem/") + QString::number(cod.toLongLong()) + QStringLiteral(".JPG"));
-    EXPECT_TRUE(QFileInfo::exists(pastaBanco(j) + QStringLiteral("imagem/10.JPG")) == false);
+    EXPECT_FALSE(QFileInfo::exists(pastaBanco(j) + QStringLiteral("imagem/10.JPG")));
+    j.w->btn_cancelarClick();
+
+    // a typed code of a stored product is refused: product 10's picture stays its own
+    j.w->btn_novoClick();
+    j.c.cds().setValue(QStringLiteral("COD_PROD"), 10);
+    j.p->obterFoto();
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Já existe um produto com o código 10")));
+    EXPECT_FALSE(QFileInfo::exists(pastaBanco(j) + QStringLiteral("imagem/10.JPG")));
+    EXPECT_TRUE(j.c.cds().value(QStringLiteral("FOTO_PROD")).isNull());
 }
