@@ -1,0 +1,199 @@
+#pragma once
+// TForm_fechaVenda: "QUORVEL - Sistema Comercial - Vendas", the window in which every sale
+// is paid. The point of sale, the counter sale and the service order build the sale in the
+// data module's sale datasets and open it through abrirFechamentoVenda(); the exchange
+// window concludes without showing it (concluirSemMostrar()).
+//
+// Three areas: the customer area Panel_completo (F11), the payment area Panel_geral with
+// the panel of the payment form, and the button bar Panel_final. The window only shows
+// and reads its fields: the panels' rules are regraspagamento, the look-ups consultas, the
+// conclusion SaleConclusion of the sale model.
+#include "qv/sales/closing/regraspagamento.h"
+#include "qv/sales/model/estadofechamento.h"
+#include "qv/sales/model/saleconclusion.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QVariantMap>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace qv::datamodule { class TDM; }
+namespace qv::mainwindow { struct EstadoForm1; }
+namespace qv::sales { class SaleDraft; }
+
+namespace qv::sales::closing {
+
+// What the window needs from the main window and its caller. Empty functions take the
+// program's own: the general search window, the window registry, the login window.
+struct ContextoFechamento
+{
+    // F7 or the picture in the customer code: the search window in mode "CLIENTES" for
+    // "FECHARVENDA"; the chosen code is handed to `receber`.
+    std::function<void(std::function<void(const QString &codigo)> receber)> pesquisarCliente;
+    // A window of the main window's registry (the seller picker, the customer register).
+    std::function<bool(const QString &janela, const QString &comando, const QVariantMap &extras)> abrirJanela;
+    // TForm1.abrir_formAcesso in the mode already in TDM.ModoAcesso.
+    std::function<bool()> abrirAcesso;
+    std::function<void()> abrirAjuda;     // TForm1.AbrirAjuda
+    bool atacado = false;                 // the caller's wholesale label is shown
+    SaleDraft *rascunho = nullptr;        // the caller's sale in edit (one over the data module when null)
+    SaleConclusion::MontarComprovante comprovante;   // the receipt of the sale
+    // Tests: called at the end of each attempt of the conclusion's transaction.
+    std::function<void(qv::db::Transaction &, int)> fimDaTentativa;
+    QDate hoje;                           // empty: the current date
+};
+
+class TForm_fechaVenda : public QDialog
+{
+    Q_OBJECT
+public:
+    // The caller's values are read here (creation); the panel is chosen when it is shown.
+    TForm_fechaVenda(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, ChamadorFechamento &chamador,
+                     ContextoFechamento ctx = {}, QWidget *parent = nullptr);
+    ~TForm_fechaVenda() override;
+
+    EstadoFechamento &estado() { return m_estado; }
+    int tag() const { return m_tag; }
+    void setTag(int t) { m_tag = t; }    // 1: the exchange window's direct conclusion
+    bool concluida() const { return m_concluida; }
+    bool painelCompleto() const;
+
+    // ---- handlers ---------------------------------------------------------------------------
+    void prepararExibicao();              // the show steps (run once, by the first show)
+    void Btn_concluirClick();             // "Concluir(F8)": the checks, then ConcluirVenda
+    bool ConcluirVenda();                 // the conclusion itself
+    void CODCLI_GERALExit();
+    void COD_VENDEDORExit();
+    void buscarVendedor();                // the seller look-up of the code typed
+    void alternarPainelCompleto();        // F11
+    void alternarNotaFiscal();            // F4
+    void abrirTroco();                    // F6
+    void enderecoEntrega();               // F9
+    void autorizacaoSupervisor();         // Ctrl+F5
+    void pesquisarCliente();              // F7 in the code / Image7
+    void pesquisarVendedor();             // F7 in the seller code / Image8
+    void mostrarDicas();
+    void mostrarDicasFinanceira();
+    // The change window is shown modally; tests replace it to look at it.
+    std::function<void(QDialog &)> mostrarTroco;
+    // The delivery-address window is shown modally; tests replace it.
+    std::function<void(QDialog &)> mostrarEndereco;
+
+    // The panel of the payment form, as the rules read it.
+    PainelPagamento painel() const;
+    QString campoDoPainel() const;        // object name of the shown panel's entry field
+
+    // ---- customer area ----------------------------------------------------------------------
+    QFrame *Panel_completo = nullptr;
+    QLineEdit *CODCLI_GERAL = nullptr;
+    QLineEdit *ED_CLIENTE = nullptr;
+    QLineEdit *CRED_SALDO_CRED = nullptr;
+    QLineEdit *ed_pedido = nullptr;
+    QLineEdit *DATA_VENDA = nullptr;
+    QLineEdit *COD_VENDEDOR = nullptr;
+    QLabel *LBL_NOMEVENDEDOR = nullptr;
+    QToolButton *Image7 = nullptr;
+    QToolButton *Image8 = nullptr;
+    QPushButton *LBL_DICAS = nullptr;
+    // ---- payment area -----------------------------------------------------------------------
+    QFrame *Panel_geral = nullptr;
+    QLabel *LBL_MEIOPAGTO = nullptr;
+    QFrame *Panel_din_avista = nullptr;
+    QLineEdit *C_DINHEIRO = nullptr;
+    QLineEdit *Pix_Entrada_VendaDinheiro = nullptr;
+    QFrame *Panel_TROCO = nullptr;
+    QLineEdit *C_RECEBIDO = nullptr;
+    QLineEdit *C_TROCO = nullptr;
+    QFrame *Panel_PIX = nullptr;
+    QLineEdit *C_ValorPixTotal = nullptr;
+    QLineEdit *C_Entrada_DinPix = nullptr;
+    QFrame *Panel_Cartao = nullptr;
+    QLineEdit *c_entrada_cartao = nullptr;
+    QLineEdit *Pix_Entrada_Cart = nullptr;
+    QLineEdit *C_VALORCARTAO = nullptr;
+    QComboBox *cmb_cartao = nullptr;
+    QComboBox *CMB_PAR_CARTAO = nullptr;
+    QLineEdit *CurrencyEdit10 = nullptr;
+    QLabel *LBL_PARC_CARTAO = nullptr;
+    QLabel *LBL_TIPOCARTAO = nullptr;
+    QFrame *Panel_Rotativo = nullptr;
+    QLineEdit *c_entrada_rotativo = nullptr;
+    QLineEdit *C_valor_rotativo = nullptr;
+    QLabel *LBL_DIA_VENC = nullptr;
+    QFrame *Panel_vale = nullptr;
+    QLineEdit *VALOR_VALE = nullptr;
+    QFrame *Panel_financeira = nullptr;
+    QLineEdit *c_entrada_fin = nullptr;
+    QComboBox *CMB_TIPO_ENTR_FIN = nullptr;
+    QLineEdit *Vlr_liquido_fin = nullptr;
+    QComboBox *cmb_financ = nullptr;
+    QPushButton *LBL_DICAS_FIN = nullptr;
+    // ---- button bar ---------------------------------------------------------------------------
+    QFrame *Panel_final = nullptr;
+    QPushButton *Btn_concluir = nullptr;
+    QPushButton *btn_cancelar = nullptr;
+    QCheckBox *Check_comprove = nullptr;
+    QLabel *LBL_NF_ATIVA = nullptr;
+    QLabel *LBL_F11 = nullptr;
+
+    static constexpr int kLargura = 640;
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+private:
+    void montar();
+    void montarPainelCliente();
+    void montarPaineis();
+    void ligarTeclas();
+    void aplicarLayout();
+    QFrame *painelDaForma() const;
+    QWidget *campoPorNome(const QString &nome) const;
+    void focar(const QString &nome);
+    void mostrarRecusa(const Recusa &r);
+    bool podeFechar();
+    void aoDigitarValores();
+    void aoEscolherParcelas();
+    void limparAposSucesso();
+    bool enterMove(QObject *o, int tecla);
+    bool saida(QObject *o);
+
+    qv::datamodule::TDM &m_dm;
+    qv::mainwindow::EstadoForm1 &m_form1;
+    ChamadorFechamento &m_chamador;
+    ContextoFechamento m_ctx;
+    std::unique_ptr<SaleDraft> m_rascunhoProprio;
+    EstadoFechamento m_estado;
+    QString m_diaVencimento;
+    int m_tag = 0;
+    bool m_preparada = false;
+    bool m_concluida = false;
+    bool m_emMensagem = false;
+    bool m_fechando = false;
+};
+
+// The caller's opening: the window made for this sale, shown modally and freed. True when
+// the sale was concluded.
+bool abrirFechamentoVenda(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, ChamadorFechamento &chamador,
+                          QWidget *pai, ContextoFechamento ctx = {});
+
+// The exchange window's direct conclusion (tag 1): the window made without showing it, the
+// payment form, the payment kind and the receipt tick of the exchange, the conclusion run.
+bool concluirSemMostrar(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, ChamadorFechamento &chamador,
+                        const QString &formaPagto, const QString &tipoPagto, bool imprimirComprovante,
+                        ContextoFechamento ctx = {});
+
+} // namespace qv::sales::closing

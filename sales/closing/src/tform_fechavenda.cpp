@@ -1,0 +1,1151 @@
+#include "qv/sales/closing/tform_fechavenda.h"
+
+#include "qv/datamodule/tdm.h"
+#include "qv/format.h"
+#include "qv/login/login.h"
+#include "qv/login/tform_acesso.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/tform1.h"
+#include "qv/maiusculas.h"
+#include "qv/messages.h"
+#include "qv/sales/closing/campos.h"
+#include "qv/sales/closing/consultas.h"
+#include "qv/sales/closing/tform_troca.h"
+#include "qv/sales/closing/tform_troco.h"
+#include "qv/sales/model/saledraft.h"
+#include "qv/search/tform_pesquisa.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QToolButton>
+
+namespace qv::sales::closing {
+
+namespace {
+
+using qv::Decimal;
+
+const QString kCaptionVendas = QStringLiteral("QUORVEL - Sistema Comercial - Vendas");
+const QString kCaptionTroca = QStringLiteral("QUORVEL - Sistema Comercial - TROCA");
+const QString kMsgNomeComCodigo = QStringLiteral(
+    "Não é permitdo digitar nome de cliente quando se informou um Código. Se não é um cliente cadastrado e Deseja "
+    "apenas informar o Nome para vendas à vista, Cartão ou Cheque, Digite no código o número 0 ( ZERO ");
+const QString kMsgPerguntaTroca = QStringLiteral(
+    "Essa conclusão é um processo de TROCA. Se for fechado ou cancelado esse processo, não será possível ajustar o "
+    "Financeiro. Deseja Realmente Fechar cancelando o Processo?");
+
+QLabel *rotulo(const QString &texto, QWidget *pai, bool negrito = false)
+{
+    auto *l = new QLabel(texto, pai);
+    if (negrito) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QFrame *novoPainel(const QString &nome, QWidget *pai)
+{
+    auto *p = new QFrame(pai);
+    p->setObjectName(nome);
+    p->setFrameShape(QFrame::StyledPanel);
+    p->hide();
+    return p;
+}
+
+QLineEdit *campoTexto(const QString &nome, QWidget *pai)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    return e;
+}
+
+QComboBox *combo(const QString &nome, QWidget *pai, const QStringList &itens = {})
+{
+    auto *c = new QComboBox(pai);
+    c->setObjectName(nome);
+    c->addItems(itens);
+    c->setCurrentIndex(-1);
+    return c;
+}
+
+bool ehEnter(int k) { return k == Qt::Key_Return || k == Qt::Key_Enter; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// creation
+
+TForm_fechaVenda::TForm_fechaVenda(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado,
+                                   ChamadorFechamento &chamador, ContextoFechamento ctx, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_form1(estado), m_chamador(chamador), m_ctx(std::move(ctx))
+{
+    setObjectName(QStringLiteral("TForm_fechaVenda"));
+    if (!m_ctx.rascunho) {
+        m_rascunhoProprio = std::make_unique<SaleDraft>(m_dm);
+        m_ctx.rascunho = m_rascunhoProprio.get();
+    }
+    if (!m_ctx.abrirJanela)
+        m_ctx.abrirJanela = [this](const QString &janela, const QString &comando, const QVariantMap &extras) {
+            qv::mainwindow::ContextoJanela c{janela, comando, m_dm, m_form1, this, extras};
+            return qv::mainwindow::RegistroJanelas::global().abrir(c);
+        };
+    if (!m_ctx.abrirAcesso)
+        m_ctx.abrirAcesso = [this] {
+            return qv::login::abrirFormAcesso(m_dm, m_form1.operador, m_form1.cfg.CfgMon, this);
+        };
+    if (!m_ctx.pesquisarCliente)
+        m_ctx.pesquisarCliente = [](std::function<void(const QString &)> receber) {
+            if (qv::search::TForm_pesquisa *p = qv::mainwindow::pesquisaGeral())
+                p->pesquisar(QStringLiteral("CLIENTES"), QStringLiteral("FECHARVENDA"),
+                             {[receber](const qv::search::Escolha &e) { receber(e.codigoTexto); }, {}});
+        };
+    mostrarTroco = [](QDialog &d) { d.exec(); };
+    mostrarEndereco = [](QDialog &d) { d.exec(); };
+
+    montar();
+    // creation: the compact form and the caller's values
+    m_form1.PainelCompleto = 0;
+    m_estado = lerValoresDoChamador(m_chamador);
+    const bool troca = m_chamador.emTroca();
+    setWindowTitle(troca ? kCaptionTroca : kCaptionVendas);
+    if (!m_estado.CODCLI_GERAL.isEmpty())
+        CODCLI_GERAL->setText(m_estado.CODCLI_GERAL);
+    if (!m_estado.ED_CLIENTE.isEmpty())
+        ED_CLIENTE->setText(m_estado.ED_CLIENTE);
+    ed_pedido->setText(m_estado.ed_pedido);
+    COD_VENDEDOR->setText(m_estado.COD_VENDEDOR);
+    aplicarLayout();
+    if (troca && !COD_VENDEDOR->text().trimmed().isEmpty())
+        buscarVendedor();
+}
+
+TForm_fechaVenda::~TForm_fechaVenda() = default;
+
+void TForm_fechaVenda::montar()
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    montarPainelCliente();
+
+    Panel_geral = new QFrame(this);
+    Panel_geral->setObjectName(QStringLiteral("Panel_geral"));
+    Panel_geral->setFrameShape(QFrame::StyledPanel);
+    auto *lg = new QGridLayout(Panel_geral);
+    auto *meio = rotulo(QStringLiteral("Meio:"), Panel_geral, true);
+    LBL_MEIOPAGTO = rotulo(QString(), Panel_geral, true);
+    LBL_MEIOPAGTO->setObjectName(QStringLiteral("LBL_MEIOPAGTO"));
+    QFont fm = LBL_MEIOPAGTO->font();
+    fm.setPointSize(fm.pointSize() + 4);
+    LBL_MEIOPAGTO->setFont(fm);
+    meio->setFont(fm);
+    lg->addWidget(meio, 0, 0);
+    lg->addWidget(LBL_MEIOPAGTO, 0, 1, 1, 3);
+    montarPaineis();
+    for (QFrame *p : {Panel_din_avista, Panel_PIX, Panel_Cartao, Panel_Rotativo, Panel_vale, Panel_financeira})
+        lg->addWidget(p, 1, 0, 1, 4);
+    lg->setRowStretch(1, 1);
+    lg->setColumnStretch(3, 1);
+
+    Panel_final = new QFrame(this);
+    Panel_final->setObjectName(QStringLiteral("Panel_final"));
+    Panel_final->setFrameShape(QFrame::StyledPanel);
+    auto *lf = new QGridLayout(Panel_final);
+    Btn_concluir = new QPushButton(QStringLiteral("Concluir(F8)"), Panel_final);
+    Btn_concluir->setObjectName(QStringLiteral("Btn_concluir"));
+    btn_cancelar = new QPushButton(QStringLiteral("Cancelar(F2)"), Panel_final);
+    btn_cancelar->setObjectName(QStringLiteral("btn_cancelar"));
+    Check_comprove = new QCheckBox(QStringLiteral("Imprimir Comprovante"), Panel_final);
+    Check_comprove->setObjectName(QStringLiteral("Check_comprove"));
+    LBL_NF_ATIVA = rotulo(QStringLiteral("NOTA FISCAL (F4)"), Panel_final, true);
+    LBL_NF_ATIVA->setObjectName(QStringLiteral("LBL_NF_ATIVA"));
+    LBL_NF_ATIVA->setStyleSheet(QStringLiteral("color: #b00000"));
+    LBL_NF_ATIVA->hide();
+    LBL_F11 = rotulo(QStringLiteral("F11 - Ativa painel para Vendas Completa"), Panel_final);
+    LBL_F11->setObjectName(QStringLiteral("LBL_F11"));
+    for (QPushButton *b : {Btn_concluir, btn_cancelar})
+        b->setMinimumHeight(34);
+    lf->addWidget(Check_comprove, 0, 0);
+    lf->addWidget(LBL_NF_ATIVA, 0, 1);
+    lf->addWidget(Btn_concluir, 0, 2);
+    lf->addWidget(btn_cancelar, 0, 3);
+    lf->addWidget(LBL_F11, 1, 0, 1, 4);
+    lf->setColumnStretch(1, 1);
+    connect(Btn_concluir, &QPushButton::clicked, this, &TForm_fechaVenda::Btn_concluirClick);
+    connect(btn_cancelar, &QPushButton::clicked, this, &TForm_fechaVenda::reject);
+
+    ligarTeclas();
+    // every entry field reports Enter and leaving
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w))
+            w->installEventFilter(this);
+}
+
+void TForm_fechaVenda::montarPainelCliente()
+{
+    Panel_completo = new QFrame(this);
+    Panel_completo->setObjectName(QStringLiteral("Panel_completo"));
+    Panel_completo->setFrameShape(QFrame::StyledPanel);
+    auto *l = new QGridLayout(Panel_completo);
+    l->setVerticalSpacing(2);
+    CODCLI_GERAL = campoTexto(QStringLiteral("CODCLI_GERAL"), Panel_completo);
+    ED_CLIENTE = campoTexto(QStringLiteral("ED_CLIENTE"), Panel_completo);
+    ED_CLIENTE->setMaxLength(60);
+    CRED_SALDO_CRED = novoCampoValor(Panel_completo, QStringLiteral("CRED_SALDO_CRED"), true);
+    ed_pedido = campoTexto(QStringLiteral("ed_pedido"), Panel_completo);
+    ed_pedido->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), ed_pedido));
+    DATA_VENDA = campoTexto(QStringLiteral("DATA_VENDA"), Panel_completo);
+    DATA_VENDA->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    COD_VENDEDOR = campoTexto(QStringLiteral("COD_VENDEDOR"), Panel_completo);
+    for (QLineEdit *e : {CODCLI_GERAL, COD_VENDEDOR})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
+    LBL_NOMEVENDEDOR = rotulo(QString(), Panel_completo, true);
+    LBL_NOMEVENDEDOR->setObjectName(QStringLiteral("LBL_NOMEVENDEDOR"));
+    Image7 = new QToolButton(Panel_completo);
+    Image7->setObjectName(QStringLiteral("Image7"));
+    Image7->setText(QStringLiteral("..."));
+    Image7->setToolTip(QStringLiteral("Pesquisar Cliente"));
+    Image8 = new QToolButton(Panel_completo);
+    Image8->setObjectName(QStringLiteral("Image8"));
+    Image8->setText(QStringLiteral("..."));
+    Image8->setToolTip(QStringLiteral("Pesquisar Vendedor"));
+    for (QToolButton *b : {Image7, Image8})
+        b->setFocusPolicy(Qt::NoFocus);
+    LBL_DICAS = new QPushButton(QStringLiteral("( ? ) Dicas..."), Panel_completo);
+    LBL_DICAS->setObjectName(QStringLiteral("LBL_DICAS"));
+    LBL_DICAS->setFlat(true);
+    LBL_DICAS->setFocusPolicy(Qt::NoFocus);
+
+    CODCLI_GERAL->setMaximumWidth(80);
+    COD_VENDEDOR->setMaximumWidth(80);
+    ed_pedido->setMaximumWidth(90);
+    DATA_VENDA->setMaximumWidth(100);
+    l->addWidget(rotulo(QStringLiteral("Código:"), Panel_completo), 0, 0);
+    l->addWidget(rotulo(QStringLiteral("Cliente:"), Panel_completo), 0, 2);
+    l->addWidget(rotulo(QStringLiteral("Crédito Disponível:"), Panel_completo), 0, 4);
+    l->addWidget(CODCLI_GERAL, 1, 0);
+    l->addWidget(Image7, 1, 1);
+    l->addWidget(ED_CLIENTE, 1, 2, 1, 2);
+    l->addWidget(CRED_SALDO_CRED, 1, 4);
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(rotulo(QStringLiteral("Pedido:"), Panel_completo));
+    linha->addWidget(ed_pedido);
+    linha->addWidget(rotulo(QStringLiteral("Data:"), Panel_completo));
+    linha->addWidget(DATA_VENDA);
+    linha->addWidget(rotulo(QStringLiteral("Vendedor:"), Panel_completo));
+    linha->addWidget(COD_VENDEDOR);
+    linha->addWidget(Image8);
+    linha->addWidget(LBL_NOMEVENDEDOR, 1);
+    linha->addWidget(LBL_DICAS);
+    l->addLayout(linha, 2, 0, 1, 5);
+    l->setColumnStretch(2, 1);
+
+    connect(Image7, &QToolButton::clicked, this, &TForm_fechaVenda::pesquisarCliente);
+    connect(Image8, &QToolButton::clicked, this, &TForm_fechaVenda::pesquisarVendedor);
+    connect(LBL_DICAS, &QPushButton::clicked, this, &TForm_fechaVenda::mostrarDicas);
+}
+
+void TForm_fechaVenda::montarPaineis()
+{
+    QFont grande = font();
+    grande.setPointSize(grande.pointSize() + 3);
+    grande.setBold(true);
+    auto grade = [](QFrame *p) {
+        auto *g = new QGridLayout(p);
+        g->setColumnStretch(2, 1);
+        return g;
+    };
+    auto linhaValor = [&](QGridLayout *g, int linha, const QString &texto, QLineEdit *e) {
+        g->addWidget(rotulo(texto, e->parentWidget(), true), linha, 0);
+        e->setFont(grande);
+        e->setMinimumWidth(170);
+        g->addWidget(e, linha, 1);
+    };
+
+    // cash
+    Panel_din_avista = novoPainel(QStringLiteral("Panel_din_avista"), Panel_geral);
+    {
+        auto *g = grade(Panel_din_avista);
+        C_DINHEIRO = novoCampoValor(Panel_din_avista, QStringLiteral("C_DINHEIRO"), true);
+        Pix_Entrada_VendaDinheiro = novoCampoValor(Panel_din_avista, QStringLiteral("Pix_Entrada_VendaDinheiro"));
+        linhaValor(g, 0, QStringLiteral("DINHEIRO......:"), C_DINHEIRO);
+        linhaValor(g, 1, QStringLiteral("Parte em PIX (F3):"), Pix_Entrada_VendaDinheiro);
+        Panel_TROCO = new QFrame(Panel_din_avista);
+        Panel_TROCO->setObjectName(QStringLiteral("Panel_TROCO"));
+        auto *gt = new QGridLayout(Panel_TROCO);
+        gt->setContentsMargins(0, 0, 0, 0);
+        C_RECEBIDO = novoCampoValor(Panel_TROCO, QStringLiteral("C_RECEBIDO"));
+        C_TROCO = novoCampoValor(Panel_TROCO, QStringLiteral("C_TROCO"), true);
+        linhaValor(gt, 0, QStringLiteral("RECEBIDO:"), C_RECEBIDO);
+        linhaValor(gt, 1, QStringLiteral("TROCO......:"), C_TROCO);
+        gt->setColumnStretch(2, 1);
+        g->addWidget(Panel_TROCO, 2, 0, 1, 3);
+        g->setRowStretch(3, 1);
+    }
+    // PIX
+    Panel_PIX = novoPainel(QStringLiteral("Panel_PIX"), Panel_geral);
+    {
+        auto *g = grade(Panel_PIX);
+        C_ValorPixTotal = novoCampoValor(Panel_PIX, QStringLiteral("C_ValorPixTotal"), true);
+        C_Entrada_DinPix = novoCampoValor(Panel_PIX, QStringLiteral("C_Entrada_DinPix"));
+        linhaValor(g, 0, QStringLiteral("VALOR DO PIX"), C_ValorPixTotal);
+        linhaValor(g, 1, QStringLiteral("Em Dinheiro....: (F3)"), C_Entrada_DinPix);
+        g->setRowStretch(2, 1);
+    }
+    // card
+    Panel_Cartao = novoPainel(QStringLiteral("Panel_Cartao"), Panel_geral);
+    {
+        auto *g = grade(Panel_Cartao);
+        c_entrada_cartao = novoCampoValor(Panel_Cartao, QStringLiteral("c_entrada_cartao"));
+        Pix_Entrada_Cart = novoCampoValor(Panel_Cartao, QStringLiteral("Pix_Entrada_Cart"));
+        C_VALORCARTAO = novoCampoValor(Panel_Cartao, QStringLiteral("C_VALORCARTAO"), true);
+        linhaValor(g, 0, QStringLiteral("Em Dinheiro...:"), c_entrada_cartao);
+        linhaValor(g, 1, QStringLiteral("Parte em PIX...:"), Pix_Entrada_Cart);
+        linhaValor(g, 2, QStringLiteral("P/ Cartão..:"), C_VALORCARTAO);
+        cmb_cartao = combo(QStringLiteral("cmb_cartao"), Panel_Cartao);
+        cmb_cartao->setPlaceholderText(QStringLiteral("Escolha o Cartão"));
+        QStringList parcelas{QStringLiteral("DB")};
+        for (int i = 1; i <= 18; ++i)
+            parcelas << QString::number(i);
+        CMB_PAR_CARTAO = combo(QStringLiteral("CMB_PAR_CARTAO"), Panel_Cartao, parcelas);
+        CurrencyEdit10 = novoCampoValor(Panel_Cartao, QStringLiteral("CurrencyEdit10"), true);
+        LBL_PARC_CARTAO = rotulo(QString(), Panel_Cartao, true);
+        LBL_PARC_CARTAO->setObjectName(QStringLiteral("LBL_PARC_CARTAO"));
+        LBL_TIPOCARTAO = rotulo(QStringLiteral("Cartão de Débito"), Panel_Cartao, true);
+        LBL_TIPOCARTAO->setObjectName(QStringLiteral("LBL_TIPOCARTAO"));
+        LBL_TIPOCARTAO->hide();
+        g->addWidget(rotulo(QStringLiteral("Escolha o Cartão"), Panel_Cartao), 3, 0);
+        g->addWidget(cmb_cartao, 3, 1);
+        g->addWidget(rotulo(QStringLiteral("Parcelas:"), Panel_Cartao), 4, 0);
+        auto *lp = new QHBoxLayout;
+        lp->addWidget(CMB_PAR_CARTAO);
+        lp->addWidget(LBL_PARC_CARTAO);
+        lp->addWidget(CurrencyEdit10);
+        g->addLayout(lp, 4, 1, 1, 2);
+        g->addWidget(LBL_TIPOCARTAO, 5, 1);
+        g->setRowStretch(6, 1);
+    }
+    // revolving credit
+    Panel_Rotativo = novoPainel(QStringLiteral("Panel_Rotativo"), Panel_geral);
+    {
+        auto *g = grade(Panel_Rotativo);
+        g->addWidget(rotulo(QStringLiteral("INCLUIR NO CRÉDITO ROTATIVO DO CLIENTE"), Panel_Rotativo, true), 0, 0, 1, 3);
+        c_entrada_rotativo = novoCampoValor(Panel_Rotativo, QStringLiteral("c_entrada_rotativo"));
+        C_valor_rotativo = novoCampoValor(Panel_Rotativo, QStringLiteral("C_valor_rotativo"), true);
+        linhaValor(g, 1, QStringLiteral("Entrada ( Só em dinheiro ):"), c_entrada_rotativo);
+        linhaValor(g, 2, QStringLiteral("Valor no Rotativo:"), C_valor_rotativo);
+        LBL_DIA_VENC = rotulo(QString(), Panel_Rotativo, true);
+        LBL_DIA_VENC->setObjectName(QStringLiteral("LBL_DIA_VENC"));
+        auto *lv = new QHBoxLayout;
+        lv->addWidget(rotulo(QStringLiteral("Vencimento: dia"), Panel_Rotativo));
+        lv->addWidget(LBL_DIA_VENC);
+        lv->addWidget(rotulo(QStringLiteral("de cada mês"), Panel_Rotativo));
+        lv->addStretch();
+        g->addLayout(lv, 3, 0, 1, 3);
+        g->setRowStretch(4, 1);
+    }
+    // voucher
+    Panel_vale = novoPainel(QStringLiteral("Panel_vale"), Panel_geral);
+    {
+        auto *g = grade(Panel_vale);
+        g->addWidget(rotulo(QStringLiteral("PAGAMENTO ATRAVÉS DE VALE COMPRA"), Panel_vale, true), 0, 0, 1, 3);
+        VALOR_VALE = novoCampoValor(Panel_vale, QStringLiteral("VALOR_VALE"), true);
+        linhaValor(g, 1, QStringLiteral("VALE COMPRA DE:"), VALOR_VALE);
+        g->setRowStretch(2, 1);
+    }
+    // finance company
+    Panel_financeira = novoPainel(QStringLiteral("Panel_financeira"), Panel_geral);
+    {
+        auto *g = grade(Panel_financeira);
+        c_entrada_fin = novoCampoValor(Panel_financeira, QStringLiteral("c_entrada_fin"));
+        linhaValor(g, 0, QStringLiteral("Descontar a Entrada..:"), c_entrada_fin);
+        CMB_TIPO_ENTR_FIN = combo(QStringLiteral("CMB_TIPO_ENTR_FIN"), Panel_financeira,
+                                  {QStringLiteral("DIN"), QStringLiteral("CHQ"), QStringLiteral("CART")});
+        g->addWidget(CMB_TIPO_ENTR_FIN, 0, 2, Qt::AlignLeft);
+        g->addWidget(rotulo(QStringLiteral("SALDO LÍQUIDO A RECEBER DA FINANCEIRA"), Panel_financeira, true), 1, 0, 1, 3);
+        Vlr_liquido_fin = novoCampoValor(Panel_financeira, QStringLiteral("Vlr_liquido_fin"), true);
+        linhaValor(g, 2, QStringLiteral("Valor Líquido:"), Vlr_liquido_fin);
+        cmb_financ = combo(QStringLiteral("cmb_financ"), Panel_financeira);
+        cmb_financ->setMinimumWidth(220);
+        g->addWidget(rotulo(QStringLiteral("Informe a Financeira..:"), Panel_financeira, true), 3, 0);
+        g->addWidget(cmb_financ, 3, 1, 1, 2, Qt::AlignLeft);
+        LBL_DICAS_FIN = new QPushButton(QStringLiteral("...Dicas"), Panel_financeira);
+        LBL_DICAS_FIN->setObjectName(QStringLiteral("LBL_DICAS_FIN"));
+        LBL_DICAS_FIN->setFlat(true);
+        LBL_DICAS_FIN->setFocusPolicy(Qt::NoFocus);
+        g->addWidget(LBL_DICAS_FIN, 4, 0, Qt::AlignLeft);
+        g->addWidget(rotulo(QStringLiteral("Os cheques ou cartões da entrada são registrados à parte, no controle de "
+                                           "cheques e cartões."),
+                            Panel_financeira),
+                     5, 0, 1, 3);
+        g->setRowStretch(6, 1);
+        connect(LBL_DICAS_FIN, &QPushButton::clicked, this, &TForm_fechaVenda::mostrarDicasFinanceira);
+    }
+
+    for (QLineEdit *e : {Pix_Entrada_VendaDinheiro, C_RECEBIDO, C_Entrada_DinPix, c_entrada_cartao, Pix_Entrada_Cart,
+                         c_entrada_rotativo, c_entrada_fin})
+        connect(e, &QLineEdit::textEdited, this, [this] { aoDigitarValores(); });
+    connect(CMB_PAR_CARTAO, &QComboBox::currentIndexChanged, this, [this] { aoEscolherParcelas(); });
+}
+
+void TForm_fechaVenda::ligarTeclas()
+{
+    auto tecla = [this](QKeySequence k, std::function<void()> f) {
+        auto *s = new QShortcut(k, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, std::move(f));
+    };
+    tecla(Qt::Key_F1, [this] {
+        if (m_ctx.abrirAjuda)
+            m_ctx.abrirAjuda();
+    });
+    tecla(Qt::Key_F2, [this] { reject(); });
+    tecla(Qt::Key_F3, [this] {
+        if (Panel_din_avista->isVisible())
+            Pix_Entrada_VendaDinheiro->setFocus();
+        else if (Panel_PIX->isVisible())
+            C_Entrada_DinPix->setFocus();
+    });
+    tecla(Qt::Key_F4, [this] { alternarNotaFiscal(); });
+    tecla(Qt::Key_F6, [this] { abrirTroco(); });
+    tecla(Qt::Key_F7, [this] {
+        if (focusWidget() == CODCLI_GERAL)
+            pesquisarCliente();
+        else if (focusWidget() == COD_VENDEDOR)
+            pesquisarVendedor();
+    });
+    tecla(Qt::Key_F8, [this] { Btn_concluirClick(); });
+    tecla(QKeySequence(Qt::CTRL | Qt::Key_F8), [this] { Btn_concluirClick(); });
+    tecla(Qt::Key_F9, [this] { enderecoEntrega(); });
+    tecla(Qt::Key_F11, [this] { alternarPainelCompleto(); });
+    tecla(QKeySequence(Qt::CTRL | Qt::Key_F5), [this] { autorizacaoSupervisor(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// layout
+
+bool TForm_fechaVenda::painelCompleto() const { return m_form1.PainelCompleto == 1; }
+
+void TForm_fechaVenda::aplicarLayout()
+{
+    const bool crediario = m_estado.FormaPagto == QStringLiteral("Crediário");
+    const bool completo = painelCompleto();
+    int altura, barra, topo;
+    if (completo) {
+        altura = crediario ? 543 : 489;
+        barra = crediario ? 471 : 416;
+        topo = 95;
+    } else {
+        altura = crediario ? 470 : 410;
+        barra = crediario ? 380 : 320;
+        topo = 0;
+    }
+    Panel_completo->setGeometry(0, 0, kLargura, 95);
+    Panel_completo->setVisible(completo);
+    Panel_geral->setGeometry(0, topo, kLargura, barra - topo);
+    Panel_final->setGeometry(0, barra, kLargura, altura - barra);
+    LBL_F11->setVisible(!completo);
+    setFixedSize(kLargura, altura);
+}
+
+void TForm_fechaVenda::alternarPainelCompleto()
+{
+    m_form1.PainelCompleto = painelCompleto() ? 0 : 1;
+    aplicarLayout();
+    if (painelCompleto())
+        CODCLI_GERAL->setFocus();
+}
+
+QFrame *TForm_fechaVenda::painelDaForma() const
+{
+    const QString &f = m_estado.FormaPagto;
+    if (f == QLatin1String("Dinheiro"))
+        return Panel_din_avista;
+    if (f == QLatin1String("PIX"))
+        return Panel_PIX;
+    if (f == QStringLiteral("Cartão"))
+        return Panel_Cartao;
+    if (f == QLatin1String("Cred-Rotativo"))
+        return Panel_Rotativo;
+    if (f == QLatin1String("Vale Compra"))
+        return Panel_vale;
+    if (f == QLatin1String("Financeira"))
+        return Panel_financeira;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// showing
+
+void TForm_fechaVenda::showEvent(QShowEvent *e)
+{
+    if (!m_preparada)
+        prepararExibicao();
+    QDialog::showEvent(e);
+}
+
+void TForm_fechaVenda::prepararExibicao()
+{
+    m_preparada = true;
+    const auto &cfg = m_form1.cfg;
+    if (cfg.CfgEmitirNF == 1 && cfg.CfgGerarNFPos == 1)
+        LBL_NF_ATIVA->show();
+    if (cfg.CfgUsarImpri == 1)
+        Check_comprove->setChecked(true);
+    m_estado.ValorPix = m_estado.ValorCaixa = m_estado.ValorParte = {};
+    m_estado.EspecieCaixa.clear();
+    m_estado.EspecieParte.clear();
+    m_estado.ObsVenda.clear();
+
+    const QString &f = m_estado.FormaPagto;
+    const Decimal total = m_estado.TotalVenda;
+    QFrame *p = painelDaForma();
+    if (p)
+        p->show();
+    bool completo = painelCompleto();
+    const bool identificar = cfg.CfgIdCliente == 1 || cfg.CfgVD == 1;
+    if (f == QLatin1String("Dinheiro")) {
+        mostrarValor(C_DINHEIRO, total);
+        C_RECEBIDO->clear();
+        completo = completo || identificar;
+    } else if (f == QLatin1String("PIX")) {
+        mostrarValor(C_ValorPixTotal, total);
+        completo = completo || identificar;
+    } else if (f == QStringLiteral("Cartão")) {
+        mostrarValor(C_VALORCARTAO, total);
+        completo = completo || identificar;
+    } else if (f == QLatin1String("Vale Compra") || f == QLatin1String("Cred-Rotativo")) {
+        mostrarValor(f == QLatin1String("Vale Compra") ? VALOR_VALE : C_valor_rotativo, total);
+        completo = true;
+    } else if (f == QStringLiteral("Crediário") || f == QLatin1String("Cheque")) {
+        completo = true;
+    } else if (f == QLatin1String("Multiplos Pagto")) {
+        completo = completo || identificar;
+    } else if (f == QLatin1String("Financeira")) {
+        mostrarValor(Vlr_liquido_fin, total);
+        cmb_financ->clear();
+        cmb_financ->addItems(lerFinanceiras(caminhoFinanc()));
+        cmb_financ->setCurrentIndex(-1);
+    }
+    m_form1.PainelCompleto = completo ? 1 : 0;
+    aplicarLayout();
+
+    // focus
+    if (f == QLatin1String("Dinheiro"))
+        (cfg.CfgIdCliente == 1 ? CODCLI_GERAL : C_RECEBIDO)->setFocus();
+    else if (f == QLatin1String("PIX"))
+        (cfg.CfgIdCliente == 1 ? CODCLI_GERAL : C_Entrada_DinPix)->setFocus();
+    else if (f == QLatin1String("Financeira"))
+        c_entrada_fin->setFocus();
+    else if (completo)
+        CODCLI_GERAL->setFocus();
+
+    LBL_MEIOPAGTO->setText(f);
+    cmb_cartao->clear();
+    for (int i = 1; i < int(m_form1.Cartoes.size()); ++i)
+        if (!m_form1.Cartoes[i].codigo.trimmed().isEmpty())
+            cmb_cartao->addItem(m_form1.Cartoes[i].nome);
+    cmb_cartao->setCurrentIndex(-1);
+    for (auto &c : m_estado.cartoes)
+        c.valor = {};
+    m_estado.ValorEntrada = m_estado.ValorChequesPre = m_estado.ValorCartoes = m_estado.ValorCrediario = {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// amounts while typing
+
+PainelPagamento TForm_fechaVenda::painel() const
+{
+    PainelPagamento p;
+    p.forma = m_estado.FormaPagto;
+    p.total = m_estado.TotalVenda;
+    p.pixParte = lerValor(Pix_Entrada_VendaDinheiro);
+    p.recebido = lerValor(C_RECEBIDO);
+    p.dinheiroParte = lerValor(C_Entrada_DinPix);
+    p.entradaCartao = lerValor(c_entrada_cartao);
+    p.pixCartao = lerValor(Pix_Entrada_Cart);
+    p.cartao = cmb_cartao->currentIndex() >= 0 ? cmb_cartao->currentText() : QString();
+    p.parcelasCartao = CMB_PAR_CARTAO->currentIndex() >= 0 ? CMB_PAR_CARTAO->currentText() : QString();
+    p.entradaRotativo = lerValor(c_entrada_rotativo);
+    p.codigoCliente = CODCLI_GERAL->text();
+    p.diaVencimento = m_diaVencimento;
+    p.creditoDisponivel = lerValor(CRED_SALDO_CRED);
+    p.semLimite = m_estado.SemLimite == 1;
+    p.entradaFin = lerValor(c_entrada_fin);
+    p.tipoEntradaFin = CMB_TIPO_ENTR_FIN->currentIndex() >= 0 ? CMB_TIPO_ENTR_FIN->currentText() : QString();
+    p.financeira = cmb_financ->currentIndex() >= 0 ? cmb_financ->currentText() : QString();
+    return p;
+}
+
+void TForm_fechaVenda::aoDigitarValores()
+{
+    const PainelPagamento p = painel();
+    mostrarValor(C_DINHEIRO, dinheiroAVista(p));
+    mostrarValor(C_TROCO, troco(p.recebido, dinheiroAVista(p)));
+    mostrarValor(C_ValorPixTotal, pixTotal(p));
+    mostrarValor(C_VALORCARTAO, valorCartao(p));
+    mostrarValor(C_valor_rotativo, valorRotativo(p));
+    mostrarValor(Vlr_liquido_fin, liquidoFinanceira(p));
+    aoEscolherParcelas();
+}
+
+void TForm_fechaVenda::aoEscolherParcelas()
+{
+    const QString n = CMB_PAR_CARTAO->currentIndex() >= 0 ? CMB_PAR_CARTAO->currentText() : QString();
+    const bool debito = n == QLatin1String("DB");
+    LBL_TIPOCARTAO->setVisible(debito);
+    LBL_PARC_CARTAO->setText(n.isEmpty() ? QString() : (debito ? QStringLiteral("1") : n) + QStringLiteral(" X"));
+    mostrarValor(CurrencyEdit10, valorParcelaCartao(lerValor(C_VALORCARTAO), n));
+}
+
+// ---------------------------------------------------------------------------------------------
+// keys and leaving fields
+
+QString TForm_fechaVenda::campoDoPainel() const
+{
+    const QString &f = m_estado.FormaPagto;
+    if (f == QLatin1String("Dinheiro"))
+        return QStringLiteral("C_RECEBIDO");
+    if (f == QLatin1String("PIX"))
+        return QStringLiteral("C_Entrada_DinPix");
+    if (f == QStringLiteral("Cartão"))
+        return QStringLiteral("c_entrada_cartao");
+    if (f == QLatin1String("Cred-Rotativo"))
+        return QStringLiteral("c_entrada_rotativo");
+    if (f == QLatin1String("Financeira"))
+        return QStringLiteral("c_entrada_fin");
+    return QStringLiteral("Btn_concluir");
+}
+
+QWidget *TForm_fechaVenda::campoPorNome(const QString &nome) const
+{
+    if (nome.isEmpty())
+        return nullptr;
+    if (nome == QLatin1String("Btn_concluir"))
+        return Btn_concluir;
+    return findChild<QWidget *>(nome);
+}
+
+void TForm_fechaVenda::focar(const QString &nome)
+{
+    if (QWidget *w = campoPorNome(nome))
+        w->setFocus();
+}
+
+void TForm_fechaVenda::mostrarRecusa(const Recusa &r)
+{
+    m_emMensagem = true;
+    if (r.caixa == Recusa::Caixa::Erro)
+        qv::Messages::error(r.mensagem, this, r.titulo);
+    else
+        qv::Messages::warning(r.mensagem, this, r.titulo);
+    m_emMensagem = false;
+    focar(r.foco);
+}
+
+bool TForm_fechaVenda::enterMove(QObject *o, int k)
+{
+    const bool enter = ehEnter(k);
+    const bool tab = k == Qt::Key_Tab;
+    if (!enter && !tab)
+        return false;
+    if (o == C_RECEBIDO || o == C_Entrada_DinPix || o == CMB_PAR_CARTAO) {
+        if (o == C_Entrada_DinPix && (enter || tab) && saida(o))
+            return true;   // refused: the focus stays
+        Btn_concluir->setFocus();
+        return true;
+    }
+    if (!enter)
+        return false;
+    if (o == cmb_financ) {
+        Btn_concluir->setFocus();
+        return true;
+    }
+    if (o == C_DINHEIRO || o == Pix_Entrada_VendaDinheiro) {
+        if (o == Pix_Entrada_VendaDinheiro && saida(o))
+            return true;
+        C_RECEBIDO->setFocus();
+        return true;
+    }
+    if (o == COD_VENDEDOR && Panel_vale->isVisible()) {
+        Btn_concluir->setFocus();
+        return true;
+    }
+    if (o == ED_CLIENTE) {
+        ed_pedido->setFocus();
+        return true;
+    }
+    focusNextChild();
+    return true;
+}
+
+// Leaving a field: its exit handler. True when it refused (the focus is kept there).
+bool TForm_fechaVenda::saida(QObject *o)
+{
+    if (o == Pix_Entrada_VendaDinheiro) {
+        if (auto r = sairParteEmPix(painel())) {
+            mostrarRecusa(*r);
+            return true;
+        }
+    } else if (o == C_Entrada_DinPix) {
+        if (auto r = sairParteEmDinheiro(painel())) {
+            mostrarRecusa(*r);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TForm_fechaVenda::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        // a name typed over a customer code
+        if (o == ED_CLIENTE && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+            const QString cod = CODCLI_GERAL->text().trimmed();
+            if (!cod.isEmpty() && cod != QLatin1String("0")) {
+                m_emMensagem = true;
+                qv::Messages::warning(kMsgNomeComCodigo, this);
+                m_emMensagem = false;
+                CODCLI_GERAL->setFocus();
+                return true;
+            }
+        }
+        if (k->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+            return QDialog::eventFilter(o, e);
+        if (enterMove(o, k->key()))
+            return true;
+    } else if (e->type() == QEvent::FocusOut && !m_emMensagem && !m_fechando) {
+        const auto razao = static_cast<QFocusEvent *>(e)->reason();
+        if (razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
+            return QDialog::eventFilter(o, e);
+        if (o == CODCLI_GERAL)
+            CODCLI_GERALExit();
+        else if (o == COD_VENDEDOR)
+            COD_VENDEDORExit();
+        else if (o == ED_CLIENTE)
+            ED_CLIENTE->setText(qv::ui::maiusculas(ED_CLIENTE->text()));
+        else if (o == c_entrada_rotativo && focusWidget() != Btn_concluir)
+            Btn_concluir->setFocus();
+        else if (o == Pix_Entrada_VendaDinheiro || o == C_Entrada_DinPix) {
+            if (saida(o))
+                static_cast<QWidget *>(o)->setFocus();
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// customer and seller
+
+void TForm_fechaVenda::CODCLI_GERALExit()
+{
+    const QString texto = CODCLI_GERAL->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    if (texto == QLatin1String("0")) {
+        ED_CLIENTE->setFocus();
+        return;
+    }
+    bool ok = false;
+    const qint64 cod = QString(texto).remove(QLatin1Char(',')).toLongLong(&ok);
+    std::optional<ClienteFechamento> cli;
+    m_emMensagem = true;
+    try {
+        if (ok)
+            cli = lerCliente(m_dm.CONEX, cod);
+    } catch (const std::exception &e) {
+        qv::Messages::error(QString::fromUtf8(e.what()), this);
+        m_emMensagem = false;
+        return;
+    }
+    if (!cli) {
+        qv::Messages::warning(QStringLiteral("Cliente não existente"), this);
+        m_emMensagem = false;
+        CODCLI_GERAL->setFocus();
+        return;
+    }
+    if (cli->inativo()) {
+        qv::Messages::warning(QStringLiteral("Esse cliente não está ativo no Cadastro de cliente, portanto, não será "
+                                             "possível efetuar negociação com ele!"),
+                              this);
+        m_emMensagem = false;
+        CODCLI_GERAL->clear();
+        CODCLI_GERAL->setFocus();
+        return;
+    }
+    const bool completarCadastro =
+        m_estado.FormaPagto == QStringLiteral("Crediário") && cli->documentacaoIncompleta();
+    if (completarCadastro)
+        qv::Messages::show({QStringLiteral("QUORVEL"),
+                            QStringLiteral("Esse cliente não Possui Documentação completa para compras no "
+                                           "Creditário... Favor, complete o cadastro dele!"),
+                            qv::MsgIcon::Question, false, true},
+                           this);
+    m_emMensagem = false;
+    ED_CLIENTE->setText(cli->NOME_CLI);
+    mostrarValor(CRED_SALDO_CRED, cli->SALDO_CRED);
+    m_estado.FoneCliente = cli->FONE1_CLI;
+    m_diaVencimento = cli->VENC_ROT_CLI;
+    if (Panel_Rotativo->isVisible() || m_estado.FormaPagto == QLatin1String("Cred-Rotativo"))
+        LBL_DIA_VENC->setText(cli->VENC_ROT_CLI);
+    m_estado.SemLimite = cli->semLimite() ? 1 : 0;
+    linhasDoComprovante(*cli, m_form1);
+    if (completarCadastro) {
+        m_emMensagem = true;
+        m_ctx.abrirJanela(QStringLiteral("TForm_cliente"), QStringLiteral("CODCLI_GERALExit"),
+                          {{QStringLiteral("COD_CLI"), cod}});
+        m_emMensagem = false;
+        CODCLI_GERAL->setFocus();
+    }
+}
+
+void TForm_fechaVenda::COD_VENDEDORExit()
+{
+    focar(campoDoPainel());
+    if (!COD_VENDEDOR->text().trimmed().isEmpty())
+        buscarVendedor();
+}
+
+void TForm_fechaVenda::buscarVendedor()
+{
+    QString texto = COD_VENDEDOR->text().trimmed();
+    if (texto.isEmpty())
+        texto = QStringLiteral("0");
+    const qint64 cod = QString(texto).remove(QLatin1Char(',')).toLongLong();
+    std::optional<VendedorFechamento> v;
+    m_emMensagem = true;
+    try {
+        v = lerVendedor(m_dm.CONEX, cod);
+    } catch (const std::exception &e) {
+        qv::Messages::error(QString::fromUtf8(e.what()), this);
+        m_emMensagem = false;
+        return;
+    }
+    if (!v) {
+        m_estado.LimiteDescVendedor = {};
+        LBL_NOMEVENDEDOR->clear();
+        if (cod != 0) {
+            qv::Messages::warning(QStringLiteral("Não existe vendedor com esse código"), this);
+            if (painelCompleto())
+                COD_VENDEDOR->clear();
+            COD_VENDEDOR->setFocus();
+        }
+        m_emMensagem = false;
+        return;
+    }
+    m_emMensagem = false;
+    LBL_NOMEVENDEDOR->setText(v->NOME_VDD);
+    m_estado.LimiteDescVendedor = v->LIMIT_DESC_VDD;
+    if (m_chamador.tipoVenda() == QLatin1String("Produtos")) {
+        m_estado.ComisVistaVendedor = m_ctx.atacado ? v->COMISAT_AV_VDD : v->COMIS_AV_VDD;
+        m_estado.ComisPrazoVendedor = m_ctx.atacado ? v->COMISAT_AP_VDD : v->COMIS_AP_VDD;
+    }
+}
+
+void TForm_fechaVenda::pesquisarCliente()
+{
+    m_emMensagem = true;
+    m_ctx.pesquisarCliente([this](const QString &codigo) {
+        CODCLI_GERAL->setText(codigo);
+        m_emMensagem = false;
+        CODCLI_GERALExit();
+    });
+    m_emMensagem = false;
+}
+
+void TForm_fechaVenda::pesquisarVendedor()
+{
+    m_form1.ModoPesquisa = QStringLiteral("FORM_VENDAS");
+    const qv::mainwindow::EscolhaFuncionario escolha = [this](int codigo, const QString &nome) {
+        COD_VENDEDOR->setText(QString::number(codigo));
+        LBL_NOMEVENDEDOR->setText(nome);
+        COD_VENDEDOR->setFocus();
+    };
+    m_emMensagem = true;
+    m_ctx.abrirJanela(QStringLiteral("TForm_eliminar"), QStringLiteral("FORM_VENDAS"),
+                      {{QStringLiteral("aoEscolher"), QVariant::fromValue(escolha)}});
+    m_emMensagem = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// keys of the window
+
+void TForm_fechaVenda::alternarNotaFiscal()
+{
+    if (m_form1.cfg.CfgEmitirNF != 1)
+        return;
+    if (LBL_NF_ATIVA->isVisible()) {
+        LBL_NF_ATIVA->hide();
+        if (m_form1.cfg.CfgUsarImpri == 1)
+            Check_comprove->setChecked(true);
+    } else {
+        LBL_NF_ATIVA->show();
+        Check_comprove->setChecked(false);
+    }
+}
+
+void TForm_fechaVenda::abrirTroco()
+{
+    const Decimal valor =
+        m_estado.FormaPagto == QLatin1String("Cred-Rotativo") ? lerValor(c_entrada_rotativo) : Decimal();
+    TForm_troco t(valor, this);
+    mostrarTroco(t);
+}
+
+void TForm_fechaVenda::enderecoEntrega()
+{
+    SaleDraft &d = *m_ctx.rascunho;
+    if (!d.aberta()) {
+        qv::Messages::warning(QStringLiteral("Não há pedido de venda Ativo!"), this);
+        return;
+    }
+    TForm_troca t(m_dm, this);
+    t.mostrarEnderecoEntrega(d.mestre().END_ENTREGA_VEN);
+    m_emMensagem = true;
+    mostrarEndereco(t);
+    m_emMensagem = false;
+}
+
+void TForm_fechaVenda::autorizacaoSupervisor()
+{
+    m_dm.ModoAcesso = qv::login::kModoAutorizacao;
+    m_emMensagem = true;
+    m_ctx.abrirAcesso();
+    m_emMensagem = false;
+}
+
+void TForm_fechaVenda::mostrarDicas()
+{
+    qv::Messages::info(
+        QStringLiteral("Código do cliente 0 (zero): permite digitar o nome de um cliente sem cadastro.\n"
+                       "Pedido em branco: o sistema numera o pedido.\n"
+                       "Data em branco: a venda fica com a data de hoje.\n"
+                       "Vendedor: opcional, a não ser que o sistema tenha sido configurado para exigi-lo.\n"
+                       "Crédito Disponível: o que resta do limite de crédito do cliente; lê 0 para clientes sem "
+                       "limite."),
+        this, QStringLiteral("QUORVEL - Dicas"));
+}
+
+void TForm_fechaVenda::mostrarDicasFinanceira()
+{
+    qv::Messages::info(QStringLiteral("As financeiras são cadastradas no arquivo FINANC.INI da pasta do programa "
+                                      "(seção NOME_FINANCEIRA, chaves F1 a F10) e lidas novamente sempre que esta "
+                                      "janela é aberta."),
+                       this, QStringLiteral("AVISO"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// "Concluir(F8)"
+
+void TForm_fechaVenda::Btn_concluirClick()
+{
+    // 1
+    if (CODCLI_GERAL->text().trimmed().isEmpty())
+        CODCLI_GERAL->setText(QStringLiteral("0"));
+    // 2 to 5
+    EntradaConclusao in;
+    in.painelFinanceira = Panel_financeira->isVisible() || m_estado.FormaPagto == QLatin1String("Financeira");
+    in.financeira = cmb_financ->currentIndex() >= 0 ? cmb_financ->currentText() : QString();
+    in.exigeCliente = m_form1.cfg.CfgIdCliente == 1;
+    in.nomeCliente = ED_CLIENTE->text();
+    in.imprimirComprovante = Check_comprove->isChecked();
+    in.enderecoSempre = m_form1.cfg.CfgEndEntregaSempre == 1;
+    in.cliEndereco = m_form1.CliEndereco;
+    in.enderecoEntrega = m_ctx.rascunho->aberta() ? m_ctx.rascunho->mestre().END_ENTREGA_VEN : QString();
+    in.percDesconto = m_estado.PercDesconto;
+    in.limiteVendedor = m_estado.LimiteDescVendedor;
+    in.autTempLimiteDesc = m_form1.operador.AutTempLimiteDesc;
+    in.campoDoPainel = campoDoPainel();
+    ResultadoChecagem c = checarAntesDoPainel(in);
+    if (c.passo == PassoConclusao::PerguntarEndereco) {
+        m_emMensagem = true;
+        const bool sim = qv::Messages::ask(c.recusa.mensagem, this, false, QStringLiteral("QUORVEL"), qv::MsgIcon::Warning);
+        m_emMensagem = false;
+        if (sim) {
+            enderecoEntrega();
+            return;
+        }
+        in.enderecoSempre = false;
+        c = checarAntesDoPainel(in);
+    }
+    if (c.passo == PassoConclusao::Recusar) {
+        mostrarRecusa(c.recusa);
+        return;
+    }
+    // 6
+    if (auto r = aplicarPainel(painel(), ConfigPagamento{m_form1.cfg.CfgCartaoEmCx == 1, m_form1.cfg.CfgTipoVCartao},
+                               m_estado)) {
+        if (r->foco == QLatin1String("C_RECEBIDO"))
+            mostrarValor(C_TROCO, {});
+        mostrarRecusa(*r);
+        return;
+    }
+    // 7
+    if (COD_VENDEDOR->text().trimmed().isEmpty())
+        COD_VENDEDOR->setText(QStringLiteral("0"));
+    // 8
+    if (m_estado.TotalVenda < m_estado.ValorEntrada) {
+        mostrarRecusa(Recusa{kMsgValorEntradaSuperior, campoDoPainel()});
+        return;
+    }
+    // 9
+    ConcluirVenda();
+}
+
+bool TForm_fechaVenda::ConcluirVenda()
+{
+    SaleDraft &d = *m_ctx.rascunho;
+    EstadoFechamento &e = m_estado;
+    e.CODCLI_GERAL = CODCLI_GERAL->text().trimmed();
+    e.ED_CLIENTE = ED_CLIENTE->text().trimmed();
+    e.ed_pedido = ed_pedido->text().trimmed();
+    const QString data = DATA_VENDA->text().trimmed();
+    if (!data.isEmpty()) {
+        const auto dt = qv::parseDate(data);
+        if (!dt) {
+            mostrarRecusa(Recusa{QStringLiteral("Data da venda inválida: informe no formato dd/mm/aaaa."),
+                                 QStringLiteral("DATA_VENDA")});
+            return false;
+        }
+        e.DATA_VENDA = *dt;
+    } else {
+        e.DATA_VENDA = QDate();
+    }
+    e.COD_VENDEDOR = COD_VENDEDOR->text().trimmed();
+    e.imprimirComprovante = Check_comprove->isChecked();
+    e.notaFiscalAtiva = LBL_NF_ATIVA->isVisible();
+    e.OperadorVenda = m_form1.operador.NomeOperador;
+
+    SaleConclusion::Pedido p;
+    p.tipoVenda = m_chamador.tipoVenda();
+    if (!d.aberta()) {
+        qv::Messages::warning(QStringLiteral("Não há pedido de venda Ativo!"), this);
+        return false;
+    }
+    p.mestre = d.mestre();
+    p.linhas = d.linhas();
+    p.statusCarregado = d.statusCarregado();
+    p.estado = e;
+    p.conclusaoDireta = m_tag == 1;
+    p.codOperador = m_form1.operador.CodOperador;
+    p.nomeOperador = m_form1.operador.NomeOperador;
+    p.vendedorObrigatorio = m_form1.cfg.CfgVD == 1;
+    for (const auto &c : m_form1.Cartoes)
+        if (!c.codigo.trimmed().isEmpty())
+            p.codigoCartao.insert(c.nome, c.codigo.toInt());
+    p.hoje = m_ctx.hoje;
+
+    SaleConclusion conclusao(m_dm.CONEX);
+    if (m_ctx.comprovante)
+        conclusao.definirComprovante(m_ctx.comprovante);
+    if (m_ctx.fimDaTentativa)
+        conclusao.definirFimDaTentativa(m_ctx.fimDaTentativa);
+    m_emMensagem = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SaleConclusion::Resultado r;
+    try {
+        r = conclusao.concluir(p, &m_chamador, &d);
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        m_emMensagem = false;
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    m_emMensagem = false;
+    // the working values are computed again by the next attempt
+    e.limparValoresDeTrabalho();
+    if (!r.concluida)
+        return false;
+    m_concluida = true;
+    limparAposSucesso();
+    if (isVisible()) {
+        m_fechando = true;
+        accept();
+    }
+    return true;
+}
+
+void TForm_fechaVenda::limparAposSucesso()
+{
+    for (QLineEdit *c : {COD_VENDEDOR, ED_CLIENTE, CODCLI_GERAL, ed_pedido, DATA_VENDA})
+        c->clear();
+    m_estado.SemLimite = 1;
+    m_dm.ModoAcesso.clear();
+    m_form1.operador.limparAutorizacao();
+    m_form1.VendaPDV.clear();
+    const bool servicoComNota = m_form1.TipoVenda == QStringLiteral("Serviços") && LBL_NF_ATIVA->isVisible();
+    if (!servicoComNota)
+        m_form1.TipoVenda.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// closing
+
+bool TForm_fechaVenda::podeFechar()
+{
+    if (m_concluida || m_tag == 1)
+        return true;
+    if (m_chamador.tipoVenda() == QLatin1String("Produtos") && m_chamador.emTroca()) {
+        m_emMensagem = true;
+        const bool sim = qv::Messages::ask(kMsgPerguntaTroca, this, true);
+        m_emMensagem = false;
+        return sim;
+    }
+    return true;
+}
+
+void TForm_fechaVenda::reject()
+{
+    if (!podeFechar())
+        return;
+    m_fechando = true;
+    QDialog::reject();
+}
+
+void TForm_fechaVenda::closeEvent(QCloseEvent *e)
+{
+    if (!m_fechando && !podeFechar()) {
+        e->ignore();
+        return;
+    }
+    m_fechando = true;
+    QDialog::closeEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// callers
+
+bool abrirFechamentoVenda(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, ChamadorFechamento &chamador,
+                          QWidget *pai, ContextoFechamento ctx)
+{
+    TForm_fechaVenda w(dm, estado, chamador, std::move(ctx), pai);
+    w.exec();
+    return w.concluida();
+}
+
+bool concluirSemMostrar(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, ChamadorFechamento &chamador,
+                        const QString &formaPagto, const QString &tipoPagto, bool imprimirComprovante,
+                        ContextoFechamento ctx)
+{
+    TForm_fechaVenda w(dm, estado, chamador, std::move(ctx));
+    w.setTag(1);
+    w.estado().FormaPagto = formaPagto;
+    w.estado().TipoPagto = tipoPagto;
+    w.Check_comprove->setChecked(imprimirComprovante);
+    return w.ConcluirVenda();
+}
+
+} // namespace qv::sales::closing
