@@ -30,6 +30,28 @@ std::optional<std::vector<QuantidadeGrade>> gradeDaCompra(qv::db::Connection &co
     return out;
 }
 
+void ligarSeletorEGrade(ContextoCompras &ctx, qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado,
+                        std::function<QWidget *()> janela)
+{
+    auto seletor = std::make_shared<std::unique_ptr<qv::stock::picker::SeletorProdutos>>();
+    ctx.abrirSeletor = [seletor, &dm, &estado, janela](std::function<void(qint64)> receber) {
+        if (!*seletor)
+            *seletor = std::make_unique<qv::stock::picker::SeletorProdutos>(dm, estado, QStringLiteral("PRODUTOS_COMPRAS"),
+                                                                            janela());
+        (*seletor)->abrir([receber](const qv::stock::picker::ProdutoEscolhido &p) { receber(p.codigo); });
+    };
+    ctx.liberarSeletor = [seletor, &estado] {
+        if (*seletor)
+            (*seletor)->chamadorFechou();
+        else if (estado.ModoPesquisa == QLatin1String("PRODUTOS_COMPRAS"))
+            estado.ModoPesquisa.clear();
+        seletor->reset();
+    };
+    ctx.distribuirGrade = [&dm, &estado, janela](const ProdutoCompra &p, const QString &quantidade) {
+        return gradeDaCompra(dm.CONEX, p.COD_PROD, quantidade, estado.cfg.CfgEstZero, janela());
+    };
+}
+
 void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r)
 {
     r.registrar(QStringLiteral("TForm_compras"), [](ContextoJanela &c) {
@@ -57,24 +79,8 @@ void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r)
                          {[receber](const qv::search::Escolha &esc) { receber(esc.codigo); }, {}});
             (void)e;
         };
-        // the picker kept for this window while the mode stays "PRODUTOS_COMPRAS"
-        std::unique_ptr<qv::stock::picker::SeletorProdutos> seletor;
         TForm_compras *janela = nullptr;
-        ctx.abrirSeletor = [&](std::function<void(qint64)> receber) {
-            if (!seletor)
-                seletor = std::make_unique<qv::stock::picker::SeletorProdutos>(c.dm, e, QStringLiteral("PRODUTOS_COMPRAS"),
-                                                                               janela);
-            seletor->abrir([receber](const qv::stock::picker::ProdutoEscolhido &p) { receber(p.codigo); });
-        };
-        ctx.liberarSeletor = [&] {
-            if (seletor)
-                seletor->chamadorFechou();
-            else if (e.ModoPesquisa == QLatin1String("PRODUTOS_COMPRAS"))
-                e.ModoPesquisa.clear();
-        };
-        ctx.distribuirGrade = [&](const ProdutoCompra &p, const QString &quantidade) {
-            return gradeDaCompra(c.dm.CONEX, p.COD_PROD, quantidade, e.cfg.CfgEstZero, janela);
-        };
+        ligarSeletorEGrade(ctx, c.dm, e, [&janela]() -> QWidget * { return janela; });
         TForm_compras w(c.dm.CONEX, std::move(ctx), c.pai);
         janela = &w;
         w.exec();

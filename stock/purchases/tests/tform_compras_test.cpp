@@ -1,6 +1,9 @@
 // The purchase window offscreen: a purchase typed through its fields and concluded with
 // payables through the payables window, the close refusal, and grabs of both windows.
 #include "fixture.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/operators/operatorsession.h"
+#include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/picker/tform_grade.h"
 #include "qv/stock/purchases/registro.h"
 #include "qv/stock/purchases/tform_compras.h"
@@ -222,4 +225,47 @@ TEST(TFormCompras, GridProductEntersThroughTheGridDialogAsOneLinePerRow)
     }
     EXPECT_EQ(w.c_totalgeral->text(), QStringLiteral("324,00")) << "15 x (20,00 + 5 % IPI + 3 % freight)";
     w.btn_cancelarClick();
+}
+
+TEST(TFormCompras, ProductPickedInThePickerIsLookedUpAndThePickerIsFreedOnClose)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    qv::operators::OperatorSession sessao;
+    sessao.CodOperador = 1;
+    sessao.NivelOperador = 1;
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    ContextoCompras ctx;
+    TForm_compras *janela = nullptr;
+    ligarSeletorEGrade(ctx, loja.t.dm, estado, [&janela]() -> QWidget * { return janela; });
+    TForm_compras w(loja.con(), ctx);
+    janela = &w;
+    w.show();
+    w.Image1Click(); // idle: the picker only opens for a new purchase
+    EXPECT_TRUE(estado.ModoPesquisa.isEmpty());
+    w.btn_novoClick();
+    digitar(w.DBEdit6, QStringLiteral("1"));
+    w.DBEdit6Exit();
+    bool escolhido = false;
+    QTimer::singleShot(0, [&] {
+        auto *p = qobject_cast<qv::stock::picker::TForm_consprod *>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(estado.ModoPesquisa, QStringLiteral("PRODUTOS_COMPRAS"));
+        p->Edit1->setFocus();
+        QTest::keyClicks(p->Edit1, QStringLiteral("FEIJ"));
+        p->Edit1Change();
+        p->DBGrid1->setCurrentIndex(p->DBGrid1->model()->index(0, 0));
+        escolhido = true;
+        p->escolher();
+    });
+    w.Image1Click();
+    EXPECT_TRUE(escolhido);
+    EXPECT_EQ(w.ED_CODIGO->text(), QStringLiteral("11"));
+    EXPECT_EQ(w.Edit2->text(), QStringLiteral("FEIJAO 1KG")) << "ED_CODIGOExit ran";
+    EXPECT_EQ(w.CurrencyEdit2->text(), QStringLiteral("8,00"));
+    EXPECT_EQ(estado.ModoPesquisa, QStringLiteral("PRODUTOS_COMPRAS")) << "kept while the window is open";
+    w.btn_cancelarClick();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(estado.ModoPesquisa.isEmpty()) << "the kept picker freed on close";
 }

@@ -2,14 +2,18 @@
 // The purchase window's factory for the main window's registry.
 #include "qv/stock/purchases/purchasedraft.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QWidget;
 namespace qv::db { class Connection; }
-namespace qv::mainwindow { class RegistroJanelas; }
+namespace qv::datamodule { class TDM; }
+namespace qv::mainwindow { class RegistroJanelas; struct EstadoForm1; }
 
 namespace qv::stock::purchases {
+
+struct ContextoCompras;
 
 // "TForm_compras": "COMPRAS" and the toolbar's "Compras" open the purchase window.
 void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r);
@@ -20,5 +24,10 @@ void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r);
 std::optional<std::vector<QuantidadeGrade>> gradeDaCompra(qv::db::Connection &conexao, qint64 produto,
                                                           const QString &quantidade, int cfgEstZero,
                                                           QWidget *pai = nullptr);
+
+// Item entry through the product picker (mode "PRODUTOS_COMPRAS", kept while the window is
+// open and freed when it closes) and the grid dialog above. `janela` gives the purchase window.
+void ligarSeletorEGrade(ContextoCompras &ctx, qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado,
+                        std::function<QWidget *()> janela);
 
 } // namespace qv::stock::purchases
