@@ -269,3 +269,48 @@ TEST(TFormCompras, ProductPickedInThePickerIsLookedUpAndThePickerIsFreedOnClose)
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(estado.ModoPesquisa.isEmpty()) << "the kept picker freed on close";
 }
+
+TEST(TFormConcluirC, CashPurchaseIsOnePaidRowAndAFirstDueDateOfTodayAsks)
+{
+    Loja loja;
+    {
+        qv::ScriptedMessages m(true);
+        PurchaseDraft d(loja.con());
+        loja.cabecalho(d);
+        d.cabecalho().FORMPG_COM = QStringLiteral("A VISTA");
+        loja.adicionar(d, "11", Loja::item("2", "10", "10"));
+        PurchaseConclusion c(d, loja.opcoes());
+        TForm_concluirC p(c, {QStringLiteral("A VISTA"), QStringLiteral("Dinheiro"), dec("20"), {}, kHoje});
+        p.show();
+        EXPECT_FALSE(p.ComboBox1->isEnabled());
+        EXPECT_FALSE(p.ComboBox2->isEnabled());
+        EXPECT_FALSE(p.CMB_BANCOS->isEnabled());
+        EXPECT_EQ(p.DateEdit1->text(), QStringLiteral("10/03/2025"));
+        EXPECT_EQ(p.Edit_vlrparc1->text(), QStringLiteral("20,00"));
+        EXPECT_EQ(p.DBGrid1->horizontalHeaderItem(3)->text(), QStringLiteral("DATA PAGTO"));
+        p.Button2Click();
+        EXPECT_TRUE(m.texts().isEmpty()) << "no question for a cash purchase due today";
+        ASSERT_EQ(p.DBGrid1->rowCount(), 1);
+        p.Button1Click();
+        EXPECT_TRUE(p.concluida());
+        EXPECT_EQ(loja.linhas(QStringLiteral("SELECT FORM_PAG, VLR_PAG, TOTAL_PAG, DATAPAG_PAG, DATA_BAIXA_PAG FROM PAGAR")),
+                  QStringList{QStringLiteral("A VISTA|20.00|20.00|10/03/2025|10/03/2025")});
+    }
+    // "A PRAZO" due today: No keeps the list empty and nothing is written
+    qv::ScriptedMessages m(false);
+    PurchaseDraft d(loja.con());
+    loja.cabecalho(d, 999);
+    loja.adicionar(d, "11", Loja::item("1", "10", "10"));
+    PurchaseConclusion c(d, loja.opcoes());
+    TForm_concluirC p(c, {QStringLiteral("A PRAZO"), QStringLiteral("Duplicata"), dec("10"), {}, kHoje});
+    p.ComboBox1->setCurrentText(QStringLiteral("1"));
+    p.ComboBox1Exit();
+    p.DateEdit1->setText(QStringLiteral("10/03/2025"));
+    p.Button2Click();
+    EXPECT_EQ(m.texts(), QStringList{kMsgVencimentoHoje});
+    EXPECT_EQ(p.DBGrid1->rowCount(), 0);
+    EXPECT_FALSE(p.Button1->isEnabled());
+    p.close();
+    EXPECT_EQ(d.estado(), PurchaseDraft::Estado::Nova) << "closing leaves the purchase unconcluded";
+    EXPECT_EQ(loja.contar("PAGAR"), 1);
+}
