@@ -7,7 +7,8 @@
 //  - BM_ExportarPosicao: the list written to an .xlsx;
 //  - BM_AtualizarPrecos: 20,000 products repriced in one transaction; its floor the same
 //    UPDATE statements through a bare Query;
-//  - BM_AplicarContagens: 5,000 counted products applied and cleared in one transaction.
+//  - BM_AplicarContagens: 5,000 counted products listed, then applied and cleared in one
+//    transaction and the list read again, as "Aplicar Ajuste a TODOS" does.
 // The runs leave the generated rows as they were (prices and counts are put back).
 #include "qv/bench/fixture.h"
 #include "qv/db/clientdataset.h"
@@ -199,6 +200,8 @@ void BM_AplicarContagens(benchmark::State &state)
         a.con->exec(QStringLiteral("UPDATE PRODUTOS SET CONT_EXC = ESTOQ_PROD, DIFER_EXC = 0, DATA_EXC = CURRENT_DATE, "
                                    "HORA_EXC = CURRENT_TIME, CONT_POR_EXC = 'BENCH' WHERE COD_PROD BETWEEN 100001 AND 105000"));
         state.ResumeTiming();
+        // as the window does: the counted products listed, then applied
+        c.listar(f);
         const int n = c.aplicar(ContagemExclusiva::Alcance::Todos, 0, {});
         if (n != 5000)
             state.SkipWithError("apply failed");

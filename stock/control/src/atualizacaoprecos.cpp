@@ -148,8 +148,6 @@ ResultadoPrecos AtualizacaoPrecos::atualizar(qv::db::Connection &c, qv::db::Clie
                     q.bind(QStringLiteral("C4"), p.desconto.toDouble());
                     q.bind(QStringLiteral("COD"), cod);
                     q.execute();
-                    if (aposLinha)
-                        aposLinha(tr, cod);
                     ++r.atualizados;
                 }
                 if (progresso)

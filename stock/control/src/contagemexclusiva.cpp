@@ -83,22 +83,49 @@ ContagemExclusiva::ContagemExclusiva(qv::db::Connection &conexao) : m_con(conexa
     m_lista.setKeyFields({QStringLiteral("COD_PROD")});
 }
 
-bool ContagemExclusiva::garantirColunas(qv::db::Connection &c, QWidget *pai)
+namespace {
+
+// The counted products are found by an index on the count: applying and the list of
+// counted products then read only them, not the whole catalogue. Creating it is an
+// optimisation; when another workstation holds the table it is tried again next time.
+void garantirIndiceContagem(qv::db::Connection &c)
 {
     try {
         {
             qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-            if (qv::db::selectRow(tr, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
-                                                     "'PRODUTOS' AND RDB$FIELD_NAME = 'CONT_EXC'")))
-                return false;
+            if (qv::db::selectRow(tr, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                                                     "'PRODUTOS_CONT_EXC'")))
+                return;
         }
-        c.exec(QStringLiteral("ALTER TABLE PRODUTOS ADD CONT_EXC DOUBLE PRECISION, ADD DIFER_EXC DOUBLE PRECISION, "
-                              "ADD DATA_EXC DATE, ADD HORA_EXC TIME, ADD CONT_POR_EXC VARCHAR(30)"));
-        return true;
+        c.exec(QStringLiteral("CREATE INDEX PRODUTOS_CONT_EXC ON PRODUTOS (CONT_EXC)"));
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
+bool ContagemExclusiva::garantirColunas(qv::db::Connection &c, QWidget *pai)
+{
+    bool adicionadas = false;
+    try {
+        bool existem = false;
+        {
+            qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+            existem = qv::db::selectRow(tr, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = "
+                                                           "'PRODUTOS' AND RDB$FIELD_NAME = 'CONT_EXC'"))
+                          .has_value();
+        }
+        if (!existem) {
+            c.exec(QStringLiteral("ALTER TABLE PRODUTOS ADD CONT_EXC DOUBLE PRECISION, ADD DIFER_EXC DOUBLE PRECISION, "
+                                  "ADD DATA_EXC DATE, ADD HORA_EXC TIME, ADD CONT_POR_EXC VARCHAR(30)"));
+            adicionadas = true;
+        }
     } catch (const std::exception &e) {
         qv::Messages::error(msgcontagem::FalhaCampos + QString::fromUtf8(e.what()), pai);
         return false;
     }
+    garantirIndiceContagem(c);
+    return adicionadas;
 }
 
 // ---- list --------------------------------------------------------------------------------
@@ -261,15 +288,14 @@ int ContagemExclusiva::aplicar(Alcance alcance, qint64 codigo, const QDate &data
                                                                 "G.CODPROD_GD = PRODUTOS.COD_PROD)"),
                                            p)
                            .toInt();
-            // the stock moves by the difference found when counting
-            qv::db::execute(tr,
-                            QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + "
-                                           "COALESCE(DIFER_EXC, 0) WHERE ")
-                                + alvo + semGrade,
-                            p);
-            if (aposAtualizarEstoque)
-                aposAtualizarEstoque(tr);
-            ajustados = int(qv::db::execute(tr, kLimpar + QStringLiteral("WHERE ") + alvo + semGrade, p));
+            // the stock moves by the difference found when counting, and the count is
+            // cleared in the same pass: one new version of each row
+            ajustados = int(qv::db::execute(tr,
+                                            QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + "
+                                                           "COALESCE(DIFER_EXC, 0), CONT_EXC = NULL, DIFER_EXC = NULL, "
+                                                           "DATA_EXC = NULL, HORA_EXC = NULL, CONT_POR_EXC = NULL WHERE ")
+                                                + alvo + semGrade,
+                                            p));
             return false;
         });
         if (recusado) {

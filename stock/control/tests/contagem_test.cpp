@@ -238,8 +238,12 @@ TEST(Contagem, SettingsColumnsAndOperatorName)
 
     // new databases have the columns; a database without them gets them once
     EXPECT_FALSE(ContagemExclusiva::garantirColunas(l.con()));
+    // ...and the index that finds the counted products
+    EXPECT_EQ(l.valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'PRODUTOS_CONT_EXC'").toInt(), 1);
+    l.con().exec("DROP INDEX PRODUTOS_CONT_EXC");
     l.con().exec("ALTER TABLE PRODUTOS DROP CONT_EXC, DROP DIFER_EXC, DROP DATA_EXC, DROP HORA_EXC, DROP CONT_POR_EXC");
     EXPECT_TRUE(ContagemExclusiva::garantirColunas(l.con()));
+    EXPECT_EQ(l.valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'PRODUTOS_CONT_EXC'").toInt(), 1);
     EXPECT_FALSE(ContagemExclusiva::garantirColunas(l.con()));
     EXPECT_TRUE(msgs.texts().isEmpty());
     // a database whose count took the 20-character operator column is widened at start

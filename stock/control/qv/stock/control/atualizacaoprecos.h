@@ -78,8 +78,6 @@ public:
     static ResultadoPrecos atualizar(qv::db::Connection &c, qv::db::ClientDataset &sel, const MargensInformadas &m,
                                      const QDate &hoje = QDate::currentDate(),
                                      const std::function<void(int, int)> &progresso = {}, QWidget *pai = nullptr);
-    // Failure injection for tests: runs after each row's update with the row's code.
-    static inline std::function<void(qv::db::Transaction &, qint64)> aposLinha;
 };
 
 } // namespace qv::stock::control

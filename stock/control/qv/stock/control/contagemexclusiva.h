@@ -114,9 +114,6 @@ public:
     // "( 0 ) - ZERAR estoque Negativo" for product `codigo`.
     bool zerarNegativo(qint64 codigo, QWidget *pai = nullptr);
 
-    // Failure injection for tests: runs inside the applying transaction after the update.
-    std::function<void(qv::db::Transaction &)> aposAtualizarEstoque;
-
 private:
     bool temGrade(qv::db::Transaction &tr, qint64 codigo);
     qv::db::Connection &m_con;
