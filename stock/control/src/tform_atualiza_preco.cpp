@@ -24,6 +24,23 @@
 
 namespace qv::stock::control {
 
+namespace {
+
+// The grid's model: "Custo final" in red.
+class ModeloPrecos : public qv::db::DatasetTableModel
+{
+public:
+    using DatasetTableModel::DatasetTableModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::ForegroundRole && index.column() == 4)
+            return QColor(Qt::red);
+        return DatasetTableModel::data(index, role);
+    }
+};
+
+} // namespace
+
 TForm_atualiza_preco::TForm_atualiza_preco(qv::db::Connection &conexao, ContextoControle ctx, QWidget *parent)
     : QDialog(parent), m_con(conexao), m_ctx(std::move(ctx))
 {
@@ -104,7 +121,7 @@ TForm_atualiza_preco::TForm_atualiza_preco(qv::db::Connection &conexao, Contexto
     });
     raiz->addWidget(base);
 
-    m_modelo = new qv::db::DatasetTableModel(&m_cds, this);
+    m_modelo = new ModeloPrecos(&m_cds, this);
     m_modelo->addColumn(QStringLiteral("CODFOR_PROD"), QStringLiteral("Cod.For"), QStringLiteral("#0000"), false);
     m_modelo->addColumn(QStringLiteral("COD_PROD"), QStringLiteral("Cód.Prod"), QStringLiteral("#00000"), false);
     m_modelo->addColumn(QStringLiteral("NOME_PROD"), QStringLiteral("Produto"), {}, false);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -134,6 +135,8 @@ TEST(Precos, WindowAsksWithTheCountAndUpdates)
     w.pesquisar();
     EXPECT_TRUE(w.Button1->isEnabled());
     EXPECT_EQ(w.CDS_ATUAL().recordCount(), 1);
+    EXPECT_EQ(w.DBGrid1->model()->headerData(4, Qt::Horizontal).toString(), "Custo final");
+    EXPECT_EQ(w.DBGrid1->model()->index(0, 4).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     w.RDB_MARG2->setChecked(true);
     w.Marg_prazo->setText("100");
     w.iniciar();
