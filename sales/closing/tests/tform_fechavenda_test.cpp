@@ -7,6 +7,7 @@
 #include "qv/db/transaction.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
+#include "qv/login/tform_acesso.h"
 #include "qv/messages.h"
 #include "qv/sales/closing/campos.h"
 #include "qv/sales/closing/tform_fechavenda.h"
@@ -25,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace qv::sales::closing;
 using qv::Decimal;
@@ -590,6 +593,40 @@ TEST(TForm_fechaVenda, SupervisorApprovalAndTheGrantAfterASale)
     EXPECT_EQ(l.sessao.AutorizacaoTemp, 0);
     EXPECT_EQ(l.sessao.AutTempLimiteDesc, Decimal());
     EXPECT_TRUE(l.t.dm.ModoAcesso.isEmpty());
+}
+
+TEST(TForm_fechaVenda, CtrlF5WithALevelTwoApproverGrantsTheDiscount)
+{
+    Loja l;
+    qv::datamodule::inserirOperador(l.t.dm.CONEX, "SUPERVISORA", "s2", 2);
+    ddl(l.t.dm.CONEX, "UPDATE OPERADOR SET LIMITE_DESC = 20 WHERE USUARIO = 'SUPERVISORA'");
+    l.chamador.perc = "12,5";   // above the seller's 10 %
+    qv::ScriptedMessages msgs;
+    auto w = l.janela();   // the program's own login window
+    digitar(w->COD_VENDEDOR, "1");
+    w->buscarVendedor();
+    // the next login window shown is answered by the level-2 operator
+    std::function<void()> responder = [&] {
+        for (QWidget *j : QApplication::topLevelWidgets()) {
+            auto *f = qobject_cast<qv::login::TForm_acesso *>(j);
+            if (!f || !f->isVisible())
+                continue;
+            EXPECT_EQ(f->LBL_NOME_TELA_LOGIN->text(), "Autorização Temporária");
+            f->ComboBox1->setCurrentIndex(f->ComboBox1->findText("SUPERVISORA"));
+            f->MaskEdit2->setText("s2");
+            f->IMG_ACESSO->click();
+            return;
+        }
+        QTimer::singleShot(0, responder);
+    };
+    QTimer::singleShot(0, responder);
+    QTest::keyClick(w.get(), Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(l.sessao.AutorizacaoTemp, 1);
+    EXPECT_EQ(l.sessao.AutTempLimiteDesc, Decimal(20));
+    EXPECT_EQ(l.sessao.NomeOperador, "ANA");
+    w->Btn_concluirClick();
+    EXPECT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
+    EXPECT_EQ(l.sessao.AutorizacaoTemp, 0);
 }
 
 TEST(TForm_fechaVenda, Grabs)
