@@ -15,6 +15,7 @@
 #include "qv/sales/closing/tform_troco.h"
 #include "qv/sales/model/saledraft.h"
 #include "qv/sales/testing/salesfixture.h"
+#include "qv/search/tform_pesquisa.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 
@@ -409,6 +413,43 @@ TEST(TForm_fechaVenda, CustomerLookUp)
     digitar(w->CODCLI_GERAL, "2,");   // digits and comma only
     QTest::keyClicks(w->CODCLI_GERAL, "a");
     EXPECT_EQ(w->CODCLI_GERAL->text(), "2,");
+}
+
+TEST(TForm_fechaVenda, TheSearchWindowDeliversACodeAndTheLookUpRuns)
+{
+    Loja l("5-Cred-Rotativo");
+    qv::ScriptedMessages msgs;
+    qv::search::TForm_pesquisa pesquisa(
+        l.t.dm.CONEX, l.t.dm.CDS_PESQG,
+        qv::search::ContextoPesquisa{&l.estado.ModoPesquisa, &l.estado.DestinoPesquisa, &l.estado.UltimoModoPesquisa,
+                                     {}, {}, {}});
+    ContextoFechamento ctx;
+    ctx.pesquisarCliente = [&](std::function<void(const QString &)> receber) {
+        QTimer::singleShot(0, &pesquisa, [&] {
+            EXPECT_EQ(l.estado.ModoPesquisa, "CLIENTES");
+            EXPECT_EQ(l.estado.DestinoPesquisa, "FECHARVENDA");
+            pesquisa.Edit1->setFocus();
+            pesquisa.Edit1->setText("ANA PAULA");
+            QTest::keyClick(pesquisa.Edit1, Qt::Key_Return);
+            QElapsedTimer t;
+            t.start();
+            while (pesquisa.buscando() && t.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QTest::keyClick(pesquisa.Edit1, Qt::Key_Down);
+            QTest::keyClick(pesquisa.DBGrid1, Qt::Key_Return);
+            if (pesquisa.isVisible())
+                pesquisa.reject();
+        });
+        pesquisa.pesquisar("CLIENTES", "FECHARVENDA",
+                           {[receber](const qv::search::Escolha &e) { receber(e.codigoTexto); }, {}});
+    };
+    auto w = l.janela(std::move(ctx));
+    EXPECT_EQ(foco(), "CODCLI_GERAL");
+    QTest::mouseClick(w->Image7, Qt::LeftButton);
+    EXPECT_EQ(w->CODCLI_GERAL->text(), "3");
+    EXPECT_EQ(w->ED_CLIENTE->text(), "ANA PAULA DE SOUZA E SILVA");
+    EXPECT_EQ(w->LBL_DIA_VENC->text(), "31");
+    EXPECT_EQ(w->CRED_SALDO_CRED->text(), "50,00");
 }
 
 TEST(TForm_fechaVenda, SellerLookUpAndPicker)
