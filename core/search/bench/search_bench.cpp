@@ -43,22 +43,58 @@ double p95(const std::vector<double> &v)
     return s.empty() ? 0 : s[std::min(s.size() - 1, size_t(double(s.size()) * 0.95))];
 }
 
-// One search to its first rows on screen: the statement run and the first packet read.
+// One search to its first rows on screen, as the window opens it: the keys found and the
+// first packet read (name), or the statement run and its first packet read (others; the
+// window counts every match on a thread meanwhile: BM_Contagem_*).
+int abrir(qv::db::ClientDataset &r, qv::db::Connection &cx, const ComandoPesquisa &c)
+{
+    return c.porNomeDobrado() ? executar(r, cx, c) : abrirPrimeiras(r, cx, c);
+}
+
 void primeirasLinhas(benchmark::State &state, const ComandoPesquisa &c)
 {
     qv::db::Connection &cx = conexao();
     qv::db::ClientDataset r;
-    executar(r, cx, c); // warm: the structure read, the statement prepared once
+    abrir(r, cx, c); // warm: the structure read once
     int total = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        total = executar(r, cx, c);
+        total = abrir(r, cx, c);
         benchmark::DoNotOptimize(r.recordCount());
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
     }
-    state.counters["matches"] = total;
+    state.counters["matches"] = total >= 0 ? total : contar(cx, c);
     state.counters["rows_read"] = r.recordCount();
+}
+
+// The structure alone: the change log read and the names scanned, no row read.
+void soChaves(benchmark::State &state, const char *texto)
+{
+    qv::db::Connection &cx = conexao();
+    const ComandoPesquisa c = montarPesquisa(TipoPesquisa::Clientes, kCampoNome, true, QString::fromUtf8(texto));
+    chavesDoNome(cx, c);
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(chavesDoNome(cx, c).size());
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    }
+}
+void BM_Estrutura_SoChaves_TresLetras(benchmark::State &state) { soChaves(state, "sil"); }
+void BM_Estrutura_SoChaves_SemResultado(benchmark::State &state) { soChaves(state, "xyzw"); }
+
+// The window's "Total:" of a long begins-with result (on its thread).
+void BM_Contagem_Cidade(benchmark::State &state)
+{
+    qv::db::Connection &cx = conexao();
+    const ComandoPesquisa c = montarPesquisa(TipoPesquisa::Clientes, kCampoCidade, false, QStringLiteral("sao"));
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(contar(cx, c));
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    }
 }
 
 ComandoPesquisa nome(const char *texto, bool qualquerParte)
@@ -195,6 +231,9 @@ BENCHMARK(BM_Iniciais_Nome)->Apply(p95Stat);
 BENCHMARK(BM_Iniciais_Cidade)->Apply(p95Stat);
 BENCHMARK(BM_Iniciais_CidadeSeletiva)->Apply(p95Stat);
 BENCHMARK(BM_Estrutura_DepoisDeUmaGravacao)->Apply(p95Stat);
+BENCHMARK(BM_Estrutura_SoChaves_TresLetras)->Apply(p95Stat);
+BENCHMARK(BM_Estrutura_SoChaves_SemResultado)->Apply(p95Stat);
+BENCHMARK(BM_Contagem_Cidade)->Apply(p95Stat);
 BENCHMARK(BM_Estrutura_PrimeiraCarga)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Antes_QualquerParte_Seletivo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)
