@@ -153,6 +153,7 @@ void BM_Piso_PrimeiroPacote(benchmark::State &state)
 
 void BM_MostrarTodos(benchmark::State &state)
 {
+    padrao(); // built (once) before the clock runs
     qv::db::ClientDataset cds;
     for (auto _ : state) {
         abrirTodos(cds, padrao().con);
