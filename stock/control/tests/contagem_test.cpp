@@ -43,15 +43,18 @@ TEST(Contagem, CountDifferenceAndRelativeApply)
     ASSERT_TRUE(c.registrar(1, "8", "ANA", 1));
     EXPECT_DOUBLE_EQ(l.coluna(1, "DIFER_EXC").toDouble(), -2);
     EXPECT_EQ(l.coluna(1, "CONT_POR_EXC").toString(), "ANA");
-    // a surplus, and a count typed with a comma
+    // a surplus, and a count typed with a comma; the row still shows 4 while the stock
+    // stored is 4,5 by now: the difference is taken against what is stored
+    l.con().exec("UPDATE PRODUTOS SET ESTOQ_PROD = 4.5 WHERE COD_PROD = 2");
     ASSERT_TRUE(c.registrar(2, "5,5", "ANA", 2));
-    EXPECT_DOUBLE_EQ(l.coluna(2, "DIFER_EXC").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(l.coluna(2, "DIFER_EXC").toDouble(), 1);
     const Totais t = c.calcular();
     EXPECT_EQ(t.faltaQt, qv::Decimal(-2));
-    EXPECT_EQ(t.sobraQt, *qv::Decimal::parse("1.5"));
+    EXPECT_EQ(t.sobraQt, qv::Decimal(1));
     EXPECT_EQ(t.faltaValor, qv::Decimal(-14)); // -2 x 7,00
-    EXPECT_EQ(t.sobraValor, *qv::Decimal::parse("10.5"));
-    EXPECT_EQ(t.saldoQt(), *qv::Decimal::parse("-0.5"));
+    EXPECT_EQ(t.sobraValor, qv::Decimal(7));
+    EXPECT_EQ(t.saldoQt(), qv::Decimal(-1));
+    EXPECT_EQ(t.saldoValor(), qv::Decimal(-7));
     // not a quantity: nothing written
     EXPECT_FALSE(c.registrar(2, "dez", "ANA", 2));
     EXPECT_EQ(msgs.last(), msgcontagem::ContagemInvalida);
