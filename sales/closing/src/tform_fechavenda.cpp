@@ -767,17 +767,20 @@ void TForm_fechaVenda::CODCLI_GERALExit()
         if (ok)
             cli = lerCliente(m_dm.CONEX, cod);
     } catch (const std::exception &e) {
+        m_saidaRecusada = true;
         qv::Messages::error(QString::fromUtf8(e.what()), this);
         m_emMensagem = false;
         return;
     }
     if (!cli) {
+        m_saidaRecusada = true;
         qv::Messages::warning(QStringLiteral("Cliente não existente"), this);
         m_emMensagem = false;
         CODCLI_GERAL->setFocus();
         return;
     }
     if (cli->inativo()) {
+        m_saidaRecusada = true;
         qv::Messages::warning(QStringLiteral("Esse cliente não está ativo no Cadastro de cliente, portanto, não será "
                                              "possível efetuar negociação com ele!"),
                               this);
@@ -830,6 +833,7 @@ void TForm_fechaVenda::buscarVendedor()
     try {
         v = lerVendedor(m_dm.CONEX, cod);
     } catch (const std::exception &e) {
+        m_saidaRecusada = true;
         qv::Messages::error(QString::fromUtf8(e.what()), this);
         m_emMensagem = false;
         return;
@@ -838,6 +842,7 @@ void TForm_fechaVenda::buscarVendedor()
         m_estado.LimiteDescVendedor = {};
         LBL_NOMEVENDEDOR->clear();
         if (cod != 0) {
+            m_saidaRecusada = true;
             qv::Messages::warning(QStringLiteral("Não existe vendedor com esse código"), this);
             if (painelCompleto())
                 COD_VENDEDOR->clear();
@@ -952,6 +957,18 @@ void TForm_fechaVenda::mostrarDicasFinanceira()
 
 void TForm_fechaVenda::Btn_concluirClick()
 {
+    // F8 leaves the field being typed as a click on the button does: a customer or seller
+    // code typed but not yet looked up is looked up first, and a refusal there stops here
+    QWidget *antes = focusWidget();
+    m_saidaRecusada = false;
+    if (antes == CODCLI_GERAL)
+        CODCLI_GERALExit();
+    else if (antes == COD_VENDEDOR && !COD_VENDEDOR->text().trimmed().isEmpty())
+        buscarVendedor();
+    else if (antes == Pix_Entrada_VendaDinheiro || antes == C_Entrada_DinPix)
+        m_saidaRecusada = saida(antes);
+    if (m_saidaRecusada)
+        return;
     // 1
     if (CODCLI_GERAL->text().trimmed().isEmpty())
         CODCLI_GERAL->setText(QStringLiteral("0"));

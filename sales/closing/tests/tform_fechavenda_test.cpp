@@ -52,6 +52,7 @@ struct ChamadorTeste : qv::sales::ChamadorFechamento
     bool emTroca() const override { return troca; }
     Decimal valorTrocado() const override { return {}; }
     QString trocaMeioPagto() const override { return QStringLiteral("Dinheiro"); }
+    QString trocaCodVendedor() const override { return vendedorDaTroca; }
     void reiniciarAposSucesso() override { ++reinicios; }
 
     QString item = QStringLiteral("0-Dinheiro");
@@ -59,6 +60,7 @@ struct ChamadorTeste : qv::sales::ChamadorFechamento
     QString perc = QStringLiteral("0");
     int num = 0;
     bool troca = false;
+    QString vendedorDaTroca;
     int reinicios = 0;
 };
 
@@ -378,10 +380,12 @@ TEST(TForm_fechaVenda, CustomerLookUp)
                            "negociação com ele!");
     EXPECT_EQ(w->CODCLI_GERAL->text(), "");
     EXPECT_EQ(foco(), "CODCLI_GERAL");
-    // unknown code
+    // unknown code, with F8 still in the field: looked up first, and nothing concluded
     digitar(w->CODCLI_GERAL, "999");
-    w->CODCLI_GERALExit();
+    QTest::keyClick(w.get(), Qt::Key_F8);
     EXPECT_EQ(msgs.last(), "Cliente não existente");
+    EXPECT_EQ(foco(), "CODCLI_GERAL");
+    EXPECT_FALSE(w->concluida());
     // a name typed over a code is refused key by key
     qv::Messages::clearShown();
     digitar(w->CODCLI_GERAL, "3");
@@ -587,8 +591,11 @@ TEST(TForm_fechaVenda, ClosingAnExchangeAsksAndNoKeepsItOpen)
     Loja l;
     l.chamador.troca = true;
     qv::ScriptedMessages nao(false);
+    l.chamador.vendedorDaTroca = "1";
     auto w = l.janela();
     EXPECT_EQ(w->windowTitle(), "QUORVEL - Sistema Comercial - TROCA");
+    EXPECT_EQ(w->COD_VENDEDOR->text(), "1");   // the exchange's seller, looked up at once
+    EXPECT_EQ(w->LBL_NOMEVENDEDOR->text(), "CARLOS VENDEDOR");
     QTest::keyClick(w.get(), Qt::Key_F2);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(nao.last().startsWith("Essa conclusão é um processo de TROCA."));

@@ -183,6 +183,7 @@ private:
     bool m_concluida = false;
     bool m_emMensagem = false;
     bool m_fechando = false;
+    bool m_saidaRecusada = false;   // the last look-up on leaving a field refused
 };
 
 // The caller's opening: the window made for this sale, shown modally and freed. True when
