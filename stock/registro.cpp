@@ -6,6 +6,7 @@
 #include "qv/stock/control/registro.h"
 #include "qv/stock/labelsheets/tform_etiquetas.h"
 #include "qv/stock/purchases/registro.h"
+#include "qv/stock/reports/registro.h"
 #include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/productextras/paginasproduto.h"
 #include "qv/stock/suppliers/registro.h"
@@ -25,6 +26,7 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
     qv::stock::purchases::registrarJanelasCompras(r);
     qv::stock::picker::registrarJanelasSeletor(r);
     qv::stock::tax::registrarJanelasTributos(r); // tax lists; output-tax page, F11, tax burden
+    qv::stock::reports::registrarJanelasRelatorios(r); // product history and the product reports
     (void)r;
 }
 

@@ -1,0 +1,29 @@
+#include "qv/stock/reports/registro.h"
+
+#include "qv/datamodule/tdm.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/messages.h"
+#include "qv/stock/control/registro.h"
+#include "qv/stock/reports/tform_histprod.h"
+
+namespace qv::stock::reports {
+
+using qv::mainwindow::ContextoJanela;
+
+void registrarJanelasRelatorios(qv::mainwindow::RegistroJanelas &r)
+{
+    r.registrar(QStringLiteral("TForm_HistProd"), [](ContextoJanela &c) {
+        if (c.estado.operador.NivelOperador == 3 || c.estado.operador.NivelOperador == 4) {
+            Messages::warning(QStringLiteral("Seu nível de acesso ao sistema não permite executar essa operação!"), c.pai);
+            return;
+        }
+        TForm_HistProd w(c.dm, c.estado, qv::stock::control::contextoDaJanela(c), c.pai);
+        const QVariant codigo = c.extras.value(QStringLiteral("codigo"));
+        if (codigo.isValid() && !codigo.isNull())
+            w.abrirComProduto(codigo.toLongLong());
+        w.exec();
+    });
+}
+
+} // namespace qv::stock::reports
