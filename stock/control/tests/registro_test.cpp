@@ -80,6 +80,8 @@ TEST(Registro, MainWindowOpensThePositionPanelAndTheCount)
                 titulo = d->windowTitle();
                 auto *p = d->findChild<qv::stock::control::Panel_pos_estoq *>();
                 painelVisivel = p && p->isVisible();
+                QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+                d->grab().save(QStringLiteral(QV_GRAB_DIR "/Panel_pos_estoq.png"));
                 if (!primeiro)
                     primeiro = p;
                 else
