@@ -1064,6 +1064,11 @@ bool TForm_fechaVenda::ConcluirVenda()
         if (!c.codigo.trimmed().isEmpty())
             p.codigoCartao.insert(c.nome, c.codigo.toInt());
     p.hoje = m_ctx.hoje;
+    if (p.tipoVenda != QLatin1String("Produtos")) {
+        // a service order: its services total after their discount, and its exchange flag
+        p.totalServOrdem = e.SubtotalServ - e.ValorDescServ;
+        p.ordemEmTroca = m_chamador.emTroca();
+    }
 
     SaleConclusion conclusao(m_dm.CONEX);
     if (m_ctx.comprovante)

@@ -42,8 +42,9 @@ namespace {
 
 struct ChamadorTeste : qv::sales::ChamadorFechamento
 {
-    QString tipoVenda() const override { return QStringLiteral("Produtos"); }
+    QString tipoVenda() const override { return tipo; }
     Decimal subtotal() const override { return total; }
+    Decimal subtotalServ() const override { return subServ; }
     Decimal valorDesconto() const override { return {}; }
     QString percDesconto() const override { return perc; }
     QString numVenda() const override { return QString::number(num); }
@@ -61,6 +62,8 @@ struct ChamadorTeste : qv::sales::ChamadorFechamento
     int num = 0;
     bool troca = false;
     QString vendedorDaTroca;
+    QString tipo = QStringLiteral("Produtos");
+    Decimal subServ;
     int reinicios = 0;
 };
 
@@ -675,6 +678,30 @@ TEST(TForm_fechaVenda, CtrlF5WithALevelTwoApproverGrantsTheDiscount)
     w->Btn_concluirClick();
     EXPECT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
     EXPECT_EQ(l.sessao.AutorizacaoTemp, 0);
+}
+
+TEST(TForm_fechaVenda, ServiceOrderAsACaller)
+{
+    Loja l;
+    // the order's sale row exists already and is the sale in edit
+    ddl(l.t.dm.CONEX, "INSERT INTO VENDAS (AUTOCOD_VEN, TIPO_VEN, STATUS_VEN) VALUES (500, 'Serviços', '')");
+    ASSERT_TRUE(l.draft.carregar(500));
+    l.estado.TipoVenda = "Serviços";
+    l.chamador.tipo = "Serviços";
+    l.chamador.num = 500;
+    l.chamador.total = Decimal(130);
+    l.chamador.subServ = Decimal(130);
+    qv::ScriptedMessages msgs;
+    auto w = l.janela();
+    digitar(w->C_RECEBIDO, "150");
+    EXPECT_EQ(w->C_TROCO->text(), "20,00");
+    w->Btn_concluirClick();
+    ASSERT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
+    EXPECT_EQ(l.rows("SELECT TIPO_VEN, TOTAL_SERV, VLR_TOTAL_VEN, FORM_PG_VEN FROM VENDAS"),
+              QStringList{"Serviços|130.00|130.00|A VISTA"});
+    EXPECT_EQ(l.rows("SELECT VALOR, ESPECIE FROM CAIXA"), QStringList{"130.00|Dinheiro"});
+    EXPECT_EQ(l.chamador.reinicios, 1);
+    EXPECT_TRUE(l.estado.TipoVenda.isEmpty());
 }
 
 TEST(TForm_fechaVenda, Grabs)
