@@ -249,6 +249,23 @@ TEST(Contagem, SettingsColumnsAndOperatorName)
     EXPECT_EQ(l.valor("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'PRODUTOS_CONT_EXC'").toInt(), 1);
     EXPECT_FALSE(ContagemExclusiva::garantirColunas(l.con()));
     EXPECT_TRUE(msgs.texts().isEmpty());
+    // columns that cannot be added: the failure is told and the window goes on
+    {
+        l.con().exec("DROP INDEX PRODUTOS_CONT_EXC");
+        l.con().exec("ALTER TABLE PRODUTOS DROP CONT_EXC");
+        qv::db::Connection outra(l.t.db.params());
+        qv::db::Transaction tr(outra);
+        qv::db::execute(tr, "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD) VALUES (99, 'EM USO')");
+        EXPECT_FALSE(ContagemExclusiva::garantirColunas(l.con()));
+        ASSERT_FALSE(msgs.texts().isEmpty());
+        EXPECT_TRUE(msgs.last().startsWith(msgcontagem::FalhaCampos)) << msgs.last().toStdString();
+        tr.rollback();
+    }
+    qv::Messages::clearShown();
+    l.con().exec("ALTER TABLE PRODUTOS DROP DIFER_EXC, DROP DATA_EXC, DROP HORA_EXC, DROP CONT_POR_EXC");
+    l.con().exec("ALTER TABLE PRODUTOS ADD CONT_EXC DOUBLE PRECISION, ADD DIFER_EXC DOUBLE PRECISION, ADD DATA_EXC DATE, "
+                 "ADD HORA_EXC TIME, ADD CONT_POR_EXC VARCHAR(30)");
+    EXPECT_FALSE(ContagemExclusiva::garantirColunas(l.con()));
     // a database whose count took the 20-character operator column is widened at start
     l.con().exec("ALTER TABLE PRODUTOS DROP CONT_POR_EXC");
     l.con().exec("ALTER TABLE PRODUTOS ADD CONT_POR_EXC VARCHAR(20)");
