@@ -112,6 +112,14 @@ TForm_consprod::TForm_consprod(qv::datamodule::TDM &dm, qv::mainwindow::EstadoFo
     setObjectName(QStringLiteral("Form_consprod"));
     setWindowTitle(QStringLiteral("QUORVEL - PESQUISA GERAL DE PRODUTOS"));
     montar();
+    if (acoesLaterais())
+        acoesLaterais()(*this);
+}
+
+std::function<void(TForm_consprod &)> &TForm_consprod::acoesLaterais()
+{
+    static std::function<void(TForm_consprod &)> f;
+    return f;
 }
 
 TForm_consprod::~TForm_consprod()

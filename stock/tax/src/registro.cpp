@@ -1,7 +1,9 @@
 #include "qv/stock/tax/registro.h"
 
 #include "qv/mainwindow/registrojanelas.h"
+#include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/products/tform_produtos.h"
+#include "qv/stock/tax/acoesseletor.h"
 #include "qv/stock/tax/paginatributos.h"
 #include "qv/stock/tax/tform_trib.h"
 
@@ -29,6 +31,13 @@ void registrarJanelasTributos(qv::mainwindow::RegistroJanelas &r)
     ext.tributosF11 = [](qv::stock::products::TForm_produtos &f) {
         if (auto *p = PaginaTributos::de(f))
             p->teclaF11();
+    };
+    // the product picker's context menu and side actions
+    auto antesSeletor = qv::stock::picker::TForm_consprod::acoesLaterais();
+    qv::stock::picker::TForm_consprod::acoesLaterais() = [antesSeletor](qv::stock::picker::TForm_consprod &p) {
+        if (antesSeletor)
+            antesSeletor(p);
+        new AcoesSeletor(p);
     };
     ext.atualizarNCM = [](qv::stock::products::TForm_produtos &f, qint64 codigo) {
         if (auto *p = PaginaTributos::de(f))

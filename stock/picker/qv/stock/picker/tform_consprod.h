@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +41,12 @@ class TForm_consprod : public QDialog
 public:
     TForm_consprod(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, QWidget *parent = nullptr);
     ~TForm_consprod() override;
+
+    // What another feature hangs on every picker once it is built (the list's context menu
+    // and its side actions).
+    static std::function<void(TForm_consprod &)> &acoesLaterais();
+    qv::datamodule::TDM &dm() { return m_dm; }
+    qv::mainwindow::EstadoForm1 &estado() { return m_estado; }
 
     // The callback of the caller named in EstadoForm1::ModoPesquisa.
     void setReceptor(AoEscolherProduto receptor) { m_receptor = std::move(receptor); }

@@ -1,0 +1,196 @@
+// The product picker's side actions offscreen on a real database: the stock adjustment while
+// another workstation sells, the grid refusal, the pre-sale balance, the NCM update (F9) and
+// the context menu.
+#include "qv/datahome.h"
+#include "qv/datamodule/testing.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/db/types.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/messages.h"
+#include "qv/settings/inifile.h"
+#include "qv/stock/picker/tform_consprod.h"
+#include "qv/stock/tax/acoesseletor.h"
+#include "qv/stock/tax/registro.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace qv::stock::tax;
+using qv::stock::picker::TForm_consprod;
+
+namespace {
+
+struct Seletor
+{
+    Seletor() : estado(sessao)
+    {
+        auto &c = t.dm.CONEX;
+        c.exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, ESTOQ_PROD, PV_PRAZO_PROD, PV_VISTA_PROD) "
+                              "values (7, 'CERVEJA LATA', 10, 4, 3.5)"));
+        c.exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, ESTOQ_PROD, USA_GRADE) "
+                              "values (8, 'CAMISETA', 3, 'S')"));
+        c.exec(QStringLiteral("insert into GRADE (AUTOCOD_GD, CODPROD_GD) values (1, 8)"));
+        sessao.NomeOperador = QStringLiteral("ANA");
+        sessao.CodOperador = 1;
+        sessao.NivelOperador = 1;
+        sessao.PermAltSldEstoque = 1;
+        sessao.PermAcCadProd = 1;
+        estado.cfg.CfgUfFiscor = QStringLiteral("SP");
+        qv::mainwindow::RegistroJanelas r;
+        registrarJanelasTributos(r);
+        w = std::make_unique<TForm_consprod>(t.dm, estado);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->PesquisarClick();
+        a = AcoesSeletor::de(*w);
+    }
+    void linha(qint64 codigo)
+    {
+        for (int i = 0; i < w->total(); ++i)
+            if (w->produtoDaLinha(i)->codigo == codigo)
+                w->DBGrid1->setCurrentIndex(w->DBGrid1->model()->index(i, 0));
+    }
+    QVariant gravado(const char *coluna, int codigo = 7)
+    {
+        qv::db::Transaction tr(t.dm.CONEX, qv::db::TransactionMode::ReadOnly);
+        return qv::db::selectValue(tr, QStringLiteral("SELECT %1 FROM PRODUTOS WHERE COD_PROD = :C").arg(QLatin1String(coluna)),
+                                   {{QStringLiteral("C"), codigo}});
+    }
+    qv::datamodule::TestDataModule t;
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado;
+    std::unique_ptr<TForm_consprod> w;
+    AcoesSeletor *a = nullptr;
+};
+
+} // namespace
+
+TEST(AcoesSeletor, F12AddsToTheStoredStockWhileAnotherWorkstationSells)
+{
+    Seletor s;
+    ASSERT_NE(s.a, nullptr);
+    qv::ScriptedMessages msgs;
+    s.linha(7);
+    QTest::keyClick(s.w.get(), Qt::Key_F12);
+    ASSERT_TRUE(s.a->Panel_ajuste_inv->isVisible());
+    EXPECT_EQ(s.a->LBL_PROD->text(), QStringLiteral("00007-CERVEJA LATA"));
+    EXPECT_EQ(s.a->LBL_SALDO_ATUAL->text(), QStringLiteral("10"));
+    // a sale of another workstation after the list was read
+    {
+        qv::db::Connection outra(s.t.db.params());
+        outra.exec(QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = ESTOQ_PROD - 3 WHERE COD_PROD = 7"));
+    }
+    s.a->Button6->click(); // no quantity
+    EXPECT_EQ(msgs.last(), QStringLiteral("Favor informe a quantidade!"));
+    QTest::keyClicks(s.a->Edit5, QStringLiteral("2,5"));
+    s.a->Button6->click();
+    EXPECT_FALSE(s.a->Panel_ajuste_inv->isVisible());
+    EXPECT_DOUBLE_EQ(s.gravado("ESTOQ_PROD").toDouble(), 9.5);
+    EXPECT_EQ(s.w->produtoDaLinha(s.w->DBGrid1->currentIndex().row())->codigo, 7); // back on the adjusted row
+
+    // below zero is allowed
+    QTest::keyClick(s.w.get(), Qt::Key_F12);
+    QTest::keyClicks(s.a->Edit5, QStringLiteral("12"));
+    s.a->Btn_Subtrair->click();
+    EXPECT_DOUBLE_EQ(s.gravado("ESTOQ_PROD").toDouble(), -2.5);
+
+    // a product with grid rows, and an operator without the right
+    s.linha(8);
+    QTest::keyClick(s.w.get(), Qt::Key_F12);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Esse produto possue GRADE. A quantidade deverá ser alterada diretamente nas Grades!"));
+    EXPECT_FALSE(s.a->Panel_ajuste_inv->isVisible());
+    s.sessao.PermAltSldEstoque = 0;
+    s.linha(7);
+    QTest::keyClick(s.w.get(), Qt::Key_F12);
+    EXPECT_EQ(msgs.last(), QStringLiteral("O Acesso a esta Função não está sendo permitido em seu Cadastro de operador!"));
+    EXPECT_FALSE(s.a->Panel_ajuste_inv->isVisible());
+}
+
+TEST(AcoesSeletor, PreSaleBalance)
+{
+    Seletor s;
+    qv::ScriptedMessages msgs;
+    s.linha(7);
+    s.a->VerificarPrvendadesseProduto1Click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Não existe Pré-venda desse Produto!"));
+    auto &c = s.t.dm.CONEX;
+    c.exec(QStringLiteral("insert into VENDAS (AUTOCOD_VEN, MEIO_PAGTO_VEN) values (1, 'PRE-VENDA')"));
+    c.exec(QStringLiteral("insert into VENDAS (AUTOCOD_VEN, MEIO_PAGTO_VEN) values (2, 'PRE-VENDA')"));
+    c.exec(QStringLiteral("insert into VENDAS (AUTOCOD_VEN, MEIO_PAGTO_VEN) values (3, 'DINHEIRO')"));
+    c.exec(QStringLiteral("insert into VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD, QT_VD) values (1, 1, 7, 2)"));
+    c.exec(QStringLiteral("insert into VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD, QT_VD) values (2, 2, 7, 1.5)"));
+    c.exec(QStringLiteral("insert into VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD, QT_VD) values (3, 3, 7, 9)"));
+    s.a->VerificarPrvendadesseProduto1Click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("CERVEJA LATA --> Em pré-venda: 3,5"));
+}
+
+TEST(AcoesSeletor, F9UpdatesTheNcmWithItsRates)
+{
+    Seletor s;
+    qv::ScriptedMessages msgs;
+    s.linha(7);
+    int perguntas = 0;
+    std::optional<QString> resposta;
+    QString inicial;
+    AcoesSeletor::perguntarNcm() = [&](QWidget *, const QString &i) {
+        ++perguntas;
+        inicial = i;
+        return resposta;
+    };
+    // without the fiscal mode F9 does nothing and the menu entry is disabled
+    QTest::keyClick(s.w.get(), Qt::Key_F9);
+    EXPECT_EQ(perguntas, 0);
+    s.a->PopupMenu1Popup();
+    EXPECT_FALSE(s.a->menuNcm->isEnabled());
+    s.estado.cfg.CfgEmitirNF = 1;
+    s.a->PopupMenu1Popup();
+    EXPECT_TRUE(s.a->menuNcm->isEnabled());
+
+    // cancelled: nothing changes
+    QTest::keyClick(s.w.get(), Qt::Key_F9);
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    EXPECT_TRUE(s.gravado("NCM_PROD").isNull());
+
+    resposta = QStringLiteral("22030000");
+    QTest::keyClick(s.w.get(), Qt::Key_F9); // no table file
+    EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Não foi possível localizar o arquivo de Impostos ( TabelaIBPT_SP.csv ) na pasta: ")));
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("TabelasIBPT")));
+
+    const QString pasta = qv::dataHome() + QStringLiteral("/DADOS/TabelasIBPT");
+    QDir().mkpath(pasta);
+    QFile f(pasta + QStringLiteral("/TabelaIBPT_SP.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;vigenciainicio;vigenciafim;"
+            "chave;versao;fonte\r\n22030000;;0;Cervejas;13,45;15,45;18,00;1,00;01/01/2026;30/06/2026;A;1;IBPT\r\n");
+    f.close();
+    QTest::keyClick(s.w.get(), Qt::Key_F9);
+    EXPECT_EQ(inicial, QStringLiteral("22030000")); // the last NCM typed is offered again
+    EXPECT_EQ(s.gravado("NCM_PROD").toString(), QStringLiteral("22030000"));
+    EXPECT_EQ(qv::db::toDecimal(s.gravado("TRIB_FED")), qv::Decimal::parse(QStringLiteral("13.45")).value());
+    EXPECT_EQ(qv::db::toDecimal(s.gravado("TRIB_MUN")), qv::Decimal(1));
+    EXPECT_TRUE(s.a->Timer_avisoNCM->isActive());
+    for (int i = 0; i < 60 && s.a->Timer_avisoNCM->isActive(); ++i)
+        QTest::qWait(50); // six ticks of 300 ms: three blinks
+    EXPECT_FALSE(s.a->Timer_avisoNCM->isActive());
+    EXPECT_FALSE(s.a->Panel_AvisoNCM->isVisible());
+
+    resposta = QStringLiteral("99999999");
+    QTest::keyClick(s.w.get(), Qt::Key_F9);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Não foi possível encontrar esse NCM na tabela de NCMs de seu estado!"));
+    EXPECT_EQ(s.gravado("NCM_PROD").toString(), QStringLiteral("22030000"));
+    AcoesSeletor::perguntarNcm() = {};
+}
