@@ -265,6 +265,7 @@ void TForm_fechaVenda::montarPaineis()
     auto grade = [](QFrame *p) {
         auto *g = new QGridLayout(p);
         g->setColumnStretch(2, 1);
+        g->setColumnMinimumWidth(0, 170);
         return g;
     };
     auto linhaValor = [&](QGridLayout *g, int linha, const QString &texto, QLineEdit *e) {
@@ -286,6 +287,7 @@ void TForm_fechaVenda::montarPaineis()
         Panel_TROCO->setObjectName(QStringLiteral("Panel_TROCO"));
         auto *gt = new QGridLayout(Panel_TROCO);
         gt->setContentsMargins(0, 0, 0, 0);
+        gt->setColumnMinimumWidth(0, 170);
         C_RECEBIDO = novoCampoValor(Panel_TROCO, QStringLiteral("C_RECEBIDO"));
         C_TROCO = novoCampoValor(Panel_TROCO, QStringLiteral("C_TROCO"), true);
         linhaValor(gt, 0, QStringLiteral("RECEBIDO:"), C_RECEBIDO);
