@@ -8,12 +8,15 @@
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/servicos.h"
+#include "qv/db/tablemodel.h"
 #include "qv/messages.h"
 #include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/productextras/tform_foto.h"
 #include "qv/stock/products/productsave.h"
 #include "qv/stock/tax/tabelaibpt.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
@@ -145,8 +148,7 @@ AcoesSeletor::AcoesSeletor(TForm_consprod &p) : QObject(&p), m_p(p)
     item(QStringLiteral("      Visualizar Foto ( Ampliada )"), [this] { VisualizarFoto1Click(); });
     item(QStringLiteral("       Histórico desse Produto"), [this] { HistricodesseProduto1Click(); });
     item(QStringLiteral("Visualizar Cadastro desse Produto"), [this] { m_p.escolher(); });
-    auto *exportar = item(QStringLiteral("         Exportar para Excel"), [] {});
-    exportar->setEnabled(false); // the export of the list is not in this build yet
+    item(QStringLiteral("         Exportar para Excel"), [this] { ExportarparaExcel1Click(); });
     item(QStringLiteral("Verificar Pré-venda desse Produto"), [this] { VerificarPrvendadesseProduto1Click(); });
     item(QStringLiteral("Ajuste de Saldo de Estoque (F12)"), [this] { AjustedeSaldodeEstoque1Click(); });
     menuNcm = item(QStringLiteral("Atualizar NCM FIscal (F9)"), [this] { AtualizarNCMFIscal1Click(); });
@@ -464,6 +466,21 @@ void AcoesSeletor::HistricodesseProduto1Click()
     qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_HistProd"), QStringLiteral("HistricodesseProduto1Click"),
                                        m_p.dm(), m_p.estado(), &m_p, {{QStringLiteral("codigo"), codigo}}};
     qv::mainwindow::RegistroJanelas::global().abrir(ctx);
+}
+
+QString AcoesSeletor::ExportarparaExcel1Click()
+{
+    // the list as shown: the dataset's rows in the grid's order and filter
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(m_p.DBGrid1->model());
+    const auto *modelo = qobject_cast<const qv::db::DatasetTableModel *>(proxy ? proxy->sourceModel()
+                                                                               : m_p.DBGrid1->model());
+    if (!modelo)
+        return {};
+    QList<int> ordem;
+    if (proxy)
+        for (int i = 0; i < proxy->rowCount(); ++i)
+            ordem << proxy->mapToSource(proxy->index(i, 0)).row();
+    return qv::mainwindow::ExportarExcel(*modelo, QStringLiteral("Pesquisa de Produtos - Quorvel"), &m_p, ordem);
 }
 
 bool AcoesSeletor::eventFilter(QObject *o, QEvent *e)

@@ -8,6 +8,7 @@
 #include "qv/db/types.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/servicos.h"
 #include "qv/messages.h"
 #include "qv/settings/inifile.h"
 #include "qv/stock/picker/tform_consprod.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +28,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
+#include <zip.h>
 #include <gtest/gtest.h>
 
 using namespace qv::stock::tax;
@@ -193,4 +197,36 @@ TEST(AcoesSeletor, F9UpdatesTheNcmWithItsRates)
     EXPECT_EQ(msgs.last(), QStringLiteral("Não foi possível encontrar esse NCM na tabela de NCMs de seu estado!"));
     EXPECT_EQ(s.gravado("NCM_PROD").toString(), QStringLiteral("22030000"));
     AcoesSeletor::perguntarNcm() = {};
+}
+
+TEST(AcoesSeletor, ExportReadBackFromTheSpreadsheet)
+{
+    Seletor s;
+    qv::ScriptedMessages msgs;
+    QStringList abertos;
+    qv::mainwindow::definirAbridor([&](const QString &f) { abertos << f; return true; });
+    const QString arquivo = s.a->ExportarparaExcel1Click();
+    qv::mainwindow::definirAbridor({});
+    ASSERT_FALSE(arquivo.isEmpty()) << msgs.last().toStdString();
+    EXPECT_EQ(abertos, QStringList{arquivo});
+    EXPECT_TRUE(arquivo.endsWith(QStringLiteral(".xlsx")));
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(z, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(z, "xl/sharedStrings.xml", 0, &st), 0);
+    QByteArray xml(qsizetype(st.size), '\0');
+    zip_file_t *f = zip_fopen(z, "xl/sharedStrings.xml", 0);
+    zip_fread(f, xml.data(), st.size);
+    zip_fclose(f);
+    zip_close(z);
+    QStringList textos;
+    QXmlStreamReader x(xml);
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement() && x.name() == QLatin1String("t"))
+            textos << x.readElementText();
+    }
+    EXPECT_TRUE(textos.contains(QStringLiteral("CERVEJA LATA")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("CAMISETA")));
 }

@@ -60,6 +60,7 @@ public:
     void VisualizarFoto1Click();
     void HistricodesseProduto1Click();
     void PopupMenu1Popup();
+    QString ExportarparaExcel1Click(); // the file written, empty when none
 
     QMenu *PopupMenu1 = nullptr;
     QAction *menuNcm = nullptr;
