@@ -6,6 +6,7 @@
 #include "qv/login/tform_acesso.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/servicos.h"
 #include "qv/mainwindow/tform1.h"
 #include "qv/maiusculas.h"
 #include "qv/messages.h"
@@ -113,6 +114,8 @@ TForm_fechaVenda::TForm_fechaVenda(qv::datamodule::TDM &dm, qv::mainwindow::Esta
                 p->pesquisar(QStringLiteral("CLIENTES"), QStringLiteral("FECHARVENDA"),
                              {[receber](const qv::search::Escolha &e) { receber(e.codigoTexto); }, {}});
         };
+    if (!m_ctx.abrirAjuda)
+        m_ctx.abrirAjuda = [this] { qv::mainwindow::AbrirAjuda(this); };
     mostrarTroco = [](QDialog &d) { d.exec(); };
     mostrarEndereco = [](QDialog &d) { d.exec(); };
 
