@@ -6,6 +6,7 @@
 #include "qv/messages.h"
 #include "qv/stock/control/registro.h"
 #include "qv/stock/reports/tform_histprod.h"
+#include "qv/stock/reports/tform_relprodforn.h"
 
 namespace qv::stock::reports {
 
@@ -22,6 +23,16 @@ void registrarJanelasRelatorios(qv::mainwindow::RegistroJanelas &r)
         const QVariant codigo = c.extras.value(QStringLiteral("codigo"));
         if (codigo.isValid() && !codigo.isNull())
             w.abrirComProduto(codigo.toLongLong());
+        w.exec();
+    });
+    r.registrar(QStringLiteral("TForm_RelProdForn"), [](ContextoJanela &c) {
+        const auto modo = c.comando == QLatin1String("ListadeFornecedores1Click") ? TForm_RelProdForn::Modo::Fornecedores
+                                                                                  : TForm_RelProdForn::Modo::Produtos;
+        TForm_RelProdForn w(c.dm.CONEX, modo, qv::stock::control::contextoDaJanela(c), c.pai);
+        w.exec();
+    });
+    r.registrar(QStringLiteral("TForm_apoioprint1"), [](ContextoJanela &c) {
+        TForm_apoioprint1 w(c.dm.CONEX, qv::stock::control::contextoDaJanela(c), c.pai);
         w.exec();
     });
 }
