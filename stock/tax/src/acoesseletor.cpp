@@ -14,6 +14,8 @@
 #include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/productextras/tform_foto.h"
 #include "qv/stock/products/productsave.h"
+#include "qv/printing/printing.h"
+#include "qv/stock/tax/relatoriopesquisa.h"
 #include "qv/stock/tax/tabelaibpt.h"
 
 #include <QAbstractProxyModel>
@@ -21,6 +23,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -171,6 +174,22 @@ AcoesSeletor::AcoesSeletor(TForm_consprod &p) : QObject(&p), m_p(p)
     });
     p.addAction(f12);
     p.addAction(f9);
+
+    // "Imprimir" beside "Mostrar Todos"
+    btn_imprimir = new QPushButton(QStringLiteral("Imprimir"), p.Pesquisar->parentWidget());
+    btn_imprimir->setObjectName(QStringLiteral("btn_imprimir"));
+    btn_imprimir->setAutoDefault(false);
+    connect(btn_imprimir, &QPushButton::clicked, this, &AcoesSeletor::btn_imprimirClick);
+    if (auto *lay = p.Pesquisar->parentWidget()->layout()) {
+        int linha = 0, coluna = 0, nl = 0, nc = 0;
+        const int i = lay->indexOf(p.Pesquisar);
+        if (auto *grade = qobject_cast<QGridLayout *>(lay); grade && i >= 0) {
+            grade->getItemPosition(i, &linha, &coluna, &nl, &nc);
+            grade->addWidget(btn_imprimir, linha - 1, coluna - 1); // above, left of "Mostrar Todos"
+        } else {
+            lay->addWidget(btn_imprimir);
+        }
+    }
 
     // ---- the stock-adjustment panel --------------------------------------------------------------
     Panel_ajuste_inv = new QFrame(&p);
@@ -468,19 +487,58 @@ void AcoesSeletor::HistricodesseProduto1Click()
     qv::mainwindow::RegistroJanelas::global().abrir(ctx);
 }
 
-QString AcoesSeletor::ExportarparaExcel1Click()
+QList<int> AcoesSeletor::ordemMostrada(bool *fantasia) const
 {
     // the list as shown: the dataset's rows in the grid's order and filter
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(m_p.DBGrid1->model());
     const auto *modelo = qobject_cast<const qv::db::DatasetTableModel *>(proxy ? proxy->sourceModel()
                                                                                : m_p.DBGrid1->model());
-    if (!modelo)
-        return {};
     QList<int> ordem;
     if (proxy)
         for (int i = 0; i < proxy->rowCount(); ++i)
             ordem << proxy->mapToSource(proxy->index(i, 0)).row();
-    return qv::mainwindow::ExportarExcel(*modelo, QStringLiteral("Pesquisa de Produtos - Quorvel"), &m_p, ordem);
+    else
+        for (int i = 0; i < m_p.DBGrid1->model()->rowCount(); ++i)
+            ordem << i;
+    if (fantasia) {
+        *fantasia = false;
+        if (modelo)
+            for (const auto &c : modelo->columns())
+                *fantasia = *fantasia || c.field.compare(QLatin1String("NOME_FAN"), Qt::CaseInsensitive) == 0;
+    }
+    return ordem;
+}
+
+QString AcoesSeletor::ExportarparaExcel1Click()
+{
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(m_p.DBGrid1->model());
+    const auto *modelo = qobject_cast<const qv::db::DatasetTableModel *>(proxy ? proxy->sourceModel()
+                                                                               : m_p.DBGrid1->model());
+    if (!modelo)
+        return {};
+    return qv::mainwindow::ExportarExcel(*modelo, QStringLiteral("Pesquisa de Produtos - Quorvel"), &m_p,
+                                         ordemMostrada(nullptr));
+}
+
+std::function<void(std::unique_ptr<qv::report::Report>, const QString &)> &AcoesSeletor::entregarImpressao()
+{
+    static std::function<void(std::unique_ptr<qv::report::Report>, const QString &)> f;
+    return f;
+}
+
+void AcoesSeletor::btn_imprimirClick()
+{
+    bool fantasia = false;
+    const QList<int> ordem = ordemMostrada(&fantasia);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto r = relatorioPesquisaProdutos(m_p.resultado(), ordem, m_p.estado().EmpNomeFantasia, fantasia);
+    r->setPrinterName(m_p.estado().NomeImpRelatorio);
+    QGuiApplication::restoreOverrideCursor();
+    const QString titulo = QStringLiteral("Relatório de Pesquisa de Produtos");
+    if (entregarImpressao())
+        entregarImpressao()(std::move(r), titulo);
+    else
+        qv::printing::AbrirImpressao(std::move(r), titulo, m_p.estado().EmpNomeFantasia, &m_p);
 }
 
 bool AcoesSeletor::eventFilter(QObject *o, QEvent *e)

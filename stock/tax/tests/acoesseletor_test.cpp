@@ -12,6 +12,8 @@
 #include "qv/messages.h"
 #include "qv/settings/inifile.h"
 #include "qv/stock/picker/tform_consprod.h"
+#include "qv/report/document.h"
+#include "qv/report/report.h"
 #include "qv/stock/tax/acoesseletor.h"
 #include "qv/stock/tax/registro.h"
 
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <zip.h>
@@ -229,4 +232,39 @@ TEST(AcoesSeletor, ExportReadBackFromTheSpreadsheet)
     }
     EXPECT_TRUE(textos.contains(QStringLiteral("CERVEJA LATA")));
     EXPECT_TRUE(textos.contains(QStringLiteral("CAMISETA")));
+}
+
+TEST(AcoesSeletor, PrintedListFollowsTheSupplierColumnAndShowsRetailPrices)
+{
+    Seletor s;
+    qv::ScriptedMessages msgs;
+    s.t.dm.CONEX.exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR, NOME_FAN) values (1, 'DISTRIBUIDORA CENTRAL', 'CENTRAL')"));
+    s.t.dm.CONEX.exec(QStringLiteral("update PRODUTOS set CODFOR_PROD = 1, PV_PRAZOAT_PROD = 99, PROMOCAO = 3.25 where COD_PROD = 7"));
+    s.w->PesquisarClick();
+    std::unique_ptr<qv::report::Report> impresso;
+    QString titulo;
+    AcoesSeletor::entregarImpressao() = [&](std::unique_ptr<qv::report::Report> r, const QString &t) {
+        impresso = std::move(r);
+        titulo = t;
+    };
+    s.a->btn_imprimir->click();
+    ASSERT_TRUE(impresso);
+    EXPECT_EQ(titulo, QStringLiteral("Relatório de Pesquisa de Produtos"));
+    qv::report::Document doc = impresso->render();
+    QStringList textos = doc.pages.at(0).texts();
+    EXPECT_TRUE(textos.contains(QStringLiteral("RELATÓRIO DE PESQUISA DE PRODUTOS")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("DISTRIBUIDORA CENTRAL"))) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("4,00")));  // retail price, not the wholesale 99
+    EXPECT_TRUE(textos.contains(QStringLiteral("3,25")));
+    EXPECT_FALSE(textos.contains(QStringLiteral("99,00")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("Total de Itens: 2")));
+    QTemporaryDir dir;
+    EXPECT_TRUE(qv::report::exportPdf(doc, dir.filePath(QStringLiteral("pesquisa.pdf"))));
+
+    s.w->UpDown2Click(); // the supplier column shows the trade name
+    s.a->btn_imprimirClick();
+    textos = impresso->render().pages.at(0).texts();
+    EXPECT_TRUE(textos.contains(QStringLiteral("CENTRAL"))) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(textos.contains(QStringLiteral("DISTRIBUIDORA CENTRAL")));
+    AcoesSeletor::entregarImpressao() = {};
 }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -18,6 +19,7 @@ class QPushButton;
 class QTimer;
 
 namespace qv::datamodule { class TDM; }
+namespace qv::report { class Report; }
 namespace qv::db { class Connection; class Transaction; }
 namespace qv::stock::picker { class TForm_consprod; }
 
@@ -61,19 +63,23 @@ public:
     void HistricodesseProduto1Click();
     void PopupMenu1Popup();
     QString ExportarparaExcel1Click(); // the file written, empty when none
+    void btn_imprimirClick();           // "Imprimir"
+    // Where the printed list goes (tests take it; empty: the print-destination dialog).
+    static std::function<void(std::unique_ptr<qv::report::Report>, const QString &titulo)> &entregarImpressao();
 
     QMenu *PopupMenu1 = nullptr;
     QAction *menuNcm = nullptr;
     QFrame *Panel_ajuste_inv = nullptr, *Panel_AvisoNCM = nullptr;
     QLabel *LBL_PROD = nullptr, *LBL_SALDO_ATUAL = nullptr;
     QLineEdit *Edit5 = nullptr;
-    QPushButton *Button6 = nullptr, *Btn_Subtrair = nullptr;
+    QPushButton *Button6 = nullptr, *Btn_Subtrair = nullptr, *btn_imprimir = nullptr;
     QTimer *Timer_avisoNCM = nullptr;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    QList<int> ordemMostrada(bool *fantasia) const;
     bool linhaAtual(qint64 *codigo, QString *nome, QVariant *estoque, QString *foto);
     void botaoAjuste(const QString &modo);
     void atualizarLista(qint64 codigo);
