@@ -95,6 +95,8 @@ TEST(AcoesSeletor, F12AddsToTheStoredStockWhileAnotherWorkstationSells)
     ASSERT_TRUE(s.a->Panel_ajuste_inv->isVisible());
     EXPECT_EQ(s.a->LBL_PROD->text(), QStringLiteral("00007-CERVEJA LATA"));
     EXPECT_EQ(s.a->LBL_SALDO_ATUAL->text(), QStringLiteral("10"));
+    QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+    s.w->grab().save(QStringLiteral(QV_GRAB_DIR "/seletor_ajuste.png"));
     // a sale of another workstation after the list was read
     {
         qv::db::Connection outra(s.t.db.params());
@@ -267,4 +269,19 @@ TEST(AcoesSeletor, PrintedListFollowsTheSupplierColumnAndShowsRetailPrices)
     EXPECT_TRUE(textos.contains(QStringLiteral("CENTRAL"))) << textos.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(textos.contains(QStringLiteral("DISTRIBUIDORA CENTRAL")));
     AcoesSeletor::entregarImpressao() = {};
+}
+
+TEST(AcoesSeletor, StockAdjustmentWritesTheActivityLogLineWhenAsked)
+{
+    qv::datamodule::TestDataModule t(1);
+    t.dm.CONEX.exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, ESTOQ_PROD) values (7, 'CERVEJA LATA', 1)"));
+    t.dm.apontarMonitora(5);
+    ajustarEstoqueRelativo(t.dm, 7, QStringLiteral("CERVEJA LATA"), qv::Decimal::parse(QStringLiteral("2.5")).value(),
+                           false, 1, 5);
+    qv::db::Transaction tr(t.dm.CONEX, qv::db::TransactionMode::ReadOnly);
+    EXPECT_DOUBLE_EQ(qv::db::selectValue(tr, QStringLiteral("SELECT ESTOQ_PROD FROM PRODUTOS WHERE COD_PROD = 7")).toDouble(),
+                     -1.5);
+    const QString log = qv::db::selectValue(tr, QStringLiteral("SELECT RASTREIO_MON FROM MONIT")).toString();
+    EXPECT_TRUE(log.contains(QStringLiteral("ALTERARAM A QUANTIDADE DO PRODUTO : 7  CERVEJA LATA Subtraíndo em 2,5")))
+        << log.toStdString();
 }

@@ -166,6 +166,8 @@ TEST(PaginaTributos, F11TwiceFillsAnEditedProductAndIsRefusedWhileBrowsing)
     ASSERT_TRUE(r.w->PNL_TRIBPADRAO->isVisible());
     EXPECT_EQ(r.p->P_CFOP->text(), QStringLiteral("5405"));
     EXPECT_EQ(r.p->P_ORIGEM->currentText(), QStringLiteral("1"));
+    QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+    r.w->grab().save(QStringLiteral(QV_GRAB_DIR "/produtos_tributacao.png"));
     QTest::keyClick(r.w.get(), Qt::Key_F11); // browsing
     EXPECT_EQ(msgs.last(), QStringLiteral("Recurso só disponível durante a Edição de uma Nota de Entrada e/ou Novo Produto"));
     EXPECT_TRUE(r.w->PNL_TRIBPADRAO->isVisible());

@@ -4,6 +4,8 @@
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/messages.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/stock/tax/registro.h"
 #include "qv/stock/tax/tform_trib.h"
 
 #include <QComboBox>
@@ -122,4 +124,11 @@ TEST(TForm_trib, LookUpFillsTheProductBeingEdited)
     EXPECT_EQ(p.value(QStringLiteral("CST_IPI_PROD")).toString(), QStringLiteral("50"));
     EXPECT_EQ(p.value(QStringLiteral("IPI_TRIB_SAIDA")).value<qv::Decimal>(), qv::Decimal(10));
     EXPECT_TRUE(msgs.shown().empty());
+}
+
+TEST(TForm_trib, RegisteredUnderItsClassName)
+{
+    qv::mainwindow::RegistroJanelas r;
+    registrarJanelasTributos(r);
+    EXPECT_TRUE(r.contem(QStringLiteral("TForm_trib")));
 }
