@@ -1,0 +1,90 @@
+#pragma once
+// One supplier invoice being entered: the invoice read from its file, its issuer among the
+// suppliers, its items with the product each one is, and the hand-over into a new purchase.
+// The entry window shows and adjusts this; the purchase is then concluded by the purchase
+// window's own logic.
+//
+//   EntradaNfe e(dm.CONEX);
+//   if (!e.carregarArquivo(caminho)) { Messages::warning(e.erro()); ... }
+//   ... e.itens()[i].codProduto = ...;          // new product or equivalence
+//   PurchaseDraft d(dm.CONEX);
+//   if (e.entregar(d, parent)) ...              // the purchase window now shows it
+#include "qv/stock/nfe/nfematching.h"
+#include "qv/stock/nfe/nfereader.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class QWidget;
+namespace qv::db { class Connection; }
+namespace qv::stock::purchases { class PurchaseDraft; }
+
+namespace qv::stock::nfe {
+
+struct ItemEntrada
+{
+    NfeItem nf;                  // as read; the operator may alter quantity, barcode and code
+    qint64 codProduto = 0;       // 0: no product yet (drawn in red)
+    qint64 codFornecedor = 0;    // supplier of the product found
+    bool ambiguo = false;        // several products matched
+    QDate vencimento;
+    QString lote;
+    bool temProduto() const { return codProduto > 0; }
+};
+
+class EntradaNfe
+{
+public:
+    explicit EntradaNfe(qv::db::Connection &conexao);
+
+    // Reads the file, finds the issuer and matches the items. On failure nothing changes
+    // and erro() tells why. A new file replaces the invoice and its items.
+    bool carregarArquivo(const QString &caminho);
+    bool carregarXml(const QByteArray &xml);
+    const QString &erro() const { return m_erro; }
+
+    bool carregada() const { return m_carregada; }
+    const NfeDocumento &nota() const { return m_nota; }
+    QList<ItemEntrada> &itens() { return m_itens; }
+    const QList<ItemEntrada> &itens() const { return m_itens; }
+
+    // Supplier of the purchase: the issuer found by its document or named by the operator.
+    qint64 fornecedorNota() const { return m_fornecedor; }
+    void definirFornecedor(qint64 codigo) { m_fornecedor = codigo; }
+
+    // "Frete ( por fora )" as a percentage of the products; starts as the invoice's.
+    Decimal percentualFrete() const { return m_frete; }
+    void definirPercentualFrete(Decimal p) { m_frete = p; }
+
+    QDate dataEntrada() const { return m_dataEntrada; }
+    void definirDataEntrada(const QDate &d) { m_dataEntrada = d; }
+
+    // Matches again the items that have no product (after a new supplier was chosen, say).
+    void casarNovamente();
+    // Index of the last item without a product; -1 when every item has one.
+    int ultimoSemProduto() const;
+
+    // Starts a new purchase in `draft` with the invoice's header and one line per item.
+    // Refused with a message (nothing handed over, the draft untouched) while an item has
+    // no product, when two items are the same product or a product no longer exists.
+    bool entregar(qv::stock::purchases::PurchaseDraft &draft, QWidget *parent = nullptr);
+
+private:
+    bool aplicar(NfeLeitura leitura);
+
+    qv::db::Connection &m_con;
+    QString m_erro;
+    bool m_carregada = false;
+    NfeDocumento m_nota;
+    QList<ItemEntrada> m_itens;
+    qint64 m_fornecedor = 0;
+    Decimal m_frete;
+    QDate m_dataEntrada;
+};
+
+inline const QString kMsgArquivoInvalido = QStringLiteral("Arquivo NFe Inválido");
+inline const QString kMsgItensVermelhos = QStringLiteral(
+    "Existem produtos marcados na cor Vermelha, assim não foram definidos se é um Novo Produto ou Equivalente a um já existe!");
+
+} // namespace qv::stock::nfe
