@@ -469,7 +469,16 @@ void AcoesSeletor::VisualizarFoto1Click()
         return;
     const QString arquivo = qv::datamodule::TDM::AcertoCaminhoFoto(foto, m_p.estado().cfg.PrefixoServidor.trimmed());
     qv::stock::productextras::TForm_foto w(QFileInfo::exists(arquivo) ? arquivo : QString(), &m_p);
-    w.exec();
+    if (mostrarDialogo())
+        mostrarDialogo()(w);
+    else
+        w.exec();
+}
+
+std::function<void(QDialog &)> &AcoesSeletor::mostrarDialogo()
+{
+    static std::function<void(QDialog &)> f;
+    return f;
 }
 
 void AcoesSeletor::HistricodesseProduto1Click()

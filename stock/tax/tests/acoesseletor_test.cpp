@@ -18,6 +18,7 @@
 #include "qv/stock/tax/registro.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -284,4 +285,55 @@ TEST(AcoesSeletor, StockAdjustmentWritesTheActivityLogLineWhenAsked)
     const QString log = qv::db::selectValue(tr, QStringLiteral("SELECT RASTREIO_MON FROM MONIT")).toString();
     EXPECT_TRUE(log.contains(QStringLiteral("ALTERARAM A QUANTIDADE DO PRODUTO : 7  CERVEJA LATA Subtraíndo em 2,5")))
         << log.toStdString();
+}
+
+TEST(AcoesSeletor, PhotoHistoryAndTheListAfterAnAdjustmentInTheSupplierMode)
+{
+    Seletor s;
+    qv::ScriptedMessages msgs;
+    // the photo: only with a photo file named; a missing file shows an empty picture
+    int fotos = 0;
+    AcoesSeletor::mostrarDialogo() = [&](QDialog &d) {
+        ++fotos;
+        auto *img = d.findChild<QLabel *>(QStringLiteral("Img_fotoAmpl"));
+        ASSERT_NE(img, nullptr);
+        EXPECT_TRUE(img->pixmap().isNull());
+    };
+    s.linha(7);
+    s.a->VisualizarFoto1Click();
+    EXPECT_EQ(fotos, 0);
+    s.t.dm.CONEX.exec(QStringLiteral("update PRODUTOS set FOTO_PROD = 'imagem/nao_existe.jpg' where COD_PROD = 7"));
+    s.a->VisualizarFoto1Click();
+    EXPECT_EQ(fotos, 1);
+    AcoesSeletor::mostrarDialogo() = {};
+
+    // the history through the program's registry, with the product's code
+    QList<qint64> historico;
+    auto &reg = qv::mainwindow::RegistroJanelas::global();
+    reg.registrar(QStringLiteral("TForm_HistProd"), [&](qv::mainwindow::ContextoJanela &c) {
+        historico << c.extras.value(QStringLiteral("codigo")).toLongLong();
+    });
+    s.a->HistricodesseProduto1Click();
+    EXPECT_EQ(historico, QList<qint64>{7});
+    s.sessao.NivelOperador = 3;
+    s.a->HistricodesseProduto1Click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Seu nível de acesso ao sistema não permite executar essa operação!"));
+    EXPECT_EQ(historico.size(), 1);
+    reg.remover(QStringLiteral("TForm_HistProd"));
+
+    // supplier mode: the search runs again and stays on the adjusted row
+    s.t.dm.CONEX.exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR) values (1, 'CENTRAL')"));
+    s.t.dm.CONEX.exec(QStringLiteral("update PRODUTOS set CODFOR_PROD = 1"));
+    s.w->escolherModo(TForm_consprod::Modo::Fornecedor);
+    s.w->Edit1->setText(QStringLiteral("CENTRAL"));
+    s.w->Edit1Change();
+    ASSERT_EQ(s.w->total(), 2);
+    s.linha(7);
+    QTest::keyClick(s.w.get(), Qt::Key_F12);
+    QTest::keyClicks(s.a->Edit5, QStringLiteral("1"));
+    s.a->Button6->click();
+    EXPECT_DOUBLE_EQ(s.gravado("ESTOQ_PROD").toDouble(), 11);
+    EXPECT_EQ(s.w->total(), 2);
+    EXPECT_EQ(s.w->produtoDaLinha(s.w->DBGrid1->currentIndex().row())->codigo, 7);
+    EXPECT_EQ(s.w->Edit1->text(), QStringLiteral("CENTRAL"));
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAction;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -64,6 +65,8 @@ public:
     void PopupMenu1Popup();
     QString ExportarparaExcel1Click(); // the file written, empty when none
     void btn_imprimirClick();           // "Imprimir"
+    // How the photo window is shown (tests; empty: modally).
+    static std::function<void(QDialog &)> &mostrarDialogo();
     // Where the printed list goes (tests take it; empty: the print-destination dialog).
     static std::function<void(std::unique_ptr<qv::report::Report>, const QString &titulo)> &entregarImpressao();
 
