@@ -6,6 +6,7 @@
 #include "qv/messages.h"
 #include "qv/stock/classes/tform_classe.h"
 #include "qv/stock/classes/tform_subclasse.h"
+#include "qv/stock/reports/registro.h"
 
 namespace qv::stock::classes {
 
@@ -31,8 +32,15 @@ void registrarJanelasClasses(qv::mainwindow::RegistroJanelas &r)
         w.exec();
     });
     r.registrar(QStringLiteral("TForm_subclasse"), [](ContextoJanela &c) {
+        if (c.comando == QLatin1String("ListadeClientes1Click")) {
+            qv::stock::reports::abrirJanelaListaClientes(c);
+            return;
+        }
+        if (c.comando == QLatin1String("ListadeProdutoscomEstoqueMniimo1Click")) {
+            qv::stock::reports::abrirJanelaEstoqueMinimo(c);
+            return;
+        }
         if (c.comando != QLatin1String("SUBCLASSE1Click")) {
-            // the customer list and the minimum-stock report are not built yet
             qv::Messages::info(qv::mainwindow::kModuloIndisponivel, c.pai);
             return;
         }

@@ -58,6 +58,8 @@ TEST(Janelas, MenuCommandsOpenTheRegistersAndTheReportsStillWait)
         {"TForm_classe", "ParaoContasaPagar1Click", "QUORVEL - CONTROLE DE CATEGORIAS"},
         {"TForm_classe", "ParaoMovdeCaixa1Click", "QUORVEL - CONTROLE DE CATEGORIAS"},
         {"TForm_subclasse", "SUBCLASSE1Click", "QUORVEL - CADASTRO DE SUBCLASSES"},
+        {"TForm_subclasse", "ListadeClientes1Click", "QUORVEL - Lista de Clientes"},
+        {"TForm_subclasse", "ListadeProdutoscomEstoqueMniimo1Click", "QUORVEL - Relatório de Estoque"},
     };
     for (const Caso &c : abre) {
         qv::ScriptedMessages msgs;
@@ -84,8 +86,6 @@ TEST(Janelas, MenuCommandsOpenTheRegistersAndTheReportsStillWait)
         {"TForm_classe", "Servios3Click", nullptr},
         {"TForm_classe", "DesempenhodeProdutos1Click", nullptr},
         {"TForm_classe", "Desempenho1Click", nullptr},
-        {"TForm_subclasse", "ListadeClientes1Click", nullptr},
-        {"TForm_subclasse", "ListadeProdutoscomEstoqueMniimo1Click", nullptr},
     };
     for (const Caso &c : relatorios) {
         qv::ScriptedMessages msgs;

@@ -5,12 +5,43 @@
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/messages.h"
 #include "qv/stock/control/registro.h"
+#include "qv/stock/reports/paineissubclasse.h"
 #include "qv/stock/reports/tform_histprod.h"
 #include "qv/stock/reports/tform_relprodforn.h"
+
+#include <QDialog>
+#include <QVBoxLayout>
 
 namespace qv::stock::reports {
 
 using qv::mainwindow::ContextoJanela;
+
+namespace {
+
+template <class Painel>
+void abrirPainel(ContextoJanela &c, const QString &legenda, QSize tamanho)
+{
+    QDialog w(c.pai);
+    w.setObjectName(QStringLiteral("TForm_subclasse"));
+    w.setWindowTitle(legenda);
+    auto *v = new QVBoxLayout(&w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(new Painel(c.dm.CONEX, qv::stock::control::contextoDaJanela(c), &w));
+    w.resize(tamanho);
+    w.exec();
+}
+
+} // namespace
+
+void abrirJanelaListaClientes(ContextoJanela &c)
+{
+    abrirPainel<Panel_LISTACLI>(c, QStringLiteral("QUORVEL - Lista de Clientes"), QSize(1100, 600));
+}
+
+void abrirJanelaEstoqueMinimo(ContextoJanela &c)
+{
+    abrirPainel<Panel_REL_ESTOQMIN>(c, QStringLiteral("QUORVEL - Relatório de Estoque"), QSize(448, 265));
+}
 
 void registrarJanelasRelatorios(qv::mainwindow::RegistroJanelas &r)
 {

@@ -1,6 +1,6 @@
 #pragma once
 // The product and movement reports' factories for the main window's registry.
-namespace qv::mainwindow { class RegistroJanelas; }
+namespace qv::mainwindow { class RegistroJanelas; struct ContextoJanela; }
 
 namespace qv::stock::reports {
 
@@ -8,5 +8,10 @@ namespace qv::stock::reports {
 // on that product with the query run); "TForm_RelProdForn" (products, or suppliers for
 // "ListadeFornecedores1Click"); "TForm_apoioprint1".
 void registrarJanelasRelatorios(qv::mainwindow::RegistroJanelas &r);
+
+// The subclass window's report panels, for its factory: "QUORVEL - Lista de Clientes" with
+// Panel_LISTACLI and "QUORVEL - Relatório de Estoque" with Panel_REL_ESTOQMIN, modal.
+void abrirJanelaListaClientes(qv::mainwindow::ContextoJanela &c);
+void abrirJanelaEstoqueMinimo(qv::mainwindow::ContextoJanela &c);
 
 } // namespace qv::stock::reports
