@@ -1,0 +1,143 @@
+#include "nfe_xml.h"
+#include "qv/datamodule/testing.h"
+#include "qv/messages.h"
+#include "qv/stock/nfe/tform_entradanf.h"
+#include "qv/stock/purchases/purchasedraft.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace qv::stock::nfe;
+using namespace qv::stock::nfe::teste;
+using qv::stock::purchases::PurchaseDraft;
+
+namespace {
+
+QAction *acao(QMenu *m, const QString &texto)
+{
+    for (QAction *a : m->actions())
+        if (a->text() == texto)
+            return a;
+    return nullptr;
+}
+
+TEST(TForm_entradaNF, ReadsTheFileShowsRedItemsAndHandsOverOnceEveryItemHasAProduct)
+{
+    qv::datamodule::TestDataModule t;
+    auto &con = t.dm.CONEX;
+    con.exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR, CNPJ_FOR) values (1, 'FORNECEDOR XML', '12345678000195')"), {});
+    con.exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, UND_PROD, ESTOQ_PROD, USA_GRADE) "
+                            "values (11, 'BUCHA 8', 1, 'UN', 0, 'N')"), {});
+    con.exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, UND_PROD, ESTOQ_PROD, USA_GRADE) "
+                            "values (12, 'PORCA', 1, 'UN', 0, 'N')"), {});
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("nota.xml"));
+    {
+        ItemXml a;
+        a.xProd = QStringLiteral("BUCHA 8");
+        ItemXml b;
+        b.xProd = QStringLiteral("PORCA SEXTAVADA M8");
+        b.cfop = QStringLiteral("6403");
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(nfeXml({a, b}, QStringLiteral("01310100")));
+    }
+
+    PurchaseDraft draft(con);
+    int fechou = 0, entregue = 0;
+    ContextoEntradaNF ctx;
+    ctx.usarVencimento = true;
+    ctx.escolherArquivo = [&](QWidget *) { return arquivo; };
+    ctx.aoFechar = [&] { ++fechou; };
+    ctx.aposEntrega = [&] { ++entregue; };
+    TForm_entradaNF w(con, draft, ctx);
+    w.show();
+    const QRect tela(0, 0, 1366, 768);
+    EXPECT_LE(w.frameGeometry().width(), tela.width());
+    EXPECT_LE(w.frameGeometry().height(), tela.height());
+
+    qv::ScriptedMessages msgs;
+    w.BitBtn1->click();
+    ASSERT_TRUE(msgs.texts().isEmpty()) << msgs.last().toStdString();
+    EXPECT_EQ(w.LBL_NF->text(), "77");
+    EXPECT_EQ(w.LBL_EMISSAO->text(), "01/03/2024");
+    EXPECT_EQ(w.ED_CEP->text(), "01310100");
+    EXPECT_EQ(w.ED_FORN->text(), "FORNECEDOR XML LTDA");
+    ASSERT_EQ(w.DBGrid1->rowCount(), 2);
+    EXPECT_EQ(w.DBGrid1->item(0, 4)->text(), "11");
+    EXPECT_EQ(w.DBGrid1->item(0, 5)->foreground().color(), QColor(Qt::black));
+    EXPECT_EQ(w.DBGrid1->item(1, 5)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(w.DBGrid1->item(1, 8)->text(), "2403");
+
+    // a red item: nothing handed over, the window stays
+    w.Button1->click();
+    EXPECT_EQ(msgs.last(), kMsgItensVermelhos);
+    EXPECT_EQ(w.DBGrid1->currentRow(), 1);
+    EXPECT_EQ(draft.estado(), PurchaseDraft::Estado::Ocioso);
+
+    // "Alterar Código Produto" on the red item
+    acao(w.PopupMenu1, QStringLiteral("Alterar Código Produto"))->trigger();
+    auto *campo = w.findChild<QLineEdit *>(QStringLiteral("ED_DADOS_ALT"));
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("LBL_ALTERAR"))->text(), "ALTERAR CÓD. PRODUTO");
+    campo->setText(QStringLiteral("12"));
+    w.findChild<QPushButton *>(QStringLiteral("BTN_ALTERAR"))->click();
+    EXPECT_EQ(w.DBGrid1->item(1, 5)->foreground().color(), QColor(Qt::black));
+
+    // the expiry panel on every item
+    w.ED_LOTE->setText(QStringLiteral("LT1"));
+    w.ED_VENC->setText(QStringLiteral("31/12/2026"));
+    w.RB_TODOS->setChecked(true);
+    qv::Messages::clearShown();
+    w.atualizarVencimento();
+    EXPECT_EQ(msgs.last(), "Todos os produtos foram atualizado com o mesmo Vencimento e Lote com sucesso!");
+    EXPECT_EQ(w.DBGrid1->item(1, 19)->text(), "31/12/2026");
+
+    w.DT_ENTRADA->setText(QStringLiteral("05/03/2024"));
+    w.Button1->click();
+    EXPECT_EQ(entregue, 1);
+    EXPECT_EQ(fechou, 1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(draft.cabecalho().CODFOR_COM, 1);
+    EXPECT_EQ(draft.cabecalho().DATAC_COM, QDate(2024, 3, 5));
+    ASSERT_EQ(draft.linhas().size(), 2u);
+    EXPECT_EQ(draft.linhas()[1].CODPROD_CD, 12);
+    EXPECT_EQ(draft.linhas()[1].LOTE, "LT1");
+}
+
+TEST(TForm_entradaNF, InvalidFileKeepsTheListAndAnotherFileAsksBeforeReplacing)
+{
+    qv::datamodule::TestDataModule t;
+    PurchaseDraft draft(t.dm.CONEX);
+    TForm_entradaNF w(t.dm.CONEX, draft, {});
+    qv::ScriptedMessages nao(false);
+    ASSERT_TRUE(w.ImportarNF(QStringLiteral(QV_NFE_XML_DIR "/nfe_um_item.xml")));
+    ASSERT_EQ(w.DBGrid1->rowCount(), 1);
+
+    EXPECT_FALSE(w.ImportarNF(QStringLiteral(QV_NFE_XML_DIR "/nfe_um_item.xml")));  // answered No
+    EXPECT_EQ(nao.last(), kMsgSubstituirLista);
+    {
+        qv::ScriptedMessages sim(true);
+        EXPECT_FALSE(w.ImportarNF(QStringLiteral(QV_NFE_XML_DIR "/nfe_entidade.xml")));
+        EXPECT_TRUE(sim.last().startsWith("Arquivo NFe Inválido")) << sim.last().toStdString();
+    }
+    EXPECT_EQ(w.DBGrid1->rowCount(), 1);
+    EXPECT_EQ(w.LBL_NF->text(), "1234");
+
+    w.DBGrid1->selectRow(0);
+    qv::ScriptedMessages sim(true);
+    acao(w.PopupMenu1, QStringLiteral("Excluir produto da Nota"))->trigger();
+    EXPECT_EQ(sim.last(), kMsgExcluirItem);
+    EXPECT_EQ(w.DBGrid1->rowCount(), 0);
+}
+
+} // namespace
