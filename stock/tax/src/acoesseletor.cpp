@@ -25,6 +25,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -174,6 +175,18 @@ AcoesSeletor::AcoesSeletor(TForm_consprod &p) : QObject(&p), m_p(p)
     });
     p.addAction(f12);
     p.addAction(f9);
+
+    // the hint at the foot of the list
+    for (QLayout *l : p.findChildren<QLayout *>()) {
+        auto *box = qobject_cast<QHBoxLayout *>(l);
+        if (box && box->indexOf(p.LBL_TOTAL) >= 0) {
+            auto *dica = new QLabel(QStringLiteral("Botão Direito na Grade [  Há várias Opções ]"), &p);
+            dica->setObjectName(QStringLiteral("LBL_DICA_MENU"));
+            dica->setStyleSheet(QStringLiteral("color: maroon"));
+            box->addWidget(dica);
+            break;
+        }
+    }
 
     // "Imprimir" beside "Mostrar Todos"
     btn_imprimir = new QPushButton(QStringLiteral("Imprimir"), p.Pesquisar->parentWidget());

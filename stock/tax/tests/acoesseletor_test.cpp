@@ -165,6 +165,9 @@ TEST(AcoesSeletor, F9UpdatesTheNcmWithItsRates)
     EXPECT_EQ(perguntas, 0);
     s.a->PopupMenu1Popup();
     EXPECT_FALSE(s.a->menuNcm->isEnabled());
+    auto *dica = s.w->findChild<QLabel *>(QStringLiteral("LBL_DICA_MENU"));
+    ASSERT_NE(dica, nullptr);
+    EXPECT_TRUE(dica->isVisible());
     s.estado.cfg.CfgEmitirNF = 1;
     s.a->PopupMenu1Popup();
     EXPECT_TRUE(s.a->menuNcm->isEnabled());
