@@ -19,7 +19,12 @@ QString g_root;
 const char kConf[] =
     "# Private Firebird root of Quorvel (written by qv::db::prepareEmbedded).\n"
     "# SuperClassic lets several processes of this machine open one database file at once.\n"
-    "ServerMode = SuperClassic\n";
+    "ServerMode = SuperClassic\n"
+    "# Each connection keeps its own page cache in this mode, and the engine's default for it\n"
+    "# (256 pages) is far smaller than the tables a list reads: pages were read again and again,\n"
+    "# and pages cleaned of old row versions were written back one at a time. 8192 pages of\n"
+    "# 8 KiB hold the product and customer tables of a large shop.\n"
+    "DefaultDbCachePages = 8192\n";
 
 void fail(const QString &what)
 {

@@ -109,7 +109,10 @@ void abrirTodos(qv::db::ClientDataset &resultado, qv::db::Connection &conexao)
 {
     resultado.close();
     resultado.setPacketRecords(-1);
-    resultado.open(conexao, sqlProdutos(QStringLiteral(" ORDER BY P.NOME_PROD")));
+    // Every row is read at once and the window sorts what it shows (by name unless the
+    // operator chose a column), so the statement reads the table in storage order: walking
+    // the name index to the rows cost three times the whole read.
+    resultado.open(conexao, sqlProdutos(QString()));
 }
 
 int abrirQualquerParte(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const QString &texto)
