@@ -5,6 +5,7 @@
 #include "qv/stock/classes/registro.h"
 #include "qv/stock/control/registro.h"
 #include "qv/stock/labelsheets/tform_etiquetas.h"
+#include "qv/stock/nfe/registro.h"
 #include "qv/stock/purchases/registro.h"
 #include "qv/stock/reports/registro.h"
 #include "qv/stock/picker/tform_consprod.h"
@@ -24,6 +25,7 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
     qv::stock::control::registrarJanelasControle(r);
     qv::stock::labelsheets::registrarJanelasEtiquetas(r);
     qv::stock::purchases::registrarJanelasCompras(r);
+    qv::stock::nfe::instalarEntradaXml(); // "Entrada Via XML" of the purchase window
     qv::stock::picker::registrarJanelasSeletor(r);
     qv::stock::tax::registrarJanelasTributos(r); // tax lists; output-tax page, F11, tax burden
     qv::stock::reports::registrarJanelasRelatorios(r); // product history and the product reports

@@ -141,3 +141,40 @@ TEST(TForm_entradaNF, InvalidFileKeepsTheListAndAnotherFileAsksBeforeReplacing)
 }
 
 } // namespace
+
+#include "qv/stock/nfe/registro.h"
+#include "qv/stock/purchases/tform_compras.h"
+
+namespace {
+
+TEST(TForm_entradaNF, PurchaseWindowButtonOpensTheEntryAndShowsTheHandedOverPurchase)
+{
+    qv::datamodule::TestDataModule t;
+    auto &con = t.dm.CONEX;
+    con.exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR, CNPJ_FOR) values (7, 'DISTRIBUIDORA EXEMPLO', '12345678000195')"), {});
+    con.exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, UND_PROD, ESTOQ_PROD, USA_GRADE, CODBARRA_PROD) "
+                            "values (10, 'PARAFUSO', 7, 'UN', 0, 'N', '7891234567895')"), {});
+    int fechou = 0, abriu = 0;
+    qv::stock::purchases::ContextoCompras ctx;
+    ctx.entradaXml = [&](qv::stock::purchases::TForm_compras &f) {
+        abrirEntradaXml(f, false, [&] { ++fechou; }, [&](TForm_entradaNF &w) {
+            ++abriu;
+            ASSERT_TRUE(w.ImportarNF(QStringLiteral(QV_NFE_XML_DIR "/nfe_um_item.xml")));
+            w.Button1->click();
+        });
+    };
+    qv::stock::purchases::TForm_compras compras(con, ctx);
+    qv::ScriptedMessages msgs;
+    compras.Button1->click();  // not while idle
+    EXPECT_EQ(msgs.last(), "Somente permitido após clicar no botão NOVO para iniciar uma Nova Entrada de NF");
+    EXPECT_EQ(abriu, 0);
+    compras.btn_novoClick();
+    compras.Button1->click();
+    EXPECT_EQ(abriu, 1);
+    EXPECT_EQ(fechou, 1);
+    EXPECT_EQ(compras.DBEdit4->text(), "1234");
+    EXPECT_EQ(compras.DBEdit6->text(), "7");
+    EXPECT_EQ(compras.draft().linhas().size(), 1u);
+}
+
+} // namespace

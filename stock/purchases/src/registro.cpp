@@ -14,6 +14,16 @@ namespace qv::stock::purchases {
 
 using qv::mainwindow::ContextoJanela;
 
+namespace {
+AbrirEntradaXml &entradaXmlInstalada()
+{
+    static AbrirEntradaXml abrir;
+    return abrir;
+}
+} // namespace
+
+void definirEntradaXml(AbrirEntradaXml abrir) { entradaXmlInstalada() = std::move(abrir); }
+
 std::optional<std::vector<QuantidadeGrade>> gradeDaCompra(qv::db::Connection &conexao, qint64 produto,
                                                           const QString &quantidade, int cfgEstZero, QWidget *pai)
 {
@@ -62,6 +72,8 @@ void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r)
         ctx.codOperador = e.operador.CodOperador;
         ctx.gravarMonit = [&dm = c.dm, &e](const QString &t) { dm.GravarMonit(t, e.operador.CodOperador); };
         ctx.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
+        if (entradaXmlInstalada())
+            ctx.entradaXml = [abrir = entradaXmlInstalada(), &dm = c.dm, &e](TForm_compras &f) { abrir(f, dm, e); };
         auto *form1 = qobject_cast<qv::mainwindow::TForm1 *>(c.pai);
         ctx.executarComando = [form1](const QString &comando) {
             if (form1)

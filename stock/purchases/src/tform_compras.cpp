@@ -344,6 +344,10 @@ void TForm_compras::montar()
             qv::Messages::plain(QStringLiteral("Somente permitido após clicar no botão NOVO para iniciar uma Nova Entrada de NF"), this);
             return;
         }
+        if (m_ctx.entradaXml) {
+            m_ctx.entradaXml(*this);
+            return;
+        }
         qv::Messages::plain(QStringLiteral("Módulo ainda não disponível nesta versão."), this);
     });
     auto condicaoOuFrete = [this] {

@@ -14,6 +14,12 @@ namespace qv::mainwindow { class RegistroJanelas; struct EstadoForm1; }
 namespace qv::stock::purchases {
 
 struct ContextoCompras;
+class TForm_compras;
+
+// The supplier-invoice entry behind "Entrada Via XML", installed by the stock registration
+// (its library builds on this one); until then the button says the module is not available.
+using AbrirEntradaXml = std::function<void(TForm_compras &, qv::datamodule::TDM &, qv::mainwindow::EstadoForm1 &)>;
+void definirEntradaXml(AbrirEntradaXml abrir);
 
 // "TForm_compras": "COMPRAS" and the toolbar's "Compras" open the purchase window.
 void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r);

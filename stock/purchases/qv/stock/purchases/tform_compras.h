@@ -26,6 +26,7 @@ namespace qv::db { class DatasetTableModel; }
 namespace qv::stock::purchases {
 
 class TForm_concluirC;
+class TForm_compras;
 
 struct ContextoCompras
 {
@@ -51,6 +52,9 @@ struct ContextoCompras
     std::function<QString(const qv::db::DatasetTableModel &, const QString &)> exportar; // TForm1::ExportarExcel
     // The payables window is shown modally; tests replace it to drive the window themselves.
     std::function<void(TForm_concluirC &)> mostrarPagar;
+    // "Entrada Via XML" while a new purchase is entered: the supplier-invoice entry, which
+    // fills draft() and calls atualizarTela(); empty: the module is not available.
+    std::function<void(TForm_compras &)> entradaXml;
 };
 
 class TForm_compras : public QDialog
