@@ -23,8 +23,9 @@ void registrarJanelasClasses(qv::mainwindow::RegistroJanelas &r)
         else if (c.comando == QLatin1String("ParaoMovdeCaixa1Click"))
             modo = ModoClasse::CategoriasCaixa;
         else {
-            // the report panels of this window are not built yet
-            qv::Messages::info(qv::mainwindow::kModuloIndisponivel, c.pai);
+            // the report panels (qv/stock/reports)
+            if (!qv::stock::reports::abrirPainelClasse(c))
+                qv::Messages::info(qv::mainwindow::kModuloIndisponivel, c.pai);
             return;
         }
         TForm_classe w(c.dm, modo, c.pai);

@@ -43,7 +43,7 @@ void digitar(QWidget *w, const QString &texto)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
-TEST(Janelas, MenuCommandsOpenTheRegistersAndTheReportsStillWait)
+TEST(Janelas, MenuCommandsOpenTheRegistersAndTheReportPanels)
 {
     TestDataModule t;
     qv::operators::OperatorSession sessao;
@@ -60,6 +60,11 @@ TEST(Janelas, MenuCommandsOpenTheRegistersAndTheReportsStillWait)
         {"TForm_subclasse", "SUBCLASSE1Click", "QUORVEL - CADASTRO DE SUBCLASSES"},
         {"TForm_subclasse", "ListadeClientes1Click", "QUORVEL - Lista de Clientes"},
         {"TForm_subclasse", "ListadeProdutoscomEstoqueMniimo1Click", "QUORVEL - Relatório de Estoque"},
+        {"TForm_classe", "Vendas2Click", "QUORVEL - RELATÓRIO DE VENDAS"},
+        {"TForm_classe", "Compras3Click", "QUORVEL - RELATÓRIO DE COMPRAS"},
+        {"TForm_classe", "Servios3Click", "QUORVEL - RELATÓRIO DE SERVIÇOS"},
+        {"TForm_classe", "DesempenhodeProdutos1Click", "QUORVEL - DESEMPENHO DE PRODUTOS"},
+        {"TForm_classe", "Desempenho1Click", "QUORVEL - DESEMPENHO DE CLIENTES"},
     };
     for (const Caso &c : abre) {
         qv::ScriptedMessages msgs;
@@ -80,18 +85,13 @@ TEST(Janelas, MenuCommandsOpenTheRegistersAndTheReportsStillWait)
     EXPECT_EQ(t.dm.CDS_CLASSE.commandText(), "select * from CLASSE where AUTCOD_CLA>0");
     EXPECT_EQ(t.dm.CDS_SUBCLASSE.commandText(), "select * from SUBCLASSE where COD_CLA>0");
 
-    const Caso relatorios[] = {
-        {"TForm_classe", "Vendas2Click", nullptr},
-        {"TForm_classe", "Compras3Click", nullptr},
-        {"TForm_classe", "Servios3Click", nullptr},
-        {"TForm_classe", "DesempenhodeProdutos1Click", nullptr},
-        {"TForm_classe", "Desempenho1Click", nullptr},
-    };
-    for (const Caso &c : relatorios) {
+    // a command of neither window's kind still says the module is not available
+    {
         qv::ScriptedMessages msgs;
-        qv::mainwindow::ContextoJanela ctx{c.janela, c.comando, t.dm, estado, nullptr, {}};
+        qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_classe"), QStringLiteral("OutroComando1Click"), t.dm, estado,
+                                           nullptr, {}};
         r.abrir(ctx);
-        EXPECT_EQ(msgs.texts(), QStringList{qv::mainwindow::kModuloIndisponivel}) << c.comando;
+        EXPECT_EQ(msgs.texts(), QStringList{qv::mainwindow::kModuloIndisponivel});
     }
 }
 

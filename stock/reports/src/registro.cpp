@@ -5,6 +5,7 @@
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/messages.h"
 #include "qv/stock/control/registro.h"
+#include "qv/stock/reports/paineisclasse.h"
 #include "qv/stock/reports/paineissubclasse.h"
 #include "qv/stock/reports/tform_histprod.h"
 #include "qv/stock/reports/tform_relprodforn.h"
@@ -41,6 +42,22 @@ void abrirJanelaListaClientes(ContextoJanela &c)
 void abrirJanelaEstoqueMinimo(ContextoJanela &c)
 {
     abrirPainel<Panel_REL_ESTOQMIN>(c, QStringLiteral("QUORVEL - Relatório de Estoque"), QSize(448, 265));
+}
+
+bool abrirPainelClasse(ContextoJanela &c)
+{
+    const auto tipo = painelDoComando(c.comando);
+    if (!tipo)
+        return false;
+    QDialog w(c.pai);
+    w.setObjectName(QStringLiteral("TForm_classe"));
+    auto *v = new QVBoxLayout(&w);
+    auto *p = new PainelRelatorioClasse(c.dm.CONEX, *tipo, qv::stock::control::contextoDaJanela(c), c.estado.EmpRazao, &w);
+    v->addWidget(p);
+    w.setWindowTitle(QStringLiteral("QUORVEL - ") + p->titulo());
+    w.resize(620, 360);
+    w.exec();
+    return true;
 }
 
 void registrarJanelasRelatorios(qv::mainwindow::RegistroJanelas &r)

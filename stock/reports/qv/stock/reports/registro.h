@@ -14,4 +14,8 @@ void registrarJanelasRelatorios(qv::mainwindow::RegistroJanelas &r);
 void abrirJanelaListaClientes(qv::mainwindow::ContextoJanela &c);
 void abrirJanelaEstoqueMinimo(qv::mainwindow::ContextoJanela &c);
 
+// The classes window's report panels ("Vendas", "Desempenho de Produtos", "Compras",
+// "Serviços", "Desempenho de Clientes"), modal. False when the command is none of them.
+bool abrirPainelClasse(qv::mainwindow::ContextoJanela &c);
+
 } // namespace qv::stock::reports
