@@ -113,6 +113,10 @@ TForm_impressao_pers::TForm_impressao_pers(QWidget *parent) : QDialog(parent)
     connect(TrackBar1, &QSlider::valueChanged, QRPreview1, &qv::report::PreviewWidget::setZoom);
     connect(QRPreview1, &qv::report::PreviewWidget::pageChanged, this, &TForm_impressao_pers::showPage);
     connect(QRPreview1, &qv::report::PreviewWidget::zoomChanged, this, &TForm_impressao_pers::showZoom);
+    connect(QRPreview1, &qv::report::PreviewWidget::layoutFailed, this, [this](const QString &detail) {
+        qv::Messages::error(QStringLiteral("Falha ao preparar o relatório. DETALHE: ") + detail, this);
+        reject();
+    });
     connect(BTN_Imprimir, &QPushButton::clicked, this, &TForm_impressao_pers::ImprimirClick);
     connect(BTN_Pdf, &QToolButton::clicked, this, &TForm_impressao_pers::PdfClick);
     connect(BTN_Salvar, &QToolButton::clicked, this, &TForm_impressao_pers::SalvarClick);
@@ -137,6 +141,19 @@ void TForm_impressao_pers::setReport(qv::report::Report *report, std::shared_ptr
     QRPreview1->setDocument(std::move(doc));
 }
 
+void TForm_impressao_pers::setReport(qv::report::Report *report, std::unique_ptr<qv::report::Layout> layout)
+{
+    m_report = report;
+    m_doc.reset();
+    QRPreview1->setReportLayout(std::move(layout));
+}
+
+bool TForm_impressao_pers::documentoPronto()
+{
+    m_doc = QRPreview1->finishedDocument();
+    return m_doc != nullptr;
+}
+
 void TForm_impressao_pers::prepareView()
 {
     QRPreview1->zoomToWidth();
@@ -149,7 +166,11 @@ void TForm_impressao_pers::prepareView()
 
 void TForm_impressao_pers::showPage(int page, int count)
 {
-    txtPagina->setText(QStringLiteral("%1 / %2").arg(page).arg(count));
+    // the total is shown once known
+    if (QRPreview1->layoutFinished())
+        txtPagina->setText(QStringLiteral("%1 / %2").arg(page).arg(count));
+    else
+        txtPagina->setText(QStringLiteral("%1 / ...").arg(page));
 }
 
 void TForm_impressao_pers::showZoom(int zoom)
@@ -161,7 +182,7 @@ void TForm_impressao_pers::showZoom(int zoom)
 
 void TForm_impressao_pers::ImprimirClick()
 {
-    if (!m_doc)
+    if (!documentoPronto())
         return;
     QString error;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -193,7 +214,7 @@ static QString suggestedName(const qv::report::Document &doc, const QString &ext
 
 void TForm_impressao_pers::PdfClick()
 {
-    if (!m_doc)
+    if (!documentoPronto())
         return;
     QString path = chooseSaveFile(this, QStringLiteral("Exporte Para PDF"), QStringLiteral("Arquivo PDF (*.pdf)"),
                                   suggestedName(*m_doc, QStringLiteral(".pdf")));
@@ -213,7 +234,7 @@ void TForm_impressao_pers::PdfClick()
 
 void TForm_impressao_pers::SalvarClick()
 {
-    if (!m_doc)
+    if (!documentoPronto())
         return;
     QString path = chooseSaveFile(this, QStringLiteral("Salvar Relatório"),
                                   QStringLiteral("Relatório (*.qrp);;Arquivo PDF (*.pdf)"),
@@ -289,9 +310,16 @@ void TForm_impressao::Button2Click()
     bool ok = true;
     QString error;
     std::shared_ptr<qv::report::Document> doc;
+    std::unique_ptr<qv::report::Layout> layout;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        doc = std::make_shared<qv::report::Document>(Relatorio->render());
+        // the preview lays out the pages as they are wanted; printing needs them all
+        if (RB_Visualizar->isChecked()) {
+            layout = std::make_unique<qv::report::Layout>(*Relatorio);
+            layout->layOutUntil(1);
+        } else {
+            doc = std::make_shared<qv::report::Document>(Relatorio->render());
+        }
     } catch (const std::exception &e) {
         ok = false;
         error = QStringLiteral("Falha ao preparar o relatório. DETALHE: ") + QString::fromUtf8(e.what());
@@ -302,7 +330,7 @@ void TForm_impressao::Button2Click()
         preview.lbl_Titulo->setText(Empresa);
         preview.Lbl_SubTitulo->setText(Titulo);
         if (RB_Visualizar->isChecked()) {
-            preview.setReport(Relatorio.get(), doc);
+            preview.setReport(Relatorio.get(), std::move(layout));
             preview.setWindowState(Qt::WindowMaximized);
             preview.show();
             preview.prepareView();

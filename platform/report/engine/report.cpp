@@ -1,9 +1,12 @@
 #include "qv/report/report.h"
 
+#include <QElapsedTimer>
+
 #include "qv/datahome.h"
 #include "qv/format.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -630,59 +633,85 @@ public:
 
     Document run()
     {
+        begin();
+        while (step()) {
+        }
+        return take();
+    }
+
+    // Resets the items and opens the first page; the rows are then walked by step().
+    void begin()
+    {
         for (Band *b : m_report.allBands())
             for (const auto &i : b->items())
                 i->reset();
 
         startPage();
-        RowSource *rows = m_report.dataSource();
-        const auto &groups = m_report.groups();
-        std::vector<QVariant> keys(groups.size());
-        bool first = true;
-        RowSnapshot last;
-        const QStringList fields = rows ? rows->fields() : QStringList();
+        m_rows = m_report.dataSource();
+        m_keys.assign(m_report.groups().size(), QVariant());
+        m_first = true;
+        m_last = RowSnapshot();
+        m_fields = m_rows ? m_rows->fields() : QStringList();
+        if (m_rows)
+            m_rows->first();
+        m_finished = false;
+    }
 
-        if (rows) {
-            for (rows->first(); !rows->eof(); rows->next()) {
-                const Context ctx(m_state, rows);
-                // The outermost group whose key changed; every inner group breaks with it.
-                size_t changed = groups.size();
-                for (size_t g = 0; g < groups.size(); ++g) {
-                    const QVariant k = groups[g]->key(ctx);
-                    if (changed == groups.size() && (first || k != keys[g]))
-                        changed = g;
-                    keys[g] = k;
-                }
-                if (!first && changed < groups.size()) {
-                    const Context prev(m_state, last.valid() ? static_cast<const RowSource *>(&last) : rows);
-                    for (size_t g = groups.size(); g-- > changed;)
-                        printBand(groups[g]->footerBand(), prev);
-                }
-                for (size_t g = changed; g < groups.size(); ++g) {
-                    if (groups[g]->newPage() && !first && !pageIsFresh())
-                        newPage();
-                    printBand(groups[g]->headerBand(), ctx);
-                }
-                printDetail(ctx);
-                if (!fields.isEmpty())
-                    last.take(*rows, fields);
-                first = false;
+    // Lays out one row (or, after the last one, the closing bands). False once the
+    // report is finished.
+    bool step()
+    {
+        if (m_finished)
+            return false;
+        RowSource *rows = m_rows;
+        const auto &groups = m_report.groups();
+        if (rows && !rows->eof()) {
+            const Context ctx(m_state, rows);
+            // The outermost group whose key changed; every inner group breaks with it.
+            size_t changed = groups.size();
+            for (size_t g = 0; g < groups.size(); ++g) {
+                const QVariant k = groups[g]->key(ctx);
+                if (changed == groups.size() && (m_first || k != m_keys[g]))
+                    changed = g;
+                m_keys[g] = k;
             }
-        } else if (m_report.printDetailWithoutData) {
-            printDetail(Context(m_state, nullptr));
-            first = false;
+            if (!m_first && changed < groups.size()) {
+                const Context prev(m_state, m_last.valid() ? static_cast<const RowSource *>(&m_last) : rows);
+                for (size_t g = groups.size(); g-- > changed;)
+                    printBand(groups[g]->footerBand(), prev);
+            }
+            for (size_t g = changed; g < groups.size(); ++g) {
+                if (groups[g]->newPage() && !m_first && !pageIsFresh())
+                    newPage();
+                printBand(groups[g]->headerBand(), ctx);
+            }
+            printDetail(ctx);
+            if (!m_fields.isEmpty())
+                m_last.take(*rows, m_fields);
+            m_first = false;
+            rows->next();
+            return true;
         }
-        if (!first) {
-            const Context prev(m_state, last.valid() ? static_cast<const RowSource *>(&last) : rows);
+        if (!rows && m_report.printDetailWithoutData) {
+            printDetail(Context(m_state, nullptr));
+            m_first = false;
+        }
+        if (!m_first) {
+            const Context prev(m_state, m_last.valid() ? static_cast<const RowSource *>(&m_last) : rows);
             for (size_t g = groups.size(); g-- > 0;)
                 printBand(groups[g]->footerBand(), prev);
         }
-        const Context end(m_state, last.valid() ? static_cast<const RowSource *>(&last) : nullptr);
+        const Context end(m_state, m_last.valid() ? static_cast<const RowSource *>(&m_last) : nullptr);
         printBand(m_report.summaryBand(), end);
         endPage(true);
         m_state.doc.resolvePageCount();
-        return std::move(m_state.doc);
+        m_finished = true;
+        return false;
     }
+
+    bool finished() const { return m_finished; }
+    const Document &document() const { return m_state.doc; }
+    Document take() { return std::move(m_state.doc); }
 
 private:
     bool pageIsFresh() const { return m_state.y <= m_state.freshY + 0.01; }
@@ -802,6 +831,12 @@ private:
     Report &m_report;
     const std::vector<std::unique_ptr<SubDetail>> &m_subs;
     RenderState m_state;
+    RowSource *m_rows = nullptr;
+    std::vector<QVariant> m_keys;
+    bool m_first = true;
+    bool m_finished = false;
+    RowSnapshot m_last;
+    QStringList m_fields;
 };
 
 } // namespace
@@ -810,6 +845,74 @@ Document Report::render()
 {
     Paginator p(*this, m_subDetails);
     return p.run();
+}
+
+// ---------------------------------------------------------------- layout by steps
+
+struct Layout::Impl
+{
+    Impl(Report &r, const std::vector<std::unique_ptr<SubDetail>> &subs) : paginator(r, subs) {}
+    Paginator paginator;
+    int checked = 0;       // laid-out pages known to print no page count
+    bool blocked = false;  // page `checked + 1` prints the page count: it waits for the end
+};
+
+Layout::Layout(Report &report) : m_impl(std::make_unique<Impl>(report, report.m_subDetails))
+{
+    m_impl->paginator.begin();
+}
+
+Layout::~Layout() = default;
+
+bool Layout::finished() const { return m_impl->paginator.finished(); }
+
+const Document &Layout::document() const { return m_impl->paginator.document(); }
+
+int Layout::readyPages() const
+{
+    const Document &d = document();
+    if (finished())
+        return d.pageCount();
+    const int laid = d.pageCount() - 1; // the last page is still being filled
+    Impl &m = *m_impl;
+    while (!m.blocked && m.checked < laid) {
+        for (const PaintOp &op : d.pages[size_t(m.checked)].ops())
+            if (const auto *t = std::get_if<TextOp>(&op); t && t->pageCountTemplate)
+                m.blocked = true;
+        if (!m.blocked)
+            ++m.checked;
+    }
+    return m.checked;
+}
+
+bool Layout::layOutUntil(int pages)
+{
+    while (!finished() && readyPages() < pages)
+        m_impl->paginator.step();
+    return readyPages() >= pages;
+}
+
+bool Layout::layOutFor(int milliseconds)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!finished() && t.elapsed() < milliseconds) {
+        for (int i = 0; i < 64 && m_impl->paginator.step(); ++i) {
+        }
+    }
+    return finished();
+}
+
+void Layout::finish()
+{
+    while (m_impl->paginator.step()) {
+    }
+}
+
+Document Layout::take()
+{
+    finish();
+    return m_impl->paginator.take();
 }
 
 } // namespace qv::report

@@ -2,11 +2,12 @@
 //  - BM_PosicaoEstoque: "CONSULTAR" with stock >= 5 (about 180,000 products) up to the
 //    count and the total shown; BM_Piso_PosicaoEstoque reads the same rows through a bare
 //    Query;
-//  - BM_RelatorioPosicao: the report over that list laid out (every page; the preview shows
-//    the first one when the layout is done);
+//  - BM_RelatorioPosicao: the report over that list laid out (every page);
+//  - BM_RelatorioPrimeiraPagina: what the preview waits for before it shows page 1 (the
+//    rest is laid out between events);
 //  - BM_ExportarPosicao: the list written to an .xlsx;
 //  - BM_AtualizarPrecos: 20,000 products repriced in one transaction; its floor the same
-//    UPDATE statements through a bare Query;
+//    UPDATE statements through a bare Query, and one set-based UPDATE of the same rows;
 //  - BM_AplicarContagens: 5,000 counted products listed, then applied and cleared in one
 //    transaction and the list read again, as "Aplicar Ajuste a TODOS" does.
 // The runs leave the generated rows as they were (prices and counts are put back).
@@ -17,6 +18,7 @@
 #include "qv/db/tablemodel.h"
 #include "qv/db/transaction.h"
 #include "qv/mainwindow/servicos.h"
+#include "qv/report/previewwidget.h"
 #include "qv/messages.h"
 #include "qv/stock/control/atualizacaoprecos.h"
 #include "qv/stock/control/contagemexclusiva.h"
@@ -97,6 +99,13 @@ void BM_Piso_PosicaoEstoque(benchmark::State &state)
 }
 BENCHMARK(BM_Piso_PosicaoEstoque)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
+std::unique_ptr<qv::report::Report> relatorioDaLista(const qv::db::ClientDataset &cds)
+{
+    CabecalhoPosicao c;
+    c.empresa = QStringLiteral("MERCADINHO");
+    return relatorioPosicaoEstoque(cds, c);
+}
+
 void BM_RelatorioPosicao(benchmark::State &state)
 {
     Ambiente &a = ambiente();
@@ -104,14 +113,34 @@ void BM_RelatorioPosicao(benchmark::State &state)
     qv::db::ClientDataset cds;
     PosicaoEstoque::consultar(*a.con, cds, maiorOuIgual5());
     for (auto _ : state) {
-        CabecalhoPosicao c;
-        c.empresa = QStringLiteral("MERCADINHO");
-        auto r = relatorioPosicaoEstoque(cds, c);
+        auto r = relatorioDaLista(cds);
         const qv::report::Document doc = r->render();
         state.counters["paginas"] = doc.pageCount();
     }
 }
 BENCHMARK(BM_RelatorioPosicao)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(true);
+
+// What the preview waits for before it shows page 1: the report built, page 1 laid out and
+// the preview's first slice (the rest is laid out between events afterwards).
+void BM_RelatorioPrimeiraPagina(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    qv::ScriptedMessages quiet;
+    qv::db::ClientDataset cds;
+    PosicaoEstoque::consultar(*a.con, cds, maiorOuIgual5());
+    for (auto _ : state) {
+        auto r = relatorioDaLista(cds);
+        qv::report::PreviewWidget view;
+        view.setReportLayout(std::make_unique<qv::report::Layout>(*r));
+        if (view.pageNumber() != 1)
+            state.SkipWithError("page 1 not shown");
+        state.counters["paginas_prontas"] = view.pageCount();
+        state.PauseTiming();
+        view.setDocument({}); // the rest of the layout is not measured here
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RelatorioPrimeiraPagina)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ExportarPosicao(benchmark::State &state)
 {
@@ -186,6 +215,24 @@ void BM_Piso_AtualizarPrecos(benchmark::State &state)
     restaurarPrecos(*a.con);
 }
 BENCHMARK(BM_Piso_AtualizarPrecos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_Piso_AtualizarPrecosConjunto(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state) {
+        qv::db::runInTransaction(*a.con, [](qv::db::Transaction &tr) {
+            qv::db::Query q(tr, QStringLiteral("UPDATE PRODUTOS SET PV_PRAZO_PROD = :C1, PV_VISTA_PROD = :C2, "
+                                               "ML_PRAZO_PROD = :C3, DESC_MAX_PROD = :C4, DATA_ATUAL_PC_PROD = :C5 "
+                                               "WHERE COD_PROD BETWEEN 1 AND 20000"));
+            q.bind(QStringLiteral("C5"), QDate::currentDate());
+            q.bind(QStringLiteral("C1"), 15.0).bind(QStringLiteral("C2"), 13.5);
+            q.bind(QStringLiteral("C3"), 50.0).bind(QStringLiteral("C4"), 10.0);
+            q.execute();
+        });
+    }
+    restaurarPrecos(*a.con);
+}
+BENCHMARK(BM_Piso_AtualizarPrecosConjunto)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_AplicarContagens(benchmark::State &state)
 {

@@ -3,6 +3,7 @@
 // ("QUORVEL - Sistema Comercial").
 #include "qv/printing/printing.h"
 #include "qv/report/previewwidget.h"
+#include "qv/report/report.h"
 
 #include <QDialog>
 
@@ -22,6 +23,9 @@ public:
 
     // The report whose pages are shown (not owned) and its finished pages.
     void setReport(qv::report::Report *report, std::shared_ptr<const qv::report::Document> doc);
+    // The report and its layout just begun: page 1 shows as soon as it is laid out, the
+    // rest is laid out while the window waits for the operator.
+    void setReport(qv::report::Report *report, std::unique_ptr<qv::report::Layout> layout);
     // Zoom to the page width, then the slider to 155 (which sets the zoom).
     void prepareView();
 
@@ -48,6 +52,7 @@ public:
 private:
     void showPage(int page, int count);
     void showZoom(int zoom);
+    bool documentoPronto(); // finishes the layout; false without pages
 
     qv::report::Report *m_report = nullptr;
     std::shared_ptr<const qv::report::Document> m_doc;

@@ -1,8 +1,10 @@
+#include "qv/report/previewwidget.h"
 #include "qv/report/report.h"
 #include "qv/testing/filesizelimit.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -346,4 +348,97 @@ TEST(ReportEngine, RichTextLetterBody)
     const Page pp = plain.render().pages[0];
     ASSERT_EQ(pp.texts(), (QStringList{"linha um", "linha dois"}));
     EXPECT_GT(pp.findTexts("linha dois")[0]->rect.top(), pp.findTexts("linha um")[0]->rect.top());
+}
+
+// Laid out by steps, a report gives the pages render() gives; pages are ready as soon as
+// the next one is begun, except where they print the page count, which waits for the end.
+TEST(ReportEngine, LayoutByStepsMatchesRender)
+{
+    auto texts = [](const Document &d) {
+        std::vector<QStringList> out;
+        for (const Page &p : d.pages)
+            out.push_back(p.texts());
+        return out;
+    };
+    for (const bool withCount : {false, true}) {
+        SCOPED_TRACE(withCount ? "page count in the footer" : "no page count");
+        auto r = tabular(salesRows(400), true);
+        if (!withCount)
+            r->pageFooterBand()->enabled = false;
+        const Document whole = r->render();
+        ASSERT_GT(whole.pageCount(), 5);
+
+        Layout layout(*r);
+        EXPECT_EQ(layout.readyPages(), 0);
+        if (withCount) {
+            EXPECT_TRUE(layout.layOutUntil(1));
+            EXPECT_TRUE(layout.finished()) << "page 1 shows the total: everything is laid out first";
+        } else {
+            EXPECT_TRUE(layout.layOutUntil(1));
+            EXPECT_FALSE(layout.finished());
+            EXPECT_EQ(layout.readyPages(), 1);
+            EXPECT_EQ(layout.document().pageCount(), 2) << "page 2 begun, nothing further";
+            EXPECT_EQ(layout.document().pages[0].texts(), whole.pages[0].texts());
+            EXPECT_TRUE(layout.layOutUntil(3));
+            EXPECT_EQ(layout.readyPages(), 3);
+        }
+        EXPECT_FALSE(layout.layOutUntil(whole.pageCount() + 1)) << "no such page";
+        EXPECT_TRUE(layout.finished());
+        EXPECT_EQ(layout.readyPages(), whole.pageCount());
+        const Document stepped = layout.take();
+        EXPECT_EQ(texts(stepped), texts(whole));
+        // the report renders the same again after a layout by steps (totals reset)
+        EXPECT_EQ(texts(r->render()), texts(whole));
+    }
+}
+
+// The preview shows page 1 of a long report at once, lays out the rest between events or
+// when a page further on is asked for, and gives the whole document for print and export.
+TEST(ReportEngine, PreviewLaysOutOnDemandAndBetweenEvents)
+{
+    auto r = tabular(salesRows(8000), false);
+    r->pageFooterBand()->enabled = false;
+    const int total = r->render().pageCount();
+    ASSERT_GT(total, 100);
+
+    PreviewWidget view;
+    std::vector<std::pair<int, int>> shown;
+    int done = -1;
+    QObject::connect(&view, &PreviewWidget::pageChanged, [&](int p, int c) { shown.emplace_back(p, c); });
+    QObject::connect(&view, &PreviewWidget::layoutDone, [&](int c) { done = c; });
+    view.setReportLayout(std::make_unique<Layout>(*r));
+    ASSERT_FALSE(view.layoutFinished());
+    EXPECT_EQ(view.pageNumber(), 1);
+    EXPECT_GE(view.pageCount(), 1);
+    EXPECT_LT(view.pageCount(), total);
+    EXPECT_EQ(view.document(), nullptr);
+
+    const int ahead = view.pageCount() + 5;
+    view.setPageNumber(ahead); // laid out on demand
+    EXPECT_EQ(view.pageNumber(), ahead);
+
+    QElapsedTimer t;
+    t.start();
+    while (!view.layoutFinished() && t.elapsed() < 30000)
+        QApplication::processEvents();
+    ASSERT_TRUE(view.layoutFinished());
+    EXPECT_EQ(done, total);
+    EXPECT_EQ(view.pageCount(), total);
+    EXPECT_EQ(view.pageNumber(), ahead);
+    EXPECT_EQ(shown.back(), std::make_pair(ahead, total));
+    ASSERT_NE(view.document(), nullptr);
+    EXPECT_EQ(view.document()->pageCount(), total);
+
+    // "last page" and print/export finish a layout in progress first
+    PreviewWidget other;
+    other.setReportLayout(std::make_unique<Layout>(*r));
+    ASSERT_FALSE(other.layoutFinished());
+    other.lastPage();
+    EXPECT_TRUE(other.layoutFinished());
+    EXPECT_EQ(other.pageNumber(), total);
+    PreviewWidget third;
+    third.setReportLayout(std::make_unique<Layout>(*r));
+    const auto doc = third.finishedDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->pageCount(), total);
 }

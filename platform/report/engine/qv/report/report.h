@@ -381,8 +381,12 @@ private:
     static Band &makeSubBand(std::unique_ptr<Band> &slot, qreal height);
 };
 
+class Layout;
+
 class Report
 {
+    friend class Layout;
+
 public:
     explicit Report(const QString &title = {});
     virtual ~Report();
@@ -448,6 +452,37 @@ private:
     std::unique_ptr<Band> m_titleBand, m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter;
     std::vector<std::unique_ptr<Group>> m_groups;
     std::vector<std::unique_ptr<SubDetail>> m_subDetails;
+};
+
+// A report laid out by steps, so that its first pages can be shown while the rest is
+// still being laid out (the preview lays out the rest between events). The pages are the
+// ones render() gives. A page that prints the page count ("página X de Y") is ready only
+// once the whole report is laid out. The report must outlive the layout and must not be
+// rendered by anyone else meanwhile.
+class Layout
+{
+public:
+    explicit Layout(Report &report);
+    ~Layout();
+    Layout(const Layout &) = delete;
+    Layout &operator=(const Layout &) = delete;
+
+    bool finished() const;
+    // Pages finished and ready to be shown, from the first (all of them once finished).
+    int readyPages() const;
+    // Lays out until `pages` pages are ready or the report ends; true when they are.
+    bool layOutUntil(int pages);
+    // Lays out for about `milliseconds`; true once the report is finished.
+    bool layOutFor(int milliseconds);
+    void finish();
+    // The pages so far (every page, with page counts filled in, once finished).
+    const Document &document() const;
+    // Finishes the layout and hands over the document.
+    Document take();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace qv::report
