@@ -236,3 +236,32 @@ TEST(Preview, ConfigurarWithoutPrintersWarns)
         EXPECT_EQ(r->printerName(), QStringLiteral("Matricial"));
     setPrinterChooser({});
 }
+
+// A long report shows page 1 before the rest is laid out, with the total left open until
+// known; printing from the preview sends every page.
+TEST(Preview, LongReportShowsPageOneFirstAndPrintsEveryPage)
+{
+    qv::ScriptedMessages msgs;
+    PrintSpy spy;
+    bool gone = false, gone2 = false;
+    const int total = makeReport(&gone2, 120000)->render().pageCount();
+    TForm_impressao dlg;
+    dlg.Relatorio = makeReport(&gone, 120000);
+    dlg.show();
+    bool ran = false;
+    whenPreviewShows([&](TForm_impressao_pers &p) {
+        ran = true;
+        ASSERT_FALSE(p.QRPreview1->layoutFinished());
+        EXPECT_EQ(p.txtPagina->text(), QStringLiteral("1 / ..."));
+        p.BTN_Proxima->click();
+        EXPECT_EQ(p.txtPagina->text(), QStringLiteral("2 / ..."));
+        p.BTN_Imprimir->click();
+        ASSERT_EQ(spy.jobs.size(), 1u);
+        EXPECT_EQ(spy.jobs[0].pages, total);
+        EXPECT_TRUE(p.QRPreview1->layoutFinished());
+        EXPECT_EQ(p.txtPagina->text(), QStringLiteral("2 / %1").arg(total));
+    });
+    dlg.Button2->click();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(gone);
+}
