@@ -1,7 +1,9 @@
 #include "nfe_xml.h"
 #include "qv/datamodule/testing.h"
 #include "qv/messages.h"
+#include "qv/stock/nfe/registro.h"
 #include "qv/stock/nfe/tform_entradanf.h"
+#include "qv/stock/purchases/tform_compras.h"
 #include "qv/stock/purchases/purchasedraft.h"
 
 #include <QAction>
@@ -142,8 +144,6 @@ TEST(TForm_entradaNF, InvalidFileKeepsTheListAndAnotherFileAsksBeforeReplacing)
 
 } // namespace
 
-#include "qv/stock/nfe/registro.h"
-#include "qv/stock/purchases/tform_compras.h"
 
 namespace {
 
