@@ -293,9 +293,11 @@ std::unique_ptr<Report> QRP_RELSERV(const qv::db::ClientDataset &ds, const Cabec
     static const Col cols[] = {{0, 50, "ORD", "N_ORDSV", "#00000", false},  {50, 45, "CÓD", "COD_SERV", "#0000", false},
                                {95, 250, "SERVIÇO", "DESC_SERV", "", false}, {345, 50, "CONCL.", "CONCLUIDO", "", false},
                                {395, 45, "QUT", "QUT_SERV", "#,##0.###", true}, {440, 90, "VALOR", "VALOR", "R$ #,##0.00", true},
-                               {530, 60, "DESC", "DESC_COMISS", "#,##0.00", true},
                                {590, 120, "TOTAL", "VALORFINAL", "R$ #,##0.00", true}};
     colunas(ph, d, 86, cols);
+    ph.label(530, 86, 60, 16, QStringLiteral("DESC")).size(9).bold().alignRight();
+    d.expr(530, 0, 60, 14, [](const qv::report::Context &x) { return x.value(QStringLiteral("DESC_COMISS")); })
+        .mask(QStringLiteral("#,##0.00")).suffix(QStringLiteral("%")).size(9).alignRight();
     auto &g = r->group(QStringLiteral("DATA_ABR"));
     g.header(18).label(0, 2, 110, 14, QStringLiteral("DATA ABERTURA:")).size(10).bold();
     g.headerBand()->field(110, 2, 120, 14, QStringLiteral("DATA_ABR")).size(10).bold();

@@ -9,6 +9,8 @@
 #include "qv/stock/reports/paineisclasse.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -239,4 +241,59 @@ TEST(RelatoriosClasse, ServicosEComprasComPeriodo)
     s.resize(620, 360);
     QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
     s.grab().save(QStringLiteral(QV_GRAB_DIR "/painel_servicos.png"));
+}
+
+TEST(RelatoriosClasse, LayoutsComoOsEsperadosEPdf)
+{
+    Loja l;
+    CabecalhoClasse c;
+    c.empresa = QStringLiteral("LOJA MODELO");
+    c.razao = QStringLiteral("LOJA MODELO LTDA");
+    c.tipo = QStringLiteral("Relacionado Todas as vendas");
+    c.vendedor = QStringLiteral(" Todos");
+    c.modo = QStringLiteral("Todos");
+    c.fornecedor = QStringLiteral(" Todos");
+    c.posicao = QStringLiteral("TODOS");
+    c.data1 = QStringLiteral("01/03/2025");
+    c.data2 = QStringLiteral("31/03/2025");
+    c.quantos = 5;
+    const QDate de(2025, 3, 1), ate(2025, 3, 31);
+    qv::db::ClientDataset ds[8];
+    FiltroVendas f;
+    f.de = de;
+    f.ate = ate;
+    abrirVendas(ds[0], l.con(), f);
+    f.porProduto = true;
+    abrirVendas(ds[1], l.con(), f);
+    abrirDesempenhoProdutos(ds[2], l.con(), de, ate, true, 5);
+    abrirDesempenhoProdutos(ds[3], l.con(), de, ate, false, 5);
+    abrirCompras(ds[4], l.con(), de, ate, std::nullopt);
+    abrirServicos(ds[5], l.con(), de, ate, 0);
+    abrirDesempenhoClientes(ds[6], l.con(), de, ate, true, 5);
+    abrirDesempenhoClientes(ds[7], l.con(), de, ate, false, 5);
+    std::unique_ptr<qv::report::Report> r[8] = {TRel_vendas(ds[0], c),         TRel_vendas2(ds[1], c),
+                                                QRP_MAISVENDIDOS(ds[2], c, true), QRP_MAISVENDIDOS(ds[3], c, false),
+                                                TRel_compras(ds[4], c),        QRP_RELSERV(ds[5], c),
+                                                QRP_MAISRENDA_CLI(ds[6], c, true), QRP_MAISRENDA_CLI(ds[7], c, false)};
+    const char *nomes[8] = {"trel_vendas", "trel_vendas2", "qrp_maisvendidos", "qrp_menosvendidos",
+                            "trel_compras", "qrp_relserv", "qrp_maisrenda_cli", "qrp_maiscompra_cli"};
+    QTemporaryDir dir;
+    for (int i = 0; i < 8; ++i) {
+        qv::report::Document doc = r[i]->render();
+        QStringList textos;
+        for (const auto &p : doc.pages)
+            textos << p.texts();
+        textos.replaceInStrings(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("<hoje>"));
+        QFile arq(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(nomes[i]) + QStringLiteral("_esperado.txt"));
+        if (!arq.exists() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
+            arq.open(QIODevice::WriteOnly | QIODevice::Text);
+            arq.write(textos.join(QLatin1Char('\n')).toUtf8() + "\n");
+        } else {
+            ASSERT_TRUE(arq.open(QIODevice::ReadOnly | QIODevice::Text)) << nomes[i];
+            EXPECT_EQ(textos, QString::fromUtf8(arq.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                << nomes[i] << ": " << textos.join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_TRUE(qv::report::exportPdf(doc, dir.filePath(QString::fromLatin1(nomes[i]) + QStringLiteral(".pdf"))))
+            << nomes[i];
+    }
 }
