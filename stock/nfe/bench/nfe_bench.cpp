@@ -3,6 +3,7 @@
 // 150 that match nothing.
 //  - BM_LerCasarListar: the file read, the issuer found, every item matched and the entry
 //    window's list drawn;
+//  - BM_LerCasar, BM_Ler: the same without the window, and the file alone;
 //  - BM_Entregar: the hand-over of the 350 matched items into a new purchase;
 //  - BM_Piso_Casar: the floor of the matching, the same look-ups through bare queries.
 #include "../tests/nfe_xml.h"
@@ -65,6 +66,26 @@ void BM_LerCasarListar(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LerCasarListar)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_LerCasar(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state) {
+        EntradaNfe e(a.con);
+        if (!e.carregarXml(a.xml))
+            state.SkipWithError("arquivo recusado");
+        benchmark::DoNotOptimize(e.itens().size());
+    }
+}
+BENCHMARK(BM_LerCasar)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_Ler(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lerNfe(a.xml).nota.itens.size());
+}
+BENCHMARK(BM_Ler)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_Entregar(benchmark::State &state)
 {

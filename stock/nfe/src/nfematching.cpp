@@ -66,7 +66,7 @@ QList<CasamentoItem> casarItens(qv::db::Transaction &tr, const QList<NfeItem> &i
     qv::db::Query porBarra(tr, QStringLiteral(
         "SELECT FIRST 2 COD_PROD, CODFOR_PROD FROM PRODUTOS WHERE CODBARRA_PROD = :V"));
     qv::db::Query porCodigo(tr, QStringLiteral(
-        "SELECT FIRST 2 COD_PROD, CODFOR_PROD FROM PRODUTOS WHERE COD_PROD_EXT = :V AND CODFOR_PROD = :F"));
+        "SELECT FIRST 2 COD_PROD, CODFOR_PROD FROM PRODUTOS WHERE COD_PROD_EXT = :V AND CODFOR_PROD + 0 = :F"));
     qv::db::Query porNome(tr, QStringLiteral(
         "SELECT FIRST 2 COD_PROD, CODFOR_PROD FROM PRODUTOS WHERE NOME_PROD = :V"));
 
