@@ -1,6 +1,7 @@
 #include "qv/stock/nfe/tform_entradanf.h"
 
 #include "qv/messages.h"
+#include "qv/stock/nfe/tform_equivale.h"
 #include "qv/stock/purchases/purchasedraft.h"
 
 #include <QApplication>
@@ -277,7 +278,7 @@ void TForm_entradaNF::montar()
         qv::Messages::plain(QStringLiteral("Módulo ainda não disponível nesta versão."), this);
     };
     connect(BTN_NOVO, &QPushButton::clicked, this, pendente);
-    connect(BTN_EQUIVALE, &QPushButton::clicked, this, pendente);
+    connect(BTN_EQUIVALE, &QPushButton::clicked, this, &TForm_entradaNF::BTN_EQUIVALEClick);
     connect(aNovo, &QAction::triggered, this, pendente);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, pendente);
     connect(aQuant, &QAction::triggered, this, [this] { alterarItem(cQuant); });
@@ -444,6 +445,17 @@ void TForm_entradaNF::mostrarLista()
     else if (!itens.isEmpty())
         DBGrid1->selectRow(0);
     DBGrid1->setUpdatesEnabled(true);
+}
+
+void TForm_entradaNF::BTN_EQUIVALEClick()
+{
+    const int r = linhaAtual();
+    Tform_equivale eq(m_entrada.conexao(), r >= 0 ? &m_entrada.itens()[r] : nullptr, m_entrada.nota().emitente.nome, this);
+    if (m_ctx.mostrarEquivalencia)
+        m_ctx.mostrarEquivalencia(eq);
+    else
+        eq.exec();
+    mostrarLista();
 }
 
 void TForm_entradaNF::alterarItem(int coluna)

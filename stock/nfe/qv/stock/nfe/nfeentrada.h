@@ -37,6 +37,7 @@ class EntradaNfe
 {
 public:
     explicit EntradaNfe(qv::db::Connection &conexao);
+    qv::db::Connection &conexao() const { return m_con; }
 
     // Reads the file, finds the issuer and matches the items. On failure nothing changes
     // and erro() tells why. A new file replaces the invoice and its items.

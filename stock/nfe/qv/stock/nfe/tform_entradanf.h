@@ -26,6 +26,7 @@ struct ContextoEntradaNF
     std::function<QString(QWidget *)> escolherArquivo; // empty: the open dialog
     std::function<void()> aoFechar;           // TForm1.CadProdutoExterno = 0
     std::function<void()> aposEntrega;        // the purchase window shows the draft
+    std::function<void(class Tform_equivale &)> mostrarEquivalencia; // empty: modal
 };
 
 class TForm_entradaNF : public QDialog
@@ -46,6 +47,7 @@ public:
     void ExcluirprodutodaNota1Click();
     void atualizarVencimento();                // expiry panel's "Atualizar"
     void mostrarLista();
+    void BTN_EQUIVALEClick();                  // "EQUIVALE AO PRODUTO..."
 
     QLabel *LBL_NF = nullptr, *LBL_SERIE = nullptr, *LBL_MODELO = nullptr, *LBL_EMISSAO = nullptr;
     QLabel *LBL_CHAVE = nullptr, *LBL_PROTOC = nullptr;
