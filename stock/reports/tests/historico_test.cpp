@@ -294,3 +294,49 @@ TEST(HistoricoProdutos, JanelaAbertaComCodigoPeloRegistro)
     EXPECT_TRUE(reg.abrir(ctx));
     EXPECT_EQ(msgs.texts().last(), QStringLiteral("Seu nível de acesso ao sistema não permite executar essa operação!"));
 }
+
+TEST(HistoricoProdutos, JanelaImprimeEExportaCadaLista)
+{
+    Loja l;
+    qv::ScriptedMessages msgs(true);
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    QStringList titulos, impressoras, legendas;
+    QList<QStringList> paginas;
+    QList<int> linhas;
+    qv::stock::control::ContextoControle ctx;
+    ctx.empresa = QStringLiteral("LOJA MODELO");
+    ctx.impRelatorio = QStringLiteral("LASER");
+    ctx.abrirImpressao = [&](std::unique_ptr<qv::report::Report> r, const QString &t) {
+        titulos << t;
+        impressoras << r->printerName();
+        paginas << r->render().pages.at(0).texts();
+    };
+    ctx.exportarExcel = [&](const qv::db::DatasetTableModel &, const QString &legenda, const QList<int> &ordem) {
+        legendas << legenda;
+        linhas << int(ordem.size());
+    };
+    TForm_HistProd w(l.t.dm, estado, ctx);
+    // no kind: refused; the supplier kind by its list, whose code rides beside the text
+    EXPECT_FALSE(w.consultar());
+    w.escolherTipo(int(TipoHistorico::Fornecedor));
+    w.ComboBox2->setCurrentIndex(w.ComboBox2->findText(QStringLiteral("ATACADO SÃO-JOÃO-1234567")));
+    ASSERT_TRUE(w.consultar());
+    EXPECT_EQ(w.comprados().recordCount(), 2);
+    for (int i = 0; i < 3; ++i) {
+        w.imprimir(i);
+        w.exportar(i);
+    }
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Histórico de produtos Vendido"), QStringLiteral("Histórico de produtos Comprado"),
+                                    QStringLiteral("Histórico de produtos em Estoque")}));
+    EXPECT_EQ(impressoras, QStringList(3, QStringLiteral("LASER")));
+    EXPECT_EQ(legendas, (QStringList{QStringLiteral("Histórico de Produtos Vendidos - Quorvel"),
+                                     QStringLiteral("Histórico de Produtos Comprados - Quorvel"),
+                                     QStringLiteral("Histórico de Produtos Em Estoque - Quorvel")}));
+    EXPECT_EQ(linhas, (QList<int>{1, 2, 1}));
+    ASSERT_EQ(paginas.size(), 3);
+    const int i = int(paginas[1].indexOf(QStringLiteral("PESQUISA POR:")));
+    EXPECT_EQ(paginas[1].value(i + 1), QStringLiteral("Fornecedor - ATACADO SÃO-JOÃO-1234567"));
+    EXPECT_EQ(paginas[1].value(paginas[1].indexOf(QStringLiteral("TOTAL..:")) + 1), QStringLiteral("R$ 27,73"));
+    EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Favor informe o Tipo da Pesquisa que deseja Fazer!")});
+}
