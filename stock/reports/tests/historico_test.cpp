@@ -9,6 +9,7 @@
 #include "qv/messages.h"
 #include "qv/operators/operatorsession.h"
 #include "qv/report/document.h"
+#include "qv/stock/products/tform_produtos.h"
 #include "qv/stock/reports/registro.h"
 #include "qv/stock/reports/tform_histprod.h"
 
@@ -19,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -339,4 +341,32 @@ TEST(HistoricoProdutos, JanelaImprimeEExportaCadaLista)
     EXPECT_EQ(paginas[1].value(i + 1), QStringLiteral("Fornecedor - ATACADO SÃO-JOÃO-1234567"));
     EXPECT_EQ(paginas[1].value(paginas[1].indexOf(QStringLiteral("TOTAL..:")) + 1), QStringLiteral("R$ 27,73"));
     EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Favor informe o Tipo da Pesquisa que deseja Fazer!")});
+}
+
+TEST(HistoricoProdutos, HistoricoDoCadastroAbreNoProdutoAtual)
+{
+    Loja l;
+    qv::ScriptedMessages msgs(true);
+    qv::operators::OperatorSession sessao;
+    sessao.NivelOperador = 1;
+    sessao.PermAcCadProd = 1;
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    qv::mainwindow::RegistroJanelas reg;
+    registrarJanelasRelatorios(reg);
+    qv::stock::products::TForm_produtos cadastro(l.t.dm, estado, nullptr, &reg);
+    ASSERT_TRUE(cadastro.abrir());
+    ASSERT_TRUE(l.t.dm.CDS_PRODUTOS.locate(QStringLiteral("COD_PROD"), 11));
+    QString codigo;
+    int vendidos = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto *w = qobject_cast<TForm_HistProd *>(QApplication::activeModalWidget())) {
+            codigo = w->Edit1->text();
+            vendidos = w->vendidos().recordCount();
+            w->reject();
+        }
+    });
+    cadastro.BTN_HISTORICO->click();
+    EXPECT_EQ(codigo, QStringLiteral("11"));
+    EXPECT_EQ(vendidos, 1);
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
 }
