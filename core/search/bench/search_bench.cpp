@@ -211,7 +211,7 @@ void produtos(benchmark::State &state, const char *texto)
     }
     state.counters["matches"] = total;
 }
-void BM_Produtos_QualquerParte_Seletivo(benchmark::State &state) { produtos(state, "cafe pilao premium"); }
+void BM_Produtos_QualquerParte_Seletivo(benchmark::State &state) { produtos(state, "cafe tio ze premium"); }
 void BM_Produtos_QualquerParte_TresLetras(benchmark::State &state) { produtos(state, "cao"); }
 
 void p95Stat(benchmark::internal::Benchmark *b)
