@@ -1,6 +1,7 @@
 #include "qv/stock/nfe/nfeentrada.h"
 
 #include "qv/db/connection.h"
+#include "qv/maiusculas.h"
 #include "qv/messages.h"
 #include "qv/stock/purchases/purchasecosting.h"
 #include "qv/stock/purchases/purchasedraft.h"
@@ -80,6 +81,27 @@ int EntradaNfe::ultimoSemProduto() const
         if (!m_itens[k].temProduto())
             return k;
     return -1;
+}
+
+QVariantMap EntradaNfe::valoresNovoProduto(int indice, const QDate &hoje) const
+{
+    const ItemEntrada &it = m_itens.at(indice);
+    QVariantMap v;
+    v.insert(QStringLiteral("NOME_PROD"), qv::ui::maiusculas(it.nf.descricao));
+    if (m_fornecedor > 0)
+        v.insert(QStringLiteral("CODFOR_PROD"), m_fornecedor);
+    if (!it.nf.codigoBarras.isEmpty())
+        v.insert(QStringLiteral("CODBARRA_PROD"), it.nf.codigoBarras);
+    v.insert(QStringLiteral("DATAC_PROD"), hoje);
+    v.insert(QStringLiteral("IPI_PROD"), it.nf.ipiAliquota.toDouble());
+    v.insert(QStringLiteral("CUST_PROD"), it.nf.custoUnitario().toDouble());
+    v.insert(QStringLiteral("NCM_PROD"), it.nf.ncm);
+    v.insert(QStringLiteral("MVA_PROD"), it.nf.mvaSt.toDouble());
+    const Decimal frete = m_nota.totais.valorFrete.sign() > 0 ? round2(m_nota.totais.percentualFrete()) : Decimal();
+    v.insert(QStringLiteral("FRETE_PROD"), frete.toDouble());
+    if (!it.nf.cProd.isEmpty() && it.nf.cProd.size() <= 25)
+        v.insert(QStringLiteral("COD_PROD_EXT"), it.nf.cProd);
+    return v;
 }
 
 bool EntradaNfe::entregar(PurchaseDraft &draft, QWidget *parent)

@@ -246,6 +246,51 @@ void TForm_entradaNF::montar()
     baixo->addStretch();
     raiz->addLayout(baixo);
 
+    PanelForn = new QGroupBox(QStringLiteral("FORNECEDOR NÃO LOCALIZADO"));
+    PanelForn->setObjectName(QStringLiteral("PanelForn"));
+    auto *pf = new QGridLayout(PanelForn);
+    pf->addWidget(new QLabel(QStringLiteral("O CNPJ desse fornecedor não foi localizado no Cadastro de Fornecedores. ")), 0, 0, 1, 5);
+    pf->addWidget(new QLabel(QStringLiteral("Decida sobre essa situação:")), 1, 0, 1, 5);
+    pf->addWidget(new QLabel(QStringLiteral("É o mesmo que esse Fornecedor:")), 2, 0);
+    pf->addWidget(new QLabel(QStringLiteral("Código")), 2, 1);
+    ed_codForn = new QLineEdit;
+    ed_codForn->setObjectName(QStringLiteral("ed_codForn"));
+    ed_codForn->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), ed_codForn));
+    ed_codForn->setMaximumWidth(90);
+    pf->addWidget(ed_codForn, 2, 2);
+    auto *lupa = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QString());
+    lupa->setToolTip(QStringLiteral("Pesquisar fornecedor"));
+    pf->addWidget(lupa, 2, 3);
+    LBL_nomeForn = new QLabel(QStringLiteral("---"));
+    pf->addWidget(LBL_nomeForn, 2, 4);
+    pf->addWidget(new QLabel(QStringLiteral("É um novo Fornecedor:")), 3, 0);
+    auto *criar = new QPushButton(QStringLiteral("Criar Novo Fornecedor"));
+    criar->setObjectName(QStringLiteral("Button10"));
+    pf->addWidget(criar, 3, 1, 1, 2);
+    auto *prosseguir = new QPushButton(QStringLiteral("Prosseguir >>"));
+    prosseguir->setObjectName(QStringLiteral("Button9"));
+    auto *cancelar = new QPushButton(QStringLiteral("<< Cancelar"));
+    cancelar->setObjectName(QStringLiteral("Button8"));
+    pf->addWidget(cancelar, 4, 1);
+    pf->addWidget(prosseguir, 4, 2, 1, 2);
+    PanelForn->hide();
+    raiz->addWidget(PanelForn);
+    connect(prosseguir, &QPushButton::clicked, this, &TForm_entradaNF::Button9Click);
+    connect(criar, &QPushButton::clicked, this, &TForm_entradaNF::Button10Click);
+    connect(cancelar, &QPushButton::clicked, this, [this] {
+        PanelForn->hide();
+        ed_codForn->clear();
+        LBL_nomeForn->setText(QStringLiteral("---"));
+    });
+    connect(ed_codForn, &QLineEdit::editingFinished, this, &TForm_entradaNF::ed_codFornExit);
+    connect(lupa, &QPushButton::clicked, this, [this] {
+        if (m_ctx.pesquisarFornecedor)
+            m_ctx.pesquisarFornecedor([this](qint64 cod, const QString &nome) {
+                ed_codForn->setText(QString::number(cod));
+                LBL_nomeForn->setText(nome);
+            });
+    });
+
     auto *botoes = new QHBoxLayout;
     BTN_NOVO = new QPushButton(QStringLiteral("É NOVO PRODUTO"));
     BTN_NOVO->setObjectName(QStringLiteral("BTN_NOVO"));
@@ -273,14 +318,13 @@ void TForm_entradaNF::montar()
     connect(Button1, &QPushButton::clicked, this, &TForm_entradaNF::Button1Click);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
-    auto pendente = [this] {
-        // product creation and equivalence come with the product and supplier registers' entries
-        qv::Messages::plain(QStringLiteral("Módulo ainda não disponível nesta versão."), this);
-    };
-    connect(BTN_NOVO, &QPushButton::clicked, this, pendente);
+    connect(BTN_NOVO, &QPushButton::clicked, this, &TForm_entradaNF::BTN_NOVOClick);
     connect(BTN_EQUIVALE, &QPushButton::clicked, this, &TForm_entradaNF::BTN_EQUIVALEClick);
-    connect(aNovo, &QAction::triggered, this, pendente);
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, pendente);
+    connect(aNovo, &QAction::triggered, this, [this] {
+        qv::Messages::plain(QStringLiteral("Na próxima vez, para fazer essa ação basta apenas dar um Duplo Clik no produto!"), this);
+        BTN_NOVOClick();
+    });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TForm_entradaNF::BTN_NOVOClick);
     connect(aQuant, &QAction::triggered, this, [this] { alterarItem(cQuant); });
     connect(aBarra, &QAction::triggered, this, [this] { alterarItem(cBarra); });
     connect(aCod, &QAction::triggered, this, [this] { alterarItem(cCodProd); });
@@ -445,6 +489,81 @@ void TForm_entradaNF::mostrarLista()
     else if (!itens.isEmpty())
         DBGrid1->selectRow(0);
     DBGrid1->setUpdatesEnabled(true);
+}
+
+void TForm_entradaNF::BTN_NOVOClick()
+{
+    const int r = linhaAtual();
+    if (r < 0)
+        return;
+    // the issuer: found by its document at loading, or named in the panel
+    if (m_entrada.fornecedorNota() == 0) {
+        const qint64 achado = fornecedorPorCnpj(m_entrada.conexao(), m_entrada.nota().emitente.cnpj);
+        if (achado == 0) {
+            PanelForn->show();
+            ed_codForn->setFocus();
+            return;
+        }
+        m_entrada.definirFornecedor(achado);
+    }
+    if (!m_ctx.cadastrarProduto) {
+        qv::Messages::plain(QStringLiteral("Módulo ainda não disponível nesta versão."), this);
+        return;
+    }
+    const QVariantMap valores = m_entrada.valoresNovoProduto(r, QDate::currentDate());
+    const qint64 fornecedor = m_entrada.fornecedorNota();
+    m_ctx.cadastrarProduto(valores, [this, r, fornecedor](std::optional<qint64> codigo) {
+        if (!codigo || *codigo <= 0) {
+            qv::Messages::error(kMsgCriacaoCancelada, this, kTitulo);
+            return;
+        }
+        if (r < m_entrada.itens().size()) {
+            m_entrada.itens()[r].codProduto = *codigo;
+            m_entrada.itens()[r].codFornecedor = fornecedor;
+        }
+        mostrarLista();
+    });
+}
+
+bool TForm_entradaNF::ed_codFornExit()
+{
+    const QString t = ed_codForn->text().trimmed();
+    if (t.isEmpty() || t == u"0")
+        return false;
+    const auto nome = m_destino.nomeFornecedor(t.toLongLong());
+    if (!nome) {
+        qv::Messages::warning(kMsgFornecedorInexistente, this, kTitulo);
+        ed_codForn->setFocus();
+        return false;
+    }
+    LBL_nomeForn->setText(*nome);
+    return true;
+}
+
+void TForm_entradaNF::Button9Click()
+{
+    if (ed_codForn->text().trimmed().isEmpty() || ed_codForn->text().trimmed() == u"0") {
+        qv::Messages::error(kMsgProsseguirSemCodigo, this, kTitulo);
+        return;
+    }
+    if (!ed_codFornExit())
+        return;
+    m_entrada.definirFornecedor(ed_codForn->text().trimmed().toLongLong());
+    PanelForn->hide();
+    BTN_NOVOClick();
+}
+
+void TForm_entradaNF::Button10Click()
+{
+    if (!m_ctx.criarFornecedor) {
+        qv::Messages::plain(QStringLiteral("Módulo ainda não disponível nesta versão."), this);
+        return;
+    }
+    m_ctx.criarFornecedor(m_entrada.nota().emitente);
+    PanelForn->hide();
+    ed_codForn->clear();
+    // found by its document now when the supplier was saved; the panel again otherwise
+    BTN_NOVOClick();
 }
 
 void TForm_entradaNF::BTN_EQUIVALEClick()

@@ -157,7 +157,9 @@ TEST(TForm_entradaNF, PurchaseWindowButtonOpensTheEntryAndShowsTheHandedOverPurc
     int fechou = 0, abriu = 0;
     qv::stock::purchases::ContextoCompras ctx;
     ctx.entradaXml = [&](qv::stock::purchases::TForm_compras &f) {
-        abrirEntradaXml(f, false, [&] { ++fechou; }, [&](TForm_entradaNF &w) {
+        ContextoEntradaNF ce;
+        ce.aoFechar = [&] { ++fechou; };
+        abrirEntradaXml(f, ce, [&](TForm_entradaNF &w) {
             ++abriu;
             ASSERT_TRUE(w.ImportarNF(QStringLiteral(QV_NFE_XML_DIR "/nfe_um_item.xml")));
             w.Button1->click();

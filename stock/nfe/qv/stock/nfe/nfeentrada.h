@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 class QWidget;
 namespace qv::db { class Connection; }
@@ -66,6 +67,11 @@ public:
     // Index of the last item without a product; -1 when every item has one.
     int ultimoSemProduto() const;
 
+    // The new product's fields for the product register's creation entry, from item `indice`:
+    // name in capitals, the supplier of this entry, barcode, date, IPI rate, unit cost (net
+    // of the item's discount), NCM, MVA and the invoice's freight percentage.
+    QVariantMap valoresNovoProduto(int indice, const QDate &hoje) const;
+
     // Starts a new purchase in `draft` with the invoice's header and one line per item.
     // Refused with a message (nothing handed over, the draft untouched) while an item has
     // no product, when two items are the same product or a product no longer exists.
@@ -84,6 +90,8 @@ private:
     QDate m_dataEntrada;
 };
 
+inline const QString kMsgCriacaoCancelada = QStringLiteral(
+    "Processo Cancelado. Novo código do Produto não foi gerado na Criação!");
 inline const QString kMsgArquivoInvalido = QStringLiteral("Arquivo NFe Inválido");
 inline const QString kMsgItensVermelhos = QStringLiteral(
     "Existem produtos marcados na cor Vermelha, assim não foram definidos se é um Novo Produto ou Equivalente a um já existe!");

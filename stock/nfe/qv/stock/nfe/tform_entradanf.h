@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -27,6 +28,13 @@ struct ContextoEntradaNF
     std::function<void()> aoFechar;           // TForm1.CadProdutoExterno = 0
     std::function<void()> aposEntrega;        // the purchase window shows the draft
     std::function<void(class Tform_equivale &)> mostrarEquivalencia; // empty: modal
+    // "É NOVO PRODUTO": the product register's creation entry with these values; the stored
+    // code (nothing when none was stored) comes back when the register closes.
+    std::function<void(const QVariantMap &, std::function<void(std::optional<qint64>)>)> cadastrarProduto;
+    // the supplier search in mode "ENTRADA_XML": code and name of the chosen supplier
+    std::function<void(std::function<void(qint64, const QString &)>)> pesquisarFornecedor;
+    // "Criar Novo Fornecedor": the supplier register on a new record filled from the issuer
+    std::function<void(const NfeEmitente &)> criarFornecedor;
 };
 
 class TForm_entradaNF : public QDialog
@@ -48,6 +56,10 @@ public:
     void atualizarVencimento();                // expiry panel's "Atualizar"
     void mostrarLista();
     void BTN_EQUIVALEClick();                  // "EQUIVALE AO PRODUTO..."
+    void BTN_NOVOClick();                      // "É NOVO PRODUTO"
+    bool ed_codFornExit();                     // the typed supplier code exists
+    void Button9Click();                       // "Prosseguir >>"
+    void Button10Click();                      // "Criar Novo Fornecedor"
 
     QLabel *LBL_NF = nullptr, *LBL_SERIE = nullptr, *LBL_MODELO = nullptr, *LBL_EMISSAO = nullptr;
     QLabel *LBL_CHAVE = nullptr, *LBL_PROTOC = nullptr;
@@ -62,6 +74,9 @@ public:
     QWidget *PanelVenc = nullptr;
     QLineEdit *ED_LOTE = nullptr, *ED_VENC = nullptr;
     QRadioButton *RB_TODOS = nullptr, *RB_UM = nullptr;
+    QWidget *PanelForn = nullptr;              // "FORNECEDOR NÃO LOCALIZADO"
+    QLineEdit *ed_codForn = nullptr;
+    QLabel *LBL_nomeForn = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *ev) override;
@@ -80,6 +95,9 @@ private:
     bool m_fechado = false;
 };
 
+inline const QString kMsgProsseguirSemCodigo = QStringLiteral(
+    "Favor informar se esse produto é o mesmo de um fornecedor ja existe ou caso não seja, clic no botão Cadastrar.");
+inline const QString kMsgFornecedorInexistente = QStringLiteral("Código de fornecedor informado não Existe!");
 inline const QString kMsgExcluirItem = QStringLiteral("Deseja retirar esse produto da Entrada de Mercadoria");
 inline const QString kMsgSubstituirLista = QStringLiteral(
     "Já existem produtos listados de outra Nota Fiscal. Carregar este arquivo substitui a lista atual. Deseja continuar?");
