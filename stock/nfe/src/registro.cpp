@@ -24,6 +24,30 @@ void abrirEntradaXml(qv::stock::purchases::TForm_compras &compras, ContextoEntra
         w.exec();
 }
 
+void criarFornecedorDoEmitente(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &e, const NfeEmitente &emitente,
+                               std::function<void(qv::stock::suppliers::TForm_fornecedor &)> mostrar)
+{
+    qv::stock::suppliers::ContextoJanelaFornecedor fc;
+    fc.cadastro.nivelOperador = e.operador.NivelOperador;
+    fc.cadastro.codOperador = e.operador.CodOperador;
+    fc.cadastro.cfgMon = e.cfg.CfgMon;
+    fc.cadastro.gravarMonit = [&dm, &e](const QString &t) { dm.GravarMonit(t, e.operador.CodOperador); };
+    qv::stock::suppliers::TForm_fornecedor w(dm, std::move(fc), QApplication::activeModalWidget());
+    w.btn_novoClick();
+    auto &cds = w.cadastro().cds();
+    const std::pair<const char *, QString> campos[] = {
+        {"NOME_FOR", emitente.nome}, {"NOME_FAN", emitente.fantasia}, {"CNPJ_FOR", emitente.cnpj},
+        {"INSC_EST_FOR", emitente.inscricaoEstadual}, {"END_FOR", emitente.logradouro}, {"NUM_FOR", emitente.numero},
+        {"BAIRRO_FOR", emitente.bairro}, {"CEP_FOR", emitente.cep}, {"CIDADE_FOR", emitente.municipio}, {"UF_FOR", emitente.uf}};
+    for (const auto &[coluna, valor] : campos)
+        if (!valor.isEmpty())
+            cds.setValue(QString::fromLatin1(coluna), valor);
+    if (mostrar)
+        mostrar(w);
+    else
+        w.exec();
+}
+
 void instalarEntradaXml()
 {
     qv::stock::purchases::definirEntradaXml([](qv::stock::purchases::TForm_compras &compras, qv::datamodule::TDM &dm,
@@ -42,24 +66,7 @@ void instalarEntradaXml()
             p->pesquisar(QStringLiteral("ENTRADA_XML"), QString(),
                          {[receber](const qv::search::Escolha &esc) { receber(esc.codigo, esc.nome); }, {}});
         };
-        ctx.criarFornecedor = [&dm, &e](const NfeEmitente &emitente) {
-            qv::stock::suppliers::ContextoJanelaFornecedor fc;
-            fc.cadastro.nivelOperador = e.operador.NivelOperador;
-            fc.cadastro.codOperador = e.operador.CodOperador;
-            fc.cadastro.cfgMon = e.cfg.CfgMon;
-            fc.cadastro.gravarMonit = [&dm, &e](const QString &t) { dm.GravarMonit(t, e.operador.CodOperador); };
-            qv::stock::suppliers::TForm_fornecedor w(dm, std::move(fc), QApplication::activeModalWidget());
-            w.btn_novoClick();
-            auto &cds = w.cadastro().cds();
-            const std::pair<const char *, QString> campos[] = {
-                {"NOME_FOR", emitente.nome}, {"NOME_FAN", emitente.fantasia}, {"CNPJ_FOR", emitente.cnpj},
-                {"INSC_EST_FOR", emitente.inscricaoEstadual}, {"END_FOR", emitente.logradouro}, {"NUM_FOR", emitente.numero},
-                {"BAIRRO_FOR", emitente.bairro}, {"CEP_FOR", emitente.cep}, {"CIDADE_FOR", emitente.municipio}, {"UF_FOR", emitente.uf}};
-            for (const auto &[coluna, valor] : campos)
-                if (!valor.isEmpty())
-                    cds.setValue(QString::fromLatin1(coluna), valor);
-            w.exec();
-        };
+        ctx.criarFornecedor = [&dm, &e](const NfeEmitente &emitente) { criarFornecedorDoEmitente(dm, e, emitente); };
         abrirEntradaXml(compras, std::move(ctx));
     });
 }

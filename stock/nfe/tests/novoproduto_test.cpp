@@ -1,7 +1,11 @@
 #include "qv/datamodule/testing.h"
+#include "qv/mainwindow/estado.h"
 #include "qv/messages.h"
+#include "qv/operators/operatorsession.h"
+#include "qv/stock/nfe/registro.h"
 #include "qv/stock/nfe/tform_entradanf.h"
 #include "qv/stock/purchases/purchasedraft.h"
+#include "qv/stock/suppliers/tform_fornecedor.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +122,32 @@ TEST_F(NovoProduto, NewSupplierFromTheIssuerLeadsOnToTheProduct)
     EXPECT_FALSE(w->PanelForn->isVisibleTo(w.get()));
     ASSERT_EQ(valores.size(), 1);
     EXPECT_EQ(valores[0].value("CODFOR_PROD").toLongLong(), 9);
+}
+
+} // namespace
+
+
+namespace {
+
+TEST(NovoFornecedor, SupplierRegisterOpensOnANewRecordFilledFromTheIssuer)
+{
+    qv::datamodule::TestDataModule t;
+    qv::operators::OperatorSession sessao;
+    sessao.NivelOperador = 1;
+    qv::mainwindow::EstadoForm1 e(sessao);
+    const NfeLeitura l = lerArquivoNfe(QStringLiteral(QV_NFE_XML_DIR "/nfe_um_item.xml"));
+    ASSERT_TRUE(l.ok);
+    qv::ScriptedMessages msgs(true);
+    QString nome, cep;
+    criarFornecedorDoEmitente(t.dm, e, l.nota.emitente, [&](qv::stock::suppliers::TForm_fornecedor &w) {
+        nome = w.cadastro().cds().value("NOME_FOR").toString();
+        cep = w.cadastro().cds().value("CEP_FOR").toString();
+        w.cadastro().cds().setValue("TIPO_FOR", "DISTRIBUIDOR");
+        w.BTN_SALVARClick();
+    });
+    EXPECT_EQ(nome, "DISTRIBUIDORA EXEMPLO LTDA");
+    EXPECT_EQ(cep, "01310100");
+    EXPECT_GT(fornecedorPorCnpj(t.dm.CONEX, QStringLiteral("12.345.678/0001-95")), 0) << msgs.texts().join(" | ").toStdString();
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 #include <functional>
 
 namespace qv::stock::purchases { class TForm_compras; }
+namespace qv::stock::suppliers { class TForm_fornecedor; }
+namespace qv::datamodule { class TDM; }
+namespace qv::mainwindow { struct EstadoForm1; }
 
 namespace qv::stock::nfe {
 
@@ -12,6 +15,11 @@ namespace qv::stock::nfe {
 // hand-over fills the window's purchase and shows it.
 void abrirEntradaXml(qv::stock::purchases::TForm_compras &compras, ContextoEntradaNF ctx,
                      std::function<void(TForm_entradaNF &)> mostrar = {});
+
+// "Criar Novo Fornecedor": the supplier register on a new record filled from the issuer
+// (modal unless `mostrar` drives it).
+void criarFornecedorDoEmitente(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &e, const NfeEmitente &emitente,
+                               std::function<void(qv::stock::suppliers::TForm_fornecedor &)> mostrar = {});
 
 // Installs the entry behind the purchase window's button (called by the stock registration):
 // the product register's creation entry, the supplier search in mode "ENTRADA_XML" and the
