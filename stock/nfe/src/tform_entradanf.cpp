@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -35,6 +36,23 @@ QString num(Decimal v, int casas = 2) { return kBr.toString(v.toDouble(), 'f', c
 enum Coluna {
     cItem, cStatus, cCodExt, cBarra, cCodProd, cNome, cNcm, cCst, cCfop, cUnd, cQuant, cUnit, cTotal,
     cBcIcms, cVlrIcms, cMva, cVlrIpi, cPIcms, cPIpi, cVenc, cLote, cColunas
+};
+
+// The selected row keeps its red or black text on the light selection colour (15793890).
+class DelegadoLista : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *opt, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(opt, index);
+        const QVariant cor = index.data(Qt::ForegroundRole);
+        if (cor.canConvert<QBrush>())
+            opt->palette.setBrush(QPalette::HighlightedText, cor.value<QBrush>());
+        opt->palette.setColor(QPalette::Highlight, QColor(0xE2, 0xFE, 0xF0));
+    }
 };
 
 QLineEdit *somenteLeitura()
@@ -107,12 +125,16 @@ void TForm_entradaNF::montar()
     rotulo(QStringLiteral("Série"), LBL_SERIE);
     rotulo(QStringLiteral("Modelo"), LBL_MODELO);
     rotulo(QStringLiteral("Emissão"), LBL_EMISSAO);
+    for (QLabel *l : {LBL_NF, LBL_SERIE, LBL_MODELO})
+        l->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("000000000")));
+    LBL_EMISSAO->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")));
     topo->addStretch();
     raiz->addLayout(topo);
     auto *chaves = new QHBoxLayout;
     chaves->addWidget(new QLabel(QStringLiteral("Chave:")));
     LBL_CHAVE = new QLabel;
     LBL_CHAVE->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LBL_CHAVE->setMinimumWidth(fontMetrics().horizontalAdvance(QString(46, u'0')));
     chaves->addWidget(LBL_CHAVE);
     chaves->addWidget(new QLabel(QStringLiteral("Protoc.")));
     LBL_PROTOC = new QLabel;
@@ -137,6 +159,9 @@ void TForm_entradaNF::montar()
     campo(2, 0, QStringLiteral("Município"), ED_MUNIC, 3);
     campo(2, 4, QStringLiteral("UF"), ED_UF);
     campo(2, 6, QStringLiteral("FONE/FAX"), ED_FONE);
+    gEmit->setColumnStretch(1, 4);
+    for (int c : {5, 7, 9})
+        gEmit->setColumnStretch(c, 2);
     raiz->addLayout(gEmit);
 
     auto *abas = new QTabWidget;
@@ -202,7 +227,7 @@ void TForm_entradaNF::montar()
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->verticalHeader()->setVisible(false);
-    DBGrid1->setStyleSheet(QStringLiteral("QTableWidget::item:selected { background: #E2FEF0; }")); // 15793890
+    DBGrid1->setItemDelegate(new DelegadoLista(DBGrid1));
     raiz->addWidget(DBGrid1, 1);
 
     // adjustments panel ("ALTERAR DADOS") and expiry panel

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -67,6 +68,8 @@ TEST(TForm_entradaNF, ReadsTheFileShowsRedItemsAndHandsOverOnceEveryItemHasAProd
     const QRect tela(0, 0, 1366, 768);
     EXPECT_LE(w.frameGeometry().width(), tela.width());
     EXPECT_LE(w.frameGeometry().height(), tela.height());
+    EXPECT_LE(w.minimumSizeHint().width(), tela.width());
+    EXPECT_LE(w.minimumSizeHint().height(), tela.height() - 40);
 
     qv::ScriptedMessages msgs;
     w.BitBtn1->click();
@@ -80,6 +83,8 @@ TEST(TForm_entradaNF, ReadsTheFileShowsRedItemsAndHandsOverOnceEveryItemHasAProd
     EXPECT_EQ(w.DBGrid1->item(0, 5)->foreground().color(), QColor(Qt::black));
     EXPECT_EQ(w.DBGrid1->item(1, 5)->foreground().color(), QColor(Qt::red));
     EXPECT_EQ(w.DBGrid1->item(1, 8)->text(), "2403");
+    w.layout()->activate();
+    w.grab().save(QStringLiteral(QV_NFE_GRAB_DIR "/tform_entradanf.png"));
 
     // a red item: nothing handed over, the window stays
     w.Button1->click();
