@@ -132,3 +132,61 @@ TEST(TForm_trib, RegisteredUnderItsClassName)
     registrarJanelasTributos(r);
     EXPECT_TRUE(r.contem(QStringLiteral("TForm_trib")));
 }
+
+TEST(TForm_trib, NavigatorsFollowTheList)
+{
+    qv::datamodule::TestDataModule t;
+    auto &c = t.dm.CONEX;
+    for (const char *cod : {"00", "10", "20"})
+        gravarTributo(c, {}, QStringLiteral("CST ICMS NORMAL"), QString::fromLatin1(cod), QStringLiteral("LINHA %1").arg(QString::fromLatin1(cod)), {});
+    gravarTributo(c, {}, QStringLiteral("CST PIS"), QStringLiteral("01"), QStringLiteral("ÚNICA"), qv::Decimal(1));
+    qv::ScriptedMessages msgs;
+    TForm_trib w(t.dm);
+    w.show();
+    auto ligados = [](const std::array<QPushButton *, 4> &nav) {
+        return std::array<bool, 4>{nav[0]->isEnabled(), nav[1]->isEnabled(), nav[2]->isEnabled(), nav[3]->isEnabled()};
+    };
+    using L = std::array<bool, 4>;
+    EXPECT_EQ(ligados(w.navegadorCadastro), (L{false, false, false, false})); // no list chosen
+
+    escolher(w, QStringLiteral("CST ICMS NORMAL"));
+    EXPECT_EQ(w.DBEdit1->text(), QStringLiteral("00"));
+    EXPECT_EQ(ligados(w.navegadorCadastro), (L{false, false, true, true}));
+
+    const struct { int botao; const char *codigo; L depois; } passos[] = {
+        {2, "10", {true, true, true, true}},   // next
+        {3, "20", {true, true, false, false}}, // last
+        {2, "20", {true, true, false, false}}, // next on the last row stays
+        {1, "10", {true, true, true, true}},   // previous
+        {0, "00", {false, false, true, true}}, // first
+    };
+    for (const auto &p : passos) {
+        w.navegadorCadastro[p.botao]->click();
+        EXPECT_EQ(w.DBEdit1->text(), QString::fromLatin1(p.codigo)) << p.botao;
+        EXPECT_EQ(w.gradeCadastro->currentIndex().row() + 1, w.CDS_TRIB.recNo());
+        EXPECT_EQ(ligados(w.navegadorCadastro), p.depois) << p.botao;
+    }
+
+    // a row being typed keeps the navigators off, and moves nothing
+    w.navegadorCadastro[3]->click();
+    w.BTN_NOVOClick();
+    EXPECT_EQ(ligados(w.navegadorCadastro), (L{false, false, false, false}));
+    w.BTN_CANCELARClick();
+    EXPECT_EQ(w.DBEdit1->text(), QStringLiteral("20"));
+    EXPECT_EQ(ligados(w.navegadorCadastro), (L{true, true, false, false}));
+
+    // a list of one row: nothing to move to
+    escolher(w, QStringLiteral("CST PIS"));
+    EXPECT_EQ(ligados(w.navegadorCadastro), (L{false, false, false, false}));
+
+    // the look-up panel's own navigator moves its list
+    TForm_trib p(t.dm);
+    p.abrirPesquisa(1, QStringLiteral("Tributação Normal"));
+    p.show();
+    ASSERT_EQ(p.CDS_TRIB.recordCount(), 3);
+    p.navegadorPesquisa[3]->click();
+    EXPECT_EQ(p.CDS_TRIB.value(QStringLiteral("CODIGO")).toString(), QStringLiteral("20"));
+    EXPECT_EQ(p.DBGrid1->currentIndex().row(), 2);
+    EXPECT_EQ(ligados(p.navegadorPesquisa), (L{true, true, false, false}));
+    EXPECT_TRUE(msgs.shown().empty());
+}

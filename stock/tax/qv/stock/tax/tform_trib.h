@@ -7,6 +7,7 @@
 #include "qv/stock/tax/tributos.h"
 
 #include <QDialog>
+#include <array>
 #include <functional>
 
 class QComboBox;
@@ -46,6 +47,10 @@ public:
     QFrame *Panel_pesquisa = nullptr;
     QLabel *LBL_NOMETRIB = nullptr;
     QTableView *DBGrid1 = nullptr, *gradeCadastro = nullptr;
+    // First, previous, next and last over the list: one set under the register, one in the
+    // look-up panel. They follow the list: off when it is empty or a row is being typed, the
+    // first two off on the first row, the last two on the last.
+    std::array<QPushButton *, 4> navegadorCadastro{}, navegadorPesquisa{};
     qv::db::ClientDataset CDS_TRIB;
 
 protected:
@@ -57,6 +62,8 @@ private:
     void mostrarLinha();
     void emEdicao(bool novo);
     void sairDaEdicao();
+    void navegar(int passo);
+    void atualizarNavegadores();
     qv::datamodule::TDM &m_dm;
     qv::db::DatasetTableModel *m_modelo = nullptr;
     QString m_lista;
