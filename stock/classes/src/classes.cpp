@@ -32,18 +32,6 @@ void descartar(ClientDataset &cds)
         cds.cancelUpdates();
 }
 
-// Puts a shared dataset back on the statement it had, open again when it was.
-void devolver(ClientDataset &cds, qv::db::Connection &conexao, const QString &texto, bool aberto)
-{
-    try {
-        descartar(cds);
-        cds.close();
-        cds.setCommandText(texto);
-        if (aberto)
-            cds.open(conexao);
-    } catch (const std::exception &) {
-    }
-}
 
 QVariant valor(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
 {
@@ -52,6 +40,38 @@ QVariant valor(qv::db::Connection &c, const QString &sql, const QVariantMap &p =
 }
 
 } // namespace
+
+void DatasetEmprestado::reabrir(ClientDataset &cds, qv::db::Connection &conexao, const QString &sql,
+                                const std::function<void(ClientDataset &)> &antesDeAbrir)
+{
+    if (!m_tomado) {
+        m_textoAnterior = cds.commandText();
+        m_abertoAntes = cds.isOpen();
+        m_tomado = true;
+    }
+    descartar(cds);
+    cds.close();
+    cds.setCommandText(sql);
+    if (antesDeAbrir)
+        antesDeAbrir(cds);
+    cds.open(conexao);
+}
+
+bool DatasetEmprestado::devolver(ClientDataset &cds, qv::db::Connection &conexao)
+{
+    if (!m_tomado)
+        return false;
+    m_tomado = false;
+    try {
+        descartar(cds);
+        cds.close();
+        cds.setCommandText(m_textoAnterior);
+        if (m_abertoAntes)
+            cds.open(conexao);
+    } catch (const std::exception &) {
+    }
+    return true;
+}
 
 // ---- classes -------------------------------------------------------------------------
 
@@ -69,24 +89,12 @@ ClientDataset &CadastroClasse::cds()
 
 void CadastroClasse::abrir()
 {
-    ClientDataset &c = cds();
-    if (!m_aberto) {
-        m_textoAnterior = c.commandText();
-        m_abertoAntes = c.isOpen();
-        m_aberto = true;
-    }
-    descartar(c);
-    c.close();
-    c.setCommandText(QStringLiteral("select * from CLASSE where AUTCOD_CLA>0 ORDER BY AUTCOD_CLA"));
-    c.open(m_dm.CONEX);
+    m_emprestimo.reabrir(cds(), m_dm.CONEX, QStringLiteral("select * from CLASSE where AUTCOD_CLA>0 ORDER BY AUTCOD_CLA"));
 }
 
 void CadastroClasse::fechar()
 {
-    if (!m_aberto)
-        return;
-    m_aberto = false;
-    devolver(cds(), m_dm.CONEX, m_textoAnterior, m_abertoAntes);
+    m_emprestimo.devolver(cds(), m_dm.CONEX);
 }
 
 qint64 CadastroClasse::proporCodigo()
@@ -231,25 +239,14 @@ ClientDataset &CadastroCategoria::cds()
 
 void CadastroCategoria::abrir()
 {
-    ClientDataset &c = cds();
-    if (!m_aberto) {
-        m_textoAnterior = c.commandText();
-        m_abertoAntes = c.isOpen();
-        m_aberto = true;
-    }
-    descartar(c);
-    c.close();
-    c.setCommandText(QStringLiteral("select * from CATEGORIA_DESP where USO = :USO order by AUTOCOD"));
-    c.setParam(QStringLiteral("USO"), m_uso);
-    c.open(m_dm.CONEX);
+    m_emprestimo.reabrir(cds(), m_dm.CONEX,
+                         QStringLiteral("select * from CATEGORIA_DESP where USO = :USO order by AUTOCOD"),
+                         [this](ClientDataset &c) { c.setParam(QStringLiteral("USO"), m_uso); });
 }
 
 void CadastroCategoria::fechar()
 {
-    if (!m_aberto)
-        return;
-    m_aberto = false;
-    devolver(cds(), m_dm.CONEX, m_textoAnterior, m_abertoAntes);
+    m_emprestimo.devolver(cds(), m_dm.CONEX);
 }
 
 bool CadastroCategoria::atualPadrao()
@@ -359,26 +356,14 @@ ClientDataset &CadastroSubclasse::cds()
 
 void CadastroSubclasse::abrir()
 {
-    ClientDataset &c = cds();
-    if (!m_aberto) {
-        m_textoAnterior = c.commandText();
-        m_abertoAntes = c.isOpen();
-        m_aberto = true;
-    }
-    descartar(c);
-    c.close();
-    c.setCommandText(QStringLiteral("select * from SUBCLASSE where COD_CLA>0"));
-    c.open(m_dm.CONEX);
+    m_emprestimo.reabrir(cds(), m_dm.CONEX, QStringLiteral("select * from SUBCLASSE where COD_CLA>0"));
     m_detalhe.open(m_dm.CONEX);
 }
 
 void CadastroSubclasse::fechar()
 {
-    if (!m_aberto)
-        return;
-    m_aberto = false;
-    m_detalhe.close();
-    devolver(cds(), m_dm.CONEX, m_textoAnterior, m_abertoAntes);
+    if (m_emprestimo.devolver(cds(), m_dm.CONEX))
+        m_detalhe.close();
 }
 
 std::optional<QString> CadastroSubclasse::nomeClasse(qint64 classe)

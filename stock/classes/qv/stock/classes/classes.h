@@ -6,6 +6,7 @@
 #include "qv/db/clientdataset.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -13,6 +14,25 @@ class QWidget;
 namespace qv::datamodule { class TDM; }
 
 namespace qv::stock::classes {
+
+// A shared dataset of the data module taken over by a register: the statement it had and
+// whether it was open are kept, and given back when the register closes.
+class DatasetEmprestado
+{
+public:
+    // Reopens `cds` on `sql` (after discarding pending edits); the first call keeps what
+    // it had. `antesDeAbrir` sets parameters on the new statement.
+    void reabrir(qv::db::ClientDataset &cds, qv::db::Connection &conexao, const QString &sql,
+                 const std::function<void(qv::db::ClientDataset &)> &antesDeAbrir = {});
+    // Puts the dataset back as it was found; nothing when it was never taken. True when
+    // it was taken.
+    bool devolver(qv::db::ClientDataset &cds, qv::db::Connection &conexao);
+
+private:
+    QString m_textoAnterior;
+    bool m_abertoAntes = false;
+    bool m_tomado = false;
+};
 
 namespace msg {
 inline const QString InformeCodigoClasse = QStringLiteral("Informe o código da Classe");
@@ -70,9 +90,7 @@ public:
 
 private:
     qv::datamodule::TDM &m_dm;
-    QString m_textoAnterior;
-    bool m_abertoAntes = false;
-    bool m_aberto = false;
+    DatasetEmprestado m_emprestimo;
 };
 
 // ---- expense categories ------------------------------------------------------------------
@@ -103,9 +121,7 @@ public:
 private:
     qv::datamodule::TDM &m_dm;
     int m_uso;
-    QString m_textoAnterior;
-    bool m_abertoAntes = false;
-    bool m_aberto = false;
+    DatasetEmprestado m_emprestimo;
 };
 
 // ---- subclasses ------------------------------------------------------------------------
@@ -138,9 +154,7 @@ public:
 private:
     qv::datamodule::TDM &m_dm;
     qv::db::ClientDataset m_detalhe;
-    QString m_textoAnterior;
-    bool m_abertoAntes = false;
-    bool m_aberto = false;
+    DatasetEmprestado m_emprestimo;
 };
 
 } // namespace qv::stock::classes
