@@ -8,6 +8,7 @@
 //  - BM_ListaInativos: "Consultar" of the inactive list with 10,000 inactive customers;
 //  - BM_Piso_*: the floor of each, the same statements through a bare Query.
 #include "qv/bench/fixture.h"
+#include "qv/bench/janela.h"
 #include "qv/config/configini.h"
 #include "qv/customers/register/customersave.h"
 #include "qv/customers/register/registrocadastro.h"
@@ -84,21 +85,14 @@ void BM_AbrirCadastro(benchmark::State &state)
     qv::ScriptedMessages quiet;
     for (auto _ : state) {
         QString primeiro;
-        QElapsedTimer t;
-        qint64 ns = 0;
-        // the first event the shown window handles: its first customer is on screen
-        QTimer::singleShot(0, [&] {
-            ns = t.nsecsElapsed();
-            if (auto *w = qobject_cast<TForm_cliente *>(QApplication::activeModalWidget())) {
-                primeiro = w->DBEdit2->text();
-                w->reject();
-            }
-        });
-        t.start();
-        qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_cliente"), QStringLiteral("CLIENTE1Click"), *a.dm,
-                                           *a.estado, nullptr, {}};
-        a.registro.abrir(ctx);
-        state.SetIterationTime(double(ns) / 1e9);
+        // its first customer is on screen at the first event the shown window handles
+        const qint64 ns = qv::bench::tempoAteJanelaMostrada<TForm_cliente>(
+            a.registro, {QStringLiteral("TForm_cliente"), QStringLiteral("CLIENTE1Click"), *a.dm, *a.estado, nullptr, {}},
+            [&](auto &w) {
+                primeiro = w.DBEdit2->text();
+                w.reject();
+            });
+        state.SetIterationTime(double(ns < 0 ? 0 : ns) / 1e9);
         if (primeiro.isEmpty())
             state.SkipWithError("no customer shown");
     }

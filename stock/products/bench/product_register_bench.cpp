@@ -6,6 +6,7 @@
 //    of the first packet and for one 150,000 rows into the register;
 //  - BM_Piso_*: the floor of each, the same statements through a bare Query.
 #include "qv/bench/fixture.h"
+#include "qv/bench/janela.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/connection.h"
@@ -80,21 +81,14 @@ void BM_AbrirCadastro(benchmark::State &state)
     registrarJanelasProdutos(registro);
     for (auto _ : state) {
         QString primeiro;
-        QElapsedTimer t;
-        qint64 ns = 0;
-        // the first event the shown window handles: its first product is on screen
-        QTimer::singleShot(0, [&] {
-            ns = t.nsecsElapsed();
-            if (auto *w = qobject_cast<TForm_produtos *>(QApplication::activeModalWidget())) {
-                primeiro = w->E_NOME->text();
-                w->close();
-            }
-        });
-        t.start();
-        qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_produtos"), QStringLiteral("PRODUTO1Click"), *a.dm,
-                                           *a.estado, nullptr, {}};
-        registro.abrir(ctx);
-        state.SetIterationTime(double(ns) / 1e9);
+        // its first product is on screen at the first event the shown window handles
+        const qint64 ns = qv::bench::tempoAteJanelaMostrada<TForm_produtos>(
+            registro, {QStringLiteral("TForm_produtos"), QStringLiteral("PRODUTO1Click"), *a.dm, *a.estado, nullptr, {}},
+            [&](auto &w) {
+                primeiro = w.E_NOME->text();
+                w.close();
+            });
+        state.SetIterationTime(double(ns < 0 ? 0 : ns) / 1e9);
         if (primeiro.isEmpty())
             state.SkipWithError("no product shown");
     }
