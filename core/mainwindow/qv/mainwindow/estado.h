@@ -58,6 +58,7 @@ struct EstadoForm1 : qv::company::EmpresaPrincipal
     int PagarViaPainel = 0;
     QString TipoVenda;
     QString VendaPDV;
+    int VendaConsultada = 0;   // 1 while a concluded sale is shown in the counter sale
     int ConverterOrcamento = 0;
     QString ModoOutrasSaidas;
     int ModoCodigo = 0;
