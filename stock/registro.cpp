@@ -7,6 +7,7 @@
 #include "qv/stock/labelsheets/tform_etiquetas.h"
 #include "qv/stock/nfe/registro.h"
 #include "qv/stock/purchases/registro.h"
+#include "qv/stock/purchasequery/registro.h"
 #include "qv/stock/reports/registro.h"
 #include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/productextras/paginasproduto.h"
@@ -26,6 +27,7 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
     qv::stock::labelsheets::registrarJanelasEtiquetas(r);
     qv::stock::purchases::registrarJanelasCompras(r);
     qv::stock::nfe::instalarEntradaXml(); // "Entrada Via XML" of the purchase window
+    qv::stock::purchasequery::registrarJanelasConsultaCompras(r); // "&LOCALIZAR (F6)", purchase summary
     qv::stock::picker::registrarJanelasSeletor(r);
     qv::stock::tax::registrarJanelasTributos(r); // tax lists; output-tax page, F11, tax burden
     qv::stock::reports::registrarJanelasRelatorios(r); // product history and the product reports

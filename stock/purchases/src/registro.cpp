@@ -20,9 +20,16 @@ AbrirEntradaXml &entradaXmlInstalada()
     static AbrirEntradaXml abrir;
     return abrir;
 }
+
+AbrirEntradaXml &localizarInstalado()
+{
+    static AbrirEntradaXml abrir;
+    return abrir;
+}
 } // namespace
 
 void definirEntradaXml(AbrirEntradaXml abrir) { entradaXmlInstalada() = std::move(abrir); }
+void definirLocalizarCompra(AbrirEntradaXml abrir) { localizarInstalado() = std::move(abrir); }
 
 std::optional<std::vector<QuantidadeGrade>> gradeDaCompra(qv::db::Connection &conexao, qint64 produto,
                                                           const QString &quantidade, int cfgEstZero, QWidget *pai)
@@ -74,6 +81,8 @@ void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r)
         ctx.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
         if (entradaXmlInstalada())
             ctx.entradaXml = [abrir = entradaXmlInstalada(), &dm = c.dm, &e](TForm_compras &f) { abrir(f, dm, e); };
+        if (localizarInstalado())
+            ctx.localizarCompra = [abrir = localizarInstalado(), &dm = c.dm, &e](TForm_compras &f) { abrir(f, dm, e); };
         auto *form1 = qobject_cast<qv::mainwindow::TForm1 *>(c.pai);
         ctx.executarComando = [form1](const QString &comando) {
             if (form1)

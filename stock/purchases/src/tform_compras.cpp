@@ -337,6 +337,10 @@ void TForm_compras::montar()
             "Fornecedores antes de Cadastrar produtos e Efetuar suas Entradas(compras) via Notas Fiscais ou Pedidos"), this);
     });
     connect(BTN_LOC, &QPushButton::clicked, this, [this] {
+        if (m_ctx.localizarCompra) {
+            m_ctx.localizarCompra(*this);
+            return;
+        }
         qv::Messages::plain(QStringLiteral("Módulo ainda não disponível nesta versão."), this);
     });
     connect(Button1, &QPushButton::clicked, this, [this] {

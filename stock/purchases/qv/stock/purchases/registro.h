@@ -20,6 +20,8 @@ class TForm_compras;
 // (its library builds on this one); until then the button says the module is not available.
 using AbrirEntradaXml = std::function<void(TForm_compras &, qv::datamodule::TDM &, qv::mainwindow::EstadoForm1 &)>;
 void definirEntradaXml(AbrirEntradaXml abrir);
+// The purchase query behind "&LOCALIZAR (F6)", installed the same way.
+void definirLocalizarCompra(AbrirEntradaXml abrir);
 
 // "TForm_compras": "COMPRAS" and the toolbar's "Compras" open the purchase window.
 void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r);

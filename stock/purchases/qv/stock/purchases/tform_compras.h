@@ -55,6 +55,9 @@ struct ContextoCompras
     // "Entrada Via XML" while a new purchase is entered: the supplier-invoice entry, which
     // fills draft() and calls atualizarTela(); empty: the module is not available.
     std::function<void(TForm_compras &)> entradaXml;
+    // "&LOCALIZAR (F6)": the purchase query, which brings a stored purchase back through
+    // mostrarCompra(); empty: the module is not available.
+    std::function<void(TForm_compras &)> localizarCompra;
 };
 
 class TForm_compras : public QDialog
