@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QHash>
 
 namespace qv::receipt {
 
@@ -127,26 +128,44 @@ QStringList linhasBobina(const Recibo &r, const DadosEmpresa &e, bool assinatura
 
 Document documentoBobina(const QStringList &linhas, const FormatoBobina &f)
 {
+    std::vector<LinhaBobina> l;
+    l.reserve(linhas.size());
+    for (const QString &t : linhas)
+        l.push_back(LinhaBobina{t});
+    return documentoBobina(l, f);
+}
+
+Document documentoBobina(const std::vector<LinhaBobina> &linhas, const FormatoBobina &f)
+{
     Document doc;
     doc.title = QStringLiteral("RECIBO");
     const qreal dotToPx = kPxPerInch / qMax(1, f.dpi);
-    // Point size to report pixels (1 pt = 1/72 inch).
-    const QFont font = reportFont(QStringLiteral("Courier New"), qMax(1, f.tamFonte) * kPxPerInch / 72.0);
-    const QFontMetricsF fm(font);
-    const qreal step = fm.boundingRect(QStringLiteral("Tg")).height() + 5 * dotToPx;
     const qreal top = f.limiteSup * dotToPx, left = f.limiteEsq * dotToPx;
     const QSizeF pageMm(f.larguraMm, f.alturaPaginaMm);
     const qreal pageH = mmToPx(f.alturaPaginaMm);
+    const qreal width = mmToPx(f.larguraMm) - left;
     doc.pages.emplace_back(pageMm);
     qreal y = top;
-    for (const QString &line : linhas) {
-        if (y + fm.height() > pageH && y > top) {
+    // Point size to report pixels (1 pt = 1/72 inch); fonts are looked up once per kind.
+    struct Fonte { QFont font; qreal altura, passo; };
+    QHash<QString, Fonte> fontes;
+    for (const LinhaBobina &line : linhas) {
+        const int pt = qMax(1, line.tamanho > 0 ? line.tamanho : f.tamFonte);
+        const QString chave = line.fonte + QLatin1Char('/') + QString::number(pt) + (line.negrito ? u'b' : u'r');
+        auto it = fontes.find(chave);
+        if (it == fontes.end()) {
+            const QFont font = reportFont(line.fonte, pt * kPxPerInch / 72.0, line.negrito);
+            const QFontMetricsF fm(font);
+            it = fontes.insert(chave, Fonte{font, fm.height(), fm.boundingRect(QStringLiteral("Tg")).height() + 5 * dotToPx});
+        }
+        if (y + it->altura > pageH && y > top) {
             doc.pages.emplace_back(pageMm);
             y = top;
         }
-        doc.pages.back().add(TextOp{QRectF(left, y, mmToPx(f.larguraMm) - left, fm.height()), line, font, Qt::black,
-                                    int(Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip), false});
-        y += step;
+        const int align = line.centralizado ? int(Qt::AlignHCenter) : int(Qt::AlignLeft);
+        doc.pages.back().add(TextOp{QRectF(left, y, width, it->altura), line.texto, it->font, Qt::black,
+                                    align | int(Qt::AlignTop | Qt::TextDontClip), false});
+        y += it->passo;
     }
     return doc;
 }

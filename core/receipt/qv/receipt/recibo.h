@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace qv::receipt {
 
@@ -75,6 +76,21 @@ struct FormatoBobina
     qreal alturaPaginaMm = 297;
 };
 qv::report::Document documentoBobina(const QStringList &linhas, const FormatoBobina &f);
+
+// A roll line with its own font: family ("Courier New", "Courier": the monospaced
+// font), size in points (0: the format's tamFonte), bold, centred in the roll's width.
+struct LinhaBobina
+{
+    QString texto;
+    QString fonte = QStringLiteral("Courier New");
+    int tamanho = 0;
+    bool negrito = false;
+    bool centralizado = false;
+    bool operator==(const LinhaBobina &) const = default;
+};
+// The same pages from lines that carry their attributes; each line lower by the height
+// of "Tg" in its own font plus 5 dots.
+qv::report::Document documentoBobina(const std::vector<LinhaBobina> &linhas, const FormatoBobina &f);
 
 // The page report of "Modelo 1" or "Modelo 2" (QRP_RECIBO / QRP_RECIBO_MOD2).
 std::unique_ptr<qv::report::Report> relatorioRecibo(const Recibo &r, const DadosEmpresa &e);
