@@ -127,6 +127,7 @@ void CarregarOperador(OperatorSession &s, const OperadorAceito &op, qv::datamodu
         s.AutTempLimiteDesc = op.limiteDesc();
         s.AutorizacaoTemp = 1;
         s.AutTempVale = op.perm(QStringLiteral("PERM_VALE")) == 1 ? 1 : 0;
+        s.AutTempAltVenda = op.perm(QStringLiteral("PERM_ALT_VEND")) == 1 ? 1 : 0;
         s.AutTempAcesso = 1;
         qv::Messages::info(msg::kAutorizacaoConcedida, parent);
         if (cfgMon == 1)

@@ -168,6 +168,7 @@ TEST_F(Approval, ByLevelOneGrantsOneLoggedAction)
     EXPECT_EQ(s.AutorizacaoTemp, 1);
     EXPECT_EQ(s.AutTempAcesso, 1);
     EXPECT_EQ(s.AutTempVale, 1);
+    EXPECT_EQ(s.AutTempAltVenda, 1);
     EXPECT_EQ(s.AutTempLimiteDesc, qv::Decimal(100));
     EXPECT_EQ(s.NomeOperador, "CAIXA"); // the logged operator does not change
     // the line goes to the logged operator's row, not the approver's
@@ -180,6 +181,7 @@ TEST_F(Approval, ByLevelOneGrantsOneLoggedAction)
     EXPECT_EQ(s.AutorizacaoTemp, 0);
     EXPECT_EQ(s.AutTempAcesso, 0);
     EXPECT_EQ(s.AutTempVale, 0);
+    EXPECT_EQ(s.AutTempAltVenda, 0);
 }
 
 TEST_F(Approval, AGrantDoesNotSurviveAChangeOfOperator)

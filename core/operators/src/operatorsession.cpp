@@ -20,6 +20,7 @@ void OperatorSession::limparAutorizacao()
     AutorizacaoTemp = 0;
     AutTempAcesso = 0;
     AutTempVale = 0;
+    AutTempAltVenda = 0;
     AutTempLimiteDesc = qv::Decimal();
 }
 

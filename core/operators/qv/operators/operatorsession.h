@@ -41,6 +41,7 @@ struct OperatorSession
     int AutorizacaoTemp = 0;
     int AutTempAcesso = 0;
     int AutTempVale = 0;
+    int AutTempAltVenda = 0;     // the approver may type over a sale's price (PERM_ALT_VEND)
     qv::Decimal AutTempLimiteDesc;
 
     // The windows that use a grant call this when the action is done or the sale cleared
