@@ -4,12 +4,15 @@
 #include "qv/operators/operatorsession.h"
 #include "qv/stock/nfe/registro.h"
 #include "qv/stock/nfe/tform_entradanf.h"
+#include "qv/stock/products/tform_produtos.h"
 #include "qv/stock/purchases/purchasedraft.h"
 #include "qv/stock/suppliers/tform_fornecedor.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,41 @@ TEST(NovoFornecedor, SupplierRegisterOpensOnANewRecordFilledFromTheIssuer)
     EXPECT_EQ(nome, "DISTRIBUIDORA EXEMPLO LTDA");
     EXPECT_EQ(cep, "01310100");
     EXPECT_GT(fornecedorPorCnpj(t.dm.CONEX, QStringLiteral("12.345.678/0001-95")), 0) << msgs.texts().join(" | ").toStdString();
+}
+
+// The item's values reach the real product register, whose cost build-up gives the final
+// cost at once: 10,00 with 10 % IPI and the invoice's 5 % freight on the cost is 11,50.
+TEST(NovoProdutoCadastro, RegisterBuildsTheFinalCostFromTheItem)
+{
+    qv::datamodule::TestDataModule t;
+    qv::operators::OperatorSession sessao;
+    sessao.NivelOperador = 1;
+    qv::mainwindow::EstadoForm1 e(sessao);
+    qv::ScriptedMessages msgs(true);
+    EntradaNfe entrada(t.dm.CONEX);
+    ASSERT_TRUE(entrada.carregarArquivo(QStringLiteral(QV_NFE_XML_DIR "/nfe_um_item.xml")));
+    const QVariantMap v = entrada.valoresNovoProduto(0, QDate(2024, 3, 1));
+    EXPECT_FALSE(v.contains(QStringLiteral("CUSTF_PROD"))) << "the register computes it, the entry does not";
+    double custoFinal = 0, frete = 0;
+    QString mostrado;
+    bool aberto = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<qv::stock::products::TForm_produtos *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        aberto = true;
+        custoFinal = t.dm.CDS_PRODUTOS.value(QStringLiteral("CUSTF_PROD")).toDouble();
+        frete = t.dm.CDS_PRODUTOS.value(QStringLiteral("FRETE_PROD")).toDouble();
+        mostrado = w->E_CUSTOFINAL->text();
+        w->btn_cancelarClick();
+        w->close();
+    });
+    std::optional<qint64> codigo = 1;
+    qv::stock::products::cadastrarProdutoExterno(t.dm, e, v, [&](std::optional<qint64> c) { codigo = c; });
+    ASSERT_TRUE(aberto);
+    EXPECT_DOUBLE_EQ(frete, 5.0);
+    EXPECT_DOUBLE_EQ(custoFinal, 11.5);
+    EXPECT_EQ(mostrado, QStringLiteral("11,50"));
+    EXPECT_FALSE(codigo.has_value());
 }
 
 } // namespace

@@ -752,6 +752,8 @@ void TForm_produtos::montar()
     resize(1180, 680);
 }
 
+void TForm_produtos::Calcula_custoFinal() { mostrarCusto(m_precos->custoAlterado(false)); }
+
 void TForm_produtos::mostrarCusto(const std::optional<CustoComposto> &c)
 {
     if (c && !m_dm.CDS_PRODUTOS.isEditing())
@@ -1386,6 +1388,7 @@ void cadastrarProdutoExterno(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm
                     } catch (const std::exception &) {
                         // a value the column cannot take is left for the operator to type
                     }
+            w.Calcula_custoFinal(); // the final cost from the values handed in
             w.carregarCampos();
             w.exec();
         }

@@ -73,6 +73,8 @@ public:
     void BTN_HISTORICOClick();
     void BTN_GERARClick();
     void recalcularPrecosF8();
+    // The cost build-up of the record as it stands (unit cost, IPI, freight, other costs).
+    void Calcula_custoFinal();
     void abrirAjusteEstoque();
     void pesquisarFornecedor();
 
