@@ -104,7 +104,7 @@ QVariantMap EntradaNfe::valoresNovoProduto(int indice, const QDate &hoje) const
     return v;
 }
 
-bool EntradaNfe::entregar(PurchaseDraft &draft, QWidget *parent)
+bool EntradaNfe::entregar(PurchaseDraft &draft, QWidget *parent, const DistribuicaoGrade &grade)
 {
     if (m_itens.isEmpty()) {
         qv::Messages::warning(QStringLiteral("Nenhuma Nota Fiscal carregada: selecione o XML do fornecedor."), parent, kTitulo);
@@ -117,7 +117,13 @@ bool EntradaNfe::entregar(PurchaseDraft &draft, QWidget *parent)
     // every check before the purchase is touched: nothing is handed over by halves
     const Decimal f = m_frete;
     QHash<qint64, int> vistos;
-    std::vector<std::pair<ProdutoCompra, ItemCompra>> linhas;
+    struct Linha
+    {
+        ProdutoCompra produto;
+        ItemCompra item;
+        std::vector<qv::stock::purchases::QuantidadeGrade> grade;
+    };
+    std::vector<Linha> linhas;
     linhas.reserve(std::size_t(m_itens.size()));
     for (const ItemEntrada &it : m_itens) {
         if (it.nf.quantidade.sign() <= 0) {
@@ -152,7 +158,19 @@ bool EntradaNfe::entregar(PurchaseDraft &draft, QWidget *parent)
         ic.outros = Decimal();
         ic.vencimento = it.vencimento;
         ic.lote = it.lote;
-        linhas.emplace_back(*p, ic);
+        std::vector<qv::stock::purchases::QuantidadeGrade> g;
+        if (p->usaGrade && grade) {
+            // the invoice brings the product as one quantity: the operator spreads it by size and colour
+            auto distribuida = grade(*p, it.nf.quantidade.toString().replace(QLatin1Char('.'), QLatin1Char(',')));
+            if (!distribuida) {
+                qv::Messages::warning(QStringLiteral("A quantidade do item %1 (%2) não foi distribuída na grade do produto: "
+                                                     "a entrada não foi iniciada.")
+                                          .arg(it.nf.numero).arg(it.nf.descricao), parent, kTitulo);
+                return false;
+            }
+            g = std::move(*distribuida);
+        }
+        linhas.push_back({*p, ic, std::move(g)});
     }
 
     draft.limpar();
@@ -170,8 +188,8 @@ bool EntradaNfe::entregar(PurchaseDraft &draft, QWidget *parent)
     if (f.sign() > 0)
         cab.FRETE_TIPO = QStringLiteral("FOB");
     cab.MEIO_PAGTO_COM.clear();
-    for (const auto &[p, ic] : linhas)
-        if (draft.adicionar(p, ic, {}, parent) != CampoCompra::Nenhum) {
+    for (const Linha &l : linhas)
+        if (draft.adicionar(l.produto, l.item, l.grade, parent) != CampoCompra::Nenhum) {
             draft.limpar();
             return false;
         }

@@ -67,6 +67,10 @@ void instalarEntradaXml()
                          {[receber](const qv::search::Escolha &esc) { receber(esc.codigo, esc.nome); }, {}});
         };
         ctx.criarFornecedor = [&dm, &e](const NfeEmitente &emitente) { criarFornecedorDoEmitente(dm, e, emitente); };
+        ctx.distribuirGrade = [&dm, &e](const qv::stock::purchases::ProdutoCompra &p, const QString &quantidade) {
+            return qv::stock::purchases::gradeDaCompra(dm.CONEX, p.COD_PROD, quantidade, e.cfg.CfgEstZero,
+                                                       QApplication::activeModalWidget());
+        };
         abrirEntradaXml(compras, std::move(ctx));
     });
 }

@@ -666,7 +666,7 @@ void TForm_entradaNF::Button1Click()
     const QDate entrada = QDate::fromString(DT_ENTRADA->text(), QStringLiteral("dd/MM/yyyy"));
     if (entrada.isValid())
         m_entrada.definirDataEntrada(entrada);
-    if (!m_entrada.entregar(m_destino, this))
+    if (!m_entrada.entregar(m_destino, this, m_ctx.distribuirGrade))
         return;
     if (m_ctx.aposEntrega)
         m_ctx.aposEntrega();

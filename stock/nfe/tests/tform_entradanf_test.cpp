@@ -3,10 +3,13 @@
 #include "qv/messages.h"
 #include "qv/stock/nfe/registro.h"
 #include "qv/stock/nfe/tform_entradanf.h"
+#include "qv/stock/picker/tform_grade.h"
+#include "qv/stock/purchases/registro.h"
 #include "qv/stock/purchases/tform_compras.h"
 #include "qv/stock/purchases/purchasedraft.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -182,6 +186,75 @@ TEST(TForm_entradaNF, PurchaseWindowButtonOpensTheEntryAndShowsTheHandedOverPurc
     EXPECT_EQ(compras.DBEdit4->text(), "1234");
     EXPECT_EQ(compras.DBEdit6->text(), "7");
     EXPECT_EQ(compras.draft().linhas().size(), 1u);
+}
+
+// An item whose product is sold by size and colour arrives as one quantity: "INICIAR ENTRADA"
+// spreads it through the real grid dialog into one line per grid row; when nothing is
+// distributed nothing is handed over.
+TEST(TForm_entradaNF, GridProductIsSpreadOverItsGridRows)
+{
+    qv::datamodule::TestDataModule t;
+    auto &con = t.dm.CONEX;
+    con.exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR, CNPJ_FOR) values (1, 'FORNECEDOR XML', '12345678000195')"), {});
+    con.exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, UND_PROD, ESTOQ_PROD, USA_GRADE, CODBARRA_PROD) "
+                            "values (20, 'CAMISETA', 1, 'UN', 0, 'S', '7891234567895')"), {});
+    con.exec(QStringLiteral("insert into GRADE (AUTOCOD_GD, CODPROD_GD, DESCRICAO_GD, QT_GD) values (201, 20, 'P AZUL', 0)"), {});
+    con.exec(QStringLiteral("insert into GRADE (AUTOCOD_GD, CODPROD_GD, DESCRICAO_GD, QT_GD) values (202, 20, 'M AZUL', 0)"), {});
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("nota.xml"));
+    {
+        ItemXml a;
+        a.xProd = QStringLiteral("CAMISETA BASICA");
+        a.cEAN = QStringLiteral("7891234567895");
+        a.qCom = QStringLiteral("15.0000");
+        a.vUnCom = QStringLiteral("20.00");
+        a.vProd = QStringLiteral("300.00");
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(nfeXml({a}));
+    }
+    qv::ScriptedMessages msgs(true);
+    PurchaseDraft draft(con);
+    ContextoEntradaNF ctx;
+    QString quantidadeDada;
+    bool nadaDistribuido = true;
+    ctx.distribuirGrade = [&](const qv::stock::purchases::ProdutoCompra &p, const QString &qt)
+        -> std::optional<std::vector<qv::stock::purchases::QuantidadeGrade>> {
+        quantidadeDada = qt;
+        if (nadaDistribuido)
+            return std::nullopt;
+        return qv::stock::purchases::gradeDaCompra(con, p.COD_PROD, qt, 0, QApplication::activeModalWidget());
+    };
+    TForm_entradaNF w(con, draft, ctx);
+    ASSERT_TRUE(w.ImportarNF(arquivo));
+    ASSERT_EQ(w.entrada().itens().value(0).codProduto, 20);
+
+    // nothing distributed: nothing handed over
+    w.Button1Click();
+    EXPECT_TRUE(draft.linhas().empty());
+    EXPECT_TRUE(msgs.last().contains(QStringLiteral("não foi distribuída na grade"))) << msgs.last().toStdString();
+
+    nadaDistribuido = false;
+    bool dialogo = false;
+    QTimer::singleShot(0, [&] {
+        auto *g = qobject_cast<qv::stock::picker::TForm_grade *>(QApplication::activeModalWidget());
+        ASSERT_NE(g, nullptr);
+        dialogo = true;
+        const auto &linhas = g->distribuicao().linhas();
+        for (int i = 0; i < int(linhas.size()); ++i)
+            g->informar(i, linhas[std::size_t(i)].autocod == 201 ? QStringLiteral("5") : QStringLiteral("10"));
+        g->tentarFechar();
+    });
+    w.Button1Click();
+    ASSERT_TRUE(dialogo);
+    EXPECT_EQ(quantidadeDada, QStringLiteral("15"));
+    ASSERT_EQ(draft.linhas().size(), 2u) << msgs.texts().join(QLatin1Char('|')).toStdString();
+    for (const auto &l : draft.linhas()) {
+        EXPECT_EQ(l.CODPROD_CD, 20);
+        EXPECT_EQ(l.QT_CD.toString(), l.GRADE_CD == 201 ? QStringLiteral("5") : QStringLiteral("10"));
+        EXPECT_EQ(l.CUST_CD.toString(), QStringLiteral("20"));
+    }
+    EXPECT_EQ(draft.cabecalho().CODFOR_COM, 1);
 }
 
 } // namespace

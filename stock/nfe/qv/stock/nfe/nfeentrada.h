@@ -12,16 +12,26 @@
 #include "qv/stock/nfe/nfematching.h"
 #include "qv/stock/nfe/nfereader.h"
 
+#include "qv/stock/purchases/purchasedraft.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <optional>
+#include <vector>
 
 class QWidget;
 namespace qv::db { class Connection; }
-namespace qv::stock::purchases { class PurchaseDraft; }
 
 namespace qv::stock::nfe {
+
+// The grid dialog for an item whose product is sold by size and colour: the item's quantity
+// (as text) spread over the product's grid rows; an empty list for a product without grid
+// rows (one plain line); nothing when the operator distributed nothing.
+using DistribuicaoGrade = std::function<std::optional<std::vector<qv::stock::purchases::QuantidadeGrade>>(
+    const qv::stock::purchases::ProdutoCompra &, const QString &quantidade)>;
 
 struct ItemEntrada
 {
@@ -75,7 +85,11 @@ public:
     // Starts a new purchase in `draft` with the invoice's header and one line per item.
     // Refused with a message (nothing handed over, the draft untouched) while an item has
     // no product, when two items are the same product or a product no longer exists.
-    bool entregar(qv::stock::purchases::PurchaseDraft &draft, QWidget *parent = nullptr);
+    // A grid product's item is spread over its grid rows by `grade` (one line per row with
+    // a quantity); refused when the operator distributes nothing. Without `grade` it enters
+    // as one line.
+    bool entregar(qv::stock::purchases::PurchaseDraft &draft, QWidget *parent = nullptr,
+                  const DistribuicaoGrade &grade = {});
 
 private:
     bool aplicar(NfeLeitura leitura);

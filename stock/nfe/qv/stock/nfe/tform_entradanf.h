@@ -35,6 +35,8 @@ struct ContextoEntradaNF
     std::function<void(std::function<void(qint64, const QString &)>)> pesquisarFornecedor;
     // "Criar Novo Fornecedor": the supplier register on a new record filled from the issuer
     std::function<void(const NfeEmitente &)> criarFornecedor;
+    // "INICIAR ENTRADA": a grid product's quantity spread over its grid rows (the grid dialog)
+    DistribuicaoGrade distribuirGrade;
 };
 
 class TForm_entradaNF : public QDialog
