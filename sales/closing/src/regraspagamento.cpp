@@ -157,7 +157,135 @@ std::optional<Recusa> financeira(const PainelPagamento &p, const ConfigPagamento
     return std::nullopt;
 }
 
+std::optional<Recusa> cheque(const PainelPagamento &p, const ConfigPagamento &cfg, EstadoFechamento &e)
+{
+    const Decimal vc = valorCheque(p);
+    // the cash and PIX parts together cannot pass the total: the cheques would get a negative amount
+    if (vc < kZero)
+        return aviso(QStringLiteral("A entrada em dinheiro mais a parte em PIX não pode superar o total da venda, "
+                                    "corrija!"),
+                     QStringLiteral("c_entrada_cheque"));
+    if (!p.chequesInformados)
+        return aviso(QStringLiteral("Favor informar a Dados do Cheque!"), QStringLiteral("BTN_CADCHEQ_C"));
+    e.TipoPagto = cfg.tipoVCheque;
+    e.ChequesInformados = 1;
+    if (!p.numCheques.trimmed().isEmpty())
+        e.NumParcelas = p.numCheques.trimmed();
+    e.ValorChequesPre = vc;
+    if (acima(p.entradaCheque)) {
+        e.ValorCaixa = p.entradaCheque + vc;
+        e.EspecieCaixa = QStringLiteral("Din/chq");
+    } else {
+        e.ValorCaixa = vc;
+        e.EspecieCaixa = QStringLiteral("Cheque");
+    }
+    e.ValorEntrada = p.entradaCheque;
+    e.ObsVenda.clear();
+    if (acima(p.pixCheque)) {
+        e.ValorParte = e.ValorPix = p.pixCheque;
+        e.EspecieParte = QStringLiteral("PIX");
+        if (acima(p.entradaCheque))
+            e.ObsVenda = QStringLiteral("Incluso entrada em Din+Parte em Pix");
+    }
+    return std::nullopt;
+}
+
+bool chequeNaParte1Mult(const PainelPagamento &p) { return p.cartoesMult[0] == QLatin1String("Cheque"); }
+
+std::optional<Recusa> multiplo(const PainelPagamento &p, const ConfigPagamento &cfg, EstadoFechamento &e)
+{
+    const bool cheques = chequeNaParte1Mult(p);
+    if (cheques && !p.chequesInformados)
+        return aviso(QStringLiteral("Favor informar Dados do Cheque!"), QStringLiteral("BTN_CADCHEQ"));
+    for (int i = 0; i < 4; ++i)
+        if (acima(p.partesMult[size_t(i)])
+            && (p.parcelasMult[size_t(i)].trimmed().isEmpty() || p.cartoesMult[size_t(i)].trimmed().isEmpty()))
+            return aviso(QStringLiteral(" Informe a Forma de Pagto do Saldo!"), QStringLiteral("Cmb_cartao%1_MULT").arg(i + 1));
+    Decimal soma = p.entradaMult + p.pixMult;
+    for (const Decimal &v : p.partesMult)
+        soma += v;
+    if (difere(soma, p.total))
+        return aviso(QStringLiteral("Há divergência da distribuição de parcelamento desta venda... confira a "
+                                    "Distribuição dos valores de Dinheiro,Parte em Pix, Cartão ou Cheques, pois os "
+                                    "mesmos somados NÃO se igualam ao Total da venda!"),
+                     QStringLiteral("c_entrada_multipag"));
+    e.ChequesInformados = cheques ? 1 : 0;
+    e.cartoes = {};
+    for (int i = cheques ? 1 : 0; i < 4; ++i) {
+        if (!acima(p.partesMult[size_t(i)]))
+            continue;
+        const QString parc = p.parcelasMult[size_t(i)].trimmed();
+        const bool debito = parc.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0;
+        e.cartoes[size_t(i)] = CartaoSlot{p.cartoesMult[size_t(i)], debito ? QStringLiteral("-1") : parc,
+                                          p.partesMult[size_t(i)]};
+    }
+    e.ValorChequesPre = cheques ? p.partesMult[0] : kZero;
+    e.ValorEntrada = p.entradaMult;
+    const CaixaMult cx = caixaMultiplo(p, cfg.cartaoEmCaixa);
+    e.ValorCaixa = cx.valor;
+    e.EspecieCaixa = cx.especie;
+    if (acima(e.somaCartoes()))
+        e.TipoPagto = cfg.tipoVCartao;
+    else if (cheques)
+        e.TipoPagto = cfg.tipoVCheque;
+    else
+        e.TipoPagto = QStringLiteral("A PRAZO");
+    e.ObsVenda.clear();
+    if (acima(p.entradaMult))
+        e.ObsVenda = acima(p.pixMult) ? QStringLiteral("Incluso entrada em Din+Parte em Pix")
+                                      : QStringLiteral("Incluso entrada em Dinheiro");
+    if (acima(p.pixMult)) {
+        e.ValorParte = e.ValorPix = p.pixMult;
+        e.EspecieParte = QStringLiteral("PIX");
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+Decimal valorCheque(const PainelPagamento &p) { return p.total - p.entradaCheque - p.pixCheque; }
+
+Decimal valorPorCheque(Decimal valor, const QString &numCheques)
+{
+    const int n = numCheques.trimmed().toInt();
+    return n > 0 ? (valor / Decimal(n)).roundedHalfEven(2) : kZero;
+}
+
+Decimal parte1Mult(const PainelPagamento &p) { return p.total - p.entradaMult - p.pixMult; }
+
+Decimal parteSeguinteMult(const PainelPagamento &p, int i)
+{
+    Decimal r = parte1Mult(p);
+    for (int k = 0; k < i && k < 4; ++k)
+        r -= p.partesMult[size_t(k)];
+    return r < kZero ? kZero : r;
+}
+
+CaixaMult caixaMultiplo(const PainelPagamento &p, bool emCaixa)
+{
+    const bool cheques = chequeNaParte1Mult(p);
+    const bool din = acima(p.entradaMult);
+    const Decimal chq = cheques ? p.partesMult[0] : kZero;
+    const Decimal cartoes2a4 = p.partesMult[1] + p.partesMult[2] + p.partesMult[3];
+    const bool cartao2 = acima(p.partesMult[1]) && !p.cartoesMult[1].trimmed().isEmpty();
+    if (cheques) {
+        if (din) {
+            if (cartao2 && emCaixa)
+                return {p.entradaMult + chq + cartoes2a4, QStringLiteral("Din/chq/cart")};
+            return {p.entradaMult + chq, QStringLiteral("Din/chq")};
+        }
+        // card amounts go into the cash book only when cards do; cheques always do, as in
+        // every other cheque form
+        if (cartao2 && emCaixa)
+            return {chq + cartoes2a4, QStringLiteral("Chq/cart")};
+        return {chq, QStringLiteral("Cheque")};
+    }
+    const Decimal partes = p.partesMult[0] + cartoes2a4;
+    if (din)
+        return emCaixa ? CaixaMult{p.entradaMult + partes, QStringLiteral("Din/cart")}
+                       : CaixaMult{p.entradaMult, QStringLiteral("Din")};
+    return emCaixa ? CaixaMult{partes, QStringLiteral("Cartão")} : CaixaMult{};
+}
 
 Decimal dinheiroAVista(const PainelPagamento &p) { return p.total - p.pixParte; }
 
@@ -216,6 +344,12 @@ std::optional<Recusa> aplicarPainel(const PainelPagamento &p, const ConfigPagame
         r = rotativo(p, novo);
     else if (p.forma == QLatin1String("Financeira"))
         r = financeira(p, cfg, novo);
+    else if (p.forma == QLatin1String("Cheque"))
+        r = cheque(p, cfg, novo);
+    else if (p.forma == QLatin1String("Multiplos Pagto"))
+        r = multiplo(p, cfg, novo);
+    else if (p.forma == QStringLiteral("Crediário"))
+        r = qv::sales::instalments::InstalmentPlan::aplicar(p.crediario, cfg.cartaoEmCaixa, novo);
     else if (p.forma == QLatin1String("Vale Compra"))
         novo.ValorCaixa = kZero;   // the voucher pays it all; nothing goes to the cash book
     else

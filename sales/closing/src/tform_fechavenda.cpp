@@ -14,6 +14,7 @@
 #include "qv/sales/closing/consultas.h"
 #include "qv/sales/closing/tform_troca.h"
 #include "qv/sales/closing/tform_troco.h"
+#include "qv/sales/instalments/tform_infochq.h"
 #include "qv/sales/model/saledraft.h"
 #include "qv/search/tform_pesquisa.h"
 
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +32,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QTableView>
+#include "qv/db/tablemodel.h"
 #include <QToolButton>
 
 namespace qv::sales::closing {
@@ -118,6 +122,7 @@ TForm_fechaVenda::TForm_fechaVenda(qv::datamodule::TDM &dm, qv::mainwindow::Esta
         m_ctx.abrirAjuda = [this] { qv::mainwindow::AbrirAjuda(this); };
     mostrarTroco = [](QDialog &d) { d.exec(); };
     mostrarEndereco = [](QDialog &d) { d.exec(); };
+    mostrarCheques = [](qv::sales::instalments::TForm_infochq &d) { d.exec(); };
 
     montar();
     // creation: the compact form and the caller's values
@@ -157,7 +162,8 @@ void TForm_fechaVenda::montar()
     lg->addWidget(meio, 0, 0);
     lg->addWidget(LBL_MEIOPAGTO, 0, 1, 1, 3);
     montarPaineis();
-    for (QFrame *p : {Panel_din_avista, Panel_PIX, Panel_Cartao, Panel_Rotativo, Panel_vale, Panel_financeira})
+    for (QFrame *p : {Panel_din_avista, Panel_PIX, Panel_Cartao, Panel_Rotativo, Panel_vale, Panel_financeira,
+                      Panel_crediario, Panel_cheque, Panel_multipag})
         lg->addWidget(p, 1, 0, 1, 4);
     lg->setRowStretch(1, 1);
     lg->setColumnStretch(3, 1);
@@ -399,6 +405,10 @@ void TForm_fechaVenda::montarPaineis()
         connect(LBL_DICAS_FIN, &QPushButton::clicked, this, &TForm_fechaVenda::mostrarDicasFinanceira);
     }
 
+    montarCrediario(grande);
+    montarCheque(grande);
+    montarMultiplo(grande);
+
     for (QLineEdit *e : {Pix_Entrada_VendaDinheiro, C_RECEBIDO, C_Entrada_DinPix, c_entrada_cartao, Pix_Entrada_Cart,
                          c_entrada_rotativo, c_entrada_fin})
         connect(e, &QLineEdit::textEdited, this, [this] { aoDigitarValores(); });
@@ -488,6 +498,12 @@ QFrame *TForm_fechaVenda::painelDaForma() const
         return Panel_vale;
     if (f == QLatin1String("Financeira"))
         return Panel_financeira;
+    if (f == QStringLiteral("Crediário"))
+        return Panel_crediario;
+    if (f == QLatin1String("Cheque"))
+        return Panel_cheque;
+    if (f == QLatin1String("Multiplos Pagto"))
+        return Panel_multipag;
     return nullptr;
 }
 
@@ -534,9 +550,16 @@ void TForm_fechaVenda::prepararExibicao()
     } else if (f == QLatin1String("Vale Compra") || f == QLatin1String("Cred-Rotativo")) {
         mostrarValor(f == QLatin1String("Vale Compra") ? VALOR_VALE : C_valor_rotativo, total);
         completo = true;
-    } else if (f == QStringLiteral("Crediário") || f == QLatin1String("Cheque")) {
+    } else if (f == QStringLiteral("Crediário")) {
+        mostrarValor(Edit_total, total);
+        CMB_INTERVALO->setCurrentText(instalments::kIntervaloPadrao);
+        completo = true;
+    } else if (f == QLatin1String("Cheque")) {
+        mostrarValor(VALOR_CHEQ, total);
         completo = true;
     } else if (f == QLatin1String("Multiplos Pagto")) {
+        mostrarValor(C_VLR_RESTO_MULT[0], total);
+        aoDigitarMult();
         completo = completo || identificar;
     } else if (f == QLatin1String("Financeira")) {
         mostrarValor(Vlr_liquido_fin, total);
@@ -563,6 +586,25 @@ void TForm_fechaVenda::prepararExibicao()
         if (!m_form1.Cartoes[i].codigo.trimmed().isEmpty())
             cmb_cartao->addItem(m_form1.Cartoes[i].nome);
     cmb_cartao->setCurrentIndex(-1);
+    // the part combos: the used cards, after "Cheque" in the first part's
+    QStringList nomes;
+    for (int i = 1; i < int(m_form1.Cartoes.size()); ++i)
+        if (!m_form1.Cartoes[i].codigo.trimmed().isEmpty())
+            nomes << m_form1.Cartoes[i].nome;
+    for (int i = 0; i < 3; ++i) {
+        Cmb_cartao[size_t(i)]->clear();
+        if (i == 0)
+            Cmb_cartao[0]->addItem(instalments::kCheque);
+        Cmb_cartao[size_t(i)]->addItems(nomes);
+        Cmb_cartao[size_t(i)]->setCurrentIndex(-1);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Cmb_cartao_MULT[size_t(i)]->clear();
+        if (i == 0)
+            Cmb_cartao_MULT[0]->addItem(instalments::kCheque);
+        Cmb_cartao_MULT[size_t(i)]->addItems(nomes);
+        Cmb_cartao_MULT[size_t(i)]->setCurrentIndex(-1);
+    }
     for (auto &c : m_estado.cartoes)
         c.valor = {};
     m_estado.ValorEntrada = m_estado.ValorChequesPre = m_estado.ValorCartoes = m_estado.ValorCrediario = {};
@@ -591,6 +633,19 @@ PainelPagamento TForm_fechaVenda::painel() const
     p.entradaFin = lerValor(c_entrada_fin);
     p.tipoEntradaFin = CMB_TIPO_ENTR_FIN->currentIndex() >= 0 ? CMB_TIPO_ENTR_FIN->currentText() : QString();
     p.financeira = cmb_financ->currentIndex() >= 0 ? cmb_financ->currentText() : QString();
+    const bool cheques = m_infochq && m_infochq->temCheques();
+    p.entradaCheque = lerValor(c_entrada_cheque);
+    p.pixCheque = lerValor(Pix_Entrada_Cheque);
+    p.numCheques = CMB_PAR_CHEQUE->currentIndex() >= 0 ? CMB_PAR_CHEQUE->currentText() : QString();
+    p.chequesInformados = cheques;
+    p.entradaMult = lerValor(c_entrada_multipag);
+    p.pixMult = lerValor(Pix_Entrada_MultiPagto);
+    for (size_t i = 0; i < 4; ++i) {
+        p.partesMult[i] = lerValor(C_VLR_RESTO_MULT[i]);
+        p.cartoesMult[i] = Cmb_cartao_MULT[i]->currentIndex() >= 0 ? Cmb_cartao_MULT[i]->currentText() : QString();
+        p.parcelasMult[i] = cmb_parc_cartao_mult[i]->currentIndex() >= 0 ? cmb_parc_cartao_mult[i]->currentText() : QString();
+    }
+    p.crediario = painelCrediario();
     return p;
 }
 
@@ -631,6 +686,12 @@ QString TForm_fechaVenda::campoDoPainel() const
         return QStringLiteral("c_entrada_rotativo");
     if (f == QLatin1String("Financeira"))
         return QStringLiteral("c_entrada_fin");
+    if (f == QStringLiteral("Crediário"))
+        return QStringLiteral("Edit_vlrent");
+    if (f == QLatin1String("Cheque"))
+        return QStringLiteral("c_entrada_cheque");
+    if (f == QLatin1String("Multiplos Pagto"))
+        return QStringLiteral("c_entrada_multipag");
     return QStringLiteral("Btn_concluir");
 }
 
@@ -666,6 +727,14 @@ bool TForm_fechaVenda::enterMove(QObject *o, int k)
     const bool tab = k == Qt::Key_Tab;
     if (!enter && !tab)
         return false;
+    if (o == DateEdit2) {
+        incluirParcelas();
+        return true;
+    }
+    if (o == cmb_parc_cartao[2]) {
+        Btn_concluir->setFocus();
+        return true;
+    }
     if (o == C_RECEBIDO || o == C_Entrada_DinPix || o == CMB_PAR_CARTAO) {
         if (o == C_Entrada_DinPix && (enter || tab) && saida(o))
             return true;   // refused: the focus stays
@@ -690,6 +759,18 @@ bool TForm_fechaVenda::enterMove(QObject *o, int k)
     }
     if (o == ED_CLIENTE) {
         ed_pedido->setFocus();
+        return true;
+    }
+    if (o == CMB_PARC_CRED) {
+        CMB_INTERVALO->setFocus();
+        return true;
+    }
+    if (o == Edit_vlrparc1) {
+        DateEdit2->setFocus();
+        return true;
+    }
+    if (o == cmb_parc_cartao[0] && BTN_CADCHEQ_CRED->isVisible()) {
+        BTN_CADCHEQ_CRED->setFocus();
         return true;
     }
     focusNextChild();
@@ -747,6 +828,20 @@ bool TForm_fechaVenda::eventFilter(QObject *o, QEvent *e)
         else if (o == Pix_Entrada_VendaDinheiro || o == C_Entrada_DinPix) {
             if (saida(o))
                 static_cast<QWidget *>(o)->setFocus();
+        } else if (o == Edit_total)
+            sairParteCred(0);
+        else if (o == C_VLR_RESTO[0])
+            sairParteCred(1);
+        else if (o == C_VLR_RESTO[1])
+            sairParteCred(2);
+        else if (o == C_VLR_RESTO[2])
+            sairParteCred(3);
+        else if (o == CMB_INTERVALO)
+            CMB_INTERVALOExit();
+        else {
+            for (int i = 0; i < 4; ++i)
+                if (o == C_VLR_RESTO_MULT[size_t(i)])
+                    sairParteMult(i + 1);
         }
     }
     return QDialog::eventFilter(o, e);
@@ -1015,6 +1110,19 @@ void TForm_fechaVenda::Btn_concluirClick()
         mostrarRecusa(*r);
         return;
     }
+    // the plan and the cheques the conclusion writes
+    m_estado.plano = m_estado.FormaPagto == QStringLiteral("Crediário")
+                         ? instalments::InstalmentPlan::ler(m_dm.CDS_PAR_VENDAS)
+                         : std::vector<ParcelaPlano>{};
+    m_estado.cheques.clear();
+    if (m_estado.ChequesInformados && m_infochq) {
+        m_estado.cheques = m_infochq->cheques();
+        m_estado.foneCheques = m_infochq->E_FONE->text();
+        int novos = 0;
+        for (const ChequeInformado &c : m_estado.cheques)
+            novos += c.gravado() ? 0 : 1;
+        m_estado.QtdCheques = novos;
+    }
     // 7
     if (COD_VENDEDOR->text().trimmed().isEmpty())
         COD_VENDEDOR->setText(QStringLiteral("0"));
@@ -1098,6 +1206,7 @@ bool TForm_fechaVenda::ConcluirVenda()
         return false;
     m_concluida = true;
     limparAposSucesso();
+    limparCrediario();
     if (isVisible()) {
         m_fechando = true;
         accept();
@@ -1150,6 +1259,599 @@ void TForm_fechaVenda::closeEvent(QCloseEvent *e)
     }
     m_fechando = true;
     QDialog::closeEvent(e);
+}
+
+// ---------------------------------------------------------------------------------------------
+// instalments, cheques and multiple payment: building the panels
+
+namespace {
+
+QStringList itensParcelasCartao()
+{
+    QStringList l{QStringLiteral("DB")};
+    for (int i = 1; i <= 18; ++i)
+        l << QString::number(i);
+    return l;
+}
+
+QString textoCombo(const QComboBox *c) { return c->currentIndex() >= 0 ? c->currentText() : QString(); }
+
+int contagem(const QString &texto)
+{
+    // "DB" is one
+    if (texto.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0)
+        return 1;
+    return texto.trimmed().toInt();
+}
+
+} // namespace
+
+void TForm_fechaVenda::montarCrediario(const QFont &grande)
+{
+    Panel_crediario = novoPainel(QStringLiteral("Panel_crediario"), Panel_geral);
+    auto *raiz = new QHBoxLayout(Panel_crediario);
+    raiz->setContentsMargins(4, 2, 4, 2);
+    auto *g = new QGridLayout;
+    g->setVerticalSpacing(3);
+    raiz->addLayout(g, 0);
+    auto valor = [&](const QString &nome, bool leitura = false) {
+        QLineEdit *e = novoCampoValor(Panel_crediario, nome, leitura);
+        e->setMaximumWidth(95);
+        return e;
+    };
+    Edit_vlrent = valor(QStringLiteral("Edit_vlrent"));
+    Pix_Entrada_Cred = valor(QStringLiteral("Pix_Entrada_Cred"));
+    Edit_total = valor(QStringLiteral("Edit_total"));
+    QFont ft = grande;
+    ft.setPointSize(grande.pointSize() - 2);
+    Edit_total->setFont(ft);
+    CMB_PARC_CRED = combo(QStringLiteral("CMB_PARC_CRED"), Panel_crediario);
+    for (int i = 1; i <= 24; ++i)
+        CMB_PARC_CRED->addItem(QString::number(i));
+    CMB_PARC_CRED->setCurrentIndex(-1);
+    Edit_vlrparc1 = valor(QStringLiteral("Edit_vlrparc1"));
+    Edit_vlrparc = valor(QStringLiteral("Edit_vlrparc"), true);
+    CMB_INTERVALO = combo(QStringLiteral("CMB_INTERVALO"), Panel_crediario, instalments::itensIntervalo());
+    DateEdit2 = campoTexto(QStringLiteral("DateEdit2"), Panel_crediario);
+    DateEdit2->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    DateEdit2->setMaximumWidth(95);
+    img_calc_parc2 = new QPushButton(QStringLiteral("Incluir Parcelas"), Panel_crediario);
+    img_calc_parc2->setObjectName(QStringLiteral("img_calc_parc2"));
+    img_calc_parc2->setToolTip(QStringLiteral("Incluir Parcelas"));
+
+    g->addWidget(rotulo(QStringLiteral("( * ) Crediário,Boletos ou Duplicatas"), Panel_crediario, true), 0, 0, 1, 4);
+    g->addWidget(rotulo(QStringLiteral("Entrada / Dinheiro"), Panel_crediario), 1, 0);
+    g->addWidget(Edit_vlrent, 1, 1);
+    g->addWidget(rotulo(QStringLiteral("Parte em Pix"), Panel_crediario), 1, 2);
+    g->addWidget(Pix_Entrada_Cred, 1, 3);
+    g->addWidget(rotulo(QStringLiteral("* Total p/ o Crediário:"), Panel_crediario, true), 2, 0, 1, 2);
+    g->addWidget(Edit_total, 2, 2, 1, 2);
+    g->addWidget(rotulo(QStringLiteral("Nº Parc."), Panel_crediario), 3, 0);
+    g->addWidget(CMB_PARC_CRED, 3, 1);
+    g->addWidget(rotulo(QStringLiteral("Intervalo:"), Panel_crediario), 3, 2);
+    g->addWidget(CMB_INTERVALO, 3, 3);
+    g->addWidget(rotulo(QStringLiteral("1ª Parc.:"), Panel_crediario), 4, 0);
+    g->addWidget(Edit_vlrparc1, 4, 1);
+    g->addWidget(rotulo(QStringLiteral("Demais:"), Panel_crediario), 4, 2);
+    g->addWidget(Edit_vlrparc, 4, 3);
+    g->addWidget(rotulo(QStringLiteral("1ª Vence:"), Panel_crediario), 5, 0);
+    g->addWidget(DateEdit2, 5, 1);
+    g->addWidget(img_calc_parc2, 5, 2, 1, 2);
+    g->addWidget(rotulo(QStringLiteral("Saldo Parcelar para:"), Panel_crediario, true), 6, 0, 1, 4);
+    const QStringList parcelas = itensParcelasCartao();
+    for (int i = 0; i < 3; ++i) {
+        C_VLR_RESTO[size_t(i)] = valor(QStringLiteral("C_VLR_RESTO%1").arg(i + 1));
+        Cmb_cartao[size_t(i)] = combo(QStringLiteral("Cmb_cartao%1").arg(i + 1), Panel_crediario);
+        Cmb_cartao[size_t(i)]->setMinimumWidth(110);
+        cmb_parc_cartao[size_t(i)] = combo(QStringLiteral("cmb_parc_cartao%1").arg(i + 1), Panel_crediario, parcelas);
+        g->addWidget(C_VLR_RESTO[size_t(i)], 7 + i, 0, 1, 1);
+        g->addWidget(Cmb_cartao[size_t(i)], 7 + i, 1, 1, 2);
+        g->addWidget(cmb_parc_cartao[size_t(i)], 7 + i, 3);
+    }
+    BTN_CADCHEQ_CRED = new QPushButton(QStringLiteral("Cadastrar Cheque"), Panel_crediario);
+    BTN_CADCHEQ_CRED->setObjectName(QStringLiteral("BTN_CADCHEQ_CRED"));
+    BTN_CADCHEQ_CRED->hide();
+    LBL_TIPOCARTAO_CRED = rotulo(QStringLiteral("Cartão de Débito"), Panel_crediario, true);
+    LBL_TIPOCARTAO_CRED->setObjectName(QStringLiteral("LBL_TIPOCARTAO_CRED"));
+    LBL_TIPOCARTAO_CRED->hide();
+    LBL_DISTRIBUICAO_CRED = rotulo(QStringLiteral("Escolha a Distribuição dos pagamentos"), Panel_crediario);
+    LBL_DISTRIBUICAO_CRED->setObjectName(QStringLiteral("LBL_DISTRIBUICAO_CRED"));
+    LBL_DISTRIBUICAO_CRED->setStyleSheet(QStringLiteral("color: #b00000"));
+    g->addWidget(BTN_CADCHEQ_CRED, 10, 0, 1, 2);
+    g->addWidget(LBL_TIPOCARTAO_CRED, 10, 2, 1, 2);
+    g->addWidget(LBL_DISTRIBUICAO_CRED, 11, 0, 1, 4);
+    g->setRowStretch(12, 1);
+
+    DBGrid2 = new QTableView(Panel_crediario);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    auto *modelo = new qv::db::DatasetTableModel(&m_dm.CDS_PAR_VENDAS, DBGrid2);
+    modelo->addColumn(qv::db::ModelColumn{QStringLiteral("N_PARC"), QStringLiteral("Parc."), {}, false});
+    modelo->addColumn(qv::db::ModelColumn{QStringLiteral("VLR_REC"), QStringLiteral("Valor"), QStringLiteral("#,##0.00"), false});
+    modelo->addColumn(qv::db::ModelColumn{QStringLiteral("VENC_REC"), QStringLiteral("Vencimento"), {}, false});
+    DBGrid2->setModel(modelo);
+    DBGrid2->verticalHeader()->hide();
+    DBGrid2->horizontalHeader()->setStretchLastSection(true);
+    DBGrid2->setColumnWidth(0, 45);
+    DBGrid2->setColumnWidth(1, 80);
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setMinimumWidth(215);
+    raiz->addWidget(DBGrid2, 1);
+
+    // the adjustment of the due day from the second month, over the panel
+    Panel_ajustedata = new QFrame(Panel_crediario);
+    Panel_ajustedata->setObjectName(QStringLiteral("Panel_ajustedata"));
+    Panel_ajustedata->setFrameShape(QFrame::Box);
+    Panel_ajustedata->setAutoFillBackground(true);
+    Panel_ajustedata->hide();
+    {
+        auto *la = new QGridLayout(Panel_ajustedata);
+        la->addWidget(rotulo(QStringLiteral("AJUSTE DE DATAS"), Panel_ajustedata, true), 0, 0, 1, 3);
+        auto *texto = rotulo(instalments::kTextoAjuste, Panel_ajustedata);
+        texto->setWordWrap(true);
+        la->addWidget(texto, 1, 0, 1, 3);
+        LBL_DATA_AJUSTE = rotulo(QString(), Panel_ajustedata, true);
+        LBL_DATA_AJUSTE->setObjectName(QStringLiteral("LBL_DATA_AJUSTE"));
+        ComboBox1 = combo(QStringLiteral("ComboBox1"), Panel_ajustedata);
+        ComboBox1->setMinimumWidth(150);
+        la->addWidget(rotulo(QStringLiteral("Dia:"), Panel_ajustedata), 2, 0);
+        la->addWidget(LBL_DATA_AJUSTE, 2, 1);
+        la->addWidget(ComboBox1, 2, 2);
+        BTN_AJUSTE_DATA = new QPushButton(QStringLiteral("CONCLUIR..."), Panel_ajustedata);
+        BTN_AJUSTE_DATA->setObjectName(QStringLiteral("BTN_AJUSTE_DATA"));
+        BTN_CANCELAR_AJUSTE = new QPushButton(QStringLiteral("CANCELAR"), Panel_ajustedata);
+        BTN_CANCELAR_AJUSTE->setObjectName(QStringLiteral("BTN_CANCELAR_AJUSTE"));
+        la->addWidget(BTN_CANCELAR_AJUSTE, 3, 1);
+        la->addWidget(BTN_AJUSTE_DATA, 3, 2);
+    }
+
+    connect(img_calc_parc2, &QPushButton::clicked, this, &TForm_fechaVenda::incluirParcelas);
+    connect(BTN_AJUSTE_DATA, &QPushButton::clicked, this, &TForm_fechaVenda::BTN_AJUSTE_DATAClick);
+    connect(BTN_CANCELAR_AJUSTE, &QPushButton::clicked, this, &TForm_fechaVenda::BTN_CANCELAR_AJUSTEClick);
+    connect(BTN_CADCHEQ_CRED, &QPushButton::clicked, this, &TForm_fechaVenda::BTN_CADCHEQ_CREDClick);
+    connect(CMB_PARC_CRED, &QComboBox::activated, this, [this] { CMB_PARC_CREDChange(); });
+    connect(Edit_vlrparc1, &QLineEdit::textEdited, this, [this] { Edit_vlrparc1Change(); });
+    connect(DateEdit2, &QLineEdit::textEdited, this, [this] { m_vencimentoAjustado = false; });
+    for (QLineEdit *e : {Edit_vlrent, Pix_Entrada_Cred})
+        connect(e, &QLineEdit::textEdited, this, [this] {
+            // a changed down payment spreads the financed amount again
+            if (!Edit_vlrparc1->text().trimmed().isEmpty() && CMB_PARC_CRED->currentIndex() >= 0)
+                CMB_PARC_CREDChange();
+        });
+    for (int i = 0; i < 3; ++i) {
+        connect(Cmb_cartao[size_t(i)], &QComboBox::currentIndexChanged, this, [this] { aoEscolherCartaoCred(); });
+        connect(cmb_parc_cartao[size_t(i)], &QComboBox::currentIndexChanged, this, [this] { aoEscolherCartaoCred(); });
+    }
+}
+
+void TForm_fechaVenda::montarCheque(const QFont &grande)
+{
+    Panel_cheque = novoPainel(QStringLiteral("Panel_cheque"), Panel_geral);
+    auto *g = new QGridLayout(Panel_cheque);
+    g->setColumnMinimumWidth(0, 170);
+    g->setColumnStretch(3, 1);
+    auto linha = [&](int r, const QString &texto, QLineEdit *e) {
+        g->addWidget(rotulo(texto, Panel_cheque, true), r, 0);
+        e->setFont(grande);
+        e->setMinimumWidth(170);
+        g->addWidget(e, r, 1);
+    };
+    c_entrada_cheque = novoCampoValor(Panel_cheque, QStringLiteral("c_entrada_cheque"));
+    Pix_Entrada_Cheque = novoCampoValor(Panel_cheque, QStringLiteral("Pix_Entrada_Cheque"));
+    VALOR_CHEQ = novoCampoValor(Panel_cheque, QStringLiteral("VALOR_CHEQ"), true);
+    linha(0, QStringLiteral("Em Dinheiro...:"), c_entrada_cheque);
+    linha(1, QStringLiteral("Parte em PIX...:"), Pix_Entrada_Cheque);
+    linha(2, QStringLiteral("P/ Cheque(s)..:"), VALOR_CHEQ);
+    QStringList nums;
+    for (int i = 1; i <= 24; ++i)
+        nums << QString::number(i);
+    CMB_PAR_CHEQUE = combo(QStringLiteral("CMB_PAR_CHEQUE"), Panel_cheque, nums);
+    LBL_PARC_CHEQUE = rotulo(QString(), Panel_cheque, true);
+    LBL_PARC_CHEQUE->setObjectName(QStringLiteral("LBL_PARC_CHEQUE"));
+    LBL_PARC_CHEQUE->setMinimumWidth(40);
+    CurrencyEdit12 = novoCampoValor(Panel_cheque, QStringLiteral("CurrencyEdit12"), true);
+    g->addWidget(rotulo(QStringLiteral("Nº de Cheques:"), Panel_cheque), 3, 0);
+    auto *lp = new QHBoxLayout;
+    lp->addWidget(CMB_PAR_CHEQUE);
+    lp->addWidget(LBL_PARC_CHEQUE);
+    lp->addWidget(CurrencyEdit12);
+    g->addLayout(lp, 3, 1, 1, 2);
+    BTN_CADCHEQ_C = new QPushButton(QStringLiteral("&Cadastrar Cheque"), Panel_cheque);
+    BTN_CADCHEQ_C->setObjectName(QStringLiteral("BTN_CADCHEQ_C"));
+    g->addWidget(BTN_CADCHEQ_C, 4, 1);
+    g->setRowStretch(5, 1);
+    connect(BTN_CADCHEQ_C, &QPushButton::clicked, this, &TForm_fechaVenda::BTN_CADCHEQ_CClick);
+    for (QLineEdit *e : {c_entrada_cheque, Pix_Entrada_Cheque})
+        connect(e, &QLineEdit::textEdited, this, [this] { aoDigitarCheque(); });
+    connect(CMB_PAR_CHEQUE, &QComboBox::currentIndexChanged, this, [this] { aoDigitarCheque(); });
+}
+
+void TForm_fechaVenda::montarMultiplo(const QFont &grande)
+{
+    Panel_multipag = novoPainel(QStringLiteral("Panel_multipag"), Panel_geral);
+    auto *g = new QGridLayout(Panel_multipag);
+    g->setVerticalSpacing(3);
+    g->setColumnMinimumWidth(0, 150);
+    g->setColumnStretch(4, 1);
+    c_entrada_multipag = novoCampoValor(Panel_multipag, QStringLiteral("c_entrada_multipag"));
+    Pix_Entrada_MultiPagto = novoCampoValor(Panel_multipag, QStringLiteral("Pix_Entrada_MultiPagto"));
+    QFont f = grande;
+    f.setPointSize(grande.pointSize() - 2);
+    g->addWidget(rotulo(QStringLiteral("Em Dinheiro...:"), Panel_multipag, true), 0, 0);
+    g->addWidget(c_entrada_multipag, 0, 1);
+    g->addWidget(rotulo(QStringLiteral("Parte em PIX...:"), Panel_multipag, true), 1, 0);
+    g->addWidget(Pix_Entrada_MultiPagto, 1, 1);
+    g->addWidget(rotulo(QStringLiteral("Saldo para:"), Panel_multipag, true), 2, 0);
+    const QStringList parcelas = itensParcelasCartao();
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit *e = novoCampoValor(Panel_multipag, QStringLiteral("C_VLR_RESTO%1_MULT").arg(i + 1));
+        e->setFont(f);
+        C_VLR_RESTO_MULT[size_t(i)] = e;
+        Cmb_cartao_MULT[size_t(i)] = combo(QStringLiteral("Cmb_cartao%1_MULT").arg(i + 1), Panel_multipag);
+        Cmb_cartao_MULT[size_t(i)]->setMinimumWidth(140);
+        cmb_parc_cartao_mult[size_t(i)] =
+            combo(QStringLiteral("cmb_parc_cartao%1_mult").arg(i + 1), Panel_multipag, parcelas);
+        g->addWidget(rotulo(QStringLiteral("Parte %1:").arg(i + 1), Panel_multipag), 3 + i, 0);
+        g->addWidget(e, 3 + i, 1);
+        g->addWidget(Cmb_cartao_MULT[size_t(i)], 3 + i, 2);
+        g->addWidget(cmb_parc_cartao_mult[size_t(i)], 3 + i, 3);
+    }
+    for (QLineEdit *e : {c_entrada_multipag, Pix_Entrada_MultiPagto})
+        e->setFont(f);
+    BTN_CADCHEQ = new QPushButton(QStringLiteral("Cadastrar Cheque"), Panel_multipag);
+    BTN_CADCHEQ->setObjectName(QStringLiteral("BTN_CADCHEQ"));
+    BTN_CADCHEQ->hide();
+    LBL_TIPOCARTAO_MULT = rotulo(QStringLiteral("Cartão de Débito"), Panel_multipag, true);
+    LBL_TIPOCARTAO_MULT->setObjectName(QStringLiteral("LBL_TIPOCARTAO_MULT"));
+    LBL_TIPOCARTAO_MULT->hide();
+    LBL_DISTRIBUICAO_MULT = rotulo(QStringLiteral("Escolha a Distribuição dos pagamentos"), Panel_multipag);
+    LBL_DISTRIBUICAO_MULT->setObjectName(QStringLiteral("LBL_DISTRIBUICAO_MULT"));
+    LBL_DISTRIBUICAO_MULT->setStyleSheet(QStringLiteral("color: #b00000"));
+    g->addWidget(BTN_CADCHEQ, 7, 1);
+    g->addWidget(LBL_TIPOCARTAO_MULT, 7, 2, 1, 2);
+    g->addWidget(LBL_DISTRIBUICAO_MULT, 8, 0, 1, 4);
+    g->setRowStretch(9, 1);
+    connect(BTN_CADCHEQ, &QPushButton::clicked, this, &TForm_fechaVenda::BTN_CADCHEQClick);
+    for (QLineEdit *e : {c_entrada_multipag, Pix_Entrada_MultiPagto})
+        connect(e, &QLineEdit::textEdited, this, [this] { aoDigitarMult(); });
+    for (int i = 0; i < 4; ++i) {
+        connect(Cmb_cartao_MULT[size_t(i)], &QComboBox::currentIndexChanged, this, [this] { aoEscolherCartaoMult(); });
+        connect(cmb_parc_cartao_mult[size_t(i)], &QComboBox::currentIndexChanged, this,
+                [this] { aoEscolherCartaoMult(); });
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// instalments: amounts, due dates and the plan
+
+instalments::PainelCrediario TForm_fechaVenda::painelCrediario() const
+{
+    instalments::PainelCrediario p;
+    p.total = m_estado.TotalVenda;
+    p.editTotal = lerValor(Edit_total);
+    p.entrada = lerValor(Edit_vlrent);
+    p.pixEntrada = lerValor(Pix_Entrada_Cred);
+    p.parcelas = CMB_PARC_CRED->currentIndex() >= 0 ? CMB_PARC_CRED->currentText().toInt() : 0;
+    p.primeira = lerValor(Edit_vlrparc1);
+    p.demais = lerValor(Edit_vlrparc);
+    p.intervalo = textoCombo(CMB_INTERVALO);
+    if (const auto d = qv::parseDate(DateEdit2->text().trimmed()))
+        p.primeiroVencimento = *d;
+    for (size_t i = 0; i < 3; ++i) {
+        p.restos[i] = lerValor(C_VLR_RESTO[i]);
+        p.cartoes[i] = textoCombo(Cmb_cartao[i]);
+        p.parcelasCartao[i] = textoCombo(cmb_parc_cartao[i]);
+    }
+    p.codigoCliente = CODCLI_GERAL->text();
+    p.creditoDisponivel = lerValor(CRED_SALDO_CRED);
+    p.semLimite = m_estado.SemLimite == 1;
+    p.chequesInformados = m_infochq && m_infochq->temCheques();
+    return p;
+}
+
+void TForm_fechaVenda::mostrarParcelas(Decimal primeira, Decimal demais)
+{
+    mostrarValor(Edit_vlrparc1, primeira);
+    mostrarValor(Edit_vlrparc, demais);
+}
+
+void TForm_fechaVenda::CMB_PARC_CREDChange()
+{
+    const instalments::PainelCrediario p = painelCrediario();
+    m_estado.NumParcelas = QString::number(p.parcelas);
+    const auto v = instalments::InstalmentPlan::dividir(p.financiado(), p.parcelas);
+    mostrarParcelas(v.primeira, v.demais);
+    if (QApplication::focusWidget() == CMB_PARC_CRED)
+        CMB_INTERVALO->setFocus();
+}
+
+void TForm_fechaVenda::Edit_vlrparc1Change()
+{
+    const instalments::PainelCrediario p = painelCrediario();
+    if (p.parcelas <= 1) {
+        mostrarValor(Edit_vlrparc, {});
+        return;
+    }
+    mostrarValor(Edit_vlrparc, instalments::InstalmentPlan::comPrimeira(p.financiado(), p.primeira, p.parcelas).demais);
+}
+
+void TForm_fechaVenda::sairParteCred(int i)
+{
+    // leaving Edit_total (0) or a part (1, 2): the next part takes what is left; the
+    // third part (3) only clears its card when left at 0
+    const instalments::PainelCrediario p = painelCrediario();
+    if (i < 3)
+        mostrarValor(C_VLR_RESTO[size_t(i)], instalments::InstalmentPlan::restoSeguinte(p, i));
+    for (size_t k = 0; k < 3; ++k)
+        if (lerValor(C_VLR_RESTO[k]).isZero()) {
+            Cmb_cartao[k]->setCurrentIndex(-1);
+            cmb_parc_cartao[k]->setCurrentIndex(-1);
+        }
+}
+
+void TForm_fechaVenda::CMB_INTERVALOExit()
+{
+    const QString intervalo = textoCombo(CMB_INTERVALO);
+    if (intervalo.isEmpty()) {
+        mostrarRecusa(Recusa{instalments::kMsgSemIntervalo, QStringLiteral("CMB_INTERVALO")});
+        return;
+    }
+    QDate venda;
+    if (const auto d = qv::parseDate(DATA_VENDA->text().trimmed()))
+        venda = *d;
+    if (!venda.isValid()) {
+        venda = m_ctx.hoje.isValid() ? m_ctx.hoje : QDate::currentDate();
+        DATA_VENDA->setText(qv::formatDate(venda));
+    }
+    if (const auto pv = instalments::InstalmentPlan::primeiroVencimento(venda, intervalo)) {
+        DateEdit2->setText(qv::formatDate(pv->data));
+        m_vencimentoAjustado = pv->ajustado;
+    }
+    if (QApplication::focusWidget() == CMB_INTERVALO || QApplication::focusWidget() == nullptr)
+        Edit_vlrparc1->setFocus();
+}
+
+void TForm_fechaVenda::incluirParcelas()
+{
+    if (Panel_ajustedata->isVisible())
+        return;
+    if (m_vencimentoAjustado) {
+        mostrarAjuste();
+        return;
+    }
+    construirPlano(0);
+}
+
+void TForm_fechaVenda::mostrarAjuste()
+{
+    const auto d = qv::parseDate(DateEdit2->text().trimmed());
+    const int dia = d ? d->day() : 28;
+    LBL_DATA_AJUSTE->setText(QString::number(dia));
+    // refilled at each showing
+    ComboBox1->clear();
+    ComboBox1->addItems(instalments::InstalmentPlan::opcoesAjuste(dia));
+    ComboBox1->setCurrentIndex(0);
+    const QRect r = Panel_crediario->rect();
+    Panel_ajustedata->setGeometry(r.width() / 2 - 230, 30, 460, 190);
+    Panel_ajustedata->show();
+    Panel_ajustedata->raise();
+    ComboBox1->setFocus();
+}
+
+void TForm_fechaVenda::BTN_AJUSTE_DATAClick()
+{
+    const auto d = qv::parseDate(DateEdit2->text().trimmed());
+    const int dia = instalments::InstalmentPlan::diaDaEscolha(ComboBox1->currentText(), d ? d->day() : 0);
+    m_vencimentoAjustado = false;
+    Panel_ajustedata->hide();
+    construirPlano(dia);
+}
+
+void TForm_fechaVenda::BTN_CANCELAR_AJUSTEClick()
+{
+    // nothing is built; the date stays marked, so the next "Incluir Parcelas" asks again
+    Panel_ajustedata->hide();
+    DateEdit2->setFocus();
+}
+
+void TForm_fechaVenda::construirPlano(int diaSeguintes)
+{
+    using instalments::InstalmentPlan;
+    using instalments::PassoPlano;
+    const instalments::PainelCrediario p = painelCrediario();
+    instalments::ComunsPlano c;
+    c.numVenda = m_estado.NumVenda;
+    c.pedido = ed_pedido->text();
+    c.formaPagto = m_estado.FormaPagto;
+    c.vendedor = COD_VENDEDOR->text();
+    if (const auto d = qv::parseDate(DATA_VENDA->text().trimmed()))
+        c.dataVenda = *d;
+    const QDate hoje = m_ctx.hoje.isValid() ? m_ctx.hoje : QDate::currentDate();
+    auto r = InstalmentPlan::montar(p, c, hoje, false, diaSeguintes);
+    if (r.passo == PassoPlano::Perguntar) {
+        m_emMensagem = true;
+        const bool sim = qv::Messages::ask(r.recusa.mensagem, this, true, QStringLiteral("QUORVEL"), qv::MsgIcon::Warning);
+        m_emMensagem = false;
+        if (!sim) {
+            DateEdit2->setFocus();
+            return;
+        }
+        r = InstalmentPlan::montar(p, c, hoje, true, diaSeguintes);
+    }
+    if (r.passo == PassoPlano::Recusado) {
+        mostrarRecusa(r.recusa);
+        return;
+    }
+    try {
+        InstalmentPlan::carregar(m_dm.CDS_PAR_VENDAS, m_dm.CONEX, r.linhas, c, hoje);
+    } catch (const std::exception &e) {
+        mostrarRecusa(Recusa{QString::fromUtf8(e.what()), QStringLiteral("DateEdit2"), Recusa::Caixa::Erro});
+        return;
+    }
+    // the amounts as the plan holds them
+    for (const ParcelaPlano &l : r.linhas) {
+        if (l.nParc == QLatin1String("1"))
+            mostrarValor(Edit_vlrparc1, l.valor);
+        else if (l.nParc == QLatin1String("2"))
+            mostrarValor(Edit_vlrparc, l.valor);
+    }
+    DateEdit2->setText(qv::formatDate(p.primeiroVencimento));
+    if (!lerValor(C_VLR_RESTO[0]).isZero())
+        C_VLR_RESTO[0]->setFocus();
+}
+
+void TForm_fechaVenda::aoEscolherCartaoCred()
+{
+    BTN_CADCHEQ_CRED->setVisible(Cmb_cartao[0]->currentIndex() == 0
+                                 && Cmb_cartao[0]->currentText() == instalments::kCheque);
+    bool debito = false, parcelado = false;
+    for (size_t i = 0; i < 3; ++i) {
+        const QString t = textoCombo(cmb_parc_cartao[i]);
+        debito = debito || t == QLatin1String("DB");
+        parcelado = parcelado || (!t.isEmpty() && t != QLatin1String("DB"));
+    }
+    LBL_TIPOCARTAO_CRED->setVisible(debito);
+    LBL_DISTRIBUICAO_CRED->setVisible(!debito || parcelado);
+}
+
+void TForm_fechaVenda::limparCrediario()
+{
+    for (QLineEdit *e : {Edit_total, Edit_vlrent, Edit_vlrparc1, Edit_vlrparc, C_VLR_RESTO[0], C_VLR_RESTO[1],
+                         C_VLR_RESTO[2], CRED_SALDO_CRED})
+        mostrarValor(e, {});
+    Pix_Entrada_Cred->clear();
+    CMB_PARC_CRED->setCurrentIndex(-1);
+    for (size_t i = 0; i < 3; ++i) {
+        Cmb_cartao[i]->setCurrentIndex(-1);
+        cmb_parc_cartao[i]->setCurrentIndex(-1);
+    }
+    DateEdit2->clear();
+    CMB_INTERVALO->setCurrentText(instalments::kIntervaloPadrao);
+    m_vencimentoAjustado = false;
+    Panel_ajustedata->hide();
+    m_dm.CDS_PAR_VENDAS.close();
+    for (auto &c : m_estado.cartoes)
+        c.valor = {};
+    m_estado.ValorEntrada = m_estado.ValorChequesPre = m_estado.ValorCartoes = m_estado.ValorCrediario =
+        m_estado.ValorPix = {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// cheques and multiple payment
+
+void TForm_fechaVenda::aoDigitarCheque()
+{
+    const PainelPagamento p = painel();
+    const Decimal v = valorCheque(p);
+    mostrarValor(VALOR_CHEQ, v);
+    const QString n = p.numCheques;
+    LBL_PARC_CHEQUE->setText(n.isEmpty() ? QString() : n + QStringLiteral(" X"));
+    mostrarValor(CurrencyEdit12, valorPorCheque(v, n));
+    if (!n.isEmpty())
+        m_estado.NumParcelas = n;
+}
+
+void TForm_fechaVenda::aoDigitarMult()
+{
+    const PainelPagamento p = painel();
+    const Decimal parte1 = parte1Mult(p);
+    mostrarValor(C_VLR_RESTO_MULT[0], parte1);
+    const bool ativa = parte1 > Decimal();
+    BTN_CADCHEQ->setEnabled(ativa);
+    cmb_parc_cartao_mult[0]->setEnabled(ativa);
+}
+
+void TForm_fechaVenda::sairParteMult(int i)
+{
+    const PainelPagamento p = painel();
+    if (i >= 1 && i <= 3)
+        mostrarValor(C_VLR_RESTO_MULT[size_t(i)], parteSeguinteMult(p, i));
+    for (size_t k = 0; k < 4; ++k)
+        if (lerValor(C_VLR_RESTO_MULT[k]).isZero()) {
+            Cmb_cartao_MULT[k]->setCurrentIndex(-1);
+            cmb_parc_cartao_mult[k]->setCurrentIndex(-1);
+        }
+}
+
+void TForm_fechaVenda::aoEscolherCartaoMult()
+{
+    const bool cheque = Cmb_cartao_MULT[0]->currentIndex() == 0 && Cmb_cartao_MULT[0]->currentText() == instalments::kCheque;
+    BTN_CADCHEQ->setVisible(cheque);
+    if (!cheque)
+        m_estado.ChequesInformados = 0;
+    bool debito = false, parcelado = false;
+    for (size_t i = 0; i < 2; ++i) {
+        const QString t = textoCombo(cmb_parc_cartao_mult[i]);
+        debito = debito || t == QLatin1String("DB");
+        parcelado = parcelado || (!t.isEmpty() && t != QLatin1String("DB"));
+    }
+    LBL_TIPOCARTAO_MULT->setVisible(debito);
+    LBL_DISTRIBUICAO_MULT->setVisible(!debito || parcelado);
+}
+
+instalments::TForm_infochq &TForm_fechaVenda::infochq()
+{
+    if (!m_infochq) {
+        instalments::ContextoInfochq c;
+        c.pesquisarCliente = m_ctx.pesquisarClienteCheque;
+        c.hoje = m_ctx.hoje;
+        m_infochq = std::make_unique<instalments::TForm_infochq>(m_dm.CONEX, std::move(c), this);
+        m_infochq->aoConcluir = [this](const QString &codigo) {
+            if (codigo == CODCLI_GERAL->text().trimmed())
+                return;
+            CODCLI_GERAL->setText(codigo);
+            CODCLI_GERALExit();
+        };
+    }
+    return *m_infochq;
+}
+
+void TForm_fechaVenda::entregarCheques(int quantidade, Decimal valor, bool comFone)
+{
+    m_estado.QtdCheques = quantidade;
+    m_estado.ValorCheques = valor;
+    instalments::TForm_infochq::Venda v;
+    if (const auto d = qv::parseDate(DATA_VENDA->text().trimmed()))
+        v.dataVenda = *d;
+    v.pedido = ed_pedido->text();
+    v.numVenda = m_estado.NumVenda;
+    v.valorCheques = valor;
+    const QString cod = CODCLI_GERAL->text().trimmed();
+    instalments::TForm_infochq &w = infochq();
+    w.entregar(quantidade, v, cod, ED_CLIENTE->text(), comFone ? m_estado.FoneCliente : QString());
+    m_emMensagem = true;
+    mostrarCheques(w);
+    m_emMensagem = false;
+}
+
+void TForm_fechaVenda::BTN_CADCHEQ_CREDClick()
+{
+    const QString n = textoCombo(cmb_parc_cartao[0]);
+    if (n.isEmpty())
+        return;
+    entregarCheques(contagem(n), lerValor(C_VLR_RESTO[0]), false);
+    C_VLR_RESTO[1]->setFocus();
+}
+
+void TForm_fechaVenda::BTN_CADCHEQ_CClick()
+{
+    const QString n = textoCombo(CMB_PAR_CHEQUE);
+    if (n.isEmpty())
+        return;
+    entregarCheques(contagem(n), lerValor(VALOR_CHEQ), true);
+    Btn_concluir->setFocus();
+}
+
+void TForm_fechaVenda::BTN_CADCHEQClick()
+{
+    const QString n = textoCombo(cmb_parc_cartao_mult[0]);
+    if (n.isEmpty()) {
+        mostrarRecusa(Recusa{QStringLiteral("Informe o Nº de parcelas ou Nº de Folhas de cheque a Usar!"),
+                             QStringLiteral("cmb_parc_cartao1_mult")});
+        return;
+    }
+    m_estado.ChequesInformados = 1;
+    entregarCheques(contagem(n), lerValor(C_VLR_RESTO_MULT[0]), false);
+    C_VLR_RESTO_MULT[1]->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------------

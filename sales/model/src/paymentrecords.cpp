@@ -189,9 +189,14 @@ void PaymentRecords::lancarCrediario()
 void PaymentRecords::gravarCheques()
 {
     const QDate data = m_e.dataVenda(m_ctx.hoje);
-    const int n = std::min<int>(m_e.QtdCheques, int(m_e.cheques.size()));
-    for (int i = 0; i < n; ++i) {
-        const ChequeInformado &c = m_e.cheques[size_t(i)];
+    // the cheques of this sale, up to the number handed to the cheque window; those the
+    // window listed from an earlier conclusion of the order are stored already
+    int escritos = 0;
+    for (const ChequeInformado &c : m_e.cheques) {
+        if (c.gravado())
+            continue;
+        if (escritos++ >= m_e.QtdCheques)
+            break;
         m_falhas.guardar(QString(), true, [&] {
             qv::db::execute(m_tr, QStringLiteral(
                 "INSERT INTO CHEQUES_PRE (PED_VEND_CHQ, EMISSAO_CHQ, PROPRI_CHQ, BOMPARA_CHQ, VALOR_CHQ, BANCO, N_CHQ, "
@@ -204,7 +209,7 @@ void PaymentRecords::gravarCheques()
                  {QStringLiteral("BANCO"), c.banco},
                  {QStringLiteral("N"), c.numero},
                  {QStringLiteral("CLI"), m_e.codigoCliente()},
-                 {QStringLiteral("FONE"), m_e.foneCheques}});
+                 {QStringLiteral("FONE"), c.fone.isEmpty() ? m_e.foneCheques : c.fone}});
         });
     }
 }

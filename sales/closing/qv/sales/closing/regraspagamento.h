@@ -10,29 +10,25 @@
 // Field names in Recusa::foco are the window's object names ("C_RECEBIDO", "cmb_cartao" ...).
 #include "qv/decimal.h"
 #include "qv/sales/model/estadofechamento.h"
+#include "qv/sales/model/recusa.h"
+#include "qv/sales/instalments/instalmentplan.h"
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 namespace qv::sales::closing {
 
 // A refusal: the message, the field that takes the focus and how it is shown.
-struct Recusa
-{
-    enum class Caixa { Aviso, Erro };
-    QString mensagem;
-    QString foco;
-    Caixa caixa = Caixa::Aviso;
-    QString titulo = QStringLiteral("QUORVEL");
-    bool operator==(const Recusa &) const = default;
-};
+using qv::sales::Recusa;
 
 // The settings of the main window the panels read.
 struct ConfigPagamento
 {
     bool cartaoEmCaixa = false;                        // CfgCartaoEmCx = 1
     QString tipoVCartao = QStringLiteral("A PRAZO");   // CfgTipoVCartao
+    QString tipoVCheque = QStringLiteral("A PRAZO");   // CfgTipoVCheque
 };
 
 // What the operator typed in the panel of the payment form shown.
@@ -60,6 +56,19 @@ struct PainelPagamento
     qv::Decimal entradaFin;        // c_entrada_fin
     QString tipoEntradaFin;        // CMB_TIPO_ENTR_FIN: "DIN", "CHQ", "CART"; empty: none
     QString financeira;            // cmb_financ
+    // cheque
+    qv::Decimal entradaCheque;     // c_entrada_cheque
+    qv::Decimal pixCheque;         // Pix_Entrada_Cheque
+    QString numCheques;            // CMB_PAR_CHEQUE; empty: none chosen
+    bool chequesInformados = false; // the cheque entry window holds cheques
+    // multiple payment
+    qv::Decimal entradaMult;       // c_entrada_multipag
+    qv::Decimal pixMult;           // Pix_Entrada_MultiPagto
+    std::array<qv::Decimal, 4> partesMult;   // C_VLR_RESTO1_MULT to 4
+    std::array<QString, 4> cartoesMult;      // Cmb_cartao1_MULT ("Cheque" too) to 4; empty: none
+    std::array<QString, 4> parcelasMult;     // cmb_parc_cartao1_mult to 4: "DB", "1" to "18"
+    // instalments ("Crediário")
+    qv::sales::instalments::PainelCrediario crediario;
 };
 
 // ---- amounts kept in step while typing ----------------------------------------------------
@@ -71,6 +80,20 @@ qv::Decimal valorCartao(const PainelPagamento &p);      // C_VALORCARTAO := tota
 qv::Decimal valorParcelaCartao(qv::Decimal valorCartao, const QString &parcelas);
 qv::Decimal valorRotativo(const PainelPagamento &p);    // C_valor_rotativo := total - down payment
 qv::Decimal liquidoFinanceira(const PainelPagamento &p); // Vlr_liquido_fin := total - down payment
+qv::Decimal valorCheque(const PainelPagamento &p);      // VALOR_CHEQ := total - cash - PIX
+// The value of each cheque (CurrencyEdit12), rounded to cents; 0 without a count.
+qv::Decimal valorPorCheque(qv::Decimal valor, const QString &numCheques);
+// Multiple payment: part 1 := total - cash - PIX; leaving part i (1 to 3), part i + 1 := the
+// same minus parts 1 to i, 0 when negative.
+qv::Decimal parte1Mult(const PainelPagamento &p);
+qv::Decimal parteSeguinteMult(const PainelPagamento &p, int i);
+// The cash-book entry of a multiple payment (the table of its kinds).
+struct CaixaMult
+{
+    qv::Decimal valor;
+    QString especie;   // empty: no row
+};
+CaixaMult caixaMultiplo(const PainelPagamento &p, bool cartaoEmCaixa);
 
 // ---- checks on leaving a field (the standard error box; the focus stays) ------------------
 std::optional<Recusa> sairParteEmPix(const PainelPagamento &p);        // cash panel's PIX part

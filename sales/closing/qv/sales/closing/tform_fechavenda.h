@@ -15,7 +15,9 @@
 #include <QDate>
 #include <QDialog>
 #include <QVariantMap>
+#include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -23,11 +25,13 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 class QToolButton;
 
 namespace qv::datamodule { class TDM; }
 namespace qv::mainwindow { struct EstadoForm1; }
 namespace qv::sales { class SaleDraft; }
+namespace qv::sales::instalments { class TForm_infochq; struct ContextoInfochq; }
 
 namespace qv::sales::closing {
 
@@ -49,6 +53,8 @@ struct ContextoFechamento
     // Tests: called at the end of each attempt of the conclusion's transaction.
     std::function<void(qv::db::Transaction &, int)> fimDaTentativa;
     QDate hoje;                           // empty: the current date
+    // The cheque entry window's search for a customer (empty: the general search window).
+    std::function<void(std::function<void(const QString &codigo, const QString &nome)>)> pesquisarClienteCheque;
 };
 
 class TForm_fechaVenda : public QDialog
@@ -86,6 +92,25 @@ public:
     std::function<void(QDialog &)> mostrarTroco;
     // The delivery-address window is shown modally; tests replace it.
     std::function<void(QDialog &)> mostrarEndereco;
+
+    // The cheque entry window is shown modally; tests replace it to fill it.
+    std::function<void(qv::sales::instalments::TForm_infochq &)> mostrarCheques;
+    // The cheque entry window of this closing window (made on first use).
+    qv::sales::instalments::TForm_infochq &infochq();
+
+    // ---- instalments, cheques and multiple payment ------------------------------------------
+    void incluirParcelas();               // "Incluir Parcelas" (img_calc_parc2, Enter in DateEdit2)
+    void BTN_AJUSTE_DATAClick();          // "CONCLUIR..." of the adjustment panel
+    void BTN_CANCELAR_AJUSTEClick();      // "CANCELAR" of the adjustment panel
+    void CMB_INTERVALOExit();             // the first due date proposed
+    void CMB_PARC_CREDChange();           // the instalment amounts
+    void Edit_vlrparc1Change();           // a typed first instalment
+    void sairParteCred(int i);            // leaving Edit_total (0), C_VLR_RESTO1 (1), C_VLR_RESTO2 (2)
+    void sairParteMult(int i);            // leaving C_VLR_RESTO1_MULT (1) to C_VLR_RESTO4_MULT (4)
+    void BTN_CADCHEQ_CREDClick();
+    void BTN_CADCHEQ_CClick();
+    void BTN_CADCHEQClick();
+    void limparCrediario();               // the panel cleared after a conclusion
 
     // The panel of the payment form, as the rules read it.
     PainelPagamento painel() const;
@@ -136,6 +161,48 @@ public:
     QLineEdit *Vlr_liquido_fin = nullptr;
     QComboBox *cmb_financ = nullptr;
     QPushButton *LBL_DICAS_FIN = nullptr;
+    // instalments
+    QFrame *Panel_crediario = nullptr;
+    QLineEdit *Edit_vlrent = nullptr;
+    QLineEdit *Pix_Entrada_Cred = nullptr;
+    QLineEdit *Edit_total = nullptr;
+    QComboBox *CMB_PARC_CRED = nullptr;
+    QLineEdit *Edit_vlrparc1 = nullptr;
+    QLineEdit *Edit_vlrparc = nullptr;
+    QComboBox *CMB_INTERVALO = nullptr;
+    QLineEdit *DateEdit2 = nullptr;
+    QPushButton *img_calc_parc2 = nullptr;
+    std::array<QLineEdit *, 3> C_VLR_RESTO{};
+    std::array<QComboBox *, 3> Cmb_cartao{};
+    std::array<QComboBox *, 3> cmb_parc_cartao{};
+    QPushButton *BTN_CADCHEQ_CRED = nullptr;
+    QLabel *LBL_TIPOCARTAO_CRED = nullptr;
+    QLabel *LBL_DISTRIBUICAO_CRED = nullptr;
+    QTableView *DBGrid2 = nullptr;
+    QFrame *Panel_ajustedata = nullptr;
+    QLabel *LBL_DATA_AJUSTE = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QPushButton *BTN_AJUSTE_DATA = nullptr;
+    QPushButton *BTN_CANCELAR_AJUSTE = nullptr;
+    // cheque
+    QFrame *Panel_cheque = nullptr;
+    QLineEdit *c_entrada_cheque = nullptr;
+    QLineEdit *Pix_Entrada_Cheque = nullptr;
+    QLineEdit *VALOR_CHEQ = nullptr;
+    QComboBox *CMB_PAR_CHEQUE = nullptr;
+    QLabel *LBL_PARC_CHEQUE = nullptr;
+    QLineEdit *CurrencyEdit12 = nullptr;
+    QPushButton *BTN_CADCHEQ_C = nullptr;
+    // multiple payment
+    QFrame *Panel_multipag = nullptr;
+    QLineEdit *c_entrada_multipag = nullptr;
+    QLineEdit *Pix_Entrada_MultiPagto = nullptr;
+    std::array<QLineEdit *, 4> C_VLR_RESTO_MULT{};
+    std::array<QComboBox *, 4> Cmb_cartao_MULT{};
+    std::array<QComboBox *, 4> cmb_parc_cartao_mult{};
+    QPushButton *BTN_CADCHEQ = nullptr;
+    QLabel *LBL_TIPOCARTAO_MULT = nullptr;
+    QLabel *LBL_DISTRIBUICAO_MULT = nullptr;
     // ---- button bar ---------------------------------------------------------------------------
     QFrame *Panel_final = nullptr;
     QPushButton *Btn_concluir = nullptr;
@@ -158,6 +225,18 @@ private:
     void montar();
     void montarPainelCliente();
     void montarPaineis();
+    void montarCrediario(const QFont &grande);
+    void montarCheque(const QFont &grande);
+    void montarMultiplo(const QFont &grande);
+    void construirPlano(int diaSeguintes);
+    void mostrarAjuste();
+    void entregarCheques(int quantidade, qv::Decimal valor, bool comFone);
+    void aoEscolherCartaoCred();
+    void aoEscolherCartaoMult();
+    void aoDigitarCheque();
+    void aoDigitarMult();
+    qv::sales::instalments::PainelCrediario painelCrediario() const;
+    void mostrarParcelas(qv::Decimal primeira, qv::Decimal demais);
     void ligarTeclas();
     void aplicarLayout();
     QFrame *painelDaForma() const;
@@ -184,6 +263,8 @@ private:
     bool m_emMensagem = false;
     bool m_fechando = false;
     bool m_saidaRecusada = false;   // the last look-up on leaving a field refused
+    std::unique_ptr<qv::sales::instalments::TForm_infochq> m_infochq;
+    bool m_vencimentoAjustado = false;   // the first due date was moved into February
 };
 
 // The caller's opening: the window made for this sale, shown modally and freed. True when

@@ -44,6 +44,9 @@ struct ChequeInformado
     qv::Decimal valor;
     QString banco;
     QString numero;
+    QString fone;
+    int autcod = 0;           // AUTCOD_CHQ of a cheque already stored (listed, not written again)
+    bool gravado() const { return autcod != 0; }
 };
 
 struct EstadoFechamento

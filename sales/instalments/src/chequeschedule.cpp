@@ -1,0 +1,114 @@
+#include "qv/sales/instalments/chequeschedule.h"
+
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/db/types.h"
+#include "qv/sales/instalments/instalmentplan.h"
+
+#include <QCollator>
+#include <algorithm>
+
+namespace qv::sales::instalments {
+
+using qv::Decimal;
+
+QStringList ChequeSchedule::itensIntervalo()
+{
+    return {QStringLiteral("07 DIAS"), QStringLiteral("14 DIAS"), QStringLiteral("15 DIAS"), QStringLiteral("28 DIAS"),
+            QStringLiteral("30 DIAS"), kUmMes};
+}
+
+QDate ChequeSchedule::dataMensal(const QDate &primeira, int k)
+{
+    const QDate mes = QDate(primeira.year(), primeira.month(), 1).addMonths(k);
+    return QDate(mes.year(), mes.month(), std::min(primeira.day(), mes.daysInMonth()));
+}
+
+std::vector<Decimal> ChequeSchedule::valores(Decimal valor, int n)
+{
+    std::vector<Decimal> v;
+    if (n <= 0)
+        return v;
+    const ValoresParcelas p = InstalmentPlan::dividir(valor, n);
+    v.push_back(p.primeira);
+    for (int i = 1; i < n; ++i)
+        v.push_back(p.demais);
+    return v;
+}
+
+std::vector<ChequeInformado> ChequeSchedule::montar(const Entrada &in)
+{
+    std::vector<ChequeInformado> out;
+    const int n = in.quantidade;
+    if (n <= 0)
+        return out;
+    const QString digitado = QString(in.numeroInicial).remove(QLatin1Char(',')).trimmed();
+    const qint64 primeiro = digitado.isEmpty() ? 0 : std::max<qint64>(0, digitado.toLongLong());
+    qint64 numero = primeiro;
+    const QString intervalo = in.intervalo.trimmed();
+    const int dias = InstalmentPlan::diasDoIntervalo(intervalo);
+    const std::vector<Decimal> v = valores(in.valor, n);
+    QDate data = in.primeiraData;
+    for (int i = 0; i < n; ++i) {
+        if (i > 0) {
+            if (dias > 0)
+                data = data.addDays(dias);
+            else if (intervalo == kUmMes)
+                data = dataMensal(in.primeiraData, i);
+        }
+        ChequeInformado c;
+        c.proprietario = in.proprietario.left(60);
+        c.banco = in.banco.left(30);
+        c.fone = in.fone.left(20);
+        c.numero = QString::number(numero).left(10);
+        c.valor = v[size_t(i)];
+        c.bomPara = data;
+        out.push_back(c);
+        if (primeiro > 0 && n > 1)
+            ++numero;
+    }
+    return out;
+}
+
+QStringList ChequeSchedule::bancos(qv::db::Connection &c)
+{
+    QStringList nomes;
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    qv::db::Query q(tr, QStringLiteral("SELECT NOME_BANCO FROM BANCOS"));
+    while (q.next()) {
+        const QString nome = q.value(0).toString().trimmed();
+        if (!nome.isEmpty())
+            nomes << nome;
+    }
+    QCollator col(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    col.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(nomes.begin(), nomes.end(), [&](const QString &a, const QString &b) { return col.compare(a, b) < 0; });
+    return nomes;
+}
+
+std::vector<ChequeInformado> ChequeSchedule::gravados(qv::db::Connection &c, const QDate &emissao, int pedido)
+{
+    std::vector<ChequeInformado> out;
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    qv::db::Query q(tr, QStringLiteral(
+        "select AUTCOD_CHQ, PROPRI_CHQ, FONE_CHQ, BOMPARA_CHQ, VALOR_CHQ, BANCO, N_CHQ from CHEQUES_PRE "
+        "WHERE EMISSAO_CHQ = :DATA AND PED_VEND_CHQ = :NUM_PEDIDO ORDER BY BOMPARA_CHQ"));
+    q.bind(QStringLiteral("DATA"), emissao);
+    q.bind(QStringLiteral("NUM_PEDIDO"), pedido);
+    q.execute();
+    while (q.next()) {
+        ChequeInformado ch;
+        ch.autcod = q.value(QStringLiteral("AUTCOD_CHQ")).toInt();
+        ch.proprietario = q.value(QStringLiteral("PROPRI_CHQ")).toString();
+        ch.fone = q.value(QStringLiteral("FONE_CHQ")).toString();
+        ch.bomPara = q.value(QStringLiteral("BOMPARA_CHQ")).toDate();
+        ch.valor = qv::db::toDecimal(q.value(QStringLiteral("VALOR_CHQ"))).roundedHalfEven(2);
+        ch.banco = q.value(QStringLiteral("BANCO")).toString();
+        ch.numero = q.value(QStringLiteral("N_CHQ")).toString();
+        out.push_back(ch);
+    }
+    return out;
+}
+
+} // namespace qv::sales::instalments
