@@ -129,6 +129,32 @@ TEST(AcoesSeletor, F12AddsToTheStoredStockWhileAnotherWorkstationSells)
     EXPECT_FALSE(s.a->Panel_ajuste_inv->isVisible());
 }
 
+// Esc in the quantity gives up the adjustment: the panel shuts, nothing is written, the
+// picker stays open with the focus back in its search text, and the next F12 starts empty.
+TEST(AcoesSeletor, EscInTheQuantityGivesUpTheAdjustment)
+{
+    Seletor s;
+    ASSERT_NE(s.a, nullptr);
+    qv::ScriptedMessages msgs;
+    s.linha(7);
+    QTest::keyClick(s.w.get(), Qt::Key_F12);
+    ASSERT_TRUE(s.a->Panel_ajuste_inv->isVisible());
+    ASSERT_TRUE(s.a->Edit5->hasFocus());
+    QTest::keyClicks(s.a->Edit5, QStringLiteral("4"));
+    QTest::keyClick(s.a->Edit5, Qt::Key_Escape);
+    EXPECT_FALSE(s.a->Panel_ajuste_inv->isVisible());
+    EXPECT_TRUE(s.w->isVisible());
+    EXPECT_TRUE(s.w->Edit1->hasFocus());
+    EXPECT_DOUBLE_EQ(s.gravado("ESTOQ_PROD").toDouble(), 10);
+    EXPECT_TRUE(msgs.texts().isEmpty());
+
+    QTest::keyClick(s.w.get(), Qt::Key_F12);
+    EXPECT_TRUE(s.a->Edit5->text().isEmpty());
+    QTest::keyClicks(s.a->Edit5, QStringLiteral("1"));
+    s.a->Button6->click();
+    EXPECT_DOUBLE_EQ(s.gravado("ESTOQ_PROD").toDouble(), 11);
+}
+
 TEST(AcoesSeletor, PreSaleBalance)
 {
     Seletor s;

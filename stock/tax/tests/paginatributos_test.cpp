@@ -152,6 +152,41 @@ TEST(PaginaTributos, F7PicksFromTheListIntoTheProduct)
     EXPECT_TRUE(r.t.dm.CDS_PRODUTOS.isEditing());
 }
 
+// F7 follows the keyboard focus: once the focus has left a code field, F7 is the register's
+// own again (the product picker) and the code table stays shut.
+TEST(PaginaTributos, F7InAnotherFieldAfterLeavingACodeFieldIsTheRegisters)
+{
+    Registro r;
+    qv::ScriptedMessages msgs;
+    int tabelas = 0, seletores = 0;
+    r.registro.registrar(QStringLiteral("TForm_consprod"), [&seletores](qv::mainwindow::ContextoJanela &c) {
+        EXPECT_EQ(c.estado.ModoPesquisa, QStringLiteral("PRODUTOS"));
+        ++seletores;
+    });
+    PaginaTributos::mostrarPesquisa() = [&tabelas](TForm_trib &) { ++tabelas; }; // shut again, nothing picked
+    struct Caso
+    {
+        QLineEdit *campo;
+        int tabelas, seletores;
+    };
+    const Caso casos[] = {
+        {r.p->DB_CST_PIS, 1, 0}, // a code field: its table
+        {r.p->DB_PIS, 1, 1},     // the rate beside it, right after: the register's picker
+        {r.w->E_NOME, 1, 2},     // the product's name, above the pages
+        {r.p->DB_CST_CONFINS, 2, 2},
+        {r.p->DB_NCM, 2, 3},
+    };
+    for (const Caso &c : casos) {
+        c.campo->setFocus();
+        ASSERT_TRUE(c.campo->hasFocus()) << c.campo->objectName().toStdString();
+        QTest::keyClick(c.campo, Qt::Key_F7);
+        EXPECT_EQ(tabelas, c.tabelas) << c.campo->objectName().toStdString();
+        EXPECT_EQ(seletores, c.seletores) << c.campo->objectName().toStdString();
+    }
+    PaginaTributos::mostrarPesquisa() = {};
+    EXPECT_FALSE(r.t.dm.CDS_PRODUTOS.isEditing());
+}
+
 TEST(PaginaTributos, F11TwiceFillsAnEditedProductAndIsRefusedWhileBrowsing)
 {
     Registro r;
