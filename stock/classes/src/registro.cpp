@@ -23,9 +23,15 @@ void registrarJanelasClasses(qv::mainwindow::RegistroJanelas &r)
         else if (c.comando == QLatin1String("ParaoMovdeCaixa1Click"))
             modo = ModoClasse::CategoriasCaixa;
         else {
-            // the report panels (qv/stock/reports)
-            if (!qv::stock::reports::abrirPainelClasse(c))
+            // the report panels (qv/stock/reports), shown in this window in place of its registers
+            auto p = qv::stock::reports::painelClasse(c);
+            if (!p.painel) {
                 qv::Messages::info(qv::mainwindow::kModuloIndisponivel, c.pai);
+                return;
+            }
+            TForm_classe w(c.dm, std::move(p.painel), p.legenda, p.tamanho, c.pai);
+            w.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
+            w.exec();
             return;
         }
         TForm_classe w(c.dm, modo, c.pai);
@@ -33,12 +39,11 @@ void registrarJanelasClasses(qv::mainwindow::RegistroJanelas &r)
         w.exec();
     });
     r.registrar(QStringLiteral("TForm_subclasse"), [](ContextoJanela &c) {
-        if (c.comando == QLatin1String("ListadeClientes1Click")) {
-            qv::stock::reports::abrirJanelaListaClientes(c);
-            return;
-        }
-        if (c.comando == QLatin1String("ListadeProdutoscomEstoqueMniimo1Click")) {
-            qv::stock::reports::abrirJanelaEstoqueMinimo(c);
+        // the customer list and the minimum-stock report, shown in this window in place of the register
+        if (auto p = qv::stock::reports::painelSubclasse(c); p.painel) {
+            TForm_subclasse w(c.dm, std::move(p.painel), p.legenda, p.tamanho, c.pai);
+            w.abrirAjuda = [pai = c.pai] { qv::mainwindow::AbrirAjuda(pai); };
+            w.exec();
             return;
         }
         if (c.comando != QLatin1String("SUBCLASSE1Click")) {

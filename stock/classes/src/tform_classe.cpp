@@ -77,6 +77,20 @@ TForm_classe::TForm_classe(qv::datamodule::TDM &dm, ModoClasse modo, QWidget *pa
     }
 }
 
+TForm_classe::TForm_classe(qv::datamodule::TDM &dm, std::unique_ptr<QWidget> painel, const QString &legenda,
+                           QSize tamanho, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_modo(ModoClasse::Relatorio), m_classes(dm)
+{
+    setObjectName(QStringLiteral("Form_classe"));
+    setModal(true);
+    setWindowTitle(legenda);
+    auto *raiz = new QVBoxLayout(this);
+    m_painelRelatorio = painel.release();
+    m_painelRelatorio->setParent(this);
+    raiz->addWidget(m_painelRelatorio);
+    resize(tamanho);
+}
+
 TForm_classe::~TForm_classe() = default;
 
 // ---- classes ---------------------------------------------------------------------------
@@ -424,10 +438,12 @@ void TForm_classe::keyPressEvent(QKeyEvent *e)
             abrirAjuda();
         return;
     case Qt::Key_F4:
-        btn_novoClick();
+        if (m_modo != ModoClasse::Relatorio)
+            btn_novoClick();
         return;
     case Qt::Key_F5:
-        BTN_SALVARClick();
+        if (m_modo != ModoClasse::Relatorio)
+            BTN_SALVARClick();
         return;
     case Qt::Key_F2:
     case Qt::Key_Escape:

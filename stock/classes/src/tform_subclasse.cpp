@@ -179,6 +179,21 @@ TForm_subclasse::TForm_subclasse(qv::datamodule::TDM &dm, int nivelOperador, QWi
     resize(560, 560);
 }
 
+TForm_subclasse::TForm_subclasse(qv::datamodule::TDM &dm, std::unique_ptr<QWidget> painel, const QString &legenda,
+                                 QSize tamanho, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_nivel(0), m_cad(dm)
+{
+    setObjectName(QStringLiteral("Form_subclasse"));
+    setWindowTitle(legenda);
+    setModal(true);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_painelRelatorio = painel.release();
+    m_painelRelatorio->setParent(this);
+    v->addWidget(m_painelRelatorio);
+    resize(tamanho);
+}
+
 TForm_subclasse::~TForm_subclasse() = default;
 
 void TForm_subclasse::pintar(bool editando)
@@ -359,10 +374,12 @@ void TForm_subclasse::keyPressEvent(QKeyEvent *e)
             abrirAjuda();
         return;
     case Qt::Key_F4:
-        btn_novoClick();
+        if (!m_painelRelatorio)
+            btn_novoClick();
         return;
     case Qt::Key_F5:
-        BTN_SALVARClick();
+        if (!m_painelRelatorio)
+            BTN_SALVARClick();
         return;
     case Qt::Key_F2:
     case Qt::Key_Escape:

@@ -52,32 +52,53 @@ TEST(Janelas, MenuCommandsOpenTheRegistersAndTheReportPanels)
     qv::mainwindow::RegistroJanelas r;
     registrarJanelasClasses(r);
 
-    struct Caso { const char *janela; const char *comando; const char *titulo; };
+    // the report panels live in the register windows, shown in place of the registers
+    struct Caso { const char *janela; const char *comando; const char *titulo; const char *painel; };
     const Caso abre[] = {
-        {"TForm_classe", "CLASSES1Click", "QUORVEL- CADASTRO DE CLASSES"},
-        {"TForm_classe", "ParaoContasaPagar1Click", "QUORVEL - CONTROLE DE CATEGORIAS"},
-        {"TForm_classe", "ParaoMovdeCaixa1Click", "QUORVEL - CONTROLE DE CATEGORIAS"},
-        {"TForm_subclasse", "SUBCLASSE1Click", "QUORVEL - CADASTRO DE SUBCLASSES"},
-        {"TForm_subclasse", "ListadeClientes1Click", "QUORVEL - Lista de Clientes"},
-        {"TForm_subclasse", "ListadeProdutoscomEstoqueMniimo1Click", "QUORVEL - Relatório de Estoque"},
-        {"TForm_classe", "Vendas2Click", "QUORVEL - RELATÓRIO DE VENDAS"},
-        {"TForm_classe", "Compras3Click", "QUORVEL - RELATÓRIO DE COMPRAS"},
-        {"TForm_classe", "Servios3Click", "QUORVEL - RELATÓRIO DE SERVIÇOS"},
-        {"TForm_classe", "DesempenhodeProdutos1Click", "QUORVEL - DESEMPENHO DE PRODUTOS"},
-        {"TForm_classe", "Desempenho1Click", "QUORVEL - DESEMPENHO DE CLIENTES"},
+        {"TForm_classe", "CLASSES1Click", "QUORVEL- CADASTRO DE CLASSES", ""},
+        {"TForm_classe", "ParaoContasaPagar1Click", "QUORVEL - CONTROLE DE CATEGORIAS", ""},
+        {"TForm_classe", "ParaoMovdeCaixa1Click", "QUORVEL - CONTROLE DE CATEGORIAS", ""},
+        {"TForm_subclasse", "SUBCLASSE1Click", "QUORVEL - CADASTRO DE SUBCLASSES", ""},
+        {"TForm_subclasse", "ListadeClientes1Click", "QUORVEL - Lista de Clientes", "Panel_LISTACLI"},
+        {"TForm_subclasse", "ListadeProdutoscomEstoqueMniimo1Click", "QUORVEL - Relatório de Estoque", "Panel_REL_ESTOQMIN"},
+        {"TForm_classe", "Vendas2Click", "QUORVEL - SISTEMA COMERCIAL", "PANEL_VENDAS"},
+        {"TForm_classe", "Compras3Click", "QUORVEL - SISTEMA COMERCIAL", "PANEL_COMPRAS"},
+        {"TForm_classe", "Servios3Click", "QUORVEL - SISTEMA COMERCIAL", "Panel_servico"},
+        {"TForm_classe", "DesempenhodeProdutos1Click", "QUORVEL - SISTEMA COMERCIAL", "Panel_desempenho"},
+        {"TForm_classe", "Desempenho1Click", "QUORVEL - SISTEMA COMERCIAL", "Panel_desempenho_cli"},
     };
     for (const Caso &c : abre) {
         qv::ScriptedMessages msgs;
-        QString titulo;
+        QString titulo, painel;
+        bool janelaCerta = false;
+        QSize tamanho;
         QTimer::singleShot(0, [&] {
             if (QWidget *w = QApplication::activeModalWidget()) {
                 titulo = w->windowTitle();
+                QWidget *p = nullptr;
+                if (auto *f = qobject_cast<TForm_classe *>(w)) {
+                    janelaCerta = QLatin1String(c.janela) == QLatin1String("TForm_classe");
+                    p = f->painelRelatorio();
+                } else if (auto *f = qobject_cast<TForm_subclasse *>(w)) {
+                    janelaCerta = QLatin1String(c.janela) == QLatin1String("TForm_subclasse");
+                    p = f->painelRelatorio();
+                }
+                if (p) {
+                    painel = p->objectName();
+                    EXPECT_TRUE(p->isVisible()) << c.comando;
+                    gravarImagem(*w, QString::fromLatin1(c.comando) + QStringLiteral(".png"));
+                }
+                tamanho = w->frameGeometry().size();
                 w->close();
             }
         });
         qv::mainwindow::ContextoJanela ctx{c.janela, c.comando, t.dm, estado, nullptr, {}};
         EXPECT_TRUE(r.abrir(ctx));
         EXPECT_EQ(titulo, QString::fromUtf8(c.titulo)) << c.comando;
+        EXPECT_TRUE(janelaCerta) << c.comando;
+        EXPECT_EQ(painel, QString::fromLatin1(c.painel)) << c.comando;
+        EXPECT_LE(tamanho.width(), 1366) << c.comando;
+        EXPECT_LE(tamanho.height(), 768) << c.comando;
         EXPECT_TRUE(msgs.texts().isEmpty()) << c.comando;
     }
     // the shared datasets are given back as the data module keeps them

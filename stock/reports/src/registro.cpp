@@ -10,54 +10,36 @@
 #include "qv/stock/reports/tform_histprod.h"
 #include "qv/stock/reports/tform_relprodforn.h"
 
-#include <QDialog>
-#include <QVBoxLayout>
-
 namespace qv::stock::reports {
 
 using qv::mainwindow::ContextoJanela;
 
-namespace {
-
-template <class Painel>
-void abrirPainel(ContextoJanela &c, const QString &legenda, QSize tamanho)
+PainelJanela painelSubclasse(ContextoJanela &c)
 {
-    QDialog w(c.pai);
-    w.setObjectName(QStringLiteral("TForm_subclasse"));
-    w.setWindowTitle(legenda);
-    auto *v = new QVBoxLayout(&w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(new Painel(c.dm.CONEX, qv::stock::control::contextoDaJanela(c), &w));
-    w.resize(tamanho);
-    w.exec();
+    PainelJanela p;
+    if (c.comando == QLatin1String("ListadeClientes1Click")) {
+        p.painel = std::make_unique<Panel_LISTACLI>(c.dm.CONEX, qv::stock::control::contextoDaJanela(c));
+        p.legenda = QStringLiteral("QUORVEL - Lista de Clientes");
+        p.tamanho = QSize(1100, 600);
+    } else if (c.comando == QLatin1String("ListadeProdutoscomEstoqueMniimo1Click")) {
+        p.painel = std::make_unique<Panel_REL_ESTOQMIN>(c.dm.CONEX, qv::stock::control::contextoDaJanela(c));
+        p.legenda = QStringLiteral("QUORVEL - Relatório de Estoque");
+        p.tamanho = QSize(448, 265);
+    }
+    return p;
 }
 
-} // namespace
-
-void abrirJanelaListaClientes(ContextoJanela &c)
+PainelJanela painelClasse(ContextoJanela &c)
 {
-    abrirPainel<Panel_LISTACLI>(c, QStringLiteral("QUORVEL - Lista de Clientes"), QSize(1100, 600));
-}
-
-void abrirJanelaEstoqueMinimo(ContextoJanela &c)
-{
-    abrirPainel<Panel_REL_ESTOQMIN>(c, QStringLiteral("QUORVEL - Relatório de Estoque"), QSize(448, 265));
-}
-
-bool abrirPainelClasse(ContextoJanela &c)
-{
+    PainelJanela p;
     const auto tipo = painelDoComando(c.comando);
     if (!tipo)
-        return false;
-    QDialog w(c.pai);
-    w.setObjectName(QStringLiteral("TForm_classe"));
-    auto *v = new QVBoxLayout(&w);
-    auto *p = new PainelRelatorioClasse(c.dm.CONEX, *tipo, qv::stock::control::contextoDaJanela(c), c.estado.EmpRazao, &w);
-    v->addWidget(p);
-    w.setWindowTitle(QStringLiteral("QUORVEL - ") + p->titulo());
-    w.resize(620, 360);
-    w.exec();
-    return true;
+        return p;
+    p.painel = std::make_unique<PainelRelatorioClasse>(c.dm.CONEX, *tipo, qv::stock::control::contextoDaJanela(c),
+                                                       c.estado.EmpRazao);
+    p.legenda = QStringLiteral("QUORVEL - SISTEMA COMERCIAL");
+    p.tamanho = QSize(620, 360);
+    return p;
 }
 
 void registrarJanelasRelatorios(qv::mainwindow::RegistroJanelas &r)

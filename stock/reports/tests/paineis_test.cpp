@@ -241,28 +241,31 @@ TEST(EstoqueMinimo, AtivosNoMinimoComContagemETotal)
     compararOuGravar(paginas[0], "estoqmin_esperado.txt");
 }
 
-TEST(EstoqueMinimo, JanelasDosPaineisPeloRegistro)
+TEST(EstoqueMinimo, PaineisDaJanelaDeSubclassesPeloComando)
 {
     Loja l;
     qv::operators::OperatorSession sessao;
     qv::mainwindow::EstadoForm1 estado(sessao);
-    qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_subclasse"), QStringLiteral("ListadeClientes1Click"), l.t.dm,
-                                       estado, nullptr, {}};
-    using Abrir = void (*)(qv::mainwindow::ContextoJanela &);
-    for (Abrir abrir : {Abrir(&abrirJanelaListaClientes), Abrir(&abrirJanelaEstoqueMinimo)}) {
-        QString titulo;
-        bool painel = false;
-        QTimer::singleShot(0, [&] {
-            auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(w, nullptr);
-            titulo = w->windowTitle();
-            painel = w->findChild<Panel_LISTACLI *>() || w->findChild<Panel_REL_ESTOQMIN *>();
-            QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
-            w->grab().save(QStringLiteral(QV_GRAB_DIR "/") + titulo.section(QLatin1Char('-'), 1).trimmed() + QStringLiteral(".png"));
-            w->reject();
-        });
-        abrir(ctx);
-        EXPECT_TRUE(painel);
-        EXPECT_TRUE(titulo == QStringLiteral("QUORVEL - Lista de Clientes") || titulo == QStringLiteral("QUORVEL - Relatório de Estoque"));
+    struct Caso { const char *comando, *legenda, *painel; QSize tamanho; };
+    const Caso casos[] = {
+        {"ListadeClientes1Click", "QUORVEL - Lista de Clientes", "Panel_LISTACLI", QSize(1100, 600)},
+        {"ListadeProdutoscomEstoqueMniimo1Click", "QUORVEL - Relatório de Estoque", "Panel_REL_ESTOQMIN", QSize(448, 265)},
+        {"SUBCLASSE1Click", "", "", QSize()},
+    };
+    for (const Caso &c : casos) {
+        qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_subclasse"), QString::fromLatin1(c.comando), l.t.dm,
+                                           estado, nullptr, {}};
+        auto p = painelSubclasse(ctx);
+        EXPECT_EQ(p.legenda, QString::fromUtf8(c.legenda)) << c.comando;
+        EXPECT_EQ(p.tamanho, c.tamanho) << c.comando;
+        if (!*c.painel) {
+            EXPECT_FALSE(p.painel) << c.comando;
+            continue;
+        }
+        ASSERT_TRUE(p.painel) << c.comando;
+        EXPECT_EQ(p.painel->objectName(), QString::fromLatin1(c.painel));
+        p.painel->resize(p.tamanho);
+        QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+        p.painel->grab().save(QStringLiteral(QV_GRAB_DIR "/") + QString::fromLatin1(c.painel) + QStringLiteral(".png"));
     }
 }

@@ -6,7 +6,9 @@
 #include "qv/stock/classes/classes.h"
 
 #include <QDialog>
+#include <QSize>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -19,13 +21,17 @@ namespace qv::db { class DatasetTableModel; }
 
 namespace qv::stock::classes {
 
-enum class ModoClasse { Classes, CategoriasPagar, CategoriasCaixa };
+// Relatorio: the window shows one report panel of the report menu in place of its registers.
+enum class ModoClasse { Classes, CategoriasPagar, CategoriasCaixa, Relatorio };
 
 class TForm_classe : public QDialog
 {
     Q_OBJECT
 public:
     TForm_classe(qv::datamodule::TDM &dm, ModoClasse modo, QWidget *parent = nullptr);
+    // The window with a report panel shown (mode Relatorio): the window takes the panel.
+    TForm_classe(qv::datamodule::TDM &dm, std::unique_ptr<QWidget> painel, const QString &legenda, QSize tamanho,
+                 QWidget *parent = nullptr);
     ~TForm_classe() override;
 
     ModoClasse modo() const { return m_modo; }
@@ -44,6 +50,8 @@ public:
     void BTN_SALVARCClick();
     void BTN_CANCELARCClick();
     void BTN_EXCLUIRCClick();
+
+    QWidget *painelRelatorio() const { return m_painelRelatorio; }
 
     // class panel
     QWidget *Panel_classe = nullptr;
@@ -76,6 +84,7 @@ private:
     std::unique_ptr<CadastroCategoria> m_categorias;
     qv::db::DatasetTableModel *m_modelo = nullptr;
     bool m_carregando = false;
+    QWidget *m_painelRelatorio = nullptr;
 };
 
 } // namespace qv::stock::classes

@@ -5,6 +5,8 @@
 #include "qv/stock/classes/classes.h"
 
 #include <QDialog>
+#include <QSize>
+#include <memory>
 #include <functional>
 
 class QLabel;
@@ -23,9 +25,14 @@ class TForm_subclasse : public QDialog
     Q_OBJECT
 public:
     TForm_subclasse(qv::datamodule::TDM &dm, int nivelOperador, QWidget *parent = nullptr);
+    // The window with one report panel of the report menu shown in place of the register
+    // (the customer list, the minimum-stock report): the window takes the panel.
+    TForm_subclasse(qv::datamodule::TDM &dm, std::unique_ptr<QWidget> painel, const QString &legenda, QSize tamanho,
+                    QWidget *parent = nullptr);
     ~TForm_subclasse() override;
 
     CadastroSubclasse &cadastro() { return m_cad; }
+    QWidget *painelRelatorio() const { return m_painelRelatorio; }
     std::function<void()> abrirAjuda;
 
     void ativa_btn(int editando, int navegando);
@@ -68,6 +75,7 @@ private:
     qv::db::ClientDataset m_classesPesq;
     qv::db::DatasetTableModel *m_modelo = nullptr;
     qv::db::DatasetTableModel *m_modeloPesq = nullptr;
+    QWidget *m_painelRelatorio = nullptr;
 };
 
 } // namespace qv::stock::classes

@@ -1,5 +1,10 @@
 #pragma once
 // The product and movement reports' factories for the main window's registry.
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <memory>
+
 namespace qv::mainwindow { class RegistroJanelas; struct ContextoJanela; }
 
 namespace qv::stock::reports {
@@ -9,13 +14,23 @@ namespace qv::stock::reports {
 // "ListadeFornecedores1Click"); "TForm_apoioprint1".
 void registrarJanelasRelatorios(qv::mainwindow::RegistroJanelas &r);
 
-// The subclass window's report panels, for its factory: "QUORVEL - Lista de Clientes" with
-// Panel_LISTACLI and "QUORVEL - Relatório de Estoque" with Panel_REL_ESTOQMIN, modal.
-void abrirJanelaListaClientes(qv::mainwindow::ContextoJanela &c);
-void abrirJanelaEstoqueMinimo(qv::mainwindow::ContextoJanela &c);
+// A report panel for the classes or subclass window to show in place of its register:
+// the panel (no parent yet: the window takes it), the window's caption and size.
+struct PainelJanela
+{
+    std::unique_ptr<QWidget> painel;
+    QString legenda;
+    QSize tamanho;
+};
+
+// The subclass window's report panels: "ListadeClientes1Click" gives Panel_LISTACLI
+// ("QUORVEL - Lista de Clientes"), "ListadeProdutoscomEstoqueMniimo1Click" gives
+// Panel_REL_ESTOQMIN ("QUORVEL - Relatório de Estoque", 448 x 265); no panel otherwise.
+PainelJanela painelSubclasse(qv::mainwindow::ContextoJanela &c);
 
 // The classes window's report panels ("Vendas", "Desempenho de Produtos", "Compras",
-// "Serviços", "Desempenho de Clientes"), modal. False when the command is none of them.
-bool abrirPainelClasse(qv::mainwindow::ContextoJanela &c);
+// "Serviços", "Desempenho de Clientes"), caption "QUORVEL - SISTEMA COMERCIAL"; no panel
+// when the command is none of them.
+PainelJanela painelClasse(qv::mainwindow::ContextoJanela &c);
 
 } // namespace qv::stock::reports
