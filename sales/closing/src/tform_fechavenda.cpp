@@ -1357,6 +1357,7 @@ void TForm_fechaVenda::montarCrediario(const QFont &grande)
     LBL_DISTRIBUICAO_CRED = rotulo(QStringLiteral("Escolha a Distribuição dos pagamentos"), Panel_crediario);
     LBL_DISTRIBUICAO_CRED->setObjectName(QStringLiteral("LBL_DISTRIBUICAO_CRED"));
     LBL_DISTRIBUICAO_CRED->setStyleSheet(QStringLiteral("color: #b00000"));
+    LBL_DISTRIBUICAO_CRED->hide();
     g->addWidget(BTN_CADCHEQ_CRED, 10, 0, 1, 2);
     g->addWidget(LBL_TIPOCARTAO_CRED, 10, 2, 1, 2);
     g->addWidget(LBL_DISTRIBUICAO_CRED, 11, 0, 1, 4);
@@ -1371,8 +1372,9 @@ void TForm_fechaVenda::montarCrediario(const QFont &grande)
     DBGrid2->setModel(modelo);
     DBGrid2->verticalHeader()->hide();
     DBGrid2->horizontalHeader()->setStretchLastSection(true);
-    DBGrid2->setColumnWidth(0, 45);
-    DBGrid2->setColumnWidth(1, 80);
+    DBGrid2->setColumnWidth(0, 40);
+    DBGrid2->setColumnWidth(1, 72);
+    DBGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->setMinimumWidth(215);
     raiz->addWidget(DBGrid2, 1);
@@ -1506,6 +1508,7 @@ void TForm_fechaVenda::montarMultiplo(const QFont &grande)
     LBL_DISTRIBUICAO_MULT = rotulo(QStringLiteral("Escolha a Distribuição dos pagamentos"), Panel_multipag);
     LBL_DISTRIBUICAO_MULT->setObjectName(QStringLiteral("LBL_DISTRIBUICAO_MULT"));
     LBL_DISTRIBUICAO_MULT->setStyleSheet(QStringLiteral("color: #b00000"));
+    LBL_DISTRIBUICAO_MULT->hide();
     g->addWidget(BTN_CADCHEQ, 7, 1);
     g->addWidget(LBL_TIPOCARTAO_MULT, 7, 2, 1, 2);
     g->addWidget(LBL_DISTRIBUICAO_MULT, 8, 0, 1, 4);
@@ -1710,7 +1713,7 @@ void TForm_fechaVenda::aoEscolherCartaoCred()
         parcelado = parcelado || (!t.isEmpty() && t != QLatin1String("DB"));
     }
     LBL_TIPOCARTAO_CRED->setVisible(debito);
-    LBL_DISTRIBUICAO_CRED->setVisible(!debito || parcelado);
+    LBL_DISTRIBUICAO_CRED->setVisible(parcelado);
 }
 
 void TForm_fechaVenda::limparCrediario()
@@ -1785,7 +1788,7 @@ void TForm_fechaVenda::aoEscolherCartaoMult()
         parcelado = parcelado || (!t.isEmpty() && t != QLatin1String("DB"));
     }
     LBL_TIPOCARTAO_MULT->setVisible(debito);
-    LBL_DISTRIBUICAO_MULT->setVisible(!debito || parcelado);
+    LBL_DISTRIBUICAO_MULT->setVisible(parcelado);
 }
 
 instalments::TForm_infochq &TForm_fechaVenda::infochq()

@@ -348,3 +348,160 @@ TEST(RegrasPagamento, FinanceCompaniesFile)
     EXPECT_EQ(lerFinanceiras(caminhoFinanc()), QStringList{"MAIUSCULA"});
     qunsetenv("QUORVEL_HOME");
 }
+
+TEST(RegrasPagamento, ChequePanel)
+{
+    PainelPagamento p = painel("Cheque", "100");
+    p.entradaCheque = dec("30");
+    p.pixCheque = dec("10");
+    EXPECT_EQ(valorCheque(p), dec("60"));
+    EXPECT_EQ(valorPorCheque(dec("60"), "7").toString(2), "8.57");
+    EXPECT_EQ(valorPorCheque(dec("60"), ""), Decimal());
+    ConfigPagamento cfg;
+    cfg.tipoVCheque = QStringLiteral("A VISTA");
+    EstadoFechamento e;
+    auto r = aplicarPainel(p, cfg, e);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mensagem, "Favor informar a Dados do Cheque!");
+    EXPECT_EQ(r->foco, "BTN_CADCHEQ_C");
+    p.chequesInformados = true;
+    p.numCheques = QStringLiteral("2");
+    ASSERT_FALSE(aplicarPainel(p, cfg, e));
+    EXPECT_EQ(e.TipoPagto, "A VISTA");
+    EXPECT_EQ(e.ChequesInformados, 1);
+    EXPECT_EQ(e.NumParcelas, "2");
+    EXPECT_EQ(e.ValorChequesPre, dec("60"));
+    EXPECT_EQ(e.ValorCaixa, dec("90"));
+    EXPECT_EQ(e.EspecieCaixa, "Din/chq");
+    EXPECT_EQ(e.ValorEntrada, dec("30"));
+    EXPECT_EQ(e.ValorParte, dec("10"));
+    EXPECT_EQ(e.EspecieParte, "PIX");
+    EXPECT_EQ(e.ObsVenda, "Incluso entrada em Din+Parte em Pix");
+    // cheques alone
+    p.entradaCheque = p.pixCheque = Decimal();
+    EstadoFechamento s;
+    ASSERT_FALSE(aplicarPainel(p, cfg, s));
+    EXPECT_EQ(s.ValorCaixa, dec("100"));
+    EXPECT_EQ(s.EspecieCaixa, "Cheque");
+    EXPECT_EQ(s.ObsVenda, "");
+    // cash and PIX above the total leave nothing for the cheques
+    p.entradaCheque = dec("90");
+    p.pixCheque = dec("20");
+    EXPECT_TRUE(aplicarPainel(p, cfg, s));
+}
+
+TEST(RegrasPagamento, MultiplePaymentPartsAndChecks)
+{
+    PainelPagamento p = painel("Multiplos Pagto", "100");
+    p.entradaMult = dec("20");
+    p.pixMult = dec("10");
+    EXPECT_EQ(parte1Mult(p), dec("70"));
+    p.partesMult = {dec("50"), {}, {}, {}};
+    EXPECT_EQ(parteSeguinteMult(p, 1), dec("20"));
+    p.partesMult[1] = dec("30");
+    EXPECT_EQ(parteSeguinteMult(p, 2), Decimal());   // negative: 0
+    p.partesMult[1] = dec("20");
+
+    ConfigPagamento cfg;
+    cfg.tipoVCartao = QStringLiteral("CARTAO");
+    cfg.tipoVCheque = QStringLiteral("CHEQUE");
+    EstadoFechamento e;
+    p.cartoesMult[0] = QStringLiteral("Cheque");
+    auto r = aplicarPainel(p, cfg, e);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mensagem, "Favor informar Dados do Cheque!");
+    EXPECT_EQ(r->foco, "BTN_CADCHEQ");
+    p.chequesInformados = true;
+    r = aplicarPainel(p, cfg, e);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mensagem, " Informe a Forma de Pagto do Saldo!");
+    EXPECT_EQ(r->foco, "Cmb_cartao1_MULT");
+    p.parcelasMult[0] = QStringLiteral("2");
+    EXPECT_EQ(aplicarPainel(p, cfg, e)->foco, "Cmb_cartao2_MULT");
+    p.cartoesMult[1] = QStringLiteral("VISA");
+    p.parcelasMult[1] = QStringLiteral("DB");
+    p.partesMult[1] = dec("19.99");
+    r = aplicarPainel(p, cfg, e);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->foco, "c_entrada_multipag");
+    EXPECT_TRUE(r->mensagem.startsWith("Há divergência da distribuição de parcelamento desta venda..."));
+    p.partesMult[1] = dec("20");
+    ASSERT_FALSE(aplicarPainel(p, cfg, e));
+    EXPECT_EQ(e.ChequesInformados, 1);
+    EXPECT_TRUE(e.cartoes[0].vazio());   // the cheque part fills no slot
+    EXPECT_EQ(e.cartoes[1].nome, "VISA");
+    EXPECT_EQ(e.cartoes[1].parcelas, "-1");
+    EXPECT_EQ(e.ValorChequesPre, dec("50"));
+    EXPECT_EQ(e.TipoPagto, "CARTAO");
+    EXPECT_EQ(e.ObsVenda, "Incluso entrada em Din+Parte em Pix");
+    EXPECT_EQ(e.ValorPix, dec("10"));
+    EXPECT_EQ(e.ValorEntrada, dec("20"));
+    // the fourth part as a debit is stored as one, like the others
+    PainelPagamento q = painel("Multiplos Pagto", "40");
+    q.partesMult = {dec("10"), dec("10"), dec("10"), dec("10")};
+    q.cartoesMult = {QStringLiteral("VISA"), QStringLiteral("VISA"), QStringLiteral("VISA"), QStringLiteral("MASTER")};
+    q.parcelasMult = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("DB")};
+    EstadoFechamento f;
+    ASSERT_FALSE(aplicarPainel(q, cfg, f));
+    EXPECT_EQ(f.cartoes[3].parcelas, "-1");
+    EXPECT_TRUE(f.cartoes[3].debito());
+    EXPECT_EQ(f.somaCartoes(), dec("40"));
+    EXPECT_EQ(f.ObsVenda, "");
+}
+
+TEST(RegrasPagamento, MultiplePaymentCashBookKinds)
+{
+    // part 1 in cheques or a card (50), cash 20, the rest in part 2 or part 3 by card; cards in the
+    // cash book or not
+    struct Caso
+    {
+        bool cheques, dinheiro, cartao2, emCaixa;
+        const char *valor, *especie, *tipo;
+    } casos[] = {
+        {true, true, false, true, "70", "Din/chq", "CARTAO"},
+        {true, true, true, true, "100", "Din/chq/cart", "CARTAO"},
+        {true, true, true, false, "70", "Din/chq", "CARTAO"},
+        {true, false, true, true, "100", "Chq/cart", "CARTAO"},
+        {true, false, true, false, "50", "Cheque", "CARTAO"},   // cards stay out of the cash book
+        {true, false, false, true, "100", "Cheque", "CHEQUE"},   // cheques alone are booked too
+        {false, true, false, true, "100", "Din/cart", "CARTAO"},
+        {false, true, true, false, "20", "Din", "CARTAO"},
+        {false, false, true, true, "100", "Cartão", "CARTAO"},
+        {false, false, false, false, "0", "", "CARTAO"},
+    };
+    ConfigPagamento cfg;
+    cfg.tipoVCartao = QStringLiteral("CARTAO");
+    cfg.tipoVCheque = QStringLiteral("CHEQUE");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.cheques ? "chq " : "") + (c.dinheiro ? "din " : "") + (c.cartao2 ? "cart2 " : "")
+                     + (c.emCaixa ? "no caixa" : "fora"));
+        PainelPagamento p = painel("Multiplos Pagto", "100");
+        p.chequesInformados = true;
+        p.entradaMult = c.dinheiro ? dec("20") : Decimal();
+        p.partesMult[0] = dec("50");
+        p.cartoesMult[0] = c.cheques ? QStringLiteral("Cheque") : QStringLiteral("MASTER");
+        p.parcelasMult[0] = QStringLiteral("2");
+        // the rest of the total in part 2 (card) or part 3 (card)
+        const size_t k = c.cartao2 ? 1 : 2;
+        p.partesMult[k] = c.dinheiro ? dec("30") : dec("50");
+        p.cartoesMult[k] = QStringLiteral("VISA");
+        p.parcelasMult[k] = QStringLiteral("1");
+        if (c.cartao2 && c.dinheiro) {
+            p.partesMult[1] = dec("20");
+            p.partesMult[2] = dec("10");
+            p.cartoesMult[2] = QStringLiteral("VISA");
+            p.parcelasMult[2] = QStringLiteral("1");
+        }
+        if (!c.cartao2 && !c.dinheiro) {
+            // part 1 alone
+            p.partesMult[0] = dec("100");
+            p.partesMult[k] = Decimal();
+        }
+        cfg.cartaoEmCaixa = c.emCaixa;
+        EstadoFechamento e;
+        ASSERT_FALSE(aplicarPainel(p, cfg, e));
+        EXPECT_EQ(e.ValorCaixa, dec(c.valor));
+        EXPECT_EQ(e.EspecieCaixa, c.especie);
+        EXPECT_EQ(e.TipoPagto, c.tipo);
+    }
+}

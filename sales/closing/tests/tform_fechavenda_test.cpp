@@ -13,6 +13,8 @@
 #include "qv/sales/closing/tform_fechavenda.h"
 #include "qv/sales/closing/tform_troca.h"
 #include "qv/sales/closing/tform_troco.h"
+#include "qv/sales/instalments/tform_infochq.h"
+#include "qv/format.h"
 #include "qv/sales/model/saledraft.h"
 #include "qv/sales/testing/salesfixture.h"
 #include "qv/search/tform_pesquisa.h"
@@ -713,6 +715,262 @@ TEST(TForm_fechaVenda, Grabs)
         l.estado.cfg.CfgIdCliente = 1;
         qv::ScriptedMessages msgs;
         auto w = l.janela();
+        const QString nome = QString::fromUtf8(item).mid(2);
+        EXPECT_TRUE(w->grab().save(QDir(pasta).filePath("fechavenda_" + nome + ".png")));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// instalments, cheques and multiple payment
+
+namespace {
+
+// The cheque entry window as the operator fills it: the first date and Confirmar.
+std::function<void(qv::sales::instalments::TForm_infochq &)> preencherCheques(const char *data, const char *numero = "")
+{
+    return [data, numero](qv::sales::instalments::TForm_infochq &c) {
+        c.ED_NUMCHEQ->setText(QString::fromLatin1(numero));
+        c.cmb_bancochq->setCurrentText(QStringLiteral("BANCO X"));
+        c.datchq_bompara->setText(QString::fromLatin1(data));
+        EXPECT_TRUE(c.BitBtn3Click());
+    };
+}
+
+void escolher(QComboBox *c, const QString &texto)
+{
+    const int i = c->findText(texto);
+    ASSERT_GE(i, 0) << texto.toStdString();
+    c->setCurrentIndex(i);
+}
+
+const QDate kHojeTeste(2026, 5, 4);
+
+} // namespace
+
+TEST(TForm_fechaVenda, InstalmentSaleWithADownPaymentAndACheque)
+{
+    Loja l("1-Crediário");
+    qv::ScriptedMessages msgs;
+    ContextoFechamento ctx;
+    ctx.hoje = kHojeTeste;
+    auto w = l.janela(std::move(ctx));
+    w->mostrarCheques = preencherCheques("20/05/2026", "501");
+    EXPECT_EQ(w->Edit_total->text(), "20,00");
+    EXPECT_EQ(w->CMB_INTERVALO->currentText(), "30 DIAS");
+    digitar(w->CODCLI_GERAL, "1");
+    w->CODCLI_GERALExit();
+    EXPECT_EQ(w->CRED_SALDO_CRED->text(), "1.000,00");
+    w->DATA_VENDA->setText("10/05/2026");
+
+    // 15,00 in the plan, 5,00 in one cheque; 3,00 down in cash: 12,00 in three
+    digitar(w->Edit_total, "15");
+    w->sairParteCred(0);
+    EXPECT_EQ(w->C_VLR_RESTO[0]->text(), "5,00");
+    digitar(w->Edit_vlrent, "3");
+    w->CMB_PARC_CRED->setCurrentIndex(2);
+    w->CMB_PARC_CREDChange();
+    EXPECT_EQ(w->Edit_vlrparc1->text(), "4,00");
+    EXPECT_EQ(w->Edit_vlrparc->text(), "4,00");
+    escolher(w->CMB_INTERVALO, "01 MÊS");
+    w->CMB_INTERVALOExit();
+    EXPECT_EQ(w->DateEdit2->text(), "10/06/2026");
+    w->incluirParcelas();
+    EXPECT_EQ(w->DBGrid2->model()->rowCount(), 4);
+    EXPECT_EQ(w->DBGrid2->model()->index(0, 0).data().toString(), "ENT");
+    EXPECT_EQ(w->DBGrid2->model()->index(3, 2).data().toString(), "10/08/2026");
+    EXPECT_EQ(l.t.dm.CDS_PAR_VENDAS.changeCount(), 4);   // in memory only
+
+    // the first part in cheques: the button hands over the count and the amount
+    escolher(w->Cmb_cartao[0], "Cheque");
+    EXPECT_TRUE(w->BTN_CADCHEQ_CRED->isVisible());
+    w->Btn_concluirClick();
+    EXPECT_EQ(msgs.last(), "Favor informar Dados do Cheque!");
+    EXPECT_FALSE(w->concluida());
+    escolher(w->cmb_parc_cartao[0], "1");
+    QTest::mouseClick(w->BTN_CADCHEQ_CRED, Qt::LeftButton);
+    EXPECT_EQ(w->infochq().LBL_NUM_PARC->text(), "1");
+    EXPECT_EQ(w->infochq().E_CODCLI->text(), "1");
+    EXPECT_EQ(w->infochq().E_PROPRIETARIO->text(), "MARIA APARECIDA");
+    EXPECT_EQ(foco(), "C_VLR_RESTO2");
+
+    qv::Messages::clearShown();
+    w->Btn_concluirClick();
+    ASSERT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
+    EXPECT_EQ(l.rows("SELECT N_PARC, VLR_REC, TOTAL_REC, VENC_REC, DATAPAG_REC, CODCLI_REC FROM RECEBER "
+                     "ORDER BY VENC_REC, N_PARC"),
+              (QStringList{"ENT|3.00|3.00|2026-05-10|2026-05-10|1", "1|4.00|0.00|2026-06-10||1",
+                           "2|4.00|0.00|2026-07-10||1", "3|4.00|0.00|2026-08-10||1"}));
+    EXPECT_EQ(l.rows("SELECT VALOR_CHQ, N_CHQ, BOMPARA_CHQ, PROPRI_CHQ, BANCO, CODCLI_CHQ FROM CHEQUES_PRE"),
+              QStringList{"5.00|501|2026-05-20|MARIA APARECIDA|BANCO X|1"});
+    EXPECT_EQ(l.rows("SELECT VALOR, ESPECIE FROM CAIXA ORDER BY SEQ"), QStringList{"8.00|Din/chq"});
+    EXPECT_EQ(l.rows("SELECT FORM_PG_VEN, N_PAR_VEN, VLR_ENT_VEN, MEIO_PAGTO_VEN, OBS_VEN FROM VENDAS"),
+              QStringList{"A PRAZO|3|3.00|Crediário|Incluso: Cheque(s)"});
+    EXPECT_EQ(l.loja.saldoCredito(1), Decimal(988));
+    // the panel is cleared for the next sale
+    EXPECT_FALSE(l.t.dm.CDS_PAR_VENDAS.isOpen());
+    EXPECT_EQ(w->CMB_INTERVALO->currentText(), "30 DIAS");
+    EXPECT_EQ(w->CMB_PARC_CRED->currentIndex(), -1);
+    EXPECT_TRUE(w->DateEdit2->text().isEmpty());
+}
+
+TEST(TForm_fechaVenda, InstalmentDueDateAdjustment)
+{
+    Loja l("1-Crediário");
+    qv::ScriptedMessages msgs;
+    ContextoFechamento ctx;
+    ctx.hoje = QDate(2024, 1, 31);
+    auto w = l.janela(std::move(ctx));
+    digitar(w->CODCLI_GERAL, "1");
+    w->CODCLI_GERALExit();
+    w->CMB_PARC_CRED->setCurrentIndex(3);   // 4
+    w->CMB_PARC_CREDChange();
+    EXPECT_EQ(w->Edit_vlrparc->text(), "5,00");
+    // no sale date: today's is taken
+    escolher(w->CMB_INTERVALO, "01 MÊS");
+    w->CMB_INTERVALOExit();
+    EXPECT_EQ(w->DATA_VENDA->text(), "31/01/2024");
+    EXPECT_EQ(w->DateEdit2->text(), "29/02/2024");
+
+    // adjusted: the panel asks; CANCELAR builds nothing and the next try asks again
+    w->incluirParcelas();
+    ASSERT_TRUE(w->Panel_ajustedata->isVisible());
+    EXPECT_EQ(w->LBL_DATA_AJUSTE->text(), "29");
+    EXPECT_EQ(w->ComboBox1->count(), 2);
+    EXPECT_FALSE(l.t.dm.CDS_PAR_VENDAS.isOpen());
+    QTest::mouseClick(w->BTN_CANCELAR_AJUSTE, Qt::LeftButton);
+    EXPECT_FALSE(w->Panel_ajustedata->isVisible());
+    EXPECT_FALSE(l.t.dm.CDS_PAR_VENDAS.isOpen());
+    w->incluirParcelas();
+    ASSERT_TRUE(w->Panel_ajustedata->isVisible());
+    EXPECT_EQ(w->ComboBox1->count(), 2);   // refilled, not appended to
+    escolher(w->ComboBox1, "Vencer dia 30");
+    QTest::mouseClick(w->BTN_AJUSTE_DATA, Qt::LeftButton);
+    EXPECT_FALSE(w->Panel_ajustedata->isVisible());
+    const auto plano = qv::sales::instalments::InstalmentPlan::ler(l.t.dm.CDS_PAR_VENDAS);
+    QStringList datas;
+    for (const auto &p : plano)
+        datas << p.nParc + ' ' + qv::formatDate(p.vencimento);
+    EXPECT_EQ(datas, (QStringList{"1 29/02/2024", "2 30/03/2024", "3 30/04/2024", "4 30/05/2024"}));
+    EXPECT_EQ(w->DateEdit2->text(), "29/02/2024");
+    // built once: the next "Incluir Parcelas" builds with the first's day without asking
+    w->incluirParcelas();
+    EXPECT_FALSE(w->Panel_ajustedata->isVisible());
+
+    // a first due date on the sale date asks; No keeps the plan as it was
+    w->DateEdit2->setText("31/01/2024");
+    qv::Messages::clearShown();
+    w->incluirParcelas();
+    EXPECT_EQ(msgs.last(), "1º VENCIMENTO ESTÁ COM DATA MENOR OU IGUAL À DATA DO PEDIDO...\r\rDESEJA CONFIRMAR ESSA "
+                           "DATA REALMENTE?");
+    EXPECT_EQ(l.t.dm.CDS_PAR_VENDAS.recordCount(), 4);
+    EXPECT_EQ(qv::sales::instalments::InstalmentPlan::ler(l.t.dm.CDS_PAR_VENDAS)[0].vencimento, QDate(2024, 2, 29));
+}
+
+TEST(TForm_fechaVenda, ChequePanelWithACashPartAndAStoredChequeOfTheOrder)
+{
+    Loja l("4-Cheque");
+    // a cheque of this order stored earlier the same day: listed, not written again
+    ddl(l.t.dm.CONEX, QStringLiteral("INSERT INTO CHEQUES_PRE (PED_VEND_CHQ, EMISSAO_CHQ, PROPRI_CHQ, BOMPARA_CHQ, "
+                                     "VALOR_CHQ, BANCO, N_CHQ) VALUES (%1, '2026-05-04', 'ANTIGO', '2026-05-30', 9, "
+                                     "'BANCO X', '1')").arg(l.chamador.num));
+    qv::ScriptedMessages msgs;
+    ContextoFechamento ctx;
+    ctx.hoje = kHojeTeste;
+    auto w = l.janela(std::move(ctx));
+    w->mostrarCheques = preencherCheques("15/05/2026", "700");
+    w->DATA_VENDA->setText("04/05/2026");
+    EXPECT_EQ(w->VALOR_CHEQ->text(), "20,00");
+    digitar(w->c_entrada_cheque, "5");
+    EXPECT_EQ(w->VALOR_CHEQ->text(), "15,00");
+    QTest::mouseClick(w->BTN_CADCHEQ_C, Qt::LeftButton);   // no count: nothing happens
+    EXPECT_FALSE(w->infochq().isVisible());
+    EXPECT_EQ(w->infochq().LBL_NUM_PARC->text(), "0");
+    escolher(w->CMB_PAR_CHEQUE, "3");
+    EXPECT_EQ(w->LBL_PARC_CHEQUE->text(), "3 X");
+    EXPECT_EQ(w->CurrencyEdit12->text(), "5,00");
+    w->Btn_concluirClick();
+    EXPECT_FALSE(w->concluida());
+    QTest::mouseClick(w->BTN_CADCHEQ_C, Qt::LeftButton);
+    EXPECT_EQ(w->infochq().cheques().size(), 4u);
+    EXPECT_EQ(foco(), "Btn_concluir");
+    w->Btn_concluirClick();
+    ASSERT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
+    EXPECT_EQ(l.rows("SELECT VALOR_CHQ, N_CHQ, BOMPARA_CHQ, PROPRI_CHQ FROM CHEQUES_PRE ORDER BY AUTCOD_CHQ"),
+              (QStringList{"9.00|1|2026-05-30|ANTIGO", "5.00|700|2026-05-15|", "5.00|701|2026-06-15|",
+                           "5.00|702|2026-07-15|"}));
+    EXPECT_EQ(l.rows("SELECT VALOR, ESPECIE FROM CAIXA ORDER BY SEQ"), QStringList{"20.00|Din/chq"});
+    EXPECT_EQ(l.rows("SELECT FORM_PG_VEN, N_PAR_VEN, VLR_ENT_VEN, MEIO_PAGTO_VEN FROM VENDAS"),
+              QStringList{"A PRAZO|3|5.00|Cheque"});
+}
+
+TEST(TForm_fechaVenda, MultiplePaymentWithChequesAndADebitCard)
+{
+    Loja l("6-Multiplos Pagto");
+    l.estado.cfg.CfgCartaoEmCx = 1;
+    qv::ScriptedMessages msgs;
+    ContextoFechamento ctx;
+    ctx.hoje = kHojeTeste;
+    auto w = l.janela(std::move(ctx));
+    w->mostrarCheques = preencherCheques("04/06/2026");
+    EXPECT_EQ(w->C_VLR_RESTO_MULT[0]->text(), "20,00");
+    digitar(w->c_entrada_multipag, "5");
+    EXPECT_EQ(w->C_VLR_RESTO_MULT[0]->text(), "15,00");
+    digitar(w->C_VLR_RESTO_MULT[0], "10");
+    w->sairParteMult(1);
+    EXPECT_EQ(w->C_VLR_RESTO_MULT[1]->text(), "5,00");
+    digitar(w->C_VLR_RESTO_MULT[1], "9");
+    w->sairParteMult(2);
+    EXPECT_EQ(w->C_VLR_RESTO_MULT[2]->text(), "0,00");   // negative shown as 0
+    digitar(w->C_VLR_RESTO_MULT[1], "5");
+    escolher(w->Cmb_cartao_MULT[0], "Cheque");
+    EXPECT_TRUE(w->BTN_CADCHEQ->isVisible());
+    QTest::mouseClick(w->BTN_CADCHEQ, Qt::LeftButton);
+    EXPECT_EQ(msgs.last(), "Informe o Nº de parcelas ou Nº de Folhas de cheque a Usar!");
+    escolher(w->cmb_parc_cartao_mult[0], "2");
+    QTest::mouseClick(w->BTN_CADCHEQ, Qt::LeftButton);
+    EXPECT_EQ(foco(), "C_VLR_RESTO2_MULT");
+    escolher(w->Cmb_cartao_MULT[1], "VISA");
+    w->Btn_concluirClick();
+    EXPECT_EQ(msgs.last(), " Informe a Forma de Pagto do Saldo!");
+    EXPECT_EQ(foco(), "Cmb_cartao2_MULT");
+    escolher(w->cmb_parc_cartao_mult[1], "DB");
+    EXPECT_TRUE(w->LBL_TIPOCARTAO_MULT->isVisible());
+    qv::Messages::clearShown();
+    w->Btn_concluirClick();
+    ASSERT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
+    EXPECT_EQ(l.rows("SELECT VALOR_CHQ, BOMPARA_CHQ FROM CHEQUES_PRE ORDER BY AUTCOD_CHQ"),
+              (QStringList{"5.00|2026-06-04", "5.00|2026-07-04"}));
+    EXPECT_EQ(l.rows("SELECT NOMECAR_CCART, VALOR_CCART, N_PARC_CCART, TIPO_CCART FROM CTL_CARTAO"),
+              QStringList{"VISA|5.00|1|D"});
+    EXPECT_EQ(l.rows("SELECT VALOR, ESPECIE FROM CAIXA ORDER BY SEQ"), QStringList{"20.00|Din/chq/cart"});
+    EXPECT_EQ(l.rows("SELECT FORM_PG_VEN, VLR_ENT_VEN, MEIO_PAGTO_VEN, OBS_VEN FROM VENDAS"),
+              QStringList{"A PRAZO|5.00|Multiplos Pagto|Incluso entrada em Dinheiro"});
+}
+
+TEST(TForm_fechaVenda, GrabsOfTheInstalmentChequeAndMultiplePanels)
+{
+    const QString pasta = QDir::temp().filePath("quorvel_grabs");
+    QDir().mkpath(pasta);
+    for (const char *item : {"1-Crediário", "4-Cheque", "6-Multiplos Pagto"}) {
+        Loja l(QString::fromUtf8(item));
+        qv::ScriptedMessages msgs;
+        ContextoFechamento ctx;
+        ctx.hoje = kHojeTeste;
+        auto w = l.janela(std::move(ctx));
+        if (w->Panel_crediario->isVisible()) {
+            digitar(w->CODCLI_GERAL, "1");
+            w->CODCLI_GERALExit();
+            digitar(w->Edit_vlrent, "2");
+            w->CMB_PARC_CRED->setCurrentIndex(2);
+            w->CMB_PARC_CREDChange();
+            w->CMB_INTERVALOExit();
+            w->incluirParcelas();
+            EXPECT_EQ(w->DBGrid2->model()->rowCount(), 4);
+        }
+        EXPECT_LE(w->height(), 768);
+        for (QLabel *lb : w->findChildren<QLabel *>())
+            if (lb->isVisible() && !lb->wordWrap())
+                EXPECT_GE(lb->width(), lb->sizeHint().width()) << item << " " << lb->text().toStdString();
         const QString nome = QString::fromUtf8(item).mid(2);
         EXPECT_TRUE(w->grab().save(QDir(pasta).filePath("fechavenda_" + nome + ".png")));
     }
