@@ -1,0 +1,539 @@
+// The counter sale driven offscreen on a real database: item entry with its cases, the
+// discount fields, the payment list, confirmation, cancelling and closing in each mode, the
+// quote conversion, a sale concluded from the main window's F10, and pictures of the window.
+#include "qv/datamodule/testing.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/tform1.h"
+#include "qv/messages.h"
+#include "qv/sales/closing/tform_fechavenda.h"
+#include "qv/sales/counter/tform_vendar.h"
+#include "qv/sales/itementry/itemcore.h"
+#include "qv/sales/testing/salesfixture.h"
+#include "qv/stock/picker/tform_grade.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace qv::sales::counter;
+using qv::Decimal;
+using qv::sales::testing::LojaTeste;
+namespace ie = qv::sales::itementry;
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '{' << l.join(" / ").toStdString() << '}'; }
+
+namespace {
+
+// The test shop, products of item entry's cases, an operator without rights.
+struct Balcao
+{
+    qv::datamodule::TestDataModule t;
+    LojaTeste loja{t.dm.CONEX};
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado{sessao};
+    QStringList chamadas;   // hooks reached, in order
+
+    Balcao()
+    {
+        sessao.NomeOperador = QStringLiteral("ANA");
+        sessao.CodOperador = qv::datamodule::inserirOperador(t.dm.CONEX, QStringLiteral("ANA"), QStringLiteral("1"), 3);
+        sessao.LimiteDescOperador = Decimal(15);
+        auto ex = [&](const char *sql) { t.dm.CONEX.exec(QString::fromUtf8(sql)); };
+        ex("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, UND_PROD, PV_VISTA_PROD, PV_PRAZO_PROD, ESTOQ_PROD, "
+           "CODBARRA_PROD, USAR_PROD) VALUES (101, 'ARROZ 5KG', 'UN', 20, 22, 50, '7891000000101', 'S')");
+        ex("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, UND_PROD, PV_VISTA_PROD, PV_PRAZO_PROD, ESTOQ_PROD, "
+           "CODBARRA_PROD, USAR_PROD) VALUES (102, 'QUEIJO MINAS', 'KG', 20, 20, 30, '2000000001020', 'S')");
+        ex("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, UND_PROD, PV_VISTA_PROD, PV_PRAZO_PROD, ESTOQ_PROD, "
+           "USAR_PROD) VALUES (103, 'PILHA AA', 'UN', 8, 8, 5, 'S')");
+        ex("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, UND_PROD, PV_VISTA_PROD, PV_PRAZO_PROD, ESTOQ_PROD, "
+           "ESTOQ_MIN_PROD, USAR_PROD) VALUES (104, 'FITA ADESIVA', 'UN', 4, 4, 10, 8, 'S')");
+        ex("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, UND_PROD, PV_VISTA_PROD, PV_PRAZO_PROD, PV_VISTAAT_PROD, "
+           "PV_PRAZOAT_PROD, PROMOCAO, PROMOCAOAT, ESTOQ_PROD, USAR_PROD) "
+           "VALUES (105, 'SABAO EM PO', 'UN', 12, 13, 9, 10, 5, 0, 40, 'S')");
+        ex("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, UND_PROD, PV_VISTA_PROD, PV_PRAZO_PROD, ESTOQ_PROD, "
+           "CODBARRA_PROD, USAR_PROD) VALUES (106, 'VELA ANTIGA', 'UN', 3, 3, 10, '7891000000106', 'N')");
+        for (int i = 0; i < 4; ++i)
+            t.dm.CONEX.exec(QStringLiteral("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, UND_PROD, PV_VISTA_PROD, "
+                                           "PV_PRAZO_PROD, ESTOQ_PROD, CODBARRA_PROD, USAR_PROD) VALUES "
+                                           "(%1, 'ITEM %1', 'UN', 1, 1, 100, '78900000002%1', 'S')")
+                                .arg(110 + i));
+    }
+
+    GanchosBalcao ganchos()
+    {
+        GanchosBalcao g;
+        g.fechamento = [this](TForm_vendaR &w) {
+            chamadas << QStringLiteral("fechamento:") + w.formaPagtoItem();
+            return false;
+        };
+        g.reservarPreVenda = [this](TForm_vendaR &) { chamadas << QStringLiteral("prevenda"); return false; };
+        g.reservarOutrasSaidas = [this](TForm_vendaR &, const QString &tipo) {
+            chamadas << QStringLiteral("outras:") + tipo;
+            return true;
+        };
+        g.destinoOutrasSaidas = [this](TForm_vendaR &w) {
+            chamadas << QStringLiteral("destino:") + estado.ModoOutrasSaidas;
+            w.definirDestinoOutrasSaidas(LojaTeste::kCliLimite, QStringLiteral("FILIAL CENTRO"));
+            return true;
+        };
+        g.abrirAcesso = [this] { chamadas << QStringLiteral("acesso:") + t.dm.ModoAcesso; return false; };
+        g.pesquisarCliente = [this](const QString &d) { chamadas << QStringLiteral("cliente:") + d; };
+        return g;
+    }
+
+    std::unique_ptr<TForm_vendaR> janela(GanchosBalcao g)
+    {
+        auto w = std::make_unique<TForm_vendaR>(t.dm, estado, std::move(g));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QApplication::processEvents();   // the first activation
+        return w;
+    }
+    std::unique_ptr<TForm_vendaR> janela() { return janela(ganchos()); }
+
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        qv::db::Transaction tr(t.dm.CONEX, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, sql);
+        while (q.next()) {
+            QStringList c;
+            for (int i = 0; i < q.columnCount(); ++i)
+                c << q.value(i).toString().trimmed();
+            out << c.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+// The lines of the sale in edit as "code|name|qt|unit|total".
+QStringList linhas(TForm_vendaR &w)
+{
+    QStringList out;
+    for (const auto &l : w.rascunho().linhas())
+        out << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(l.CODPROD_VD)
+                   .arg(l.NOMEPROD_VD.trimmed(), ie::numeroGeral(l.QT_VD), ie::numeroGeral(l.VLR_VD),
+                        ie::numeroGeral(l.TOTAL_VD));
+    return out;
+}
+
+// Typed into the code field and left; the quantity typed and INCLUIR.
+void buscar(TForm_vendaR &w, const QString &codigo)
+{
+    w.E_CODPROD->setText(codigo);
+    w.E_CODPRODExit();
+}
+void incluir(TForm_vendaR &w, const QString &codigo, const QString &qt)
+{
+    buscar(w, codigo);
+    w.E_QUANT->setText(qt);
+    w.BitBtn2Click();
+}
+
+void digitar(QLineEdit *e, const QString &texto)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, texto);
+}
+
+} // namespace
+
+TEST(TForm_vendaR, ItemEntryCases)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    auto w = b.janela();
+    EXPECT_EQ(w->windowTitle(), kTituloJanela);
+    EXPECT_FALSE(w->Btn_confirmar->isEnabled());
+
+    // four barcodes in a row found only as barcodes: the fifth look-up tries the barcode first,
+    // and a product code typed then is still found by the second search
+    for (int i = 0; i < 4; ++i)
+        buscar(*w, QStringLiteral("78900000002%1").arg(110 + i));
+    EXPECT_EQ(w->entrada().contadorBusca(), 4);
+    EXPECT_EQ(linhas(*w).size(), 4);   // 13 digits of unit UN: each added at once with 1
+    buscar(*w, QStringLiteral("101"));
+    EXPECT_EQ(w->Edit2->text(), "ARROZ 5KG");
+    EXPECT_EQ(w->entrada().contadorBusca(), 4);
+    EXPECT_TRUE(w->Btn_confirmar->isEnabled());
+    EXPECT_EQ(w->windowTitle(),
+              kTituloJanela + QStringLiteral("  [ Pedido de Venda Nº %1 ]").arg(w->numVenda().toInt(), 6, 10, QChar('0')));
+
+    // 13 digits of unit KG: only the quantity is filled
+    w->E_CODPROD->clear();
+    w->E_QUANT->clear();
+    buscar(*w, QStringLiteral("2000000001020"));
+    EXPECT_EQ(w->E_QUANT->text(), "1");
+    EXPECT_EQ(linhas(*w).size(), 4);
+    EXPECT_FALSE(w->C_PRECO->isReadOnly());
+
+    // KG at 20,00: 0,5 gives 10,00; 15 gives 0,75; the line keeps 20 and 15
+    digitar(w->E_QUANT, QStringLiteral("0,5"));
+    EXPECT_EQ(w->C_PRECO->text(), "10,00");
+    digitar(w->C_PRECO, QStringLiteral("15"));
+    EXPECT_EQ(w->E_QUANT->text(), "0,75");
+    w->BitBtn2Click();
+    EXPECT_EQ(linhas(*w).last(), "102|QUEIJO MINAS|0,75|20|15");
+    EXPECT_EQ(w->E_CODPROD->text(), "");
+    EXPECT_EQ(w->LBL_UNIDADE->text(), "...");
+
+    // the price without PERM_ALT_VEND is read-only
+    buscar(*w, QStringLiteral("101"));
+    EXPECT_TRUE(w->C_PRECO->isReadOnly());
+    w->E_QUANT->clear();
+    qv::Messages::clearShown();
+    w->BitBtn2Click();
+    EXPECT_EQ(msgs.last(), ie::msg::kInformeQuantidade);
+
+    // stock 5, 3 in the sale, 3 more: refused naming 3
+    incluir(*w, QStringLiteral("103"), QStringLiteral("3"));
+    const int antes = linhas(*w).size();
+    qv::Messages::clearShown();
+    incluir(*w, QStringLiteral("103"), QStringLiteral("3"));
+    EXPECT_EQ(msgs.last(), ie::msg::jaIncluidos(Decimal(3)));
+    EXPECT_EQ(linhas(*w).size(), antes);
+    // 6 of a stock of 5 at once
+    qv::Messages::clearShown();
+    incluir(*w, QStringLiteral("103"), QStringLiteral("6"));
+    EXPECT_EQ(msgs.last(), mensagemSoExiste(Decimal(5)));
+
+    // stock 10, minimum 8, 2 sold: warned and added
+    qv::Messages::clearShown();
+    incluir(*w, QStringLiteral("104"), QStringLiteral("2"));
+    EXPECT_EQ(msgs.texts(), QStringList{ie::msg::nivelMinimo(Decimal(8))});
+    EXPECT_EQ(linhas(*w).last(), "104|FITA ADESIVA|2|4|8");
+
+    // an inactive product found by its barcode is refused
+    qv::Messages::clearShown();
+    buscar(*w, QStringLiteral("7891000000106"));
+    EXPECT_EQ(msgs.last(), ie::msg::kInativo);
+    EXPECT_EQ(linhas(*w).last(), "104|FITA ADESIVA|2|4|8");
+
+    // a code that is nowhere
+    buscar(*w, QStringLiteral("999999"));
+    EXPECT_EQ(msgs.last(), ie::msg::kNaoExiste);
+    EXPECT_EQ(w->E_CODPROD->text(), "");
+}
+
+TEST(TForm_vendaR, WholesaleAndTheRetailPromotion)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    auto w = b.janela();
+    buscar(*w, QStringLiteral("105"));
+    EXPECT_EQ(w->C_PRECO->text(), "5,00");
+    EXPECT_EQ(w->LBL_PCVENDA_PESQ->text(), "Promoção");
+    // F12 refused with a code typed, then switched
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    EXPECT_EQ(msgs.last(), kMsgAtacadoComCodigo);
+    w->E_CODPROD->clear();
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    EXPECT_TRUE(w->LBL_ATACADO->isVisible());
+    // wholesale without its own promotion: the wholesale term price, not the retail promotion
+    incluir(*w, QStringLiteral("105"), QStringLiteral("1"));
+    EXPECT_EQ(linhas(*w).last(), "105|SABAO EM PO|1|10|10");
+    EXPECT_EQ(w->rascunho().mestre().MODO_VEN, "ATA");
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    EXPECT_EQ(msgs.last(), kMsgAtacadoComLinhas);
+    EXPECT_TRUE(w->LBL_ATACADO->isVisible());
+}
+
+TEST(TForm_vendaR, GridProductDistributedTwoAndOne)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    auto w = b.janela();
+    QTimer::singleShot(0, [] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *g = qobject_cast<qv::stock::picker::TForm_grade *>(t); g && g->isVisible()) {
+                g->informar(0, QStringLiteral("2"));
+                g->informar(1, QStringLiteral("1"));
+                g->tentarFechar();
+            }
+    });
+    incluir(*w, QString::number(LojaTeste::kProdGrade), QStringLiteral("3"));
+    EXPECT_EQ(linhas(*w), (QStringList{"2|CAMISETA ALGODÃO M|2|22|44", "2|CAMISETA ALGODÃO P|1|22|22"}));
+    EXPECT_EQ(w->C_SUBTOTAL->text(), "66,00");
+}
+
+TEST(TForm_vendaR, DiscountAndSurchargeFields)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    auto w = b.janela();
+    incluir(*w, QStringLiteral("101"), QStringLiteral("10"));   // 10 x 22,00 (term price)
+    incluir(*w, QStringLiteral("110"), QStringLiteral("1"));    // 1,00 ... 221,00
+    digitar(w->ED_DESC, QStringLiteral("10"));
+    EXPECT_EQ(w->C_DESCONTO->text(), "22,10");
+    EXPECT_EQ(w->C_TOTAL->text(), "198,90");
+    w->CMB_DC->setCurrentIndex(1);
+    emit w->CMB_DC->activated(1);
+    EXPECT_EQ(w->C_TOTAL->text(), "243,10");
+    EXPECT_EQ(w->valorDesconto(), *Decimal::parse("-22.10"));
+    EXPECT_EQ(w->percDesconto(), "-10");
+    digitar(w->C_DESCONTO, QStringLiteral("44,2"));
+    EXPECT_EQ(w->ED_DESC->text(), "20");
+    EXPECT_EQ(w->C_TOTAL->text(), "265,20");
+    // 20 % is above the operator's 15: refused, nothing handed over
+    w->ComboBox1->setCurrentIndex(0);
+    w->Btn_confirmarClick();
+    EXPECT_EQ(msgs.last(), mensagemLimiteDesconto(QStringLiteral("20")));
+    EXPECT_TRUE(b.chamadas.isEmpty());
+    // a new line drops it
+    incluir(*w, QStringLiteral("111"), QStringLiteral("1"));
+    EXPECT_EQ(w->ED_DESC->text(), "0");
+    EXPECT_EQ(w->C_TOTAL->text(), "222,00");
+}
+
+TEST(TForm_vendaR, PaymentListConfirmsAtOnceButForThePreSale)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    auto w = b.janela();
+    incluir(*w, QStringLiteral("101"), QStringLiteral("1"));
+    w->ComboBox1->setCurrentIndex(8);
+    emit w->ComboBox1->activated(8);
+    EXPECT_TRUE(b.chamadas.isEmpty());
+    QTest::keyClick(w.get(), Qt::Key_F8);
+    EXPECT_EQ(b.chamadas, QStringList{"prevenda"});
+    b.chamadas.clear();
+    w->ComboBox1->setCurrentIndex(2);
+    emit w->ComboBox1->activated(2);
+    EXPECT_EQ(b.chamadas, QStringList{"fechamento:2-Cartão"});
+    EXPECT_EQ(b.estado.TipoVenda, "Produtos");
+    EXPECT_EQ(w->CMB_DC->currentIndex(), 0);
+
+    // the customer buttons reach the search window with their destinations
+    b.chamadas.clear();
+    w->BTN_CLIROTATIVO->click();
+    w->BTN_CLICREDIARIO->click();
+    w->BTN_CLIVENDA->click();
+    EXPECT_EQ(b.chamadas,
+              (QStringList{"cliente:VENDAROTATIVO", "cliente:VENDACREDIARIO", "cliente:VENDARAPIDA"}));
+
+    // Ctrl+F5: the cash-price switch, then the approval
+    b.chamadas.clear();
+    qv::Messages::clearShown();
+    QTest::keyClick(w.get(), Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(msgs.texts(), QStringList{kMsgPrecoVistaAtivado});
+    EXPECT_EQ(b.chamadas, QStringList{"acesso:Abrir_Autorizacao"});
+    EXPECT_EQ(b.estado.PrecoAVistaAtivo, 1);
+}
+
+TEST(TForm_vendaR, CancellingTheSaleNeedsTheRightAndClearsTheWholeGrant)
+{
+    Balcao b;
+    bool sim = true;
+    qv::ScriptedMessages msgs([&](const qv::MessageRecord &) { return sim ? qv::MsgAnswer::Yes : qv::MsgAnswer::No; });
+    auto w = b.janela();
+    incluir(*w, QStringLiteral("101"), QStringLiteral("1"));
+    QTest::keyClick(w.get(), Qt::Key_F4);
+    EXPECT_EQ(msgs.last(), kMsgSemPermissaoCancelar);
+    EXPECT_EQ(linhas(*w).size(), 1);
+    b.sessao.AutorizacaoTemp = 1;
+    b.sessao.AutTempLimiteDesc = Decimal(30);
+    b.sessao.AutTempVale = 1;
+    QTest::keyClick(w.get(), Qt::Key_F4);
+    EXPECT_FALSE(w->rascunho().aberta());
+    EXPECT_EQ(w->C_TOTAL->text(), "0,00");
+    EXPECT_FALSE(w->Btn_confirmar->isEnabled());
+    EXPECT_EQ(b.sessao.AutorizacaoTemp, 0);
+    EXPECT_EQ(b.sessao.AutTempLimiteDesc, Decimal());
+    EXPECT_EQ(b.sessao.AutTempVale, 0);
+}
+
+TEST(TForm_vendaR, ClosingInEachState)
+{
+    Balcao b;
+    QList<qv::MsgAnswer> respostas;
+    qv::ScriptedMessages msgs([&](const qv::MessageRecord &r) {
+        if (!r.question)
+            return qv::MsgAnswer::Ok;
+        return respostas.isEmpty() ? qv::MsgAnswer::No : respostas.takeFirst();
+    });
+    {
+        // a sale in edit: No keeps it; Yes without the right keeps it too
+        auto w = b.janela();
+        incluir(*w, QStringLiteral("101"), QStringLiteral("1"));
+        respostas = {qv::MsgAnswer::No};
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        respostas = {qv::MsgAnswer::Yes};
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(msgs.last(), kMsgSemPermissaoCancelar);
+        EXPECT_EQ(linhas(*w).size(), 1);
+        // with the right it closes and drops the sale
+        w->PERM_EXC_VEDIT = 1;
+        respostas = {qv::MsgAnswer::Yes};
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_FALSE(w->rascunho().aberta());
+    }
+    {
+        // an exchange asks with the error icon; No keeps the window
+        auto w = b.janela();
+        w->Troca = 1;
+        qv::Messages::clearShown();
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(msgs.shown().back().text, kMsgFecharTroca);
+        EXPECT_EQ(msgs.shown().back().icon, qv::MsgIcon::Error);
+        w->Troca = 0;
+        w->close();
+    }
+    {
+        // transfer mode: the destination at the first activation, "10-Não Informar" after it;
+        // closing asks and ends the mode
+        b.estado.ModoOutrasSaidas = kModoTransf;
+        b.chamadas.clear();
+        auto w = b.janela();
+        EXPECT_EQ(b.chamadas, QStringList{"destino:Transf"});
+        EXPECT_EQ(w->ComboBox1->currentText(), kItemNaoInformar);
+        EXPECT_EQ(w->LBL_ClienteOutrasSaidas->text(), "FILIAL CENTRO");
+        incluir(*w, QStringLiteral("101"), QStringLiteral("1"));
+        w->ComboBox1->setCurrentIndex(0);
+        w->Btn_confirmarClick();
+        EXPECT_EQ(msgs.last(), kMsgSoNaoInformarTransf);
+        w->ComboBox1->setCurrentIndex(w->ComboBox1->findText(kItemNaoInformar));
+        b.chamadas.clear();
+        w->Btn_confirmarClick();
+        EXPECT_EQ(b.chamadas, QStringList{"outras:TRANSF"});
+        EXPECT_EQ(w->ComboBox1->findText(kItemNaoInformar), -1);
+        EXPECT_FALSE(w->LBL_ClienteOutrasSaidas->isVisible());
+        respostas = {qv::MsgAnswer::No};
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(msgs.last(), kMsgFecharTransferencia);
+        respostas = {qv::MsgAnswer::Yes};
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(b.estado.ModoOutrasSaidas.isEmpty());
+    }
+    {
+        // return mode is not asked about and stays set
+        b.estado.ModoOutrasSaidas = kModoDevol;
+        auto w = b.janela();
+        qv::Messages::clearShown();
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(msgs.shown().empty());
+        EXPECT_EQ(b.estado.ModoOutrasSaidas, kModoDevol);
+        b.estado.ModoOutrasSaidas.clear();
+    }
+    {
+        // without a confirmed destination "10-Não Informar" is not offered
+        b.estado.ModoOutrasSaidas = kModoDevol;
+        GanchosBalcao g = b.ganchos();
+        g.destinoOutrasSaidas = [](TForm_vendaR &) { return false; };
+        auto w = b.janela(std::move(g));
+        EXPECT_EQ(w->ComboBox1->findText(kItemNaoInformar), -1);
+        w->close();
+        b.estado.ModoOutrasSaidas.clear();
+    }
+    {
+        // the cash-price mode survives closing and opening again
+        auto w = b.janela();
+        QTest::keyClick(w.get(), Qt::Key_F5);
+        EXPECT_EQ(w->LBL_PCVENDA_PESQ->text(), "À VISTA");
+        w->close();
+        auto w2 = b.janela();
+        buscar(*w2, QStringLiteral("101"));
+        EXPECT_EQ(w2->C_PRECO->text(), "20,00");   // the cash price, not the term 22,00
+        EXPECT_EQ(w2->LBL_PCVENDA_PESQ->text(), "À VISTA");
+        w2->E_CODPROD->clear();
+        w2->close();
+        EXPECT_EQ(b.estado.PrecoAVistaAtivo, 1);
+    }
+}
+
+TEST(TForm_vendaR, QuoteConversionAddsEachLineOnceWithTheDiscount)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    b.estado.ConverterOrcamento = 1;
+    GanchosBalcao g = b.ganchos();
+    g.orcamento = std::make_shared<OrcamentoEmMemoria>(
+        std::vector<LinhaOrcamento>{{101, Decimal(2), Decimal(21)}, {102, *Decimal::parse("0.5"), Decimal(30)},
+                                    {103, Decimal(1), Decimal(8)}},
+        QStringLiteral("10"));
+    auto w = b.janela(std::move(g));
+    EXPECT_EQ(linhas(*w), (QStringList{"101|ARROZ 5KG|2|21|42", "102|QUEIJO MINAS|0,5|30|15", "103|PILHA AA|1|8|8"}));
+    EXPECT_EQ(w->C_SUBTOTAL->text(), "65,00");
+    EXPECT_EQ(w->ED_DESC->text(), "10");
+    EXPECT_EQ(w->C_DESCONTO->text(), "6,50");
+    EXPECT_EQ(w->C_TOTAL->text(), "58,50");
+    EXPECT_EQ(w->E_CODPROD->text(), "");
+    // activated again: nothing more
+    w->hide();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_EQ(linhas(*w).size(), 3);
+    w->PERM_EXC_VEDIT = 1;
+    w->close();
+    EXPECT_EQ(b.estado.ConverterOrcamento, 0);
+}
+
+// A sale typed and concluded from the main window's F10, the pictures of the window.
+TEST(TForm_vendaR, ConcludedFromTheMainWindowF10)
+{
+    Balcao b;
+    b.sessao.NivelOperador = 1;
+    qv::ScriptedMessages msgs(false);
+    qv::mainwindow::RegistroJanelas registro;
+    registrarJanelasBalcao(registro);
+    qv::mainwindow::TForm1 principal(b.t.dm, b.sessao, 0, &registro);
+    b.estado.ModoOutrasSaidas.clear();
+    QImage ocioso, comVenda;
+    QString fechamentoAberto;
+    QTimer::singleShot(0, [&] {
+        TForm_vendaR *w = nullptr;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *v = qobject_cast<TForm_vendaR *>(t); v && v->isVisible())
+                w = v;
+        if (!w)
+            return;
+        w->resize(1366, 730);
+        QApplication::processEvents();
+        ocioso = w->grab().toImage();
+        incluir(*w, QStringLiteral("101"), QStringLiteral("2"));
+        incluir(*w, QStringLiteral("104"), QStringLiteral("1"));
+        comVenda = w->grab().toImage();
+        QTimer::singleShot(0, [&] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (auto *f = qobject_cast<qv::sales::closing::TForm_fechaVenda *>(t); f && f->isVisible()) {
+                    fechamentoAberto = f->LBL_MEIOPAGTO->text();
+                    f->Btn_concluirClick();
+                }
+        });
+        w->ComboBox1->setCurrentIndex(0);
+        emit w->ComboBox1->activated(0);
+        w->close();
+    });
+    principal.show();
+    QApplication::setActiveWindow(&principal);
+    QTest::keyClick(&principal, Qt::Key_F10);
+    EXPECT_EQ(fechamentoAberto, "Dinheiro");
+    EXPECT_EQ(b.rows("SELECT MODO_VEN, VLR_TOTAL_VEN, TIPO_VEN FROM VENDAS"), QStringList{"VAR|48|Produtos"});
+    EXPECT_EQ(b.rows("SELECT CODPROD_VD, QT_VD FROM VENDAS_DET ORDER BY CODPROD_VD"),
+              (QStringList{"101|2", "104|1"}));
+    EXPECT_EQ(b.rows("SELECT ESTOQ_PROD FROM PRODUTOS WHERE COD_PROD = 101"), QStringList{"48"});
+    EXPECT_TRUE(b.estado.TipoVenda.isEmpty());
+    ASSERT_FALSE(ocioso.isNull());
+    ocioso.save(QDir::temp().filePath("tform_vendar_ocioso.png"));
+    comVenda.save(QDir::temp().filePath("tform_vendar_venda.png"));
+}
