@@ -3,7 +3,8 @@
 //  - BM_VendasMesPrimeiraPagina: the sales report of one month by date (about 43,000
 //    lines) read and laid out up to the first preview page; the month's sales are marked
 //    as concluded retail sales for the run (line date and mode) and put back afterwards;
-//  - BM_MaisVendidos100: the 100 best-selling products over the whole period;
+//  - BM_MaisVendidos100: the 100 best-selling products over the whole period (its floor:
+//    BM_Piso_MaisVendidos100);
 //  - BM_HistoricoProduto: the sold, bought and in-stock lists of one product;
 // each beside its floor, the same statement read through a bare Query.
 #include "qv/bench/fixture.h"
@@ -119,6 +120,23 @@ void BM_MaisVendidos100(benchmark::State &state)
     }
 }
 BENCHMARK(BM_MaisVendidos100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same ranking statement read through a bare Query: the floor of the figure above.
+void BM_Piso_MaisVendidos100(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    for (auto _ : state)
+        state.counters["linhas"] = piso(*a.con,
+                                        QStringLiteral("SELECT FIRST (:N) G.CODPROD_VD, P.NOME_PROD, G.TL_VEND, P.DATA_ULT_COMPRA_PROD "
+                                                       "FROM (SELECT D.CODPROD_VD, SUM(D.QT_VD) AS TL_VEND FROM VENDAS_DET D "
+                                                       "JOIN VENDAS V ON V.AUTOCOD_VEN = D.COD_VD WHERE V.DATA_VEN BETWEEN :D1 "
+                                                       "AND :D2 AND COALESCE(V.STATUS_VEN, '') = '' GROUP BY D.CODPROD_VD) G "
+                                                       "JOIN PRODUTOS P ON P.COD_PROD = G.CODPROD_VD ORDER BY G.TL_VEND DESC, "
+                                                       "G.CODPROD_VD"),
+                                        {{QStringLiteral("N"), 100}, {QStringLiteral("D1"), QDate(1900, 1, 1)},
+                                         {QStringLiteral("D2"), QDate(2100, 1, 1)}});
+}
+BENCHMARK(BM_Piso_MaisVendidos100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HistoricoProduto(benchmark::State &state)
 {
