@@ -14,6 +14,7 @@
 #include "qv/sales/closing/consultas.h"
 #include "qv/sales/closing/tform_troca.h"
 #include "qv/sales/closing/tform_troco.h"
+#include "qv/sales/instalments/chequeschedule.h"
 #include "qv/sales/instalments/tform_infochq.h"
 #include "qv/sales/model/saledraft.h"
 #include "qv/search/tform_pesquisa.h"
@@ -1115,6 +1116,11 @@ void TForm_fechaVenda::Btn_concluirClick()
                          ? instalments::InstalmentPlan::ler(m_dm.CDS_PAR_VENDAS)
                          : std::vector<ParcelaPlano>{};
     m_estado.cheques.clear();
+    if (m_estado.FormaPagto == QStringLiteral("Crediário"))
+        if (auto r = instalments::InstalmentPlan::conferir(m_estado.plano, painelCrediario())) {
+            mostrarRecusa(*r);
+            return;
+        }
     if (m_estado.ChequesInformados && m_infochq) {
         m_estado.cheques = m_infochq->cheques();
         m_estado.foneCheques = m_infochq->E_FONE->text();
@@ -1122,6 +1128,14 @@ void TForm_fechaVenda::Btn_concluirClick()
         for (const ChequeInformado &c : m_estado.cheques)
             novos += c.gravado() ? 0 : 1;
         m_estado.QtdCheques = novos;
+        // the cheques typed pay exactly the amount in cheques
+        const QString botao = m_estado.FormaPagto == QLatin1String("Cheque")            ? QStringLiteral("BTN_CADCHEQ_C")
+                              : m_estado.FormaPagto == QLatin1String("Multiplos Pagto") ? QStringLiteral("BTN_CADCHEQ")
+                                                                                        : QStringLiteral("BTN_CADCHEQ_CRED");
+        if (auto r = instalments::ChequeSchedule::conferir(m_estado.cheques, m_estado.ValorChequesPre, botao)) {
+            mostrarRecusa(*r);
+            return;
+        }
     }
     // 7
     if (COD_VENDEDOR->text().trimmed().isEmpty())

@@ -13,6 +13,7 @@
 #include "qv/sales/closing/tform_fechavenda.h"
 #include "qv/sales/closing/tform_troca.h"
 #include "qv/sales/closing/tform_troco.h"
+#include "qv/sales/instalments/chequeschedule.h"
 #include "qv/sales/instalments/tform_infochq.h"
 #include "qv/format.h"
 #include "qv/sales/model/saledraft.h"
@@ -779,6 +780,17 @@ TEST(TForm_fechaVenda, InstalmentSaleWithADownPaymentAndACheque)
     EXPECT_EQ(w->DBGrid2->model()->index(0, 0).data().toString(), "ENT");
     EXPECT_EQ(w->DBGrid2->model()->index(3, 2).data().toString(), "10/08/2026");
     EXPECT_EQ(l.t.dm.CDS_PAR_VENDAS.changeCount(), 4);   // in memory only
+    // the common columns of the plan rows
+    auto &par = l.t.dm.CDS_PAR_VENDAS;
+    par.first();
+    EXPECT_EQ(par.value("DESCR_REC").toString(), "VENDA DE PRODUTOS");
+    EXPECT_EQ(par.value("FORM_PAG").toString(), QStringLiteral("Crediário"));
+    EXPECT_EQ(par.value("CODVENDA_REC").toInt(), l.chamador.num);
+    EXPECT_EQ(par.value("CODPED_REC").toInt(), l.chamador.num);
+    EXPECT_EQ(par.value("VENDEDOR_REC").toInt(), 0);
+    par.next();
+    EXPECT_EQ(par.value("DESCR_REC").toString(), "COMPRA DE PRODUTOS");
+    EXPECT_TRUE(par.isNull("DATAPAG_REC"));
 
     // the first part in cheques: the button hands over the count and the amount
     escolher(w->Cmb_cartao[0], "Cheque");
@@ -792,6 +804,16 @@ TEST(TForm_fechaVenda, InstalmentSaleWithADownPaymentAndACheque)
     EXPECT_EQ(w->infochq().E_CODCLI->text(), "1");
     EXPECT_EQ(w->infochq().E_PROPRIETARIO->text(), "MARIA APARECIDA");
     EXPECT_EQ(foco(), "C_VLR_RESTO2");
+
+    // a down payment changed after the plan was built: the plan must be built again
+    digitar(w->Edit_vlrent, "6");
+    EXPECT_EQ(w->Edit_vlrparc->text(), "3,00");
+    w->Btn_concluirClick();
+    EXPECT_EQ(msgs.last(), qv::sales::instalments::kMsgPlanoDiferente);
+    EXPECT_FALSE(w->concluida());
+    digitar(w->Edit_vlrent, "3");
+    w->incluirParcelas();
+    EXPECT_EQ(w->Edit_vlrparc->text(), "4,00");
 
     qv::Messages::clearShown();
     w->Btn_concluirClick();
@@ -893,6 +915,13 @@ TEST(TForm_fechaVenda, ChequePanelWithACashPartAndAStoredChequeOfTheOrder)
     QTest::mouseClick(w->BTN_CADCHEQ_C, Qt::LeftButton);
     EXPECT_EQ(w->infochq().cheques().size(), 4u);
     EXPECT_EQ(foco(), "Btn_concluir");
+    // a cash part changed after the cheques were typed: they no longer pay the rest
+    digitar(w->c_entrada_cheque, "8");
+    w->Btn_concluirClick();
+    EXPECT_EQ(msgs.last(), qv::sales::instalments::kMsgChequesDiferentes);
+    EXPECT_EQ(foco(), "BTN_CADCHEQ_C");
+    EXPECT_FALSE(w->concluida());
+    digitar(w->c_entrada_cheque, "5");
     w->Btn_concluirClick();
     ASSERT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
     EXPECT_EQ(l.rows("SELECT VALOR_CHQ, N_CHQ, BOMPARA_CHQ, PROPRI_CHQ FROM CHEQUES_PRE ORDER BY AUTCOD_CHQ"),

@@ -71,6 +71,18 @@ std::vector<ChequeInformado> ChequeSchedule::montar(const Entrada &in)
     return out;
 }
 
+std::optional<Recusa> ChequeSchedule::conferir(const std::vector<ChequeInformado> &cheques, Decimal valor,
+                                               const QString &botao)
+{
+    Decimal soma;
+    for (const ChequeInformado &c : cheques)
+        if (!c.gravado())
+            soma += c.valor.roundedHalfEven(2);
+    if (soma != valor.roundedHalfEven(2))
+        return Recusa{kMsgChequesDiferentes, botao, Recusa::Caixa::Aviso};
+    return std::nullopt;
+}
+
 QStringList ChequeSchedule::bancos(qv::db::Connection &c)
 {
     QStringList nomes;

@@ -211,6 +211,27 @@ std::vector<ParcelaPlano> InstalmentPlan::ler(const qv::db::ClientDataset &cds)
     return out;
 }
 
+std::optional<Recusa> InstalmentPlan::conferir(const std::vector<ParcelaPlano> &plano, const PainelCrediario &p)
+{
+    int parcelas = 0;
+    Decimal soma, ent, pix;
+    for (const ParcelaPlano &l : plano) {
+        if (l.nParc == QLatin1String("ENT"))
+            ent += l.valor;
+        else if (l.nParc == QLatin1String("PIX"))
+            pix += l.valor;
+        else {
+            ++parcelas;
+            soma += l.valor;
+        }
+    }
+    if (parcelas == 0)
+        return aviso(kMsgPlanoAusente, QStringLiteral("img_calc_parc2"));
+    if (parcelas != p.parcelas || soma != cents(p.financiado()) || ent != cents(p.entrada) || pix != cents(p.pixEntrada))
+        return aviso(kMsgPlanoDiferente, QStringLiteral("img_calc_parc2"));
+    return std::nullopt;
+}
+
 CaixaCrediario InstalmentPlan::caixa(const PainelCrediario &p, bool cartaoEmCaixa)
 {
     const bool din = acima(p.entrada);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qv::sales::instalments;
 using qv::Decimal;
 using qv::sales::EstadoFechamento;
@@ -409,4 +411,54 @@ TEST(ChequeSchedule, AmountsNumbersAndDates)
         EXPECT_EQ(s, dec(c.valor));
     }
     EXPECT_TRUE(montar(0, "100", "1", QDate(2026, 1, 1), "").empty());
+}
+
+TEST(InstalmentPlan, ThePlanMustStillBeThePanels)
+{
+    PainelCrediario p = painel("100");
+    p.entrada = dec("10");
+    p.parcelas = 3;
+    p.intervalo = QStringLiteral("30 DIAS");
+    p.primeiroVencimento = QDate(2026, 6, 1);
+    EXPECT_EQ(InstalmentPlan::conferir({}, p)->mensagem, kMsgPlanoAusente);
+    const auto plano = InstalmentPlan::montar(p, ComunsPlano{}, QDate(2026, 5, 1), false).linhas;
+    EXPECT_FALSE(InstalmentPlan::conferir(plano, p));
+    struct Mudanca
+    {
+        const char *nome;
+        std::function<void(PainelCrediario &)> mudar;
+    } mudancas[] = {
+        {"entrada", [](PainelCrediario &q) { q.entrada = dec("20"); }},
+        {"pix", [](PainelCrediario &q) { q.pixEntrada = dec("1"); }},
+        {"total", [](PainelCrediario &q) { q.editTotal = dec("90"); }},
+        {"parcelas", [](PainelCrediario &q) { q.parcelas = 4; }},
+    };
+    for (const Mudanca &m : mudancas) {
+        PainelCrediario q = p;
+        m.mudar(q);
+        const auto r = InstalmentPlan::conferir(plano, q);
+        ASSERT_TRUE(r) << m.nome;
+        EXPECT_EQ(r->mensagem, kMsgPlanoDiferente);
+        EXPECT_EQ(r->foco, "img_calc_parc2");
+    }
+}
+
+TEST(ChequeSchedule, NewChequesMustPayTheAmountInCheques)
+{
+    ChequeSchedule::Entrada in;
+    in.quantidade = 3;
+    in.valor = dec("100");
+    in.primeiraData = QDate(2026, 6, 1);
+    auto cheques = ChequeSchedule::montar(in);
+    EXPECT_FALSE(ChequeSchedule::conferir(cheques, dec("100"), QStringLiteral("BTN_CADCHEQ")));
+    // a stored cheque of the order is not counted
+    qv::sales::ChequeInformado antigo;
+    antigo.autcod = 9;
+    antigo.valor = dec("50");
+    cheques.insert(cheques.begin(), antigo);
+    EXPECT_FALSE(ChequeSchedule::conferir(cheques, dec("100"), QStringLiteral("BTN_CADCHEQ")));
+    const auto r = ChequeSchedule::conferir(cheques, dec("99.99"), QStringLiteral("BTN_CADCHEQ"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mensagem, kMsgChequesDiferentes);
+    EXPECT_EQ(r->foco, "BTN_CADCHEQ");
 }

@@ -10,15 +10,20 @@
 //   auto cheques = ChequeSchedule::montar(in);   // 33,34 33,33 33,33 on 10/05 10/06 10/07
 #include "qv/decimal.h"
 #include "qv/sales/model/estadofechamento.h"
+#include "qv/sales/model/recusa.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace qv::db { class Connection; }
 
 namespace qv::sales::instalments {
+
+inline const QString kMsgChequesDiferentes = QStringLiteral(
+    "O total dos cheques informados difere do valor a pagar em cheque. Cadastre os cheques novamente!");
 
 class ChequeSchedule
 {
@@ -45,6 +50,11 @@ public:
     static QDate dataMensal(const QDate &primeira, int k);
     // The amounts of n cheques of `valor`, in cents, the first taking the remainder.
     static std::vector<qv::Decimal> valores(qv::Decimal valor, int n);
+
+    // The new cheques (those not stored already) must add up to the amount paid by cheque;
+    // `botao` is the cheque button that takes the focus on a refusal.
+    static std::optional<Recusa> conferir(const std::vector<ChequeInformado> &cheques, qv::Decimal valor,
+                                          const QString &botao);
 
     // The bank names of BANCOS, sorted.
     static QStringList bancos(qv::db::Connection &c);

@@ -109,6 +109,11 @@ inline const QString kMsgDivergencia = QStringLiteral(
     "de cartão ou outros meios, somados, se igualam ao Total da venda!");
 inline const QString kMsgSemCheque = QStringLiteral("Favor informar Dados do Cheque!");
 inline const QString kMsgFormaDoSaldo = QStringLiteral("Informe a Forma de Pagto e Nº de Parcelas do Saldo!");
+inline const QString kMsgPlanoAusente =
+    QStringLiteral("Não há parcelas geradas... Clique em Incluir Parcelas para gerar o parcelamento!");
+inline const QString kMsgPlanoDiferente = QStringLiteral(
+    "As parcelas geradas não conferem com os valores do Crediário (entrada, total ou Nº de parcelas foram "
+    "alterados). Clique em Incluir Parcelas para gerar o parcelamento novamente!");
 inline const QString kTextoAjuste = QStringLiteral(
     "A partir do 2º mês, deseja continuar com os vencimentos no mesmo dia  (       ) ou deseja alterar para um dia "
     "posterior? Caso queira para posterior, escolha o proximo dia do 2º mês de pagamento, senão, apenas click em "
@@ -159,6 +164,10 @@ public:
     // cash book, ValorEntrada, ValorCrediario, the PIX part, ChequesInformados,
     // ValorChequesPre, ObsVenda). On a refusal `e` is left as it was.
     static std::optional<Recusa> aplicar(const PainelCrediario &p, bool cartaoEmCaixa, EstadoFechamento &e);
+    // The plan built must still be the panel's: its instalments as many as chosen and adding
+    // up to the financed amount, its down-payment rows those typed. Refuses otherwise
+    // (amounts changed after "Incluir Parcelas", or no plan built).
+    static std::optional<Recusa> conferir(const std::vector<ParcelaPlano> &plano, const PainelCrediario &p);
     static CaixaCrediario caixa(const PainelCrediario &p, bool cartaoEmCaixa);
     static QString observacao(const PainelCrediario &p);
 };
