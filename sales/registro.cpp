@@ -2,6 +2,7 @@
 
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/sales/counter/tform_vendar.h"
+#include "qv/sales/reports/registro.h"
 
 namespace qv::sales {
 
@@ -9,6 +10,7 @@ void registrarJanelasVendas(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
     qv::sales::counter::registrarJanelasBalcao(r);
+    qv::sales::reports::registrarJanelasRelatoriosVendas(r);
 }
 
 } // namespace qv::sales

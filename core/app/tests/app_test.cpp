@@ -17,6 +17,7 @@
 #include "qv/schema/testdatabase.h"
 #ifdef QV_COM_SALES
 #include "qv/sales/registro.h"
+#include "qv/sales/reports/tform_resvenda.h"
 #endif
 #include "qv/startup/mainprogram.h"
 #ifdef QV_COM_STOCK
@@ -355,13 +356,59 @@ TEST(Programa, CustomerAndEmployeeRegistersOpenFromTheirCommands)
     EXPECT_TRUE(w.executar("FUNCIONARIOS1Click"));
     EXPECT_TRUE(funcionarios);
 
-    // the gross-profit panel is the sales reports' own: not available yet
+#ifdef QV_COM_SALES
+    // the sales reports' gross-profit panel, shown in the customer register
+    QString lucro;
+    quandoAparecer<qv::customers::TForm_cliente>([&](qv::customers::TForm_cliente *f) {
+        lucro = f->windowTitle() + (f->Panel_lucro() && f->Panel_lucro()->isVisible() ? " [LUCRO]" : "");
+        instancias << f;
+        f->reject();
+    });
+    EXPECT_TRUE(w.executar("LucrosemVendas1Click"));
+    EXPECT_EQ(lucro, "QUORVEL - Sistema Comercial [LUCRO]");
+    EXPECT_EQ(instancias.last(), instancias.first());
+    verCliente();
+    EXPECT_TRUE(w.executar("CLIENTE1Click"));
+    EXPECT_EQ(vistos.last(), cadastro);
+#else
+    // the gross-profit panel is the sales reports' own: not available without them
     EXPECT_TRUE(w.executar("LucrosemVendas1Click"));
     EXPECT_EQ(msgs.last(), qv::mainwindow::kModuloIndisponivel);
+#endif
 
     sessao.NivelOperador = 4;
     EXPECT_FALSE(w.executar("CLIENTE1Click"));
     EXPECT_EQ(msgs.last(), "Seu nível de acesso ao sistema não permite executar essa operação!");
     EXPECT_FALSE(w.executar("FUNCIONARIOS1Click"));
+}
+#endif
+
+#ifdef QV_COM_SALES
+// "Resumo de vendas (F11)" and F11 open the sales summary for an operator with the
+// summaries' right.
+TEST(Programa, SalesSummaryOpensFromItsCommandAndF11)
+{
+    qv::datamodule::TestDataModule t;
+    qv::operators::OperatorSession sessao;
+    sessao.CodOperador = qv::datamodule::inserirOperador(t.dm.CONEX, "ANA", "x", 1);
+    sessao.NivelOperador = 1;
+    sessao.PermAcesResVendComp = 1;
+    registrarJanelas();
+    qv::mainwindow::TForm1 w(t.dm, sessao, 0);
+    qv::ScriptedMessages msgs(false);
+    QStringList vistos;
+    const auto verResumo = [&] {
+        quandoAparecer<qv::sales::reports::TFORM_RESVENDA>([&](qv::sales::reports::TFORM_RESVENDA *f) {
+            vistos << f->windowTitle();
+            f->reject();
+        });
+    };
+    verResumo();
+    EXPECT_TRUE(w.executar("Resumodevendas1Click"));
+    verResumo();
+    QAction *f11 = w.findChild<QAction *>("Tecla_F11");
+    ASSERT_TRUE(f11);
+    f11->trigger();
+    EXPECT_EQ(vistos, QStringList({"QUORVEL - RESUMO DE VENDAS", "QUORVEL - RESUMO DE VENDAS"}));
 }
 #endif

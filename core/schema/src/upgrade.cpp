@@ -167,7 +167,11 @@ const QList<Acao> &ajustesPosteriores()
                                      corpoAtual("CONSPROD_NOME"), corpoAtual("CONSPROD_REF"),
                                      corpoAtual("CONSPROD_FOR"), corpoAtual("CONSPROD_CLAS"),
                                      corpoAtual("CONSPROD_SUBCLAS"),
-                                     tipoDoParametro("CTRL_VENCPROD_INS", "QTCOMPRADA_CV")};
+                                     tipoDoParametro("CTRL_VENCPROD_INS", "QTCOMPRADA_CV"),
+                                     // the sales query's walk-in name, a sale's PIX rows, the
+                                     // service order a sale came from
+                                     indice("VENDAS_AVULSO"), indice("PIX_TRANSF_PED"),
+                                     indice("ORDEM_SERV_VENDA")};
     return list;
 }
 
@@ -310,11 +314,17 @@ void executar(qv::db::Connection &c, const Acao &a, const QString &versao)
                          comandoDaFonte(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2").arg(a.nome, a.detalhe),
                                         versao));
         return;
-    case Acao::Indice:
-        executarSeFaltar(c, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME"),
-                         {{QStringLiteral("NOME"), a.nome}},
-                         comandoDaFonte(QStringLiteral("CREATE INDEX ") + a.nome, versao));
+    case Acao::Indice: {
+        // an index of a table the database does not have yet (an installation stamped with a
+        // later version than its tables) waits until the table is there
+        const QString comando = comandoDaFonte(QStringLiteral("CREATE INDEX ") + a.nome, versao);
+        static const QRegularExpression on(QStringLiteral("\\bON\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+        const QString tabela = on.match(comando).captured(1).toUpper();
+        executarSeFaltar(c, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME OR NOT EXISTS "
+                                           "(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :TABELA)"),
+                         {{QStringLiteral("NOME"), a.nome}, {QStringLiteral("TABELA"), tabela}}, comando);
         return;
+    }
     case Acao::NovoGatilho:
         executarSeFaltar(c, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :NOME"),
                          {{QStringLiteral("NOME"), a.nome}},

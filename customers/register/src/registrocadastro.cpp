@@ -74,8 +74,26 @@ void ligarContexto(TForm_cliente &w, ContextoJanela &c, RegistroJanelas *registr
 void abrirCliente(ContextoJanela &c, RegistroJanelas *registro)
 {
     if (c.comando == QLatin1String("LucrosemVendas1Click")) {
-        // the gross-profit panel belongs to the sales reports, which give it later
-        Messages::info(qv::mainwindow::kModuloIndisponivel, c.pai);
+        // the gross-profit panel of the sales reports ("Panel_lucro" in the registry), made
+        // once inside this window
+        TForm_cliente &w = formCliente(c);
+        ligarContexto(w, c, registro);
+        if (!w.Panel_lucro()) {
+            ContextoJanela p{QStringLiteral("Panel_lucro"), c.comando, c.dm, c.estado, &w,
+                             {{QStringLiteral("hospedeiro"), QVariant::fromValue<QObject *>(&w)}}};
+            registro->abrir(p); // without the sales reports: the not-available message
+            w.setPainelLucro(qobject_cast<QWidget *>(p.extras.value(QStringLiteral("painel")).value<QObject *>()));
+            if (!w.Panel_lucro())
+                return;
+        }
+        QWidget *painel = w.Panel_lucro();
+        QMetaObject::invokeMethod(painel, "limpar");
+        w.setWindowTitle(kCaptionSistema);
+        w.resize(970, qMax(w.height(), painel->sizeHint().height()));
+        painel->setGeometry(0, 0, w.width(), w.height());
+        painel->show();
+        painel->raise();
+        w.exec();
         return;
     }
     TForm_cliente &w = formCliente(c);

@@ -1,8 +1,9 @@
 #pragma once
 // The windows of the customer and employee registers in the main window's registry:
 // "TForm_cliente" (commands CLIENTE1Click, ConsultaClientesInativos1Click,
-// Btn_exportarClick, CODCLI_GERALExit; LucrosemVendas1Click until the sales side gives
-// its panel) and "TForm_funcionario" (FUNCIONARIOS1Click).
+// Btn_exportarClick, CODCLI_GERALExit; LucrosemVendas1Click with the sales side's
+// gross-profit panel, "Panel_lucro" of the registry) and "TForm_funcionario"
+// (FUNCIONARIOS1Click).
 namespace qv::mainwindow { class RegistroJanelas; struct ContextoJanela; }
 
 namespace qv::customers {

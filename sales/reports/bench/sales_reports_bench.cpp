@@ -1,0 +1,166 @@
+// The sales reports on the shared large database (200,000 products, 100,000 sales of 10
+// lines over about 700 days). The generator leaves the sales without condition, means and
+// line dates, so the last year's sales are marked as concluded cash sales paid in money
+// (and their lines dated) for the run, and put back afterwards.
+//  - BM_ResumoAno: the sales summary of the whole year searched in the window, its totals
+//    and the first sale's products shown (about 52,000 sales);
+//  - BM_LucroMes / BM_LucroAno: the gross-profit panel of one month (about 43,000 lines)
+//    and of the year (about 520,000 lines), rows, calculated fields and totals;
+// each beside its floor, the same statement read through a bare Query.
+#include "qv/bench/fixture.h"
+#include "qv/db/clientdataset.h"
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/format.h"
+#include "qv/sales/reports/grossprofitreport.h"
+#include "qv/sales/reports/panel_lucro.h"
+#include "qv/sales/reports/salessummary.h"
+#include "qv/sales/reports/tform_resvenda.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace qv::sales::reports;
+
+const QDate kFim = QDate::currentDate();
+const QDate kInicio = kFim.addDays(-364);
+const QDate kMesInicio = kFim.addDays(-29);
+
+struct Ambiente
+{
+    Ambiente() : con(std::make_unique<qv::db::Connection>())
+    {
+        con->open(qv::bench::parametros(qv::bench::bancoGrande()));
+        marcar(true);
+    }
+    ~Ambiente() { marcar(false); }
+    void marcar(bool sim)
+    {
+        const QVariantMap p{{QStringLiteral("D1"), kInicio}, {QStringLiteral("D2"), kFim}};
+        if (sim) {
+            con->exec(QStringLiteral("UPDATE VENDAS SET FORM_PG_VEN = 'A VISTA', MEIO_PAGTO_VEN = 'Dinheiro', "
+                                     "STATUS_VEN = '', VLR_ENT_VEN = 0 WHERE DATA_VEN BETWEEN :D1 AND :D2"), p);
+            con->exec(QStringLiteral("UPDATE VENDAS_DET D SET D.DATA_VD = (SELECT V.DATA_VEN FROM VENDAS V WHERE "
+                                     "V.AUTOCOD_VEN = D.COD_VD) WHERE D.COD_VD IN (SELECT AUTOCOD_VEN FROM VENDAS WHERE "
+                                     "DATA_VEN BETWEEN :D1 AND :D2)"),
+                      p);
+        } else {
+            con->exec(QStringLiteral("UPDATE VENDAS_DET SET DATA_VD = NULL WHERE DATA_VD BETWEEN :D1 AND :D2"), p);
+            con->exec(QStringLiteral("UPDATE VENDAS SET FORM_PG_VEN = NULL, MEIO_PAGTO_VEN = NULL, STATUS_VEN = NULL, "
+                                     "VLR_ENT_VEN = NULL WHERE DATA_VEN BETWEEN :D1 AND :D2"), p);
+        }
+    }
+    std::unique_ptr<qv::db::Connection> con;
+};
+
+std::unique_ptr<Ambiente> g_ambiente;
+
+Ambiente &ambiente()
+{
+    if (!g_ambiente)
+        g_ambiente = std::make_unique<Ambiente>();
+    return *g_ambiente;
+}
+
+int piso(qv::db::Connection &c, const QString &sql, const QVariantMap &p)
+{
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    qv::db::Query q(tr, sql);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        q.bind(it.key(), it.value());
+    q.execute();
+    int n = 0;
+    while (q.next())
+        ++n;
+    return n;
+}
+
+void BM_ResumoAno(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    ContextoResumo ctx;
+    TFORM_RESVENDA w(*a.con, ctx);
+    w.DateEdit1->setText(qv::formatDate(kInicio));
+    w.DateEdit2->setText(qv::formatDate(kFim));
+    for (auto _ : state) {
+        if (!w.Button1Click())
+            state.SkipWithError("search refused");
+        benchmark::DoNotOptimize(w.Ed_totalgeral->text());
+    }
+    state.counters["vendas"] = w.CDS_RESVENDA().recordCount();
+}
+
+void BM_ResumoAno_Piso(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    FiltroResumo f;
+    f.de = kInicio;
+    f.ate = kFim;
+    const auto q = condicaoResumo(f);
+    const QString sql = selectLista() + QStringLiteral(" WHERE ") + q->condicao + QStringLiteral(" ORDER BY V.DATA_VEN, V.N_PED_VEN");
+    int n = 0;
+    for (auto _ : state)
+        n = piso(*a.con, sql, q->params);
+    state.counters["vendas"] = n;
+}
+
+void lucro(benchmark::State &state, QDate de)
+{
+    Ambiente &a = ambiente();
+    ContextoLucro ctx;
+    Panel_lucro p(*a.con, ctx);
+    p.DateEdit1->setText(qv::formatDate(de));
+    p.DateEdit2->setText(qv::formatDate(kFim));
+    for (auto _ : state) {
+        if (!p.Button1Click())
+            state.SkipWithError("report refused");
+        benchmark::DoNotOptimize(p.totais().lucro);
+    }
+    state.counters["linhas"] = p.CDS_LUCRO().recordCount();
+}
+
+void lucroPiso(benchmark::State &state, QDate de)
+{
+    Ambiente &a = ambiente();
+    const QString sql = QStringLiteral(
+        "SELECT VD.CODPROD_VD, P.NOME_PROD, P.CUST_PROD, P.CUSTF_PROD, V.TIPO_VEN, V.FORM_PG_VEN, V.MEIO_PAGTO_VEN, "
+        "CAST(NULL AS VARCHAR(2)) AS TIPO_CCART, VD.VLR_VD, V.IND_DESC_VEN, (SELECT FIRST 1 OS.DESC_PROD FROM "
+        "ORDEM_SERV OS WHERE OS.CODVEND_ORD = V.AUTOCOD_VEN) AS DESC_OS, VD.COD_VD, VD.QT_VD FROM VENDAS_DET VD "
+        "JOIN VENDAS V ON V.AUTOCOD_VEN = VD.COD_VD JOIN PRODUTOS P ON P.COD_PROD = VD.CODPROD_VD "
+        "WHERE VD.DATA_VD BETWEEN :DE AND :ATE AND COALESCE(V.STATUS_VEN, '') = ''");
+    int n = 0;
+    for (auto _ : state)
+        n = piso(*a.con, sql, {{QStringLiteral("DE"), de}, {QStringLiteral("ATE"), kFim}});
+    state.counters["linhas"] = n;
+}
+
+void BM_LucroMes(benchmark::State &state) { lucro(state, kMesInicio); }
+void BM_LucroMes_Piso(benchmark::State &state) { lucroPiso(state, kMesInicio); }
+void BM_LucroAno(benchmark::State &state) { lucro(state, kInicio); }
+void BM_LucroAno_Piso(benchmark::State &state) { lucroPiso(state, kInicio); }
+
+} // namespace
+
+BENCHMARK(BM_ResumoAno)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_ResumoAno_Piso)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_LucroMes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_LucroMes_Piso)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_LucroAno)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_LucroAno_Piso)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qv::bench::prepararAmbiente();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_ambiente.reset();
+    return 0;
+}

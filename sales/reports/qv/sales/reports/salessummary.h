@@ -1,0 +1,104 @@
+#pragma once
+// The sales summary's statements and sums: the list of concluded sales of a period by
+// condition, payment means, finance company and kind, its totals, the products of one
+// sale, the financial detail of one sale and the service order it came from.
+//
+// The list keeps its field names and types for other readers (the day's sales page of the
+// main window opens it with a condition of its own through abrirLista):
+//   CODCLI_VEN, N_PED_VEN (integers), NOMECLI_VEN, FORM_PG_VEN, MEIO_PAGTO_VEN, N_PAR_VEN
+//   (text), VLR_ENT_VEN, VLR_DES_VEN, VLR_TOTAL_VEN (floating), and the rest of the row.
+#include "qv/decimal.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <utility>
+
+namespace qv::db { class ClientDataset; class Connection; }
+
+namespace qv::sales::reports {
+
+inline const QString kEscolhaFinanceira = QStringLiteral("Favor escolha a Financeira que deseja consultar dados!");
+inline const QString kSemFinanceiraCadastrada = QStringLiteral("Sem Financeira Cadastrada!");
+
+enum class Condicao { Todas, APrazo, AVista };
+
+// The lists of the window, in their order.
+QStringList condicoes();     // "Todas", "Somente a prazo", "Somente à vista"
+QStringList meiosPagamento(); // "Todos", "Dinheiro", ... "Financeira"
+QStringList tiposVenda();    // "Todos", "Produtos", "Serviços", "Prod/Serv"
+QStringList meses();         // "JANEIRO" ... "DEZEMBRO"
+
+struct FiltroResumo
+{
+    QDate de, ate;
+    Condicao condicao = Condicao::Todas;
+    QString meio = QStringLiteral("Todos");   // an entry of meiosPagamento()
+    QString financeira;                       // with "Financeira"
+    QString tipo = QStringLiteral("Todos");   // an entry of tiposVenda()
+};
+
+struct ConsultaResumo
+{
+    QString condicao;     // the WHERE condition (identifiers and parameter names only)
+    QVariantMap params;
+};
+
+// The condition of the filter; nothing with "Financeira" and no company chosen (the
+// window shows kEscolhaFinanceira).
+std::optional<ConsultaResumo> condicaoResumo(const FiltroResumo &f);
+
+// The list's select without its condition and order.
+QString selectLista();
+// Opens `cds` with the list's select, `condicao` (a text of the program, never input) and
+// its parameters, ordered by date and order number.
+void abrirLista(qv::db::ClientDataset &cds, qv::db::Connection &c, const QString &condicao,
+                const QVariantMap &params);
+// The window's search: false (nothing opened) when the filter is refused.
+bool abrirResumo(qv::db::ClientDataset &cds, qv::db::Connection &c, const FiltroResumo &f);
+
+struct TotaisResumo
+{
+    qv::Decimal total, entradas, subtotal;   // "Total", "Entradas", "Sub-Total"
+    qv::Decimal servicos, descontoServicos;  // TOTAL_SERV and VLR_DESC_VEN_SERV sums
+    bool mostrarTotais = false;              // the total is above 0
+    qv::Decimal servicosIncluso() const { return servicos - descontoServicos; }
+};
+TotaisResumo totaisResumo(const qv::db::ClientDataset &lista);
+
+// Products of a sale (CDS_RESPROD) and their TOTAL_VD sum.
+void abrirProdutos(qv::db::ClientDataset &cds, qv::db::Connection &c, qint64 autocodVenda);
+qv::Decimal totalProdutos(const qv::db::ClientDataset &produtos);
+
+// First and last day of month `mes` (1..12) of `ano`.
+std::pair<QDate, QDate> periodoDoMes(int mes, int ano);
+
+// The finance companies of financ.ini (keys F1..F10 of [NOME_FINANCEIRA]).
+QStringList financeiras(const QString &arquivo);
+
+// The values the financial detail of a sale shows.
+struct DetalheFinanceiro
+{
+    qint64 autocod = 0;
+    qint64 pedido = 0;
+    QDate data;
+    QString cliente;
+    qv::Decimal entrada;   // Curr_Entrada
+    qv::Decimal crediario; // CURR_CRED: instalments other than "ENT" and "PIX"
+    qv::Decimal cartao;    // CURR_CARTAO: card rows of the order number on the sale's date
+    qv::Decimal cheque;    // CURR_CHEQUE
+    qv::Decimal pix;       // CURR_PIX
+    qv::Decimal total() const { return entrada + crediario + cartao + cheque + pix; }
+};
+// Nothing when there is no such sale.
+std::optional<DetalheFinanceiro> detalheFinanceiro(qv::db::Connection &c, qint64 autocodVenda);
+
+// AUTOCOD of the service order the sale came from, 0 when none.
+qint64 ordemDeServico(qv::db::Connection &c, qint64 autocodVenda);
+QString mensagemOrdemServico(qint64 ordem); // "Venda veio da Ordem de Serviço Nº 00012"
+
+} // namespace qv::sales::reports
+
+Q_DECLARE_METATYPE(qv::sales::reports::DetalheFinanceiro)

@@ -1,0 +1,202 @@
+#include "qv/sales/reports/grossprofitreport.h"
+
+#include "qv/db/clientdataset.h"
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/format.h"
+
+namespace qv::sales::reports {
+
+namespace {
+
+QString s(const char *t) { return QString::fromUtf8(t); }
+
+qv::Decimal dec(const QVariant &v, int casas = 6)
+{
+    if (v.isNull())
+        return {};
+    if (v.userType() == qMetaTypeId<qv::Decimal>())
+        return v.value<qv::Decimal>();
+    return qv::Decimal::fromDouble(v.toDouble(), casas);
+}
+
+const QString kCalculados[] = {QStringLiteral("PC_VENDIDO"), QStringLiteral("LUCRO_UNIT"),
+                               QStringLiteral("TOTAL_LUCRO"), QStringLiteral("INDICE_LUCRO")};
+
+} // namespace
+
+QStringList resumosLucro() { return {s("Sem Resumo"), s("Produto"), s("Classe"), s("Subclasse"), s("Fornecedor")}; }
+
+QStringList meiosLucro()
+{
+    return {s("Todas os Meios"), s("Dinheiro"), s("Cartão (Débito)"), s("Cartão (crédito e/ou crédito Incluso)"),
+            s("Multiplos Pagtos"), s("Crediário"), s("Cheque"), s("Financeira"), s("PIX")};
+}
+
+QString rotuloResumo(ResumoLucro r)
+{
+    switch (r) {
+    case ResumoLucro::Produto: return s("Cód. Produto:");
+    case ResumoLucro::Classe: return s("Informe a Classe:");
+    case ResumoLucro::Subclasse: return s("Informe a Subclasse:");
+    case ResumoLucro::Fornecedor: return s("Informe o Fornecedor:");
+    case ResumoLucro::SemResumo: break;
+    }
+    return {};
+}
+
+QStringList opcoesResumo(qv::db::Connection &c, ResumoLucro r)
+{
+    QString sql;
+    switch (r) {
+    case ResumoLucro::Classe: sql = QStringLiteral("SELECT AUTCOD_CLA AS C, NOME_CLA AS N FROM CLASSE"); break;
+    case ResumoLucro::Subclasse: sql = QStringLiteral("SELECT COD_SUBCLA AS C, NOME_SUB AS N FROM SUBCLASSE"); break;
+    case ResumoLucro::Fornecedor: sql = QStringLiteral("SELECT AUTCOD_FOR AS C, NOME_FOR AS N FROM FORNECEDOR"); break;
+    default: return {};
+    }
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    QStringList l;
+    for (const QVariantMap &row : qv::db::selectRows(tr, sql)) {
+        const QString cod = row.value(QStringLiteral("C")).toString().trimmed();
+        const QString nome = row.value(QStringLiteral("N")).toString().trimmed();
+        l << (r == ResumoLucro::Fornecedor ? nome + QLatin1Char('-') + cod : cod + QLatin1Char('-') + nome);
+    }
+    tr.commit();
+    l.sort(Qt::CaseInsensitive);
+    return l;
+}
+
+QString codigoDaOpcao(ResumoLucro r, const QString &entrada)
+{
+    if (r == ResumoLucro::Fornecedor) {
+        const int i = entrada.lastIndexOf(QLatin1Char('-'));
+        return i < 0 ? entrada.trimmed() : entrada.mid(i + 1).trimmed();
+    }
+    const int i = entrada.indexOf(QLatin1Char('-'));
+    return i < 0 ? entrada.trimmed() : entrada.left(i).trimmed();
+}
+
+qv::Decimal precoVendido(qv::Decimal valor, qv::Decimal descontoVenda, std::optional<qv::Decimal> descontoOS)
+{
+    const qv::Decimal pct = descontoOS && *descontoOS > qv::Decimal() ? *descontoOS : descontoVenda;
+    return valor - valor * pct / qv::Decimal(100);
+}
+
+std::optional<qv::Decimal> indiceLucro(qv::Decimal preco, qv::Decimal custoFinal)
+{
+    if (custoFinal.isZero())
+        return std::nullopt;
+    return ((preco - custoFinal) * qv::Decimal(100) / custoFinal).roundedHalfEven(2);
+}
+
+void prepararLucro(qv::db::ClientDataset &cds)
+{
+    if (cds.isOpen())
+        cds.close();
+    if (cds.hasField(QStringLiteral("PC_VENDIDO")))
+        return;
+    for (const QString &f : kCalculados)
+        cds.addCalculatedField(f, qv::db::FieldType::Decimal, 0, f == QLatin1String("INDICE_LUCRO") ? 2 : 6);
+    cds.hooks.onCalcFields = [](qv::db::ClientDataset &d) {
+        const QVariant os = d.value(QStringLiteral("DESC_OS"));
+        const qv::Decimal preco =
+            precoVendido(dec(d.value(QStringLiteral("VLR_VD"))), dec(d.value(QStringLiteral("IND_DESC_VEN")), 3),
+                         os.isNull() ? std::nullopt : std::optional<qv::Decimal>(dec(os, 2)));
+        const qv::Decimal custoF = dec(d.value(QStringLiteral("CUSTF_PROD")));
+        const qv::Decimal lucroUnit = preco - custoF;
+        d.setValue(QStringLiteral("PC_VENDIDO"), QVariant::fromValue(preco));
+        d.setValue(QStringLiteral("LUCRO_UNIT"), QVariant::fromValue(lucroUnit));
+        d.setValue(QStringLiteral("TOTAL_LUCRO"), QVariant::fromValue(dec(d.value(QStringLiteral("QT_VD"))) * lucroUnit));
+        const auto indice = indiceLucro(preco, custoF);
+        d.setValue(QStringLiteral("INDICE_LUCRO"), indice ? QVariant::fromValue(*indice) : QVariant());
+    };
+}
+
+void abrirLucro(qv::db::ClientDataset &cds, qv::db::Connection &c, const FiltroLucro &f)
+{
+    prepararLucro(cds);
+    QVariantMap p{{QStringLiteral("DE"), f.de}, {QStringLiteral("ATE"), f.ate}};
+    QString tipoCartao = QStringLiteral("CAST(NULL AS VARCHAR(2))");
+    QStringList w{QStringLiteral("VD.DATA_VD BETWEEN :DE AND :ATE")};
+    const QStringList meios = meiosLucro();
+    const int m = meios.indexOf(f.meio);
+    if (m <= 0) {
+        w << QStringLiteral("COALESCE(V.STATUS_VEN, '') = ''");
+    } else if (m == 2 || m == 3) {
+        const QString t = m == 2 ? QStringLiteral("'D'") : QStringLiteral("'C'");
+        tipoCartao = QStringLiteral("CAST(%1 AS VARCHAR(2))").arg(t);
+        // a card row of this sale: its order number on its date
+        w << QStringLiteral("EXISTS (SELECT 1 FROM CTL_CARTAO CC WHERE CC.PED_VEND_CCART = V.N_PED_VEN "
+                            "AND CC.EMISSAO_CCART = V.DATA_VEN AND CC.TIPO_CCART = %1)").arg(t);
+    } else {
+        static const QStringList gravados{QString(), s("Dinheiro"), QString(), QString(), s("Multiplos Pagto"),
+                                          s("Crediário"), s("Cheque"), s("Financeira"), s("PIX")};
+        w << QStringLiteral("V.MEIO_PAGTO_VEN = :MEIO");
+        p.insert(QStringLiteral("MEIO"), gravados.value(m));
+    }
+    const QString valor = f.valor.trimmed();
+    if (!valor.isEmpty()) {
+        switch (f.resumo) {
+        case ResumoLucro::Produto: w << QStringLiteral("P.COD_PROD = :VALOR"); break;
+        case ResumoLucro::Classe: w << QStringLiteral("P.CODCLASSE_PROD = :VALOR"); break;
+        case ResumoLucro::Subclasse: w << QStringLiteral("P.CODSUBCLA_PROD = :VALOR"); break;
+        case ResumoLucro::Fornecedor: w << QStringLiteral("P.CODFOR_PROD = :VALOR"); break;
+        case ResumoLucro::SemResumo: break;
+        }
+        if (f.resumo != ResumoLucro::SemResumo)
+            p.insert(QStringLiteral("VALOR"), valor);
+    }
+    const QString sql =
+        QStringLiteral("SELECT VD.CODPROD_VD, P.NOME_PROD, P.CUST_PROD, P.CUSTF_PROD, V.TIPO_VEN, V.FORM_PG_VEN, "
+                       "V.MEIO_PAGTO_VEN, %1 AS TIPO_CCART, VD.VLR_VD, V.IND_DESC_VEN, "
+                       "(SELECT FIRST 1 OS.DESC_PROD FROM ORDEM_SERV OS WHERE OS.CODVEND_ORD = V.AUTOCOD_VEN) AS DESC_OS, "
+                       "VD.COD_VD, VD.QT_VD "
+                       "FROM VENDAS_DET VD JOIN VENDAS V ON V.AUTOCOD_VEN = VD.COD_VD "
+                       "JOIN PRODUTOS P ON P.COD_PROD = VD.CODPROD_VD WHERE ")
+            .arg(tipoCartao)
+        + w.join(QStringLiteral(" AND "));
+    cds.open(c, sql, p);
+}
+
+std::optional<qv::Decimal> TotaisLucro::media() const
+{
+    if (linhasComMargem == 0)
+        return std::nullopt;
+    return (somaMargens / qv::Decimal(linhasComMargem)).roundedHalfEven(3);
+}
+
+QString TotaisLucro::textoMedia() const
+{
+    const auto m = media();
+    if (!m)
+        return QStringLiteral("0%");
+    QString t = m->toString();          // shortest exact form, '.' as separator
+    t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return t + QLatin1Char('%');
+}
+
+TotaisLucro totaisLucro(const qv::db::ClientDataset &cds)
+{
+    TotaisLucro t;
+    if (!cds.isOpen())
+        return t;
+    const int fq = cds.fieldIndex(QStringLiteral("QT_VD"));
+    const int fp = cds.fieldIndex(QStringLiteral("PC_VENDIDO"));
+    const int fl = cds.fieldIndex(QStringLiteral("LUCRO_UNIT"));
+    const int fi = cds.fieldIndex(QStringLiteral("INDICE_LUCRO"));
+    for (int r = 0; r < cds.recordCount(); ++r) {
+        const qv::Decimal q = dec(cds.valueAt(r, fq));
+        t.vendas += q * dec(cds.valueAt(r, fp));
+        t.lucro += q * dec(cds.valueAt(r, fl));
+        const QVariant i = cds.valueAt(r, fi);
+        if (!i.isNull()) {
+            t.somaMargens += dec(i);
+            ++t.linhasComMargem;
+        }
+        ++t.linhas;
+    }
+    return t;
+}
+
+} // namespace qv::sales::reports
