@@ -1,3 +1,4 @@
+#include "../../reports/tests/textosinteiros.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -89,6 +90,7 @@ TEST(Janelas, MenuCommandsOpenTheRegistersAndTheReportPanels)
                     gravarImagem(*w, QString::fromLatin1(c.comando) + QStringLiteral(".png"));
                 }
                 tamanho = w->frameGeometry().size();
+                EXPECT_EQ(qv::teste::textosCortados(*w), QStringList()) << c.comando;
                 w->close();
             }
         });

@@ -4,6 +4,7 @@
 // products of the chosen purchase, printed summary (page texts against the expected file,
 // PDF read back as text) and export.
 #include "../../purchases/tests/fixture.h"
+#include "../../reports/tests/textosinteiros.h"
 #include "qv/report/document.h"
 #include "qv/stock/purchasequery/consultacompras.h"
 #include "qv/stock/purchasequery/registro.h"
@@ -132,6 +133,7 @@ TEST(ConsultaCompras, F6ChoosesAStoredPurchaseIntoThePurchaseWindow)
             q.Edit1->clear();
             QTest::keyClicks(q.Edit1, QStringLiteral("123"));
             ASSERT_EQ(q.lista().recordCount(), 1);
+            EXPECT_EQ(qv::teste::textosCortados(q), QStringList());
             grab(q, QStringLiteral("tform_consultacompras"));
             const QSize s = q.frameGeometry().size();
             EXPECT_LE(s.width(), 1366);
@@ -229,6 +231,7 @@ TEST(ResumoCompras, MonthYearFiltersProductsPrintAndExport)
     EXPECT_EQ(coluna(w.resumo(), "AUTOCOD_COM"), (QStringList{QStringLiteral("101"), QStringLiteral("105")}));
     EXPECT_FALSE(w.produtos().isOpen()) << "the product list is closed by a new query";
     EXPECT_EQ(w.Edit_total->text(), QStringLiteral("R$ 130,00"));
+    EXPECT_EQ(qv::teste::textosCortados(w), QStringList());
     grab(w, QStringLiteral("tform_rescompra"));
     const QSize s = w.frameGeometry().size();
     EXPECT_LE(s.width(), 1366);

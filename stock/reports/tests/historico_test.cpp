@@ -1,6 +1,7 @@
 // The product history on a real database: the lists of each kind, the open ends of the
 // period, the supplier's purchases, the totals, the customer of a sale, the printed lists
 // against their expected pages, and the window opened with a code through the registry.
+#include "textosinteiros.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
 #include "qv/format.h"
@@ -277,7 +278,11 @@ TEST(HistoricoProdutos, JanelaAbertaComCodigoPeloRegistro)
         w->E_DATA1->setText(QStringLiteral("31/02/2025"));
         EXPECT_FALSE(w->consultar());
         EXPECT_EQ(w->vendidos().recordCount(), 2);
-        w->resize(1366, 740);
+        // the window as it opens fits the screen with every text whole
+        const QSize fora = w->frameGeometry().size();
+        EXPECT_LE(fora.width(), 1366);
+        EXPECT_LE(fora.height(), 768);
+        EXPECT_EQ(qv::teste::textosCortados(*w), QStringList());
         QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
         w->grab().save(QStringLiteral(QV_GRAB_DIR "/historico.png"));
         w->fecharCliente();

@@ -1,6 +1,7 @@
 // The product and supplier lists and the stock at cost and selling prices on a real
 // database: the code's beginning, the stock floor, products without a supplier row, the
 // totals, the windows driven offscreen and the printed lists against their expected pages.
+#include "textosinteiros.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
 #include "qv/format.h"
@@ -176,6 +177,10 @@ TEST(ListasProdutos, EstoqueComPrecoTotaisEFornecedorSemEstoque)
     // the window: a supplier without stock prints no rows, zero totals and its name
     Capturas cap;
     TForm_apoioprint1 w(l.con(), cap.ctx());
+    w.show();
+    EXPECT_EQ(qv::teste::textosCortados(w), QStringList());
+    QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+    w.grab().save(QStringLiteral(QV_GRAB_DIR "/estoque_preco.png"));
     ASSERT_EQ(w.cmb_fornecedor->count(), 4);
     EXPECT_EQ(w.cmb_fornecedor->currentText(), QStringLiteral("Todos"));
     EXPECT_EQ(w.cmb_fornecedor->itemText(1), QStringLiteral("ATACADO SÃO-JOÃO|1234567"));
@@ -217,7 +222,10 @@ TEST(ListasProdutos, JanelaDeListasImprimeEExporta)
     w.CHK_ESTOQ->setChecked(false);
     w.escolherClasse(0);
     EXPECT_EQ(codigos(w.lista()), (L{12, 21, 120}));
-    w.resize(1340, 620);
+    // as it opens: on the screen with every text whole
+    EXPECT_LE(w.frameGeometry().width(), 1366);
+    EXPECT_LE(w.frameGeometry().height(), 768);
+    EXPECT_EQ(qv::teste::textosCortados(w), QStringList());
     QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
     w.grab().save(QStringLiteral(QV_GRAB_DIR "/lista_produtos.png"));
     w.imprimir();
@@ -268,4 +276,19 @@ TEST(ListasProdutos, RegistroAbreCadaModoPeloComando)
         EXPECT_TRUE(reg.abrir(ctx));
         EXPECT_EQ(visto, *c.titulo ? QString::fromUtf8(c.titulo) : QStringLiteral("TForm_apoioprint1"));
     }
+}
+
+// The whole-text check used on the windows above finds a text its widget cuts.
+TEST(TextosInteiros, AchaOTextoCortado)
+{
+    QWidget w;
+    auto *l = new QLabel(QStringLiteral("Total de Produtos.....: 123456"), &w);
+    l->setObjectName(QStringLiteral("LBL"));
+    l->setGeometry(0, 0, 30, 20);
+    auto *b = new QPushButton(QStringLiteral("IMPRIMIR"), &w);
+    b->setGeometry(0, 30, b->sizeHint().width(), 24);
+    w.show();
+    const QStringList cortados = qv::teste::textosCortados(w);
+    ASSERT_EQ(cortados.size(), 1);
+    EXPECT_TRUE(cortados[0].startsWith(QStringLiteral("LBL: Total de Produtos"))) << cortados[0].toStdString();
 }
