@@ -99,28 +99,4 @@ QStringList ChequeSchedule::bancos(qv::db::Connection &c)
     return nomes;
 }
 
-std::vector<ChequeInformado> ChequeSchedule::gravados(qv::db::Connection &c, const QDate &emissao, int pedido)
-{
-    std::vector<ChequeInformado> out;
-    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-    qv::db::Query q(tr, QStringLiteral(
-        "select AUTCOD_CHQ, PROPRI_CHQ, FONE_CHQ, BOMPARA_CHQ, VALOR_CHQ, BANCO, N_CHQ from CHEQUES_PRE "
-        "WHERE EMISSAO_CHQ = :DATA AND PED_VEND_CHQ = :NUM_PEDIDO ORDER BY BOMPARA_CHQ"));
-    q.bind(QStringLiteral("DATA"), emissao);
-    q.bind(QStringLiteral("NUM_PEDIDO"), pedido);
-    q.execute();
-    while (q.next()) {
-        ChequeInformado ch;
-        ch.autcod = q.value(QStringLiteral("AUTCOD_CHQ")).toInt();
-        ch.proprietario = q.value(QStringLiteral("PROPRI_CHQ")).toString();
-        ch.fone = q.value(QStringLiteral("FONE_CHQ")).toString();
-        ch.bomPara = q.value(QStringLiteral("BOMPARA_CHQ")).toDate();
-        ch.valor = qv::db::toDecimal(q.value(QStringLiteral("VALOR_CHQ"))).roundedHalfEven(2);
-        ch.banco = q.value(QStringLiteral("BANCO")).toString();
-        ch.numero = q.value(QStringLiteral("N_CHQ")).toString();
-        out.push_back(ch);
-    }
-    return out;
-}
-
 } // namespace qv::sales::instalments

@@ -231,11 +231,12 @@ void TForm_infochq::prepararExibicao()
     cmb_intervalo->setEnabled(n > 1);
     if (n > 1 && cmb_intervalo->currentIndex() < 0)
         cmb_intervalo->setCurrentText(QStringLiteral("01 MÊS"));
-    abrirLista();
+    // shown again for the same sale: the list stays as it was left
+    abrirLista(false);
     (E_CODCLI->text().trimmed().isEmpty() ? E_CODCLI : E_PROPRIETARIO)->setFocus();
 }
 
-void TForm_infochq::abrirLista()
+void TForm_infochq::abrirLista(bool deNovo)
 {
     const QDate data = m_venda.dataVenda.isValid() ? m_venda.dataVenda : hoje();
     int pedido = m_venda.numVenda;
@@ -243,6 +244,9 @@ void TForm_infochq::abrirLista()
         pedido = m_venda.pedido.trimmed().toInt();
     else if (!m_venda.pedidoOrdem.trimmed().isEmpty())
         pedido = m_venda.pedidoOrdem.trimmed().toInt();
+    if (!deNovo && CDS_CHEQUES.isOpen() && CDS_CHEQUES.params().value(QStringLiteral("DATA")).toDate() == data
+        && CDS_CHEQUES.params().value(QStringLiteral("NUM_PEDIDO")).toInt() == pedido)
+        return;
     if (CDS_CHEQUES.isOpen())
         CDS_CHEQUES.cancelUpdates();
     CDS_CHEQUES.close();
@@ -329,7 +333,7 @@ bool TForm_infochq::BitBtn3Click()
     in.intervalo = cmb_intervalo->isEnabled() && cmb_intervalo->currentIndex() >= 0 ? cmb_intervalo->currentText()
                                                                                       : QString();
     // a second Confirmar replaces what the first built: the stored cheques come back alone
-    abrirLista();
+    abrirLista(true);
     for (const ChequeInformado &c : ChequeSchedule::montar(in)) {
         CDS_CHEQUES.append();
         CDS_CHEQUES.setValue(QStringLiteral("PROPRI_CHQ"), c.proprietario);

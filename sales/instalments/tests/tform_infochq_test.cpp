@@ -121,6 +121,9 @@ TEST(TForm_infochq, ConfirmarBuildsTheListAndBuildsItAgain)
     // Confirmar again: the same three, not six
     ASSERT_TRUE(w->BitBtn3Click());
     EXPECT_EQ(lista(*w), esperado);
+    // shown again for the same sale: the list typed stays
+    w->entregar(3, venda("100"), QString(), QString());
+    EXPECT_EQ(lista(*w), esperado);
 
     // "15 DIAS", no number: every cheque "0"
     w->ED_NUMCHEQ->clear();

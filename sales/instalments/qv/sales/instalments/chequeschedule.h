@@ -2,7 +2,7 @@
 // The cheque list of the cheque entry window, without a window: N cheques of the amount
 // to be paid by cheque (split in cents, the first absorbing the remainder), numbered from
 // the first number typed, dated from the first date by days or month by month; the banks
-// of BANCOS and the cheques already stored for the order and date.
+// of BANCOS.
 //
 //   ChequeSchedule::Entrada in;
 //   in.quantidade = 3; in.valor = 100; in.numeroInicial = "1001";
@@ -58,8 +58,6 @@ public:
 
     // The bank names of BANCOS, sorted.
     static QStringList bancos(qv::db::Connection &c);
-    // The cheques already stored for the order and issue date (by their good-for date).
-    static std::vector<ChequeInformado> gravados(qv::db::Connection &c, const QDate &emissao, int pedido);
 };
 
 } // namespace qv::sales::instalments

@@ -97,7 +97,7 @@ protected:
 
 private:
     void montar();
-    void abrirLista();
+    void abrirLista(bool deNovo);   // deNovo: typed rows dropped even for the same sale
     bool podeFechar();
     QDate hoje() const;
 
