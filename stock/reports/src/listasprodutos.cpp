@@ -13,6 +13,18 @@ namespace qv::stock::reports {
 using qv::report::Report;
 using qv::report::SysData;
 
+int totalDeLinhas(const qv::db::ClientDataset &ds, qv::db::Connection &c)
+{
+    if (!ds.isOpen())
+        return 0;
+    if (ds.allFetched())
+        return ds.recordCount();
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    return qv::db::selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM (") + ds.commandText() + QStringLiteral(")"),
+                               ds.params())
+        .toInt();
+}
+
 QStringList itensPesquisaProduto()
 {
     return {QStringLiteral("Nome do produto"), QStringLiteral("Fornecedor"), QStringLiteral("Código"),

@@ -1,4 +1,5 @@
 #include "qv/stock/reports/paineissubclasse.h"
+#include "qv/stock/reports/listasprodutos.h"
 
 #include "qv/db/error.h"
 #include "qv/db/tablemodel.h"
@@ -168,22 +169,25 @@ FiltroClientes Panel_LISTACLI::filtro() const
 
 bool Panel_LISTACLI::Pesquisa_cli()
 {
+    int total = 0;
     try {
+        m_cds.setPacketRecords(kPacoteLista); // the first customers at once, the rest as the list scrolls
         if (!abrirListaClientes(m_cds, m_con, filtro()))
             return false;
+        total = totalDeLinhas(m_cds, m_con);
     } catch (const qv::db::DbError &e) {
         Messages::error(e.message(), this);
         return false;
     }
     DBGrid3->resizeColumnsToContents();
-    LBL_QUANTPROD->setText(QString::number(m_cds.recordCount()));
+    LBL_QUANTPROD->setText(QString::number(total));
     return true;
 }
 
 void Panel_LISTACLI::imprimir(int modelo)
 {
     Pesquisa_cli();
-    if (!m_cds.isOpen())
+    if (!m_cds.isOpen() || !lerTudo())
         return;
     auto r = QRP_LISTACLIENTE(modelo, m_cds, m_ctx.empresa);
     r->setPrinterName(m_ctx.impRelatorio);
@@ -193,8 +197,24 @@ void Panel_LISTACLI::imprimir(int modelo)
 
 void Panel_LISTACLI::exportar()
 {
-    if (m_cds.isOpen() && m_ctx.exportarExcel)
+    if (m_cds.isOpen() && m_ctx.exportarExcel && lerTudo())
         m_ctx.exportarExcel(*m_modelo, QStringLiteral("Lista de Clientes - Quorvel"), {});
+}
+
+bool Panel_LISTACLI::lerTudo()
+{
+    if (m_cds.allFetched())
+        return true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_cds.fetchAll();
+    } catch (const qv::db::DbError &e) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(e.message(), this);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
 }
 
 Panel_REL_ESTOQMIN::Panel_REL_ESTOQMIN(qv::db::Connection &con, qv::stock::control::ContextoControle ctx, QWidget *parent)

@@ -116,8 +116,10 @@ TForm_RelProdForn::TForm_RelProdForn(qv::db::Connection &con, Modo modo, qv::sto
     connect(ED_PESQ, &QLineEdit::textChanged, this, &TForm_RelProdForn::textoMudou);
     connect(CMB_CLAS_SUBCLAS, &QComboBox::activated, this, &TForm_RelProdForn::escolherClasse);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm_RelProdForn::imprimir);
-    connect(DBG->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int col) { m_proxy->sort(col, Qt::AscendingOrder); });
+    connect(DBG->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        lerTudo(); // the order covers every row, not only those read so far
+        m_proxy->sort(col, Qt::AscendingOrder);
+    });
     connect(DBG, &QTableView::customContextMenuRequested, this, [this, prod](const QPoint &p) {
         QMenu menu(this);
         connect(menu.addAction(prod ? QStringLiteral("Exportar Produtos para o Excel")
@@ -130,8 +132,11 @@ TForm_RelProdForn::TForm_RelProdForn(qv::db::Connection &con, Modo modo, qv::sto
 void TForm_RelProdForn::buscar(const std::function<void()> &abrir)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    int total = 0;
     try {
+        m_cds.setPacketRecords(kPacoteLista); // the first rows at once, the rest as the list scrolls
         abrir();
+        total = totalDeLinhas(m_cds, m_con);
         QApplication::restoreOverrideCursor();
     } catch (const qv::db::DbError &e) {
         QApplication::restoreOverrideCursor();
@@ -142,7 +147,7 @@ void TForm_RelProdForn::buscar(const std::function<void()> &abrir)
     DBG->resizeColumnsToContents();
     LBL_TOTALPROD->setText((m_modo == Modo::Produtos ? QStringLiteral("Total de Produtos.....: ")
                                                      : QStringLiteral("Total de Fornecedores..: "))
-                           + QString::number(m_cds.recordCount()));
+                           + QString::number(total));
 }
 
 void TForm_RelProdForn::escolherPesquisa(int indice)
@@ -199,6 +204,22 @@ void TForm_RelProdForn::escolherClasse(int indice)
     buscar([&] { abrirListaProdutos(m_cds, m_con, p, codigo, CHK_ESTOQ->isChecked()); });
 }
 
+bool TForm_RelProdForn::lerTudo()
+{
+    if (!m_cds.isOpen() || m_cds.allFetched())
+        return true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_cds.fetchAll();
+    } catch (const qv::db::DbError &e) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(e.message(), this);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
 QList<int> TForm_RelProdForn::ordem() const
 {
     QList<int> o;
@@ -211,6 +232,8 @@ void TForm_RelProdForn::imprimir()
 {
     if (!m_cds.isOpen())
         return;
+    if (!lerTudo())
+        return;
     auto r = m_modo == Modo::Produtos ? QRP_PRODUTOS(m_cds, m_ctx.empresa, m_cds.recordCount())
                                       : QRP_FORNECEDOR(m_cds, m_ctx.empresa, m_cds.recordCount());
     r->setPrinterName(m_ctx.impRelatorio);
@@ -222,6 +245,8 @@ void TForm_RelProdForn::imprimir()
 void TForm_RelProdForn::exportar()
 {
     if (!m_cds.isOpen() || !m_ctx.exportarExcel)
+        return;
+    if (!lerTudo())
         return;
     m_ctx.exportarExcel(*m_modelo,
                         m_modo == Modo::Produtos ? QStringLiteral("Lista de Produtos - Quorvel")

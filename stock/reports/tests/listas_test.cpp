@@ -9,7 +9,10 @@
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/messages.h"
 #include "qv/operators/operatorsession.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
 #include "qv/report/document.h"
+#include "qv/stock/reports/paineissubclasse.h"
 #include "qv/stock/reports/registro.h"
 #include "qv/stock/reports/tform_relprodforn.h"
 
@@ -291,4 +294,44 @@ TEST(TextosInteiros, AchaOTextoCortado)
     const QStringList cortados = qv::teste::textosCortados(w);
     ASSERT_EQ(cortados.size(), 1);
     EXPECT_TRUE(cortados[0].startsWith(QStringLiteral("LBL: Total de Produtos"))) << cortados[0].toStdString();
+}
+
+// A long list shows its first packet at once with the whole count beside it; sorting,
+// printing and exporting read every row first.
+TEST(ListasProdutos, ListaLongaAbrePorPacotesEImprimeTudo)
+{
+    Loja l;
+    qv::ScriptedMessages msgs(true);
+    const int n = kPacoteLista + 700;
+    qv::db::runInTransaction(l.con(), [&](qv::db::Transaction &tr) {
+        qv::db::Query p(tr, QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, ESTOQ_PROD, CODFOR_PROD) "
+                                           "values (:C, :N, 1, 1)"));
+        qv::db::Query c(tr, QStringLiteral("insert into CLIENTES (COD_CLI, NOME_CLI, CIDADE_CLI) values (:C, :N, 'SANTOS')"));
+        for (int i = 1; i <= n; ++i) {
+            p.bind(QStringLiteral("C"), i).bind(QStringLiteral("N"), QStringLiteral("ITEM %1").arg(i, 5, 10, QLatin1Char('0')));
+            p.execute();
+            c.bind(QStringLiteral("C"), i).bind(QStringLiteral("N"), QStringLiteral("CLIENTE %1").arg(i, 5, 10, QLatin1Char('0')));
+            c.execute();
+        }
+    });
+    Capturas cap;
+    TForm_RelProdForn w(l.con(), TForm_RelProdForn::Modo::Produtos, cap.ctx());
+    w.escolherPesquisa(int(PesquisaProduto::Todos));
+    EXPECT_EQ(w.lista().recordCount(), kPacoteLista);
+    EXPECT_EQ(w.LBL_TOTALPROD->text(), QStringLiteral("Total de Produtos.....: %1").arg(n));
+    w.exportar();
+    EXPECT_EQ(cap.linhasExportadas, n);
+    EXPECT_TRUE(w.lista().allFetched());
+    w.escolherPesquisa(int(PesquisaProduto::Todos));
+    w.imprimir();
+    EXPECT_EQ(w.lista().recordCount(), n) << "printed whole";
+    ASSERT_EQ(cap.titulos.size(), 1);
+
+    Panel_LISTACLI c(l.con(), cap.ctx());
+    c.ComboBox2Select(int(CampoCliente::Todos));
+    EXPECT_EQ(c.CDS_CLIENTE().recordCount(), kPacoteLista);
+    EXPECT_EQ(c.LBL_QUANTPROD->text(), QString::number(n));
+    c.exportar();
+    EXPECT_EQ(c.CDS_CLIENTE().recordCount(), n);
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QLatin1Char('|')).toStdString();
 }

@@ -19,6 +19,13 @@ enum class PesquisaProduto { Nome = 0, Fornecedor, Codigo, Classe, SubClasse, To
 // "PESQUISAR POR" of the supplier list.
 enum class PesquisaFornecedor { Nome = 0, Cidade, Estado, Todos };
 
+// Rows a list window reads at a time: the first packet shows at once, the rest comes as
+// the list is scrolled; printing and exporting read every row first.
+inline constexpr int kPacoteLista = 500;
+// Rows of the dataset's statement: the rows read when every one was, otherwise the
+// statement counted by the database (same text and parameters).
+int totalDeLinhas(const qv::db::ClientDataset &ds, qv::db::Connection &c);
+
 QStringList itensPesquisaProduto();
 QStringList itensPesquisaFornecedor();
 

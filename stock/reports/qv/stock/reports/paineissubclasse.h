@@ -41,6 +41,7 @@ public:
     QPushButton *BTN_IMPRIMIR = nullptr;
 
 private:
+    bool lerTudo(); // every customer read (print, export); false on a database error
     qv::db::Connection &m_con;
     qv::stock::control::ContextoControle m_ctx;
     qv::db::ClientDataset m_cds;

@@ -44,6 +44,7 @@ public:
 
 private:
     void buscar(const std::function<void()> &abrir);
+    bool lerTudo(); // every row of the list read (print, export, sort); false on a database error
     QList<int> ordem() const;
 
     qv::db::Connection &m_con;
