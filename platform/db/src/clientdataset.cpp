@@ -23,7 +23,8 @@ struct Record
     quint64 ordinal = 0;      // order of loading, for cancelUpdates
     quint64 seq = 0;          // order of the first change, for applyUpdates
     // one per field (calculated ones included); a row read from the database stays as its
-    // message (raw) until a value is asked for: Impl::mat() fills these then
+    // message, made compact (compactRawRow), until a value is asked for: Impl::mat() fills
+    // these then
     mutable QVariantList values;
     mutable QVariantList original; // as loaded / last applied; empty for an inserted record
     RowDecoder *decoder = nullptr; // set while the row is kept as its message ...
@@ -387,7 +388,7 @@ struct ClientDataset::Impl
         const int nFields = int(fields.size());
         QVariantList v;
         v.reserve(nFields);
-        const char *row = r.raw;
+        const char *row = expandRawRow(*r.decoder, r.raw);
         for (int i = 0; i < queryColumns; ++i)
             v.append(decodeRawValue(*r.decoder, row, i));
         for (int i = queryColumns; i < nFields; ++i)
@@ -426,7 +427,7 @@ struct ClientDataset::Impl
             r.id = nextId++;
             r.ordinal = nextOrdinal++;
             if (decoderOfQuery) {
-                r.raw = keepRow(fetchQuery->rawRow());
+                r.raw = keepRow(compactRawRow(*decoderOfQuery, fetchQuery->rawRow()));
                 r.decoder = decoderOfQuery;
             } else {
                 r.values.reserve(nFields);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -941,6 +942,7 @@ struct RowDecoder
 {
     std::vector<OutCol> cols; // a copy of the statement's layout (with its own text cache)
     unsigned length = 0;
+    std::vector<unsigned char> compacted, expanded; // the last row made small / made whole
 };
 
 std::shared_ptr<RowDecoder> Query::rowDecoder() const
@@ -965,6 +967,52 @@ QVariant decodeRawValue(RowDecoder &decoder, const char *row, int column)
     if (column < 0 || column >= int(decoder.cols.size()))
         return QVariant();
     return Query::Impl::decodeAt(decoder.cols[size_t(column)], reinterpret_cast<const unsigned char *>(row), nullptr);
+}
+
+// Compact form, column after column: one byte 0 (null) or 1, then for a value its bytes
+// (a VARCHAR: its two-byte length and the bytes used).
+QByteArrayView compactRawRow(RowDecoder &decoder, QByteArrayView row)
+{
+    auto &out = decoder.compacted;
+    out.resize(decoder.length + decoder.cols.size());
+    const auto *in = reinterpret_cast<const unsigned char *>(row.data());
+    size_t n = 0;
+    for (const OutCol &c : decoder.cols) {
+        if (*reinterpret_cast<const short *>(in + c.nullOffset)) {
+            out[n++] = 0;
+            continue;
+        }
+        out[n++] = 1;
+        size_t len = c.desc.length;
+        if (c.desc.type == SQL_VARYING)
+            len = 2 + std::min<size_t>(*reinterpret_cast<const quint16 *>(in + c.offset), c.desc.length);
+        std::memcpy(out.data() + n, in + c.offset, len);
+        n += len;
+    }
+    return QByteArrayView(reinterpret_cast<const char *>(out.data()), qsizetype(n));
+}
+
+const char *expandRawRow(RowDecoder &decoder, const char *compact)
+{
+    auto &out = decoder.expanded;
+    out.resize(decoder.length);
+    const auto *in = reinterpret_cast<const unsigned char *>(compact);
+    for (const OutCol &c : decoder.cols) {
+        const bool value = *in++ != 0;
+        const short nullFlag = value ? 0 : -1;
+        std::memcpy(out.data() + c.nullOffset, &nullFlag, sizeof nullFlag);
+        if (!value)
+            continue;
+        size_t len = c.desc.length;
+        if (c.desc.type == SQL_VARYING) {
+            quint16 used = 0;
+            std::memcpy(&used, in, sizeof used);
+            len = 2 + std::min<size_t>(used, c.desc.length);
+        }
+        std::memcpy(out.data() + c.offset, in, len);
+        in += len;
+    }
+    return reinterpret_cast<const char *>(out.data());
 }
 
 QVariant Query::value(const QString &column) const { return d->read(d->indexOf(column)); }

@@ -519,6 +519,62 @@ TEST_F(DatasetTest, ReadsTenThousandRows)
     EXPECT_EQ(ds.value("NOME").toString(), QStringLiteral("PRODUTO 9999"));
 }
 
+// Rows are kept compact (the bytes each value uses) and decoded when asked for: every kind
+// of column gives the same value as the statement read directly, nulls stay null, an empty
+// text stays empty, a text filling its declared width in multi-byte letters comes back whole.
+TEST_F(DatasetTest, RowsKeptCompactDecodeAsReadDirectly)
+{
+    c.exec("CREATE TABLE TIPOS (ID INTEGER NOT NULL PRIMARY KEY, CURTO SMALLINT, GRANDE BIGINT, N2 NUMERIC(9,2), "
+           "N4 NUMERIC(18,4), F FLOAT, D DOUBLE PRECISION, DT DATE, HR TIME, TS TIMESTAMP, C CHAR(3), "
+           "V VARCHAR(512), V1 VARCHAR(1), B BOOLEAN, OCT CHAR(4) CHARACTER SET OCTETS)");
+    const QString cheio = QString(512, QChar(0x00C7)); // "Ç" x 512: two bytes each in UTF-8
+    struct Linha { int id; QVariantMap v; };
+    const Linha linhas[] = {
+        {1, {{"CURTO", -7}, {"GRANDE", 9000000000LL}, {"N2", dec("-12.34")}, {"N4", dec("1.2345")}, {"F", 0.5},
+             {"D", 2.25}, {"DT", QDate(2024, 2, 29)}, {"HR", QTime(23, 59, 58)},
+             {"TS", QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))}, {"C", "AB"}, {"V", u("AÇÚCAR")}, {"V1", "S"},
+             {"B", true}, {"OCT", QByteArray("\x01\x00\x02\x03", 4)}}},
+        {2, {}},                              // every column null
+        {3, {{"V", ""}, {"C", ""}, {"B", false}}}, // empty texts, not null
+        {4, {{"V", cheio}, {"N2", dec("0")}}},
+    };
+    for (const Linha &l : linhas) {
+        QVariantMap p = l.v;
+        p.insert("ID", l.id);
+        for (const char *k : {"CURTO", "GRANDE", "N2", "N4", "F", "D", "DT", "HR", "TS", "C", "V", "V1", "B", "OCT"})
+            if (!p.contains(k))
+                p.insert(k, QVariant());
+        c.exec("INSERT INTO TIPOS VALUES (:ID, :CURTO, :GRANDE, :N2, :N4, :F, :D, :DT, :HR, :TS, :C, :V, :V1, :B, :OCT)", p);
+    }
+    const QString sql = QStringLiteral("SELECT * FROM TIPOS ORDER BY ID");
+    QList<QVariantMap> direto;
+    {
+        Transaction tr(c, TransactionMode::ReadOnly);
+        direto = selectRows(tr, sql);
+    }
+    for (int pacote : {-1, 1}) { // read at open, and in packets through the dataset's own cursor
+        ClientDataset ds;
+        ds.setPacketRecords(pacote);
+        ds.open(c, sql);
+        ds.fetchAll();
+        ASSERT_EQ(ds.recordCount(), 4);
+        for (int r = 0; r < 4; ++r)
+            for (int f = 0; f < ds.fieldCount(); ++f) {
+                const QVariant a = ds.valueAt(r, f), b = direto[r].value(ds.field(f).name);
+                EXPECT_EQ(a.isNull(), b.isNull()) << r << " " << ds.field(f).name.toStdString();
+                EXPECT_EQ(a, b) << r << " " << ds.field(f).name.toStdString();
+            }
+        ds.setRecNo(4);
+        EXPECT_EQ(ds.value("V").toString(), cheio);
+        ds.setRecNo(3);
+        EXPECT_FALSE(ds.isNull("V"));
+        EXPECT_EQ(ds.value("V").toString(), QString());
+        ds.setRecNo(2);
+        EXPECT_TRUE(ds.isNull("V"));
+        EXPECT_TRUE(ds.isNull("B"));
+    }
+}
+
 // Packets: the first packet only at open; moving past it, locate, last() and a table
 // model read on; refresh and apply keep working on a partly read dataset.
 TEST_F(DatasetTest, ReadsInPackets)

@@ -111,6 +111,14 @@ private:
 // The value of `column` in a copy of a row of Query::rawRow(), as Query::value() gives it.
 QVariant decodeRawValue(RowDecoder &decoder, const char *row, int column);
 
+// A row of Query::rawRow() in little room: each column's null flag and only the bytes its
+// value uses (a VARCHAR its used length, not its declared width). The view points into
+// `decoder` and is valid until its next compact/expand call; copy it to keep it.
+QByteArrayView compactRawRow(RowDecoder &decoder, QByteArrayView row);
+// A compact row back in the statement's layout, for decodeRawValue(); valid until the
+// decoder's next compact/expand call.
+const char *expandRawRow(RowDecoder &decoder, const char *compact);
+
 // Runs a statement in `tr` and returns the rows affected (DML) or 0.
 qint64 execute(Transaction &tr, const QString &sql, const QVariantMap &params = {});
 
