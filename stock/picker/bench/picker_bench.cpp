@@ -5,19 +5,31 @@
 //    of thousands), the code and the barcode, and the any-part search (a selective text and
 //    a common three-letter text) through the shared folded-name structure;
 //  - BM_PrimeiraCargaNomes: the any-part search's first use in a process (every name read);
-//  - BM_MostrarTodos: "Mostrar Todos" over the 200,000 products of the standard database;
+//  - BM_MostrarTodos_PrimeiraTela / _Todas: "Mostrar Todos" over the 200,000 products of the
+//    standard database: the first screen the window shows at once, and every row read on;
+//  - BM_MostrarTodos_Janela: the picker window, "Mostrar Todos" up to its first screen painted
+//    (and, as a counter, up to the whole list read on between events);
 //  - BM_Piso_*: the floor of each, the same statement read through a bare Query.
 // Each case runs as single searches repeated; "p95" is the 95th percentile of those runs.
 #include "qv/bench/fixture.h"
+#include "qv/config/configini.h"
+#include "qv/datamodule/tdm.h"
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/schema/upgrade.h"
 #include "qv/search/indicenomes.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/messages.h"
+#include "qv/operators/operatorsession.h"
 #include "qv/stock/picker/productsearch.h"
+#include "qv/stock/picker/tform_consprod.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <functional>
@@ -151,12 +163,55 @@ void BM_Piso_PrimeiroPacote(benchmark::State &state)
     }
 }
 
-void BM_MostrarTodos(benchmark::State &state)
+// "Mostrar Todos": what the window shows at once (the first screen's rows, read by name and
+// decoded as the grid reads them), and every row read on after it (the window does that
+// between events). The floors run the same statement through a bare Query.
+const QString &sqlTodos()
+{
+    static const QString s = QStringLiteral(
+        "SELECT P.COD_PROD, P.NOME_PROD, P.CODFOR_PROD, P.FOTO_PROD, F.NOME_FOR, P.ESTOQ_PROD, P.PV_VISTA_PROD, "
+        "P.PV_PRAZO_PROD, P.PROMOCAO, P.CUST_PROD, P.USA_GRADE, P.PV_VISTAAT_PROD, P.PV_PRAZOAT_PROD, P.PROMOCAOAT, "
+        "P.REF_PROD, F.NOME_FAN FROM PRODUTOS P LEFT JOIN FORNECEDOR F ON F.AUTCOD_FOR = P.CODFOR_PROD ORDER BY P.NOME_PROD");
+    return s;
+}
+
+void BM_MostrarTodos_PrimeiraTela(benchmark::State &state)
 {
     padrao(); // built (once) before the clock runs
     qv::db::ClientDataset cds;
     for (auto _ : state) {
         abrirTodos(cds, padrao().con);
+        for (int r = 0; r < cds.recordCount(); ++r)
+            for (int c = 0; c < cds.fieldCount(); ++c)
+                benchmark::DoNotOptimize(cds.valueAt(r, c));
+        state.PauseTiming();
+        state.counters["linhas"] = cds.recordCount();
+        cds.close();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Piso_MostrarTodos_PrimeiraTela(benchmark::State &state)
+{
+    for (auto _ : state) {
+        qv::db::Transaction tr(padrao().con, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, sqlTodos());
+        int n = 0;
+        while (n < kPacoteTodos && q.next()) {
+            for (int c = 0; c < q.columnCount(); ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            ++n;
+        }
+    }
+}
+
+void BM_MostrarTodos_Todas(benchmark::State &state)
+{
+    padrao();
+    qv::db::ClientDataset cds;
+    for (auto _ : state) {
+        abrirTodos(cds, padrao().con);
+        cds.fetchAll();
         benchmark::DoNotOptimize(cds.recordCount());
         state.PauseTiming();
         state.counters["linhas"] = cds.recordCount();
@@ -165,18 +220,67 @@ void BM_MostrarTodos(benchmark::State &state)
     }
 }
 
-void BM_Piso_MostrarTodos(benchmark::State &state)
+void BM_Piso_MostrarTodos_Todas(benchmark::State &state)
 {
     for (auto _ : state) {
         qv::db::Transaction tr(padrao().con, qv::db::TransactionMode::ReadOnly);
-        qv::db::Query q(tr, QStringLiteral(
-            "SELECT P.COD_PROD, P.NOME_PROD, P.CODFOR_PROD, P.FOTO_PROD, F.NOME_FOR, P.ESTOQ_PROD, P.PV_VISTA_PROD, "
-            "P.PV_PRAZO_PROD, P.PROMOCAO, P.CUST_PROD, P.USA_GRADE, P.PV_VISTAAT_PROD, P.PV_PRAZOAT_PROD, P.PROMOCAOAT, "
-            "P.REF_PROD, F.NOME_FAN FROM PRODUTOS P LEFT JOIN FORNECEDOR F ON F.AUTCOD_FOR = P.CODFOR_PROD ORDER BY P.NOME_PROD"));
+        qv::db::Query q(tr, sqlTodos());
         int n = 0;
         while (q.next())
             ++n;
         benchmark::DoNotOptimize(n);
+    }
+}
+
+// The picker window on the standard database through the program's own data module:
+// "Mostrar Todos" clicked up to its first screen painted, and (counter "inteira_ms") up to
+// the list whole, read on between events as the window does.
+struct Janela
+{
+    Janela()
+    {
+        const QString banco = qv::bench::bancoGrande();
+        qv::config::ConfigIni ini(dir.path() + QStringLiteral("/config.ini"));
+        ini.criarSeAusente();
+        ini.gravarBancoLocal(banco);
+        qputenv("QUORVEL_HOME", dir.path().toUtf8());
+        dm = std::make_unique<qv::datamodule::TDM>();
+        if (!dm->carregar())
+            qFatal("no connection: %s", qPrintable(dm->ultimoErro()));
+        sessao.NomeOperador = QStringLiteral("ANA");
+        sessao.NivelOperador = 1;
+        estado = std::make_unique<qv::mainwindow::EstadoForm1>(sessao);
+    }
+    QTemporaryDir dir;
+    qv::operators::OperatorSession sessao;
+    std::unique_ptr<qv::datamodule::TDM> dm;
+    std::unique_ptr<qv::mainwindow::EstadoForm1> estado;
+};
+std::unique_ptr<Janela> g_janela; // gone before the application object
+
+void BM_MostrarTodos_Janela(benchmark::State &state)
+{
+    padrao();
+    if (!g_janela)
+        g_janela = std::make_unique<Janela>();
+    qv::ScriptedMessages quiet;
+    TForm_consprod w(*g_janela->dm, *g_janela->estado);
+    w.resize(1080, 600);
+    w.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        w.PesquisarClick();
+        w.DBGrid1->viewport()->repaint();
+        state.PauseTiming();
+        state.counters["linhas_na_tela"] = w.total();
+        while (!w.resultado().allFetched())
+            QCoreApplication::processEvents();
+        state.counters["inteira_ms"] = double(t.elapsed());
+        state.counters["linhas"] = w.total();
+        w.resultado().close();
+        state.ResumeTiming();
     }
 }
 
@@ -200,19 +304,28 @@ BENCHMARK(BM_PrimeiroPacote)->DenseRange(0, kCasos - 1)->Unit(benchmark::kMillis
 BENCHMARK(BM_Piso_PrimeiroPacote)->DenseRange(0, kCasos - 1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)
     ->ComputeStatistics("p95", p95)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PrimeiraCargaNomes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_MostrarTodos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Piso_MostrarTodos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MostrarTodos_PrimeiraTela)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)
+    ->ComputeStatistics("p95", p95)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Piso_MostrarTodos_PrimeiraTela)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(40)
+    ->ComputeStatistics("p95", p95)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MostrarTodos_Janela)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
+    ->ComputeStatistics("p95", p95)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MostrarTodos_Todas)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Piso_MostrarTodos_Todas)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     qv::bench::prepararAmbiente();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_janela.reset();
     return 0;
 }

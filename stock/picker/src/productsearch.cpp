@@ -105,14 +105,15 @@ void abrirProcedimento(qv::db::ClientDataset &resultado, qv::db::Connection &con
     resultado.open(conexao, sql, {{QStringLiteral("PESQUISA"), t}});
 }
 
-void abrirTodos(qv::db::ClientDataset &resultado, qv::db::Connection &conexao)
+void abrirTodos(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, int primeiroPacote)
 {
     resultado.close();
-    resultado.setPacketRecords(-1);
-    // Every row is read at once and the window sorts what it shows (by name unless the
-    // operator chose a column), so the statement reads the table in storage order: walking
-    // the name index to the rows cost three times the whole read.
-    resultado.open(conexao, sqlProdutos(QString()));
+    // The name index gives the rows in order from the first one, so the first screen is
+    // there at once; reading all 200,000 rows before showing any took 1.5 to 2 s.
+    resultado.setPacketRecords(primeiroPacote);
+    resultado.open(conexao, sqlProdutos(QStringLiteral(" ORDER BY P.NOME_PROD")));
+    if (primeiroPacote > 0)
+        resultado.setPacketRecords(kPacoteTodosResto);
 }
 
 int abrirQualquerParte(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const QString &texto)

@@ -262,6 +262,9 @@ void TForm_consprod::montar()
     rodape->addStretch(1);
     raiz->addLayout(rodape);
     connect(m_proxy, &QAbstractItemModel::rowsInserted, this, [this] { atualizarTotal(); });
+    m_restante = new QTimer(this);
+    m_restante->setInterval(0);
+    connect(m_restante, &QTimer::timeout, this, [this] { lerRestante(); });
     connect(m_proxy, &QAbstractItemModel::modelReset, this, [this] { atualizarTotal(); });
     connect(m_proxy, &QAbstractItemModel::layoutChanged, this, [this] { atualizarTotal(); });
 
@@ -352,6 +355,9 @@ void TForm_consprod::limparBotoes(bool nome, bool codigo, bool barras, bool clas
 
 bool TForm_consprod::rodar(const std::function<void()> &busca)
 {
+    m_todos = false;
+    if (m_restante)
+        m_restante->stop(); // a new search: the rest of "Mostrar Todos" is no longer wanted
     CursorEspera espera;
     try {
         busca();
@@ -364,11 +370,13 @@ bool TForm_consprod::rodar(const std::function<void()> &busca)
     return false;
 }
 
-void TForm_consprod::depoisDeAbrir()
+void TForm_consprod::depoisDeAbrir(bool ordemDoBanco)
 {
     m_proxy->setSoEstoque(m_filtro);
     m_proxy->reavaliar();
-    if (m_proxy->sortColumn() < 0)
+    if (ordemDoBanco && (m_proxy->sortColumn() < 0 || (m_proxy->sortColumn() == 1 && m_proxy->sortOrder() == Qt::AscendingOrder)))
+        m_proxy->sort(-1); // the rows arrive by name: sorting each packet again is wasted work
+    else if (m_proxy->sortColumn() < 0)
         m_proxy->sort(1);
     atualizarTotal();
     if (m_proxy->rowCount() > 0)
@@ -521,12 +529,37 @@ void TForm_consprod::PesqPorCodBarra()
 void TForm_consprod::PesquisarClick()
 {
     limparBotoes(true, true, true, true);
-    rodar([&] {
-        abrirTodos(*m_cds, m_dm.CONEX);
-        m_filtro = Check_estoq->isChecked();
-        depoisDeAbrir();
-    });
+    // the first screen at once, the rest read on between events (the list stays usable and
+    // the count grows until every product is in)
+    if (rodar([&] {
+            abrirTodos(*m_cds, m_dm.CONEX);
+            m_filtro = Check_estoq->isChecked();
+            depoisDeAbrir(true);
+        })
+        && !m_cds->allFetched()) {
+        m_todos = true;
+        m_restante->start();
+    }
     m_pacote = kPacote;
+}
+
+void TForm_consprod::lerRestante()
+{
+    if (!m_cds->isOpen() || m_cds->allFetched()) {
+        m_restante->stop();
+        return;
+    }
+    try {
+        m_cds->fetchMore();
+    } catch (const qv::db::DbError &e) {
+        m_restante->stop();
+        m_cds->close();
+        atualizarTotal();
+        Messages::error(e.message(), this);
+        return;
+    }
+    if (m_cds->allFetched())
+        m_restante->stop();
 }
 
 void TForm_consprod::cmb_clasSelect()
@@ -692,8 +725,10 @@ void TForm_consprod::showEvent(QShowEvent *e)
     }
     if (!Check_qparte->isChecked() && modo() == Modo::Nome)
         legenda(LBL_TITCOD, kTitNome, false);
-    if (m_proxy->sortColumn() < 0)
+    if (m_proxy->sortColumn() < 0 && !m_todos)
         m_proxy->sort(1);
+    if (m_todos && m_cds->isOpen() && !m_cds->allFetched())
+        m_restante->start();
     QDialog::showEvent(e);
     if (Edit1->isVisible())
         Edit1->setFocus();
@@ -704,6 +739,7 @@ void TForm_consprod::done(int r)
     m_estado.PesqProdSoEstoque = Check_estoq->isChecked() ? 1 : 0;
     m_estado.PesqProdQualquerParte = Check_qparte->isChecked() ? 1 : 0;
     QGuiApplication::restoreOverrideCursor();
+    m_restante->stop(); // a kept picker reads the rest when it shows again
     QDialog::done(r);
 }
 

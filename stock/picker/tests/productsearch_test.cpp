@@ -83,6 +83,18 @@ TEST(ProductSearch, CodeBarcodeAllAndAnyPart)
     EXPECT_EQ(cds.recordCount(), 154);
     EXPECT_TRUE(cds.allFetched());
     EXPECT_TRUE(codigos(cds).contains(3));
+    // a first packet by name, the rest in larger packets
+    abrirTodos(cds, k.con(), 10);
+    EXPECT_EQ(cds.recordCount(), 10);
+    EXPECT_FALSE(cds.allFetched());
+    EXPECT_EQ(cds.value(QStringLiteral("NOME_PROD")).toString(), QStringLiteral("AÇÚCAR CRISTAL"));
+    EXPECT_EQ(cds.packetRecords(), kPacoteTodosResto);
+    EXPECT_EQ(cds.fetchMore(), 144);
+    EXPECT_TRUE(cds.allFetched());
+    const int iNome = cds.fieldIndex(QStringLiteral("NOME_PROD"));
+    EXPECT_EQ(cds.valueAt(2, iNome).toString(), QStringLiteral("JOÃO DE BARRO LIVRO")); // before JOGO, accents folded
+    EXPECT_EQ(cds.valueAt(3, iNome).toString(), QStringLiteral("JOGO DE COPOS"));
+    EXPECT_EQ(cds.valueAt(153, iNome).toString(), QStringLiteral("PARAFUSO 150"));
 
     EXPECT_EQ(abrirQualquerParte(cds, k.con(), QStringLiteral("de")), 0); // from the third character
     EXPECT_FALSE(cds.isOpen());

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "qv/mainwindow/comandos.h"
 #include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/servicos.h"
 #include "qv/messages.h"
 #include "qv/stock/picker/productsearch.h"
 #include "qv/stock/picker/tform_consprod.h"
@@ -257,6 +258,61 @@ TEST(TForm_consprod, StockFilterPriceModeColumnsAndKeys)
     EXPECT_EQ(mostrados(w2), QList<qint64>{1});
     QTest::keyClick(w2.Edit1, Qt::Key_F2);
     EXPECT_FALSE(w2.isVisible());
+}
+
+// "Mostrar Todos" over more products than its first screen: the screen at once, by name,
+// the rest read on between events until the count is whole; a search typed meanwhile stops
+// the reading; F1 opens the help.
+TEST(TForm_consprod, ShowAllFirstScreenAtOnceTheRestBetweenEvents)
+{
+    pickertest::Catalogo k;
+    k.con().exec(QStringLiteral(
+        "execute block as declare i integer = 2001; begin while (i <= 2700) do begin "
+        "insert into PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, ESTOQ_PROD) "
+        "values (:i, 'ZINCO ' || lpad(:i - 2000, 3, '0'), 1, iif(mod(:i, 2) = 0, 1, 0)); i = i + 1; end end"));
+    const int todos = 154 + 700;
+    qv::ScriptedMessages msgs;
+    TForm_consprod w(k.t.dm, k.estado);
+    w.show();
+    QCoreApplication::processEvents();
+
+    w.PesquisarClick();
+    EXPECT_EQ(w.total(), kPacoteTodos);            // the first screen, before any event
+    EXPECT_EQ(w.produtoDaLinha(0)->nome, QStringLiteral("AÇÚCAR CRISTAL"));
+    EXPECT_EQ(w.produtoDaLinha(1)->nome, QStringLiteral("CAFÉ TORRADO 500G")); // without its supplier row
+    EXPECT_EQ(w.DBGrid1->currentIndex().row(), 0);
+    QTRY_COMPARE(w.total(), todos);
+    EXPECT_EQ(w.LBL_TOTAL->text(), QString::number(todos));
+    EXPECT_EQ(w.produtoDaLinha(todos - 1)->nome, QStringLiteral("ZINCO 700"));
+    EXPECT_TRUE(w.resultado().allFetched());
+
+    // the stock filter over rows still arriving; a title click sorts what is read and what comes
+    QTest::mouseClick(w.Check_estoq, Qt::LeftButton);
+    w.PesquisarClick();
+    w.DBGrid1TitleClick(0);
+    QTRY_VERIFY(w.resultado().allFetched());
+    EXPECT_EQ(w.total(), 152 + 350); // stock above 0: 1, 3, the 150 screws, half of the zinc
+    EXPECT_EQ(w.produtoDaLinha(0)->codigo, 1);
+    EXPECT_EQ(w.produtoDaLinha(w.total() - 1)->codigo, 2700);
+    QTest::mouseClick(w.Check_estoq, Qt::LeftButton);
+
+    // a search typed before the rest arrived: its rows only
+    w.DBGrid1TitleClick(1);
+    w.PesquisarClick();
+    digitar(w, QStringLiteral("jo"));
+    QTest::qWait(50);
+    EXPECT_EQ(mostrados(w), (QList<qint64>{1, 2}));
+    EXPECT_EQ(w.LBL_TOTAL->text(), QStringLiteral("2"));
+    EXPECT_TRUE(msgs.shown().empty());
+
+    // F1: the help file
+    QStringList abertos;
+    qv::mainwindow::definirAbridor([&](const QString &alvo) { abertos << alvo; return true; });
+    QTest::keyClick(w.Edit1, Qt::Key_F1);
+    qv::mainwindow::definirAbridor({});
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(abertos[0].endsWith(QStringLiteral("Quorvel_help.html")));
+    EXPECT_TRUE(msgs.shown().empty());
 }
 
 // What each caller receives and when its handler runs, as a table over the keys.

@@ -39,8 +39,13 @@ const QStringList &colunasResultado();
 void abrirProcedimento(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, Procedimento p,
                        const QString &texto, int pacote = kPacote);
 
-// "Mostrar Todos": every product by name, all rows read at once.
-void abrirTodos(qv::db::ClientDataset &resultado, qv::db::Connection &conexao);
+// "Mostrar Todos": every product by name, read from the name index in order: opens with the
+// first `primeiroPacote` rows (a screen at once however large the catalogue) and leaves the
+// packet size at kPacoteTodosResto for the rest (fetchMore()/fetchAll(); the window reads
+// them on between events). -1 reads every row at open.
+constexpr int kPacoteTodos = 500;
+constexpr int kPacoteTodosResto = 5000;
+void abrirTodos(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, int primeiroPacote = kPacoteTodos);
 
 // Any part of the name, ignoring case and accents, through the shared folded-name structure
 // (a product saved a moment ago elsewhere is found). Fewer than kMinQualquerParte characters

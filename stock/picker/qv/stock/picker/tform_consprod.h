@@ -25,6 +25,7 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 class QThread;
+class QTimer;
 class QToolButton;
 
 namespace qv::datamodule { class TDM; }
@@ -96,7 +97,10 @@ protected:
 private:
     void montar();
     void aplicarColunas();
-    void depoisDeAbrir();          // stock filter, sort, count
+    // stock filter, sort, count; `ordemDoBanco`: the rows came by name from the database, kept
+    // in that order unless the operator sorted by another column
+    void depoisDeAbrir(bool ordemDoBanco = false);
+    void lerRestante();            // "Mostrar Todos": one more packet, then again after the events
     void atualizarTotal();
     void limparBotoes(bool nome, bool codigo, bool barras, bool classe);
     bool rodar(const std::function<void()> &busca); // wait cursor, errors reported
@@ -104,6 +108,7 @@ private:
     void prepararNomes();          // the folded names read away from this thread
 
     QThread *m_preparo = nullptr;
+    QTimer *m_restante = nullptr;   // reads "Mostrar Todos" on after its first screen
     qv::datamodule::TDM &m_dm;
     qv::mainwindow::EstadoForm1 &m_estado;
     std::unique_ptr<qv::db::ClientDataset> m_cds;    // CDS_PESQPROD
@@ -114,6 +119,7 @@ private:
     bool m_atacado = false;
     bool m_fantasia = false;       // column 3 shows NOME_FAN
     bool m_filtro = false;         // stock filter on the fetched rows
+    bool m_todos = false;          // the list is "Mostrar Todos" (read on after its first screen)
     bool m_saindo = false;         // inside the barcode search of Edit1's exit
 };
 
