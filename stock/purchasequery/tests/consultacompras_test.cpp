@@ -5,13 +5,18 @@
 // PDF read back as text) and export.
 #include "../../purchases/tests/fixture.h"
 #include "../../reports/tests/textosinteiros.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/operators/operatorsession.h"
 #include "qv/report/document.h"
 #include "qv/stock/purchasequery/consultacompras.h"
 #include "qv/stock/purchasequery/registro.h"
 #include "qv/stock/purchasequery/tform_consultacompras.h"
 #include "qv/stock/purchasequery/tform_rescompra.h"
+#include "qv/stock/purchases/registro.h"
 #include "qv/stock/purchases/tform_compras.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -24,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace comptest;
@@ -295,4 +301,50 @@ TEST(ResumoCompras, MonthPeriods)
         EXPECT_EQ(p.first, c.de);
         EXPECT_EQ(p.second, c.ate);
     }
+}
+
+// Through the registry as the main window opens them: "TFORM_RESCOMPRA" (F12) opens the
+// summary, and the purchase window's F6 opens the query installed by the registration.
+TEST(ConsultaCompras, RegistryOpensTheSummaryAndThePurchaseWindowsQuery)
+{
+    Loja l;
+    qv::ScriptedMessages m(true);
+    qv::operators::OperatorSession sessao;
+    sessao.NivelOperador = 1;
+    sessao.PermAcesResVendComp = 1;
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    qv::mainwindow::RegistroJanelas r;
+    qv::stock::purchases::registrarJanelasCompras(r);
+    registrarJanelasConsultaCompras(r);
+
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            titulo = w->windowTitle();
+            w->close();
+        }
+    });
+    qv::mainwindow::ContextoJanela resumo{QStringLiteral("TFORM_RESCOMPRA"), QStringLiteral("Resumodecompras1Click"), l.t.dm,
+                                          estado, nullptr, {}};
+    EXPECT_TRUE(r.abrir(resumo));
+    EXPECT_EQ(titulo, QStringLiteral("QUORVEL - RESUMO DE COMPRAS"));
+
+    QString consulta;
+    QTimer::singleShot(0, [&] {
+        auto *compras = qobject_cast<TForm_compras *>(QApplication::activeModalWidget());
+        ASSERT_NE(compras, nullptr);
+        QTimer::singleShot(0, [&] {
+            if (QWidget *q = QApplication::activeModalWidget()) {
+                consulta = q->windowTitle();
+                q->close();
+            }
+        });
+        compras->BTN_LOC->click();
+        compras->close();
+    });
+    qv::mainwindow::ContextoJanela compras{QStringLiteral("TForm_compras"), QStringLiteral("COMPRAS1Click"), l.t.dm, estado,
+                                           nullptr, {}};
+    EXPECT_TRUE(r.abrir(compras));
+    EXPECT_EQ(consulta, QStringLiteral("QUORVEL - CONSULTA PEDIDO DE COMPRAS"));
+    EXPECT_TRUE(m.texts().isEmpty()) << m.texts().join(QLatin1Char('|')).toStdString();
 }
