@@ -1198,8 +1198,31 @@ bool TForm_fechaVenda::ConcluirVenda()
     }
 
     SaleConclusion conclusao(m_dm.CONEX);
-    if (m_ctx.comprovante)
+    if (m_ctx.comprovante) {
         conclusao.definirComprovante(m_ctx.comprovante);
+    } else {
+        // the receipt of the paper kind, built from what this window holds now
+        receipts::EntradaConclusao ent;
+        ent.estado = e;
+        ent.tipoVenda = p.tipoVenda;
+        ent.vendaPDV = !m_form1.VendaPDV.isEmpty();
+        ent.trocaBalcao = p.tipoVenda == QLatin1String("Produtos") && m_chamador.emTroca();
+        if (p.tipoVenda != QLatin1String("Produtos")) {
+            ent.ordem = m_ctx.ordemServico.value_or(receipts::OrdemServico{});
+            if (!m_ctx.ordemServico) {
+                ent.ordem->subtotalServ = e.SubtotalServ;
+                ent.ordem->totalServ = p.totalServOrdem;
+            }
+            ent.ordem->emTroca = p.ordemEmTroca;
+        }
+        ent.recebido = lerValor(C_RECEBIDO);
+        ent.dinheiro = lerValor(C_DINHEIRO);
+        ent.troco = lerValor(C_TROCO);
+        ent.pixEntradaDinheiro = lerValor(Pix_Entrada_VendaDinheiro);
+        ent.nomeVendedor = LBL_NOMEVENDEDOR->text().trimmed();
+        ent.nomeOperador = m_form1.operador.NomeOperador;
+        conclusao.definirComprovante(receipts::ganchoDaConclusao(m_form1, std::move(ent)));
+    }
     if (m_ctx.fimDaTentativa)
         conclusao.definirFimDaTentativa(m_ctx.fimDaTentativa);
     m_emMensagem = true;

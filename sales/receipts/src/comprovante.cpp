@@ -110,8 +110,11 @@ ValoresReimpressao lerValoresReimpressao(qv::db::Transaction &tr, const MestreVe
 {
     ValoresReimpressao v;
     v.entrada = m.VLR_ENT_VEN;
+    // the sale's instalments; a revolving-credit row (STATUS_ROT 'S' or 'N') gathers the
+    // account's later sales and is printed by its own line
     v.crediario = soma(tr, QStringLiteral("SELECT SUM(VLR_REC) FROM RECEBER WHERE CODVENDA_REC = :K "
-                                          "AND COALESCE(N_PARC, '') NOT IN ('ENT', 'PIX')"),
+                                          "AND COALESCE(N_PARC, '') NOT IN ('ENT', 'PIX') "
+                                          "AND COALESCE(STATUS_ROT, '') NOT IN ('S', 'N')"),
                        {{QStringLiteral("K"), m.AUTOCOD_VEN}});
     const QVariantMap pd{{QStringLiteral("N"), m.N_PED_VEN}, {QStringLiteral("D"), m.DATA_VEN}};
     v.cartoes = soma(tr, QStringLiteral("SELECT SUM(VALOR_CCART) FROM CTL_CARTAO WHERE PED_VEND_CCART = :N "

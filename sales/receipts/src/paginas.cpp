@@ -317,7 +317,8 @@ std::unique_ptr<Report> relatorioComprovante(const DadosComprovante &d, Modelo m
             rotulo(ti, {f.xColunas[i], f.yColunas}, f.fColunas, QString::fromUtf8(col[i]), QString::fromLatin1(nomes[i]));
     }
     for (qreal y : f.linhasTitulo)
-        ti.hline(0, px(y), px(largura));
+        if (y < f.titulo)   // a line below the band's foot would cross the first item
+            ti.hline(0, px(y), px(largura));
 
     // ---- detail: one band per line
     Band &de = rep->detail(px(f.detalhe));

@@ -11,6 +11,7 @@
 #include "qv/sales/closing/regraspagamento.h"
 #include "qv/sales/model/estadofechamento.h"
 #include "qv/sales/model/saleconclusion.h"
+#include "qv/sales/receipts/comprovante.h"
 
 #include <QDate>
 #include <QDialog>
@@ -49,7 +50,9 @@ struct ContextoFechamento
     std::function<void()> abrirAjuda;     // TForm1.AbrirAjuda
     bool atacado = false;                 // the caller's wholesale label is shown
     SaleDraft *rascunho = nullptr;        // the caller's sale in edit (one over the data module when null)
-    SaleConclusion::MontarComprovante comprovante;   // the receipt of the sale
+    SaleConclusion::MontarComprovante comprovante;   // the receipt of the sale (empty: the receipt of the paper kind)
+    // A service order's values its receipt prints (kinds "Serviços" and "Prod/Serv").
+    std::optional<qv::sales::receipts::OrdemServico> ordemServico;
     // Tests: called at the end of each attempt of the conclusion's transaction.
     std::function<void(qv::db::Transaction &, int)> fimDaTentativa;
     QDate hoje;                           // empty: the current date
