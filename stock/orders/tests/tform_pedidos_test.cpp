@@ -109,6 +109,7 @@ TEST(TFormPedidos, OrderTypedSavedFoundPrintedAndConverted)
     EXPECT_TRUE(w.BTN_SALVAR->isEnabled());
     EXPECT_FALSE(w.btn_lista->isEnabled());
     EXPECT_EQ(w.DBDateEdit1->text(), QStringLiteral("10/03/2025"));
+    grab(w, QStringLiteral("tform_pedidos_novo"));
     digitar(w.DB_NPED, QStringLiteral("7"));
     digitar(w.DB_CODFOR, QStringLiteral("1"));
     w.DB_CODFORExit();
