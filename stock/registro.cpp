@@ -6,6 +6,7 @@
 #include "qv/stock/control/registro.h"
 #include "qv/stock/labelsheets/tform_etiquetas.h"
 #include "qv/stock/nfe/registro.h"
+#include "qv/stock/orders/registro.h"
 #include "qv/stock/purchases/registro.h"
 #include "qv/stock/purchasequery/registro.h"
 #include "qv/stock/reports/registro.h"
@@ -31,6 +32,7 @@ void registrarJanelasEstoque(qv::mainwindow::RegistroJanelas &r)
     qv::stock::picker::registrarJanelasSeletor(r);
     qv::stock::tax::registrarJanelasTributos(r); // tax lists; output-tax page, F11, tax burden
     qv::stock::reports::registrarJanelasRelatorios(r); // product history and the product reports
+    qv::stock::orders::registrarJanelasPedidos(r);      // purchase orders, their analysis and conversion
     (void)r;
 }
 

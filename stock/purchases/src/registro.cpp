@@ -104,6 +104,9 @@ void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r)
         ligarSeletorEGrade(ctx, c.dm, e, [&janela]() -> QWidget * { return janela; });
         TForm_compras w(c.dm.CONEX, std::move(ctx), c.pai);
         janela = &w;
+        if (const auto preencher = c.extras.value(QStringLiteral("preencherCompra")).value<PreencherCompra>();
+            preencher && !preencher(w))
+            return;
         w.exec();
     });
 }

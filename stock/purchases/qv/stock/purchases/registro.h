@@ -2,6 +2,7 @@
 // The purchase window's factory for the main window's registry.
 #include "qv/stock/purchases/purchasedraft.h"
 
+#include <QMetaType>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -26,6 +27,11 @@ void definirLocalizarCompra(AbrirEntradaXml abrir);
 // "TForm_compras": "COMPRAS" and the toolbar's "Compras" open the purchase window.
 void registrarJanelasCompras(qv::mainwindow::RegistroJanelas &r);
 
+// Another window that fills a new purchase before it shows (the purchase-order conversion)
+// hands this in ContextoJanela::extras["preencherCompra"]; false: filling failed and the
+// window is released without showing.
+using PreencherCompra = std::function<bool(TForm_compras &)>;
+
 // The grid dialog for a purchase item (stock column hidden, so no stock cap): the quantities
 // per grid row; an empty list for a product without grid rows (one plain line); nothing
 // when no quantity was distributed.
@@ -39,3 +45,5 @@ void ligarSeletorEGrade(ContextoCompras &ctx, qv::datamodule::TDM &dm, qv::mainw
                         std::function<QWidget *()> janela);
 
 } // namespace qv::stock::purchases
+
+Q_DECLARE_METATYPE(qv::stock::purchases::PreencherCompra)
