@@ -13,6 +13,7 @@
 #include "qv/messages.h"
 #include "qv/sales/closing/campos.h"
 #include "qv/sales/closing/tform_troca.h"
+#include "qv/sales/receipts/comprovante.h"
 #include "qv/search/tform_pesquisa.h"
 #include "qv/stock/picker/productsearch.h"
 #include "qv/stock/picker/protocolo.h"
@@ -127,7 +128,10 @@ void TForm_vendaR::ligarGanchos()
     if (!m_g.destinoOutrasSaidas)
         m_g.destinoOutrasSaidas = [this](TForm_vendaR &) { indisponivel(); return false; };
     if (!m_g.reimprimir)
-        m_g.reimprimir = [this](TForm_vendaR &) { indisponivel(); return false; };
+        m_g.reimprimir = [](TForm_vendaR &w) {
+            return qv::sales::receipts::reimprimirComprovante(w.dm(), w.estadoForm1(), w,
+                                                              qv::sales::receipts::Origem::ReimpressaoBalcao);
+        };
     if (!m_g.enderecoEntrega)
         m_g.enderecoEntrega = [](TForm_vendaR &w) {
             qv::sales::closing::TForm_troca d(w.dm(), &w);
@@ -663,7 +667,7 @@ void TForm_vendaR::atualizarSituacao()
 {
     SituacaoJanela &s = m_entrada->situacao;
     s.atacado = LBL_ATACADO->isVisibleTo(this);
-    s.permAltVend = PERM_ALT_VEND == 1 || m_form1.operador.AutorizacaoTemp == 1;
+    s.permAltVend = PERM_ALT_VEND == 1 || m_form1.operador.AutTempAltVenda == 1;
     s.vendaConsultada = m_form1.VendaConsultada == 1;
     s.confirmarHabilitado = Btn_confirmar->isEnabled();
     s.troca = Troca == 1;
@@ -1098,7 +1102,15 @@ bool TForm_vendaR::teclaDaJanela(QKeyEvent *k)
     case Qt::Key_F6: consultaVendas(); tratada = true; break;
     case Qt::Key_F5: alternarPrecoVista(); tratada = true; break;
     case Qt::Key_F1: m_g.abrirAjuda(); tratada = true; break;
-    case Qt::Key_F7: pesquisarProduto(); tratada = true; break;
+    case Qt::Key_F7: {
+        QWidget *foco = QApplication::focusWidget();
+        const bool depoisConsulta = foco == Edit2 || foco == BitBtn2 || foco == DBGrid1;
+        pesquisarProduto();
+        if (depoisConsulta)
+            consultaVendas();
+        tratada = true;
+        break;
+    }
     default: break;
     }
     // Ctrl+F5: after the cash-price switch, the supervisor's approval; nothing more

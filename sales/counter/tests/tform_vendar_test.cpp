@@ -8,20 +8,24 @@
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/mainwindow/tform1.h"
 #include "qv/messages.h"
+#include "qv/printing/printing.h"
 #include "qv/sales/closing/tform_fechavenda.h"
 #include "qv/sales/counter/tform_vendar.h"
 #include "qv/sales/itementry/itemcore.h"
 #include "qv/sales/testing/salesfixture.h"
+#include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/picker/tform_grade.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -532,8 +536,173 @@ TEST(TForm_vendaR, ConcludedFromTheMainWindowF10)
     EXPECT_EQ(b.rows("SELECT CODPROD_VD, QT_VD FROM VENDAS_DET ORDER BY CODPROD_VD"),
               (QStringList{"101|2", "104|1"}));
     EXPECT_EQ(b.rows("SELECT ESTOQ_PROD FROM PRODUTOS WHERE COD_PROD = 101"), QStringList{"48"});
-    EXPECT_TRUE(b.estado.TipoVenda.isEmpty());
+    EXPECT_TRUE(principal.estado().TipoVenda.isEmpty());
     ASSERT_FALSE(ocioso.isNull());
     ocioso.save(QDir::temp().filePath("tform_vendar_ocioso.png"));
     comVenda.save(QDir::temp().filePath("tform_vendar_venda.png"));
+}
+
+// The transfer mode set by the main menu reaches the window: only "10-Não Informar" may
+// be confirmed (it is offered once a destination is confirmed), and closing asks and ends it.
+TEST(TForm_vendaR, TransferModeFromTheMainMenuReachesTheWindow)
+{
+    Balcao b;
+    b.sessao.NivelOperador = 1;
+    qv::ScriptedMessages msgs(true);
+    qv::mainwindow::RegistroJanelas registro;
+    registrarJanelasBalcao(registro);
+    qv::mainwindow::TForm1 principal(b.t.dm, b.sessao, 0, &registro);
+    ASSERT_TRUE(principal.executar(QStringLiteral("ransfernciaparaFiliais1Click")));
+    EXPECT_EQ(principal.estado().ModoOutrasSaidas, kModoTransf);
+    QString modoNaJanela, recusa;
+    int naoInformar = 0;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<TForm_vendaR *>(t); w && w->isVisible()) {
+                QApplication::processEvents();   // the first activation
+                modoNaJanela = w->estadoForm1().ModoOutrasSaidas;
+                naoInformar = w->ComboBox1->findText(kItemNaoInformar);
+                incluir(*w, QStringLiteral("101"), QStringLiteral("1"));
+                w->ComboBox1->setCurrentIndex(0);
+                w->Btn_confirmarClick();
+                recusa = qv::Messages::shown().back().text;
+                w->PERM_EXC_VEDIT = 1;
+                w->close();
+            }
+    });
+    ASSERT_TRUE(principal.executar(QStringLiteral("VENDARPIDA1Click")));
+    EXPECT_EQ(modoNaJanela, kModoTransf);
+    EXPECT_EQ(naoInformar, -1);   // the destination dialog is not there yet: nothing to book
+    EXPECT_EQ(recusa, kMsgSoNaoInformarTransf);
+    EXPECT_TRUE(msgs.texts().contains(kMsgFecharTransferencia));
+    EXPECT_TRUE(principal.estado().ModoOutrasSaidas.isEmpty());
+    EXPECT_EQ(b.loja.contar("VENDAS"), 0);
+}
+
+// A sale concluded through the real closing window, then loaded as the sales query does:
+// consulted, it takes no new line, F4 and F8 do nothing, and REIMPRIMIR prints its receipt;
+// loaded as a pre-sale it may be concluded with a payment but not booked again.
+TEST(TForm_vendaR, ConsultedSaleAndPreSaleLoaded)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    b.estado.cfg.CfgTipoPapel = QStringLiteral("BOBINA");
+    b.estado.ImpComprovante = QStringLiteral("1");
+    qv::printing::setPrinterList([] { return QStringList{QStringLiteral("PDF"), QStringLiteral("BOBINA-01")}; });
+    int impressos = 0;
+    qv::printing::setPrintHandler([&](const qv::report::Document &, const QString &, QString *) {
+        ++impressos;
+        return true;
+    });
+    GanchosBalcao g = b.ganchos();
+    g.fechamento = {};   // the real sale-closing window
+    auto w = b.janela(std::move(g));
+    incluir(*w, QStringLiteral("101"), QStringLiteral("2"));
+    const int num = w->numVenda().toInt();
+    QTimer::singleShot(0, [&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<qv::sales::closing::TForm_fechaVenda *>(t); f && f->isVisible()) {
+                f->Check_comprove->setChecked(false);
+                f->Btn_concluirClick();
+            }
+    });
+    w->ComboBox1->setCurrentIndex(0);
+    emit w->ComboBox1->activated(0);
+    EXPECT_EQ(b.loja.contar("VENDAS"), 1);
+    EXPECT_FALSE(w->rascunho().aberta());
+    EXPECT_TRUE(w->Panel_caixalivre->isVisible());
+    EXPECT_EQ(w->C_TOTAL->text(), "0,00");
+    EXPECT_EQ(w->windowTitle(), kTituloJanela);
+    EXPECT_FALSE(w->Btn_confirmar->isEnabled());
+
+    // nothing consulted yet
+    QTest::keyClick(w.get(), Qt::Key_F11);
+    EXPECT_TRUE(w->panel_reimprimir->isVisible());
+    w->Button11Click();
+    EXPECT_EQ(msgs.last(), kMsgSemConsulta);
+
+    ASSERT_TRUE(w->carregarVenda(num));
+    EXPECT_EQ(b.estado.VendaConsultada, 1);
+    EXPECT_FALSE(w->Btn_confirmar->isEnabled());
+    EXPECT_FALSE(w->ComboBox1->isEnabled());
+    EXPECT_EQ(w->C_TOTAL->text(), "44,00");
+    EXPECT_TRUE(w->ED_APOIOPAGARCOM->isVisible());
+    qv::Messages::clearShown();
+    incluir(*w, QStringLiteral("104"), QStringLiteral("1"));
+    EXPECT_EQ(msgs.last(), ie::msg::kCupomFinalizado);
+    EXPECT_EQ(linhas(*w).size(), 1);
+    qv::Messages::clearShown();
+    QTest::keyClick(w.get(), Qt::Key_F4);
+    QTest::keyClick(w.get(), Qt::Key_F8);
+    EXPECT_TRUE(msgs.shown().empty());
+    w->Button11Click();
+    EXPECT_EQ(impressos, 1);
+
+    // the same sale as a stored pre-sale
+    b.t.dm.CONEX.exec(QStringLiteral("UPDATE VENDAS SET STATUS_VEN = 'PRE-VENDA', MEIO_PAGTO_VEN = 'PRE-VENDA'"));
+    auto w2 = b.janela();
+    ASSERT_TRUE(w2->carregarVenda(num));
+    EXPECT_EQ(b.estado.VendaConsultada, 0);
+    EXPECT_EQ(w2->ED_APOIOPAGARCOM->text(), "PRE-VENDA");
+    EXPECT_TRUE(w2->Btn_confirmar->isEnabled());
+    w2->ComboBox1->setCurrentIndex(8);
+    QTest::keyClick(w2.get(), Qt::Key_F8);
+    EXPECT_EQ(msgs.last(), kMsgPreVendaDeNovo);
+    b.chamadas.clear();
+    w2->ComboBox1->setCurrentIndex(0);
+    emit w2->ComboBox1->activated(0);
+    EXPECT_EQ(w2->ED_APOIOPAGARCOM->text(), "Dinheiro");
+    EXPECT_EQ(b.chamadas, QStringList{"fechamento:0-Dinheiro"});
+    qv::printing::setPrintHandler({});
+    qv::printing::setPrinterList({});
+}
+
+// F6, F9, F7 and the grid's product register, each with its refusal.
+TEST(TForm_vendaR, SalesQueryAddressPickerAndProductRegister)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    GanchosBalcao g = b.ganchos();
+    g.consultaVendas = [&](TForm_vendaR &) { b.chamadas << QStringLiteral("consulta:") + b.estado.OrigemConsultaVendas; };
+    g.enderecoEntrega = [&](TForm_vendaR &) { b.chamadas << QStringLiteral("entrega"); };
+    g.cadastroDoProduto = [&](int cod) { b.chamadas << QStringLiteral("cadastro:%1").arg(cod); };
+    auto w = b.janela(std::move(g));
+    QTest::keyClick(w.get(), Qt::Key_F9);
+    EXPECT_EQ(msgs.last(), kMsgSemPedidoAtivo);
+    QTest::keyClick(w.get(), Qt::Key_F6);
+    EXPECT_EQ(b.chamadas, QStringList{"consulta:VENDA_BALCAO"});
+
+    // the picker in mode VENDARAPIDA: the chosen code is looked up at once
+    QTimer::singleShot(0, [] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<qv::stock::picker::TForm_consprod *>(t); p && p->isVisible()) {
+                p->escolherModo(qv::stock::picker::TForm_consprod::Modo::Codigo);
+                p->Edit1->setText(QStringLiteral("104"));
+                p->pesquisarCodigo();
+                p->escolher();
+            }
+    });
+    w->E_CODPROD->setFocus();
+    QTest::keyClick(w->E_CODPROD, Qt::Key_V);
+    EXPECT_EQ(w->Edit2->text(), "FITA ADESIVA");
+    EXPECT_EQ(b.estado.ModoPesquisa, "VENDARAPIDA");
+    w->E_QUANT->setText(QStringLiteral("1"));
+    w->BitBtn2Click();
+
+    b.chamadas.clear();
+    QTest::keyClick(w.get(), Qt::Key_F6);
+    EXPECT_EQ(msgs.last(), kMsgConsultaComPedido);
+    QTest::keyClick(w.get(), Qt::Key_F9);
+    EXPECT_EQ(b.chamadas, QStringList{"entrega"});
+
+    b.chamadas.clear();
+    w->DBGrid1->selectRow(0);
+    w->verCadastroDoProduto();
+    EXPECT_EQ(msgs.last(), kMsgSemAcessoProdutos);
+    b.sessao.PermAcCadProd = 1;
+    w->verCadastroDoProduto();
+    EXPECT_EQ(b.chamadas, QStringList{"cadastro:104"});
+    w->PERM_EXC_VEDIT = 1;
+    w->close();
+    EXPECT_TRUE(b.estado.ModoPesquisa.isEmpty());
 }
