@@ -543,6 +543,23 @@ void TForm_consprod::PesquisarClick()
     m_pacote = kPacote;
 }
 
+bool TForm_consprod::completarLista()
+{
+    if (!m_todos || !m_cds->isOpen() || m_cds->allFetched())
+        return true;
+    m_restante->stop();
+    CursorEspera espera;
+    try {
+        m_cds->fetchAll();
+    } catch (const qv::db::DbError &e) {
+        m_cds->close();
+        atualizarTotal();
+        Messages::error(e.message(), this);
+        return false;
+    }
+    return true;
+}
+
 void TForm_consprod::lerRestante()
 {
     if (!m_cds->isOpen() || m_cds->allFetched()) {

@@ -395,11 +395,15 @@ void AcoesSeletor::atualizarLista(qint64 codigo)
         m_p.PesquisarClick();
         break;
     }
-    for (int i = 0; i < m_p.total(); ++i)
-        if (const auto pe = m_p.produtoDaLinha(i); pe && pe->codigo == codigo) {
-            m_p.DBGrid1->setCurrentIndex(m_p.DBGrid1->model()->index(i, 0));
-            break;
-        }
+    // back on the adjusted row, reading on when it lies past the rows read so far ("Mostrar
+    // Todos" shows its first screen before the rest has arrived)
+    auto &cds = m_p.resultado();
+    auto *proxy = qobject_cast<QAbstractProxyModel *>(m_p.DBGrid1->model());
+    if (proxy && cds.isOpen() && cds.locate(QStringLiteral("COD_PROD"), codigo)) {
+        const QModelIndex i = proxy->mapFromSource(proxy->sourceModel()->index(cds.recNo() - 1, 0));
+        if (i.isValid())
+            m_p.DBGrid1->setCurrentIndex(i);
+    }
     m_p.Edit1->setFocus();
 }
 
@@ -533,6 +537,8 @@ QList<int> AcoesSeletor::ordemMostrada(bool *fantasia) const
 
 QString AcoesSeletor::ExportarparaExcel1Click()
 {
+    if (!m_p.completarLista())
+        return {};
     const auto *proxy = qobject_cast<const QAbstractProxyModel *>(m_p.DBGrid1->model());
     const auto *modelo = qobject_cast<const qv::db::DatasetTableModel *>(proxy ? proxy->sourceModel()
                                                                                : m_p.DBGrid1->model());
@@ -550,6 +556,8 @@ std::function<void(std::unique_ptr<qv::report::Report>, const QString &)> &Acoes
 
 void AcoesSeletor::btn_imprimirClick()
 {
+    if (!m_p.completarLista())
+        return;
     bool fantasia = false;
     const QList<int> ordem = ordemMostrada(&fantasia);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -155,6 +155,41 @@ TEST(AcoesSeletor, EscInTheQuantityGivesUpTheAdjustment)
     EXPECT_DOUBLE_EQ(s.gravado("ESTOQ_PROD").toDouble(), 11);
 }
 
+// After an adjustment "Mostrar Todos" runs again and shows its first screen before the rest
+// has arrived: the list still goes back to the adjusted row, far past that screen.
+TEST(AcoesSeletor, AfterAnAdjustmentTheWholeListReturnsToARowPastItsFirstScreen)
+{
+    Seletor s;
+    s.t.dm.CONEX.exec(QStringLiteral(
+        "execute block as declare i integer = 1001; begin while (i <= 1700) do begin "
+        "insert into PRODUTOS (COD_PROD, NOME_PROD, ESTOQ_PROD) values (:i, 'ZINCO ' || lpad(:i - 1000, 3, '0'), 2); "
+        "i = i + 1; end end"));
+    qv::ScriptedMessages msgs;
+    s.w->PesquisarClick();
+    QTRY_VERIFY(s.w->resultado().allFetched());
+    s.linha(1650);
+    QTest::keyClick(s.w.get(), Qt::Key_F12);
+    ASSERT_TRUE(s.a->Panel_ajuste_inv->isVisible());
+    QTest::keyClicks(s.a->Edit5, QStringLiteral("3"));
+    s.a->Button6->click();
+    EXPECT_DOUBLE_EQ(s.gravado("ESTOQ_PROD", 1650).toDouble(), 5);
+    const auto atual = s.w->produtoDaLinha(s.w->DBGrid1->currentIndex().row());
+    ASSERT_TRUE(atual.has_value());
+    EXPECT_EQ(atual->codigo, 1650);
+    EXPECT_TRUE(msgs.shown().empty());
+
+    // the printed list has every product, also while the rest was still on its way
+    s.w->PesquisarClick();
+    ASSERT_FALSE(s.w->resultado().allFetched());
+    int impressos = 0;
+    AcoesSeletor::entregarImpressao() = [&](std::unique_ptr<qv::report::Report>, const QString &) {
+        impressos = s.w->total();
+    };
+    s.a->btn_imprimirClick();
+    AcoesSeletor::entregarImpressao() = {};
+    EXPECT_EQ(impressos, 702);
+}
+
 TEST(AcoesSeletor, PreSaleBalance)
 {
     Seletor s;

@@ -70,6 +70,10 @@ public:
     void alternarPreco(bool comCtrl); // F11, Ctrl+F11
     void escolherModo(Modo m);     // F3 to F8 and the radio buttons
 
+    // "Mostrar Todos" still reading on: the rest read now, so that what prints or exports the
+    // list has every product (false when the read failed; the operator was told).
+    bool completarLista();
+
     Modo modo() const;
     bool atacado() const { return m_atacado; }
     int pacote() const { return m_pacote; }
