@@ -1,6 +1,7 @@
 #include "qv/sales/counter/tform_vendar.h"
 
 #include "qv/datamodule/tdm.h"
+#include "qv/datahome.h"
 #include "qv/db/query.h"
 #include "qv/db/tablemodel.h"
 #include "qv/db/transaction.h"
@@ -121,6 +122,8 @@ void TForm_vendaR::ligarGanchos()
         m_g.efetuarTroca = indisp;
     if (!m_g.liquidarTroca)
         m_g.liquidarTroca = indisp;
+    if (!m_g.concluirTroca)
+        m_g.concluirTroca = indisp;
     if (!m_g.reservarPreVenda)
         m_g.reservarPreVenda = [this](TForm_vendaR &) { indisponivel(); return false; };
     if (!m_g.reservarOutrasSaidas)
@@ -486,6 +489,7 @@ void TForm_vendaR::montarPaineis()
     Button20 = new QPushButton(QStringLiteral("CONCLUIR TROCA"), Panel_concluirTroca);
     Button20->setObjectName(QStringLiteral("Button20"));
     Panel_concluirTroca->layout()->addWidget(Button20);
+    connect(Button20, &QPushButton::clicked, this, [this] { m_g.concluirTroca(*this); });
 
     Panel_ApoioOutrasSaidas1 = painel("Panel_ApoioOutrasSaidas1", {});
     LBL_TituloOutrasSaidas = rotulo(QStringLiteral("TRANSFERIR PARA:"), Panel_ApoioOutrasSaidas1, true);
@@ -523,6 +527,14 @@ void TForm_vendaR::showEvent(QShowEvent *e)
 void TForm_vendaR::prepararExibicao()
 {
     m_preparada = true;
+    // the shop's background picture, when there is one
+    const QString fundo = qv::dataPath(QStringLiteral("img_fundo.jpg"));
+    if (QFileInfo(fundo).isFile()) {
+        QPalette pal = palette();
+        pal.setBrush(QPalette::Window, QBrush(QPixmap(fundo)));
+        setPalette(pal);
+        setAutoFillBackground(true);
+    }
     UpDown1->setValue(m_form1.ModoCodigo == 1 ? 1 : 2);
     mudarModoCodigo(UpDown1->value());
     TituloJanela = windowTitle();

@@ -233,6 +233,63 @@ TEST(TForm_vendaR, ItemEntryCases)
     EXPECT_EQ(w->E_CODPROD->text(), "");
 }
 
+// The stock at the look-up and on leaving the quantity, and a composed product whose parts
+// do not have enough.
+TEST(TForm_vendaR, StockQuestionsAndComposition)
+{
+    Balcao b;
+    QList<qv::MsgAnswer> respostas;
+    qv::ScriptedMessages msgs([&](const qv::MessageRecord &r) {
+        if (!r.question)
+            return qv::MsgAnswer::Ok;
+        return respostas.isEmpty() ? qv::MsgAnswer::No : respostas.takeFirst();
+    });
+    auto w = b.janela();
+    // more than the stock shown: asked on leaving the quantity, No goes back to it
+    buscar(*w, QStringLiteral("103"));
+    w->E_QUANT->setText(QStringLiteral("7"));
+    respostas = {qv::MsgAnswer::No};
+    EXPECT_FALSE(w->E_QUANTExit());
+    EXPECT_EQ(msgs.shown().back().title, kTituloAvisoEstoque);
+    EXPECT_EQ(msgs.shown().back().text, kMsgAcimaDoEstoque);
+    w->E_QUANT->setText(QStringLiteral("2"));
+    qv::Messages::clearShown();
+    EXPECT_TRUE(w->E_QUANTExit());
+    EXPECT_TRUE(msgs.shown().empty());
+    w->E_CODPROD->clear();
+
+    // no stock: refused at the look-up, or let through with the two-part warning
+    b.t.dm.CONEX.exec(QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = 0 WHERE COD_PROD = 101"));
+    CamposItem semEstoque;
+    semEstoque.E_CODPROD = QStringLiteral("101");
+    EXPECT_FALSE(w->entrada().sairDoCodigo(semEstoque));
+    EXPECT_EQ(semEstoque.foco, "E_CODPROD");
+    EXPECT_EQ(msgs.last(), ie::msg::semEstoque(QStringLiteral("ARROZ 5KG"), false));
+    b.estado.cfg.CfgEstZero = 1;
+    qv::Messages::clearShown();
+    incluir(*w, QStringLiteral("101"), QStringLiteral("3"));
+    EXPECT_EQ(msgs.shown().front().text, ie::msg::semEstoque(QStringLiteral("ARROZ 5KG"), true));
+    EXPECT_EQ(linhas(*w), QStringList{"101|ARROZ 5KG|3|22|66"});
+    b.estado.cfg.CfgEstZero = 0;
+
+    // 60 kits take 120 of part A and 180 of part B (100 each): No keeps the sale as it was,
+    // Yes is refused while selling without stock is off
+    respostas = {qv::MsgAnswer::No};
+    qv::Messages::clearShown();
+    incluir(*w, QString::number(LojaTeste::kProdComposto), QStringLiteral("60"));
+    EXPECT_EQ(msgs.shown().back().title, ie::msg::kTituloEstoque);
+    EXPECT_TRUE(msgs.shown().back().text.startsWith(ie::msg::kComposicaoInicio));
+    respostas = {qv::MsgAnswer::Yes};
+    incluir(*w, QString::number(LojaTeste::kProdComposto), QStringLiteral("60"));
+    EXPECT_EQ(msgs.last(), ie::msg::kComposicaoRecusa);
+    EXPECT_EQ(linhas(*w).size(), 1);
+    incluir(*w, QString::number(LojaTeste::kProdComposto), QStringLiteral("2"));
+    EXPECT_EQ(linhas(*w).last(), "3|KIT ESCOLAR|2|55|110");
+    w->PERM_EXC_VEDIT = 1;
+    respostas = {qv::MsgAnswer::Yes};
+    w->close();
+}
+
 TEST(TForm_vendaR, WholesaleAndTheRetailPromotion)
 {
     Balcao b;

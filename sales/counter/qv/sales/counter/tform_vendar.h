@@ -60,6 +60,7 @@ struct GanchosBalcao
     std::function<void(TForm_vendaR &)> excluirVenda;          // pop-up "Excluir Toda a Venda"
     std::function<void(TForm_vendaR &)> efetuarTroca;          // pop-up "Efetuar Troca de Produto..."
     std::function<void(TForm_vendaR &)> liquidarTroca;         // confirmation during an exchange
+    std::function<void(TForm_vendaR &)> concluirTroca;         // "CONCLUIR TROCA" of the exchange panel
     std::function<bool(TForm_vendaR &)> reimprimir;            // "REIMPRIMIR" of a consulted sale
     std::function<void(TForm_vendaR &)> enderecoEntrega;       // F9
     // The general search window for customers with one of the counter sale's destinations.
