@@ -4,7 +4,7 @@
 // lines, the other modes print every line in the base font (bold in "Normal").
 #include "qv/sales/receipts/comprovante.h"
 
-#include "qv/format.h"
+#include "textos.h"
 
 namespace qv::sales::receipts {
 
@@ -24,20 +24,6 @@ QString chars(const QString &s, int from, int to)
 QString dashes(int n) { return QString(n, QLatin1Char('-')); }
 
 QString valor(qv::Decimal v) { return qv::formatFloat(QStringLiteral("#,##0.00"), v); }
-
-// Plain text of a quantity: no fixed decimals ("1", "2,5").
-QString quantidade(qv::Decimal q)
-{
-    QString s = q.toString();
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
-}
 
 enum class Campo { A, B, C, V };
 
@@ -120,12 +106,6 @@ bool regraQuatro(const DadosComprovante &d)
 {
     return d.mestre.NOME_CLI.trimmed().isEmpty() && d.mestre.CLIENTE_AVULSO_VEN.trimmed().isEmpty()
         && d.clienteDigitado.trimmed().isEmpty();
-}
-
-QString operador(const DadosComprovante &d)
-{
-    const QString cod = qv::formatFloat(QStringLiteral("#00"), qv::Decimal(d.mestre.COD_OPER_VEN));
-    return d.reimpressao ? cod : cod + QLatin1Char('-') + d.nomeOperador;
 }
 
 QString numeroOrdem(const DadosComprovante &d) { return qv::formatCode(d.ordem ? d.ordem->numero : 0); }
@@ -224,7 +204,7 @@ void copia(Rolo &r, const DadosComprovante &d, bool l56)
         linha2((l56 ? QStringLiteral("DATA: ") : QString::fromUtf8("DATA SERVIÇO: ")) + data
                + QString::fromUtf8(" Nº ORDEM:") + numeroOrdem(d));
     linha2(QStringLiteral("Vendedor:") + QString::number(d.mestre.CODVENDOR_VEN) + QLatin1Char('-') + d.nomeVendedor);
-    linha2(QStringLiteral("Operador:") + operador(d));
+    linha2(QStringLiteral("Operador:") + textos::operador(d));
     linha2(QString());
     if (regraQuatro(d))
         linha2(QStringLiteral("CLIENTE:") + QStringLiteral("00000") + QStringLiteral("  ")
@@ -260,7 +240,7 @@ void copia(Rolo &r, const DadosComprovante &d, bool l56)
             r.add(l56 ? chars(l.NOMEPROD_VD, 1, 28)
                       : qv::formatFloat(QStringLiteral("#0000"), qv::Decimal(l.CODPROD_VD)) + QLatin1Char('-')
                             + chars(l.NOMEPROD_VD, 1, 34));
-            const QString qt = quantidade(l.QT_VD), un = valor(l.VLR_VD), tot = valor(l.TOTAL_VD);
+            const QString qt = textos::curto(l.QT_VD), un = valor(l.VLR_VD), tot = valor(l.TOTAL_VD);
             const int filler = (l56 ? 24 : 29) - int(qt.size() + un.size() + tot.size());
             r.add(QString(5, QLatin1Char(' ')) + qt + QLatin1Char(' ') + l.UND_PROD + QStringLiteral(" X ") + un
                   + QString(qMax(0, filler), QLatin1Char(' ')) + tot);

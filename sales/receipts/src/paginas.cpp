@@ -4,7 +4,7 @@
 // is the model, the A4 and letter forms differ in places and in what they hold.
 #include "qv/sales/receipts/comprovante.h"
 
-#include "qv/format.h"
+#include "textos.h"
 #include "qv/report/report.h"
 
 #include <QFontMetricsF>
@@ -177,25 +177,6 @@ Label &valorDireita(Band &b, qreal fim, qreal y, qreal largura, const Fonte &f, 
 QString numero(qv::Decimal v) { return qv::formatFloat(QStringLiteral("#,##0.00"), v); }
 QString moeda(qv::Decimal v) { return qv::formatFloat(QStringLiteral("R$ #,##0.00"), v); }
 
-// The shortest decimal form: 150 -> "150", 150,5 -> "150,5".
-QString curto(qv::Decimal v)
-{
-    QString s = v.toString();
-    if (s.contains(QLatin1Char('.'))) {
-        while (s.endsWith(QLatin1Char('0')))
-            s.chop(1);
-        if (s.endsWith(QLatin1Char('.')))
-            s.chop(1);
-    }
-    return s.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-QString operadorTexto(const DadosComprovante &d)
-{
-    const QString cod = qv::formatFloat(QStringLiteral("#00"), qv::Decimal(d.mestre.COD_OPER_VEN));
-    return d.reimpressao ? cod : cod + QLatin1Char('-') + d.nomeOperador;
-}
-
 } // namespace
 
 std::unique_ptr<Report> relatorioComprovante(const DadosComprovante &d, Modelo modelo)
@@ -217,7 +198,7 @@ std::unique_ptr<Report> relatorioComprovante(const DadosComprovante &d, Modelo m
     for (const LinhaVenda &l : *itens) {
         const QString vlr = d.produtos() ? qv::formatMoney(l.VLR_VD) : numero(l.VLR_VD);
         const QString tot = d.produtos() ? qv::formatMoney(l.TOTAL_VD) : numero(l.TOTAL_VD);
-        linhas->addRow({qv::formatCode(l.CODPROD_VD), l.NOMEPROD_VD, curto(l.QT_VD), l.UND_PROD, vlr, tot});
+        linhas->addRow({qv::formatCode(l.CODPROD_VD), l.NOMEPROD_VD, textos::curto(l.QT_VD), l.UND_PROD, vlr, tot});
     }
     rep->setDataSource(std::move(linhas));
 
@@ -302,13 +283,13 @@ std::unique_ptr<Report> relatorioComprovante(const DadosComprovante &d, Modelo m
     rotulo(ti, {f.xOperadorRot, f.yVendedorRot}, f.fVendedorRot, QStringLiteral("OPERADOR:"));
     rotulo(ti, {f.xVendedor, f.yVendedor}, f.fVendedor,
            QString::number(d.mestre.CODVENDOR_VEN) + QStringLiteral(" - ") + d.nomeVendedor, "QRL_VENDEDOR");
-    rotulo(ti, {f.xOperador, f.yVendedor}, f.fVendedor, operadorTexto(d), "QRL_OPERADOR");
+    rotulo(ti, {f.xOperador, f.yVendedor}, f.fVendedor, textos::operador(d), "QRL_OPERADOR");
     if (d.servicos()) {
         Fonte fs = f.fColunas;
         fs.pt = 9;
         rotulo(ti, {f.xColunas[0], f.yColunas}, fs,
                QString::fromUtf8("Realização de Serviços.....................................................:  Valor R$ ")
-                   + curto(d.TotalVenda),
+                   + textos::curto(d.TotalVenda),
                "QRL_CODIGO");
     } else {
         const char *col[6] = {f.rotuloCodigo, "DESCRIÇÃO", "QTE", "UND", "VALOR", "TOTAL"};
