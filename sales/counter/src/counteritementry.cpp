@@ -71,6 +71,7 @@ bool CounterItemEntry::sairDoCodigo(CamposItem &c)
         return false;
     }
     m_produto = p;
+    m_codigoBuscado = codigo;
     c.Edit2 = p->NOME_PROD;
     c.LBL_SALDO = ie::numeroGeral(p->ESTOQ_PROD);
     c.LBL_UNIDADE = p->UND_PROD;
@@ -86,6 +87,7 @@ bool CounterItemEntry::sairDoCodigo(CamposItem &c)
     if (p->inativo()) {
         qv::Messages::error(ie::msg::kInativo, pai, ie::msg::kTituloVendas);
         c.foco = QStringLiteral("E_CODPROD");
+        m_produto.reset();   // INCLUIR cannot take a refused product
         return false;
     }
     m_minimo = p->ESTOQ_MIN_PROD;
@@ -97,6 +99,7 @@ bool CounterItemEntry::sairDoCodigo(CamposItem &c)
         qv::Messages::warning(ie::msg::semEstoque(p->NOME_PROD, aceita), pai, ie::msg::kTituloVendas);
         if (!aceita) {
             c.foco = QStringLiteral("E_CODPROD");
+            m_produto.reset();
             return false;
         }
     }
@@ -203,10 +206,13 @@ bool CounterItemEntry::incluir(CamposItem &c)
         return false;
     }
     // the look-up must have found the code that is in the field
-    if (!m_produto) {
-        CamposItem copia = c;
-        if (!sairDoCodigo(copia) || !m_produto)
+    // INCLUIR takes the product the look-up found for the code in the field; a code typed
+    // since (or a product the look-up refused) is looked up first
+    if (!m_produto || c.E_CODPROD.trimmed() != m_codigoBuscado) {
+        if (!sairDoCodigo(c))
             return false;
+        if (m_incluidas > 0)   // a scanned barcode was added by the look-up itself
+            return true;
     }
     const ie::ProdutoVenda p = *m_produto;
     // 5.

@@ -322,6 +322,7 @@ void TForm_vendaR::montarEntrada(QWidget *pai)
     connect(Image1, &QToolButton::clicked, this, &TForm_vendaR::pesquisarProduto);
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) { mudarModoCodigo(v); });
     connect(E_QUANT, &QLineEdit::textEdited, this, [this] {
+        m_quantidadeRecusada = false;
         CamposItem c = lerCampos();
         m_entrada->quantidadeDigitada(c);
         if (c.LBL_UNIDADE.trimmed().compare(QLatin1String("KG"), Qt::CaseInsensitive) == 0)
@@ -711,6 +712,7 @@ bool TForm_vendaR::E_QUANTExit()
     m_ocupado = true;
     const bool ok = m_entrada->sairDaQuantidade(c);
     m_ocupado = false;
+    m_quantidadeRecusada = !ok;
     if (!ok)
         focar(c.foco);
     return ok;
@@ -718,6 +720,11 @@ bool TForm_vendaR::E_QUANTExit()
 
 void TForm_vendaR::BitBtn2Click()
 {
+    if (m_quantidadeRecusada) {
+        // the click that left the quantity was answered No: the quantity is typed again
+        m_quantidadeRecusada = false;
+        return;
+    }
     atualizarSituacao();
     CamposItem c = lerCampos();
     m_ocupado = true;

@@ -225,7 +225,16 @@ TEST(TForm_vendaR, ItemEntryCases)
     qv::Messages::clearShown();
     buscar(*w, QStringLiteral("7891000000106"));
     EXPECT_EQ(msgs.last(), ie::msg::kInativo);
+    w->E_QUANT->setText(QStringLiteral("1"));
+    w->BitBtn2Click();   // INCLUIR after the refusal: refused again, nothing added
+    EXPECT_EQ(msgs.last(), ie::msg::kInativo);
     EXPECT_EQ(linhas(*w).last(), "104|FITA ADESIVA|2|4|8");
+    // a code typed after a look-up, then INCLUIR at once: the new code is looked up first
+    buscar(*w, QStringLiteral("101"));
+    w->E_CODPROD->setText(QStringLiteral("104"));
+    w->E_QUANT->setText(QStringLiteral("1"));
+    w->BitBtn2Click();
+    EXPECT_EQ(linhas(*w).last(), "104|FITA ADESIVA|1|4|4");
 
     // a code that is nowhere
     buscar(*w, QStringLiteral("999999"));
@@ -252,6 +261,8 @@ TEST(TForm_vendaR, StockQuestionsAndComposition)
     EXPECT_FALSE(w->E_QUANTExit());
     EXPECT_EQ(msgs.shown().back().title, kTituloAvisoEstoque);
     EXPECT_EQ(msgs.shown().back().text, kMsgAcimaDoEstoque);
+    w->BitBtn2Click();   // the click that left the field: dropped
+    EXPECT_TRUE(linhas(*w).isEmpty());
     w->E_QUANT->setText(QStringLiteral("2"));
     qv::Messages::clearShown();
     EXPECT_TRUE(w->E_QUANTExit());

@@ -113,6 +113,7 @@ private:
     qv::sales::itementry::BuscaProduto m_busca;
     Grade m_grade;
     std::optional<qv::sales::itementry::ProdutoVenda> m_produto;
+    QString m_codigoBuscado;    // the text the product was found by
     qv::sales::itementry::Comissoes m_comissoes;
     qv::Decimal m_estoque;      // ESTOQ_PROD when above 0, else 0
     qv::Decimal m_minimo;
