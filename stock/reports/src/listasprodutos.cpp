@@ -2,11 +2,15 @@
 
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
+#include "qv/db/error.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/format.h"
 #include "qv/maiusculas.h"
+#include "qv/messages.h"
 #include "qv/stock/control/relatorios.h"
+
+#include <QApplication>
 
 namespace qv::stock::reports {
 
@@ -23,6 +27,22 @@ int totalDeLinhas(const qv::db::ClientDataset &ds, qv::db::Connection &c)
     return qv::db::selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM (") + ds.commandText() + QStringLiteral(")"),
                                ds.params())
         .toInt();
+}
+
+bool lerTodasAsLinhas(qv::db::ClientDataset &ds, QWidget *pai)
+{
+    if (!ds.isOpen() || ds.allFetched())
+        return true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ds.fetchAll();
+    } catch (const qv::db::DbError &e) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(e.message(), pai);
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
 }
 
 QStringList itensPesquisaProduto()

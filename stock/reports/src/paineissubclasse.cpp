@@ -201,21 +201,7 @@ void Panel_LISTACLI::exportar()
         m_ctx.exportarExcel(*m_modelo, QStringLiteral("Lista de Clientes - Quorvel"), {});
 }
 
-bool Panel_LISTACLI::lerTudo()
-{
-    if (m_cds.allFetched())
-        return true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_cds.fetchAll();
-    } catch (const qv::db::DbError &e) {
-        QApplication::restoreOverrideCursor();
-        Messages::error(e.message(), this);
-        return false;
-    }
-    QApplication::restoreOverrideCursor();
-    return true;
-}
+bool Panel_LISTACLI::lerTudo() { return lerTodasAsLinhas(m_cds, this); }
 
 Panel_REL_ESTOQMIN::Panel_REL_ESTOQMIN(qv::db::Connection &con, qv::stock::control::ContextoControle ctx, QWidget *parent)
     : QWidget(parent), m_con(con), m_ctx(std::move(ctx))

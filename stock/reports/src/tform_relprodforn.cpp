@@ -204,21 +204,7 @@ void TForm_RelProdForn::escolherClasse(int indice)
     buscar([&] { abrirListaProdutos(m_cds, m_con, p, codigo, CHK_ESTOQ->isChecked()); });
 }
 
-bool TForm_RelProdForn::lerTudo()
-{
-    if (!m_cds.isOpen() || m_cds.allFetched())
-        return true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        m_cds.fetchAll();
-    } catch (const qv::db::DbError &e) {
-        QApplication::restoreOverrideCursor();
-        Messages::error(e.message(), this);
-        return false;
-    }
-    QApplication::restoreOverrideCursor();
-    return true;
-}
+bool TForm_RelProdForn::lerTudo() { return lerTodasAsLinhas(m_cds, this); }
 
 QList<int> TForm_RelProdForn::ordem() const
 {

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <memory>
 
+class QWidget;
 namespace qv::db { class ClientDataset; class Connection; }
 
 namespace qv::stock::reports {
@@ -25,6 +26,9 @@ inline constexpr int kPacoteLista = 500;
 // Rows of the dataset's statement: the rows read when every one was, otherwise the
 // statement counted by the database (same text and parameters).
 int totalDeLinhas(const qv::db::ClientDataset &ds, qv::db::Connection &c);
+// Every row left read, with the wait cursor (printing, exporting, sorting a list); a
+// database error is shown to the operator over `pai` and gives false.
+bool lerTodasAsLinhas(qv::db::ClientDataset &ds, QWidget *pai);
 
 QStringList itensPesquisaProduto();
 QStringList itensPesquisaFornecedor();
