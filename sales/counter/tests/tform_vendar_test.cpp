@@ -301,6 +301,45 @@ TEST(TForm_vendaR, StockQuestionsAndComposition)
     w->close();
 }
 
+// The keyboard alone: code, Enter, quantity, Enter, Enter on INCLUIR, Esc to the closing
+// fields, the percentage, Enter down to the confirmation.
+TEST(TForm_vendaR, KeyboardFlow)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    auto w = b.janela();
+    auto foco = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    w->E_CODPROD->setFocus();
+    QTest::keyClicks(w->E_CODPROD, QStringLiteral("101"));
+    QTest::keyClick(w->E_CODPROD, Qt::Key_Return);
+    EXPECT_EQ(w->Edit2->text(), "ARROZ 5KG");
+    EXPECT_EQ(foco(), "E_QUANT");
+    QTest::keyClicks(w->E_QUANT, QStringLiteral("2a"));   // letters are not taken
+    EXPECT_EQ(w->E_QUANT->text(), "2");
+    QTest::keyClick(w->E_QUANT, Qt::Key_Return);
+    EXPECT_EQ(foco(), "BitBtn2");                          // the price is read-only here
+    QTest::keyClick(w->BitBtn2, Qt::Key_Return);
+    EXPECT_EQ(linhas(*w), QStringList{"101|ARROZ 5KG|2|22|44"});
+    EXPECT_EQ(foco(), "E_CODPROD");
+    QTest::keyClick(w->E_CODPROD, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(foco(), "ED_DESC");
+    EXPECT_EQ(w->ED_DESC->text(), "");                     // its "0" cleared on entry
+    QTest::keyClicks(w->ED_DESC, QStringLiteral("5"));
+    QTest::keyClick(w->ED_DESC, Qt::Key_Return);
+    EXPECT_EQ(foco(), "C_DESCONTO");
+    EXPECT_EQ(w->C_DESCONTO->text(), "2,20");
+    EXPECT_EQ(w->C_TOTAL->text(), "41,80");
+    QTest::keyClick(w->C_DESCONTO, Qt::Key_Return);
+    EXPECT_EQ(foco(), "ComboBox1");
+    QTest::keyClick(w->ComboBox1, Qt::Key_Return);
+    EXPECT_EQ(foco(), "Btn_confirmar");
+    QTest::keyClick(w->Btn_confirmar, Qt::Key_Return);
+    EXPECT_EQ(b.chamadas, QStringList{"fechamento:0-Dinheiro"});
+    EXPECT_EQ(w->percDesconto(), "5");
+    EXPECT_EQ(w->valorDesconto(), *Decimal::parse("2.20"));
+}
+
 TEST(TForm_vendaR, WholesaleAndTheRetailPromotion)
 {
     Balcao b;
