@@ -517,6 +517,7 @@ void TForm_vendaR::montarPaineis()
 void TForm_vendaR::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    m_fechando = false;
     if (!m_preparada)
         prepararExibicao();
     if (!m_ativada) {

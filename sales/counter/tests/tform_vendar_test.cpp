@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -778,6 +779,15 @@ TEST(TForm_vendaR, SalesQueryAddressPickerAndProductRegister)
     EXPECT_EQ(msgs.last(), kMsgSemPedidoAtivo);
     QTest::keyClick(w.get(), Qt::Key_F6);
     EXPECT_EQ(b.chamadas, QStringList{"consulta:VENDA_BALCAO"});
+    // what comes with later work says so: the pre-sale list, deleting, exchanging
+    for (const char *acao : {"ExcluirProduto1", "ExcluirtodaaVenda1", "EfeturartrocadeProduto1"}) {
+        qv::Messages::clearShown();
+        w->PopupMenu1->findChild<QAction *>(QString::fromLatin1(acao))->trigger();
+        EXPECT_EQ(msgs.last(), qv::mainwindow::kModuloIndisponivel) << acao;
+    }
+    qv::Messages::clearShown();
+    QTest::keyClick(w.get(), Qt::Key_F10);
+    EXPECT_EQ(msgs.last(), qv::mainwindow::kModuloIndisponivel);
 
     // the picker in mode VENDARAPIDA: the chosen code is looked up at once
     QTimer::singleShot(0, [] {
