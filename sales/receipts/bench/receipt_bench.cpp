@@ -87,14 +87,7 @@ DadosComprovante ler(Ambiente &a)
     DadosComprovante d;
     d.reimpressao = true;
     qv::db::Transaction tr(*a.c, qv::db::TransactionMode::ReadOnly);
-    lerMestre(tr, a.venda, d.mestre);
-    const ValoresReimpressao v = lerValoresReimpressao(tr, d.mestre);
-    d.ValorEntrada = v.entrada;
-    d.ValorCrediario = v.crediario;
-    d.ValorCartoes = v.cartoes;
-    d.ValorChequesPre = v.cheques;
-    d.ValorPix = v.pix;
-    d.nomeVendedor = nomeDoVendedor(tr, d.mestre.CODVENDOR_VEN);
+    lerReimpressao(tr, a.venda, d);
     tr.commit();
     d.linhas = a.linhas;
     for (const auto &l : d.linhas)

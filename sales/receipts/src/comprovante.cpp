@@ -125,6 +125,20 @@ ValoresReimpressao lerValoresReimpressao(qv::db::Transaction &tr, const MestreVe
     return v;
 }
 
+bool lerReimpressao(qv::db::Transaction &tr, int autocodVen, DadosComprovante &d)
+{
+    if (!lerMestre(tr, autocodVen, d.mestre))
+        return false;
+    const ValoresReimpressao v = lerValoresReimpressao(tr, d.mestre);
+    d.ValorEntrada = v.entrada;
+    d.ValorCrediario = v.crediario;
+    d.ValorCartoes = v.cartoes;
+    d.ValorChequesPre = v.cheques;
+    d.ValorPix = v.pix;
+    d.nomeVendedor = nomeDoVendedor(tr, d.mestre.CODVENDOR_VEN);
+    return true;
+}
+
 QString nomeCliente(const DadosComprovante &d, Modelo modelo)
 {
     const QString nome = d.mestre.NOME_CLI.trimmed();
@@ -302,15 +316,8 @@ bool reimprimirComprovante(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 
     d.formaPagto = e.FormaPagto;
     d.clienteDigitado = e.ED_CLIENTE;
     qv::db::runInTransaction(dm.CONEX, [&](qv::db::Transaction &tr) {
-        if (!lerMestre(tr, carregado.AUTOCOD_VEN, d.mestre))
-            d.mestre = carregado;
-        const ValoresReimpressao v = lerValoresReimpressao(tr, d.mestre);
-        d.ValorEntrada = v.entrada;
-        d.ValorCrediario = v.crediario;
-        d.ValorCartoes = v.cartoes;
-        d.ValorChequesPre = v.cheques;
-        d.ValorPix = v.pix;
-        d.nomeVendedor = nomeDoVendedor(tr, d.mestre.CODVENDOR_VEN);
+        if (!lerReimpressao(tr, carregado.AUTOCOD_VEN, d))
+            d.mestre = carregado;   // not stored: what the data module holds, nothing paid
     });
     preencherDoEstado(d, estado);
     return imprimir(d, escolha, estado);

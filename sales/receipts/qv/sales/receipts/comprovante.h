@@ -139,6 +139,10 @@ struct ValoresReimpressao
 };
 ValoresReimpressao lerValoresReimpressao(qv::db::Transaction &tr, const MestreVenda &m);
 
+// What a reprint reads of the stored sale `autocodVen` into `d`: the sale with the
+// customer's name, the reprint amounts and the seller's name; false when missing.
+bool lerReimpressao(qv::db::Transaction &tr, int autocodVen, DadosComprovante &d);
+
 // The stored sale (with the customer's name) as a receipt reads it; false when missing.
 bool lerMestre(qv::db::Transaction &tr, int autocodVen, MestreVenda &m);
 // The seller's name from the register (empty when none).
