@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -339,6 +340,39 @@ TEST(TForm_vendaR, KeyboardFlow)
     EXPECT_EQ(b.chamadas, QStringList{"fechamento:0-Dinheiro"});
     EXPECT_EQ(w->percDesconto(), "5");
     EXPECT_EQ(w->valorDesconto(), *Decimal::parse("2.20"));
+}
+
+// The product's photo shows at the look-up and goes 2 s after INCLUIR; a missing file shows
+// nothing.
+TEST(TForm_vendaR, ProductPhoto)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("arroz.png"));
+    QImage img(60, 40, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    ASSERT_TRUE(img.save(arquivo));
+    b.t.dm.CONEX.exec(QStringLiteral("UPDATE PRODUTOS SET FOTO_PROD = :F WHERE COD_PROD = 101"),
+                      {{QStringLiteral("F"), arquivo}});
+    b.t.dm.CONEX.exec(QStringLiteral("UPDATE PRODUTOS SET FOTO_PROD = '/nao/existe.png' WHERE COD_PROD = 104"));
+    auto w = b.janela();
+    buscar(*w, QStringLiteral("101"));
+    EXPECT_TRUE(w->Panel_foto->isVisible());
+    EXPECT_EQ(w->Panel_foto->pos(), QPoint(887, 237));
+    EXPECT_FALSE(w->Img_foto->pixmap().isNull());
+    w->E_QUANT->setText(QStringLiteral("1"));
+    w->BitBtn2Click();
+    EXPECT_TRUE(w->Timer_foto->isActive());
+    EXPECT_EQ(w->Timer_foto->interval(), 2000);
+    w->Timer_foto->start(1);   // the two seconds not waited for
+    for (int i = 0; i < 80 && w->Panel_foto->isVisible(); ++i)
+        QTest::qWait(50);
+    EXPECT_FALSE(w->Panel_foto->isVisible());
+    buscar(*w, QStringLiteral("104"));
+    EXPECT_FALSE(w->Panel_foto->isVisible());
+    w->PERM_EXC_VEDIT = 1;
+    w->close();
 }
 
 TEST(TForm_vendaR, WholesaleAndTheRetailPromotion)
