@@ -6,7 +6,9 @@
 //  - BM_RelatorioPrimeiraPagina: what the preview waits for before it shows page 1 (the
 //    rest is laid out between events);
 //  - BM_ExportarPosicao: the list written to an .xlsx;
-//  - BM_AtualizarPrecos: 20,000 products repriced in one transaction; its floor the same
+//  - BM_AtualizarPrecos: 20,000 products repriced in one transaction, the first time (their
+//    update date was empty); BM_AtualizarPrecos_DeNovo: the same products repriced again; its
+//    floor the same
 //    UPDATE statements through a bare Query, and one set-based UPDATE of the same rows;
 //  - BM_AplicarContagens: 5,000 counted products listed, then applied and cleared in one
 //    transaction and the list read again, as "Aplicar Ajuste a TODOS" does.
@@ -164,29 +166,47 @@ void BM_ExportarPosicao(benchmark::State &state)
 }
 BENCHMARK(BM_ExportarPosicao)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(true);
 
-// Products 1..20,000 with a final cost, put back to the generated prices afterwards.
+// Products 1..20,000 with a final cost, put back to the generated prices afterwards. The rows
+// are read after each change of the set-up, so that the engine collects the old versions the
+// set-up left outside the clock.
+void lerPrecos(qv::db::Connection &c)
+{
+    qv::db::Transaction tr(c);
+    qv::db::selectValue(tr, QStringLiteral("SELECT SUM(PV_PRAZO_PROD + COALESCE(CUSTF_PROD, 0)) FROM PRODUTOS "
+                                           "WHERE COD_PROD <= 20000"));
+    tr.commit();
+}
 void prepararPrecos(qv::db::Connection &c)
 {
     c.exec(QStringLiteral("UPDATE PRODUTOS SET CUSTF_PROD = CUST_PROD, ML_PRAZO_PROD = 50, DESC_MAX_PROD = 10 "
                           "WHERE COD_PROD <= 20000"));
+    lerPrecos(c);
 }
 void restaurarPrecos(qv::db::Connection &c)
 {
     c.exec(QStringLiteral("UPDATE PRODUTOS SET CUSTF_PROD = NULL, ML_PRAZO_PROD = NULL, DESC_MAX_PROD = NULL, "
                           "DATA_ATUAL_PC_PROD = NULL, PV_VISTA_PROD = CUST_PROD * 1.4, PV_PRAZO_PROD = CUST_PROD * 1.5 "
                           "WHERE COD_PROD <= 20000"));
+    lerPrecos(c);
 }
 
+void abrirSelecao(qv::db::Connection &c, qv::db::ClientDataset &sel)
+{
+    sel.open(c, QStringLiteral("SELECT P.COD_PROD, P.CODFOR_PROD, P.NOME_PROD, P.ML_PRAZO_PROD, P.DESC_MAX_PROD, "
+                               "P.PV_PRAZO_PROD, P.PV_VISTA_PROD, P.CUSTF_PROD, P.ESTOQ_PROD, "
+                               "P.DATA_ULT_COMPRA_PROD, P.DATA_ATUAL_PC_PROD FROM PRODUTOS P "
+                               "WHERE P.COD_PROD <= 20000 ORDER BY P.COD_PROD"));
+}
+
+// The first bulk update of products never repriced before (their update date was empty):
+// each run starts from the generated rows with a final cost and margins set.
 void BM_AtualizarPrecos(benchmark::State &state)
 {
     Ambiente &a = ambiente();
     qv::ScriptedMessages quiet(true);
     prepararPrecos(*a.con);
     qv::db::ClientDataset sel;
-    sel.open(*a.con, QStringLiteral("SELECT P.COD_PROD, P.CODFOR_PROD, P.NOME_PROD, P.ML_PRAZO_PROD, P.DESC_MAX_PROD, "
-                                    "P.PV_PRAZO_PROD, P.PV_VISTA_PROD, P.CUSTF_PROD, P.ESTOQ_PROD, "
-                                    "P.DATA_ULT_COMPRA_PROD, P.DATA_ATUAL_PC_PROD FROM PRODUTOS P "
-                                    "WHERE P.COD_PROD <= 20000 ORDER BY P.COD_PROD"));
+    abrirSelecao(*a.con, sel);
     for (auto _ : state) {
         const ResultadoPrecos r = AtualizacaoPrecos::atualizar(*a.con, sel, {});
         if (!r.ok || r.atualizados != 20000)
@@ -196,9 +216,34 @@ void BM_AtualizarPrecos(benchmark::State &state)
 }
 BENCHMARK(BM_AtualizarPrecos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
+// The same products repriced again (a later bulk update, other margins): the rows already
+// carry every value the update writes.
+void BM_AtualizarPrecos_DeNovo(benchmark::State &state)
+{
+    Ambiente &a = ambiente();
+    qv::ScriptedMessages quiet(true);
+    prepararPrecos(*a.con);
+    qv::db::ClientDataset sel;
+    abrirSelecao(*a.con, sel);
+    AtualizacaoPrecos::atualizar(*a.con, sel, {});
+    lerPrecos(*a.con);
+    MargensInformadas m;
+    m.usar = true;
+    m.prazo = qv::Decimal(60);
+    m.vista = qv::Decimal(5);
+    for (auto _ : state) {
+        const ResultadoPrecos r = AtualizacaoPrecos::atualizar(*a.con, sel, m);
+        if (!r.ok || r.atualizados != 20000)
+            state.SkipWithError("update failed");
+    }
+    restaurarPrecos(*a.con);
+}
+BENCHMARK(BM_AtualizarPrecos_DeNovo)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
 void BM_Piso_AtualizarPrecos(benchmark::State &state)
 {
     Ambiente &a = ambiente();
+    prepararPrecos(*a.con); // the rows as BM_AtualizarPrecos finds them
     for (auto _ : state) {
         qv::db::runInTransaction(*a.con, [](qv::db::Transaction &tr) {
             qv::db::Query q(tr, QStringLiteral("UPDATE PRODUTOS SET PV_PRAZO_PROD = :C1, PV_VISTA_PROD = :C2, "
@@ -219,6 +264,7 @@ BENCHMARK(BM_Piso_AtualizarPrecos)->Unit(benchmark::kMillisecond)->Iterations(1)
 void BM_Piso_AtualizarPrecosConjunto(benchmark::State &state)
 {
     Ambiente &a = ambiente();
+    prepararPrecos(*a.con); // the rows as BM_AtualizarPrecos finds them
     for (auto _ : state) {
         qv::db::runInTransaction(*a.con, [](qv::db::Transaction &tr) {
             qv::db::Query q(tr, QStringLiteral("UPDATE PRODUTOS SET PV_PRAZO_PROD = :C1, PV_VISTA_PROD = :C2, "
