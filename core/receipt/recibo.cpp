@@ -147,7 +147,7 @@ Document documentoBobina(const std::vector<LinhaBobina> &linhas, const FormatoBo
     doc.pages.emplace_back(pageMm);
     qreal y = top;
     // Point size to report pixels (1 pt = 1/72 inch); fonts are looked up once per kind.
-    struct Fonte { QFont font; qreal altura, passo; };
+    struct Fonte { QFont font; qreal altura, passo, largura; };   // largura: one character (monospaced)
     QHash<QString, Fonte> fontes;
     for (const LinhaBobina &line : linhas) {
         const int pt = qMax(1, line.tamanho > 0 ? line.tamanho : f.tamFonte);
@@ -156,16 +156,34 @@ Document documentoBobina(const std::vector<LinhaBobina> &linhas, const FormatoBo
         if (it == fontes.end()) {
             const QFont font = reportFont(line.fonte, pt * kPxPerInch / 72.0, line.negrito);
             const QFontMetricsF fm(font);
-            it = fontes.insert(chave, Fonte{font, fm.height(), fm.boundingRect(QStringLiteral("Tg")).height() + 5 * dotToPx});
+            it = fontes.insert(chave, Fonte{font, fm.height(), fm.boundingRect(QStringLiteral("Tg")).height() + 5 * dotToPx,
+                                            fm.horizontalAdvance(QLatin1Char('M'))});
         }
-        if (y + it->altura > pageH && y > top) {
-            doc.pages.emplace_back(pageMm);
-            y = top;
+        // a line wider than the paper goes on in the next line, as the printer's text box
+        // wraps it (at the last blank that fits, else where the paper ends): no character
+        // is lost past the paper's edge
+        QStringList partes;
+        QString resto = line.texto;
+        const int cabem = qMax(1, int((width + 0.01) / it->largura));
+        while (resto.size() > cabem) {
+            int corte = int(resto.lastIndexOf(QLatin1Char(' '), cabem));
+            const bool emBranco = corte > 0;
+            if (!emBranco)
+                corte = cabem;
+            partes << resto.left(corte);
+            resto = resto.mid(emBranco ? corte + 1 : corte);
         }
+        partes << resto;
         const int align = line.centralizado ? int(Qt::AlignHCenter) : int(Qt::AlignLeft);
-        doc.pages.back().add(TextOp{QRectF(left, y, width, it->altura), line.texto, it->font, Qt::black,
-                                    align | int(Qt::AlignTop | Qt::TextDontClip), false});
-        y += it->passo;
+        for (const QString &parte : partes) {
+            if (y + it->altura > pageH && y > top) {
+                doc.pages.emplace_back(pageMm);
+                y = top;
+            }
+            doc.pages.back().add(TextOp{QRectF(left, y, width, it->altura), parte, it->font, Qt::black,
+                                        align | int(Qt::AlignTop | Qt::TextDontClip), false});
+            y += it->passo;
+        }
     }
     return doc;
 }

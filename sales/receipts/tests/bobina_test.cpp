@@ -4,6 +4,8 @@
 
 #include "qv/report/document.h"
 
+#include <QFontMetricsF>
+
 using namespace receiptstest;
 
 namespace {
@@ -264,8 +266,21 @@ TEST(RollReceipt, PrintedPagesHoldTheLinesInTheRollWidth)
     for (const auto &p : doc.pages) {
         EXPECT_DOUBLE_EQ(p.sizeMm().width(), 80.0);
         impressos += p.texts();
+        // nothing runs past the paper's edge: a line wider than the roll goes on below
+        for (const auto &op : p.ops())
+            if (const auto *t = std::get_if<qv::report::TextOp>(&op))
+                EXPECT_LE(QFontMetricsF(t->font).horizontalAdvance(t->text), p.sizePx().width() + 0.5) << t->text.toStdString();
     }
-    EXPECT_EQ(impressos, textos(ls));
+    auto semBrancos = [](QString t) { return t.remove(QLatin1Char(' ')); };
+    EXPECT_EQ(semBrancos(impressos.join(QString())), semBrancos(textos(ls).join(QString())));
+    // the 43-column date line, the 45-column heading and the 12-point dashes wrap
+    EXPECT_GT(impressos.size(), int(ls.size()));
+    const int data = int(impressos.indexOf(QString::fromUtf8("DATA: 07/03/2024 às 10:15:30  Nº")));
+    ASSERT_GE(data, 0);
+    EXPECT_EQ(impressos.at(data + 1), QStringLiteral("Ped.:00123"));
+    EXPECT_TRUE(std::any_of(impressos.begin(), impressos.end(), [](const QString &t) {
+        return !t.isEmpty() && t.size() < 40 && t.count(QLatin1Char('-')) == t.size();
+    }));
     // the trade name in "Formatado" prints bold three points above the base, centred
     const auto *nome = doc.pages.front().findTexts(QStringLiteral("PAPELARIA CENTRAL")).front();
     EXPECT_TRUE(nome->font.bold());
