@@ -117,6 +117,13 @@ const std::vector<Caso> &casos()
              d.dinheiro = dec("12,50");
              d.troco = dec("7,50");
          }},
+        {"pdv", [](DadosComprovante &d) { d.vendaPDV = true; d.modoImpressao = 2; }},
+        {"vale",
+         [](DadosComprovante &d) {
+             d.mestre.MEIO_PAGTO_VEN = QStringLiteral("Vale Compra");
+             d.formaPagto = QStringLiteral("Vale Compra");
+             d.recebido = d.dinheiro = d.troco = {};
+         }},
         {"acrescimo",
          [](DadosComprovante &d) {
              d.ValorDesconto = dec("-4,25");
