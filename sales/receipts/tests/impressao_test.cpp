@@ -30,8 +30,9 @@ namespace {
 
 struct ChamadorTeste : qv::sales::ChamadorFechamento
 {
-    QString tipoVenda() const override { return QStringLiteral("Produtos"); }
+    QString tipoVenda() const override { return tipo; }
     Decimal subtotal() const override { return total; }
+    Decimal subtotalServ() const override { return subServ; }
     Decimal valorDesconto() const override { return {}; }
     QString percDesconto() const override { return QStringLiteral("0"); }
     QString numVenda() const override { return QString::number(num); }
@@ -40,7 +41,8 @@ struct ChamadorTeste : qv::sales::ChamadorFechamento
     void reiniciarAposSucesso() override {}
 
     QString item = QStringLiteral("0-Dinheiro");
-    Decimal total;
+    QString tipo = QStringLiteral("Produtos");
+    Decimal total, subServ;
     int num = 0;
 };
 
@@ -104,9 +106,10 @@ struct Loja
         return q.value(0).toInt();
     }
 
-    std::unique_ptr<qv::sales::closing::TForm_fechaVenda> janela()
+    std::unique_ptr<qv::sales::closing::TForm_fechaVenda> janela(std::optional<OrdemServico> ordem = {})
     {
         qv::sales::closing::ContextoFechamento ctx;
+        ctx.ordemServico = std::move(ordem);
         ctx.rascunho = &draft;
         ctx.pesquisarCliente = [](std::function<void(const QString &)>) {};
         ctx.abrirJanela = [](const QString &, const QString &, const QVariantMap &) { return true; };
@@ -305,5 +308,46 @@ TEST(ReceiptPrinting, APrinterThatDoesNotExistKeepsTheSaleConcluded)
         EXPECT_EQ(msgs.texts(), (QStringList{c.mensagem, QString::fromUtf8("     Venda Concluída com sucesso!     ")}));
         EXPECT_EQ(l.contarVendas(), 1);
         EXPECT_EQ(l.loja.contar(QStringLiteral("CAIXA")), 1);
+    }
+}
+
+TEST(ReceiptPrinting, ServiceOrderConcludedThroughTheWindowPrintsItsServices)
+{
+    for (const char *papel : {"BOBINA", "PAPEL A5"}) {
+        SCOPED_TRACE(papel);
+        Loja l(QString::fromUtf8(papel));
+        // the order's sale row exists already and is the sale in edit
+        qv::db::runInTransaction(l.t.dm.CONEX, [](qv::db::Transaction &tr) {
+            qv::db::execute(tr, QString::fromUtf8("INSERT INTO VENDAS (AUTOCOD_VEN, N_PED_VEN, TIPO_VEN, STATUS_VEN) "
+                                                  "VALUES (500, 500, 'Serviços', '')"));
+        });
+        ASSERT_TRUE(l.draft.carregar(500));
+        l.estado.TipoVenda = QString::fromUtf8("Serviços");
+        l.chamador.tipo = QString::fromUtf8("Serviços");
+        l.chamador.num = 500;
+        l.chamador.total = Decimal(130);
+        l.chamador.subServ = Decimal(130);
+        OrdemServico o;
+        o.numero = 77;
+        o.numeroDigitado = QStringLiteral("77");
+        o.subtotalServ = Decimal(130);
+        o.totalServ = Decimal(130);
+        qv::ScriptedMessages msgs;
+        auto w = l.janela(o);
+        digitar(w->C_RECEBIDO, QStringLiteral("150"));
+        w->Btn_concluirClick();
+        ASSERT_TRUE(w->concluida()) << msgs.texts().join(u'/').toStdString();
+        ASSERT_EQ(l.trabalhos.size(), 1u);
+        const QStringList t = textos(l.trabalhos.front().doc);
+        if (QString::fromUtf8(papel) == QLatin1String("BOBINA")) {
+            EXPECT_EQ(t.count(QString::fromUtf8("SERVIÇOS.....................:    130,00")), 2);
+            EXPECT_EQ(contarComeco(t, QString::fromUtf8("DATA SERVIÇO: ")), 2);
+            EXPECT_EQ(contarComeco(t, QString::fromUtf8("VLR. PAGO (dinheiro).........:    150,00")), 2);
+            EXPECT_EQ(contarComeco(t, QString::fromUtf8("TROCO........................:     20,00")), 2);
+        } else {
+            EXPECT_TRUE(t.contains(QString::fromUtf8("ORDEM DE SERVIÇO Nº ")));
+            EXPECT_TRUE(t.contains(QStringLiteral("77")));
+            EXPECT_EQ(t.filter(QString::fromUtf8("Realização de Serviços")).size(), 1);
+        }
     }
 }
