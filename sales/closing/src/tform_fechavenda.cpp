@@ -732,6 +732,10 @@ bool TForm_fechaVenda::enterMove(QObject *o, int k)
         incluirParcelas();
         return true;
     }
+    if (o == CMB_INTERVALO) {
+        Edit_vlrparc1->setFocus();   // leaving the interval proposes the first due date
+        return true;
+    }
     if (o == cmb_parc_cartao[2]) {
         Btn_concluir->setFocus();
         return true;

@@ -888,6 +888,46 @@ TEST(TForm_fechaVenda, InstalmentDueDateAdjustment)
     EXPECT_EQ(qv::sales::instalments::InstalmentPlan::ler(l.t.dm.CDS_PAR_VENDAS)[0].vencimento, QDate(2024, 2, 29));
 }
 
+TEST(TForm_fechaVenda, InstalmentPlanTypedWithTheKeyboard)
+{
+    Loja l("1-Crediário");
+    qv::ScriptedMessages msgs;
+    ContextoFechamento ctx;
+    ctx.hoje = kHojeTeste;
+    auto w = l.janela(std::move(ctx));
+    digitar(w->CODCLI_GERAL, "1");
+    w->CODCLI_GERALExit();
+    w->DATA_VENDA->setText("04/05/2026");
+    // the count chosen: the amounts, then the interval
+    w->CMB_PARC_CRED->setFocus();
+    w->CMB_PARC_CRED->setCurrentIndex(2);
+    w->CMB_PARC_CREDChange();
+    EXPECT_EQ(w->Edit_vlrparc1->text(), "6,66");
+    EXPECT_EQ(w->Edit_vlrparc->text(), "6,67");
+    EXPECT_EQ(foco(), "CMB_INTERVALO");
+    // Enter leaves the interval: the first due date is proposed and the first instalment takes the focus
+    QTest::keyClick(w->CMB_INTERVALO, Qt::Key_Return);
+    EXPECT_EQ(foco(), "Edit_vlrparc1");
+    EXPECT_EQ(w->DateEdit2->text(), "03/06/2026");
+    // a typed first instalment: the others share the rest in cents, the first takes what the division leaves
+    w->Edit_vlrparc1->selectAll();
+    QTest::keyClicks(w->Edit_vlrparc1, "8,01");
+    EXPECT_EQ(w->Edit_vlrparc->text(), "6,00");
+    QTest::keyClick(w->Edit_vlrparc1, Qt::Key_Return);
+    EXPECT_EQ(foco(), "DateEdit2");
+    QTest::keyClick(w->DateEdit2, Qt::Key_Return);
+    const auto plano = qv::sales::instalments::InstalmentPlan::ler(l.t.dm.CDS_PAR_VENDAS);
+    ASSERT_EQ(plano.size(), 3u);
+    EXPECT_EQ(plano[0].valor, Decimal(8));
+    EXPECT_EQ(plano[1].valor, Decimal(6));
+    EXPECT_EQ(plano[2].vencimento, QDate(2026, 8, 2));
+    EXPECT_EQ(w->Edit_vlrparc1->text(), "8,00");   // shown as the plan holds it
+    w->Btn_concluirClick();
+    ASSERT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
+    EXPECT_EQ(l.rows("SELECT N_PARC, VLR_REC FROM RECEBER ORDER BY VENC_REC"),
+              (QStringList{"1|8.00", "2|6.00", "3|6.00"}));
+}
+
 TEST(TForm_fechaVenda, ChequePanelWithACashPartAndAStoredChequeOfTheOrder)
 {
     Loja l("4-Cheque");
