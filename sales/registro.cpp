@@ -2,6 +2,8 @@
 
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/sales/counter/tform_vendar.h"
+#include "qv/sales/query/balcao.h"
+#include "qv/sales/query/tform_consultavendas.h"
 #include "qv/sales/reports/registro.h"
 
 namespace qv::sales {
@@ -10,6 +12,8 @@ void registrarJanelasVendas(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
     qv::sales::counter::registrarJanelasBalcao(r);
+    qv::sales::query::registrarJanelasConsulta(r);
+    qv::sales::query::ligarAoBalcao(qv::sales::counter::ganchosDoPrograma(), r);
     qv::sales::reports::registrarJanelasRelatoriosVendas(r);
 }
 

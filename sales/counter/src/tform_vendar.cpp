@@ -1320,10 +1320,16 @@ void TForm_vendaR::closeEvent(QCloseEvent *e)
 // ---------------------------------------------------------------------------------------------
 // registration
 
+GanchosBalcao &ganchosDoPrograma()
+{
+    static GanchosBalcao g;
+    return g;
+}
+
 void registrarJanelasBalcao(qv::mainwindow::RegistroJanelas &r)
 {
     r.registrar(QStringLiteral("TForm_vendaR"), [](qv::mainwindow::ContextoJanela &c) {
-        GanchosBalcao g;
+        GanchosBalcao g = ganchosDoPrograma();
         const QVariant o = c.extras.value(QStringLiteral("orcamento"));
         if (o.canConvert<FonteOrcamentoPtr>())
             g.orcamento = o.value<FonteOrcamentoPtr>();

@@ -168,27 +168,51 @@ private:
     const ContextoExclusao &m_ctx;
 };
 
-// Stock, grid row and components of one line back.
-void devolverEstoque(Transaction &tr, Passos &passo, const Linha &l)
+// Stock, grid row and components of lines back; each statement prepared once for all of them.
+class Devolucao
 {
-    passo(QStringLiteral("estoque"), kFalhaEstoque, [&] {
-        qv::db::execute(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + :Q WHERE COD_PROD = :P"),
-                        {{QStringLiteral("Q"), QVariant::fromValue(l.qt)}, {QStringLiteral("P"), l.produto}});
-        if (l.grade != 0)
-            qv::db::execute(tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) + :Q WHERE AUTOCOD_GD = :G"),
-                            {{QStringLiteral("Q"), QVariant::fromValue(l.qt)}, {QStringLiteral("G"), l.grade}});
-    });
-    if (!l.composto)
-        return;
-    passo(QStringLiteral("componentes"), falhaComponentes(l.nome), [&] {
-        const auto partes = qv::db::selectRows(tr, QStringLiteral("SELECT COD_PROD_INC, QT_COMP FROM CONSCOMPOSI(:P)"),
-                                               {{QStringLiteral("P"), l.produto}});
-        for (const QVariantMap &p : partes)
-            qv::db::execute(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + :Q WHERE COD_PROD = :P"),
-                            {{QStringLiteral("Q"), QVariant::fromValue(l.qt * dec(p.value(QStringLiteral("QT_COMP")), 3))},
-                             {QStringLiteral("P"), p.value(QStringLiteral("COD_PROD_INC"))}});
-    }, false);
-}
+public:
+    Devolucao(Transaction &tr, Passos &passo) : m_tr(tr), m_passo(passo) {}
+
+    void operator()(const Linha &l)
+    {
+        m_passo(QStringLiteral("estoque"), kFalhaEstoque, [&] {
+            somar(l.produto, l.qt);
+            if (l.grade != 0) {
+                if (!m_grade)
+                    m_grade.emplace(m_tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) + :Q WHERE AUTOCOD_GD = :G"));
+                m_grade->bind(QStringLiteral("Q"), QVariant::fromValue(l.qt)).bind(QStringLiteral("G"), l.grade);
+                m_grade->execute();
+            }
+        });
+        if (!l.composto)
+            return;
+        m_passo(QStringLiteral("componentes"), falhaComponentes(l.nome), [&] {
+            if (!m_partes)
+                m_partes.emplace(m_tr, QStringLiteral("SELECT COD_PROD_INC, QT_COMP FROM CONSCOMPOSI(:P)"));
+            m_partes->bind(QStringLiteral("P"), l.produto);
+            QList<std::pair<int, qv::Decimal>> partes;
+            m_partes->execute();
+            while (m_partes->next())
+                partes.append({m_partes->value(0).toInt(), dec(m_partes->value(1), 3)});
+            for (const auto &[produto, qt] : partes)
+                somar(produto, l.qt * qt);
+        }, false);
+    }
+
+private:
+    void somar(int produto, qv::Decimal qt)
+    {
+        if (!m_estoque)
+            m_estoque.emplace(m_tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + :Q WHERE COD_PROD = :P"));
+        m_estoque->bind(QStringLiteral("Q"), QVariant::fromValue(qt)).bind(QStringLiteral("P"), produto);
+        m_estoque->execute();
+    }
+
+    Transaction &m_tr;
+    Passos &m_passo;
+    std::optional<qv::db::Query> m_estoque, m_grade, m_partes;
+};
 
 } // namespace
 
@@ -238,8 +262,9 @@ Resultado SaleDeletion::excluirVenda(qint64 autocodVen)
             const bool comLimite = venda.cliente != 0 && venda.limite > qv::Decimal();
 
             // ---- stock ------------------------------------------------------------------
+            Devolucao devolver(tr, passo);
             for (const Linha &l : linhas)
-                devolverEstoque(tr, passo, l);
+                devolver(l);
 
             // ---- revolving credit: the entry of its lines ------------------------------------
             if (ehRotativo && rotativo) {
@@ -372,7 +397,7 @@ ResultadoLinha SaleDeletion::excluirLinha(qint64 autocodVen, qint64 autocodVd, b
                 res.ultimaLinha = true;
                 return; // nothing written: the caller deletes the whole sale
             }
-            devolverEstoque(tr, passo, linha);
+            Devolucao(tr, passo)(linha);
             // what the customer paid for the whole line
             res.credito = linha.temDesconto ? cents(linha.total - linha.desconto)
                                             : cents(linha.total - linha.total * venda.indice / qv::Decimal(100));

@@ -152,8 +152,10 @@ void abrirLucro(qv::db::ClientDataset &cds, qv::db::Connection &c, const FiltroL
                        "V.MEIO_PAGTO_VEN, %1 AS TIPO_CCART, VD.VLR_VD, V.IND_DESC_VEN, "
                        "(SELECT FIRST 1 OS.DESC_PROD FROM ORDEM_SERV OS WHERE OS.CODVEND_ORD = V.AUTOCOD_VEN) AS DESC_OS, "
                        "VD.COD_VD, VD.QT_VD "
-                       "FROM VENDAS_DET VD JOIN VENDAS V ON V.AUTOCOD_VEN = VD.COD_VD "
-                       "JOIN PRODUTOS P ON P.COD_PROD = VD.CODPROD_VD WHERE ")
+                       // "+ 0": the lines of the period are read by their date's index and
+                       // their sale and product by key (otherwise every sale is scanned)
+                       "FROM VENDAS_DET VD JOIN VENDAS V ON V.AUTOCOD_VEN = VD.COD_VD + 0 "
+                       "JOIN PRODUTOS P ON P.COD_PROD = VD.CODPROD_VD + 0 WHERE ")
             .arg(tipoCartao)
         + w.join(QStringLiteral(" AND "));
     cds.open(c, sql, p);

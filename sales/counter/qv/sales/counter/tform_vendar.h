@@ -79,6 +79,10 @@ struct GanchosBalcao
     FonteOrcamentoPtr orcamento;                                // the quote to convert
 };
 
+// The hooks other sales features give every counter sale the registry opens (the sales
+// query's F6, the grid menu's deletions); filled when the program registers its windows.
+GanchosBalcao &ganchosDoPrograma();
+
 class TForm_vendaR : public QDialog, public ChamadorFechamento
 {
     Q_OBJECT

@@ -1,0 +1,136 @@
+// Deleting a concluded sale on the shared large database (200,000 products, 100,000
+// customers, 100,000 sales of 10 lines): an instalment sale of 20 lines with its down
+// payment in cash, 4 instalments and the customer's credit taken, written before each run
+// (not timed) and deleted:
+//  - BM_ExcluirVenda: SaleDeletion::excluirVenda;
+//  - BM_ExcluirVenda_Piso: the same statements run raw in one transaction.
+#include "qv/bench/fixture.h"
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/sales/deletion/saledeletion.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace qv::sales::deletion;
+
+constexpr int kVenda = 900000001;
+constexpr int kPedido = 900001;
+constexpr int kCliente = 1;
+constexpr int kSeqCaixa = 900000001;
+
+std::unique_ptr<qv::db::Connection> g_con;
+
+qv::db::Connection &con()
+{
+    if (!g_con) {
+        g_con = std::make_unique<qv::db::Connection>();
+        g_con->open(qv::bench::parametros(qv::bench::bancoGrande()));
+    }
+    return *g_con;
+}
+
+// The sale as the conclusion leaves it.
+void gravarVenda()
+{
+    qv::db::runInTransaction(con(), [](qv::db::Transaction &tr) {
+        const QDate d = QDate::currentDate();
+        qv::db::execute(tr, QStringLiteral("INSERT INTO VENDAS (AUTOCOD_VEN, N_PED_VEN, DATA_VEN, CODCLI_VEN, FORM_PG_VEN, "
+                                           "MEIO_PAGTO_VEN, TIPO_VEN, VLR_TOTAL_VEN, VLR_ENT_VEN, ID_CAIXA_VEN) VALUES "
+                                           "(:A, :P, :D, :C, 'A PRAZO', 'Crediário', 'Produtos', 400, 80, :S)"),
+                        {{"A", kVenda}, {"P", kPedido}, {"D", d}, {"C", kCliente}, {"S", kSeqCaixa}});
+        qv::db::Query l(tr, QStringLiteral("INSERT INTO VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD, QT_VD, VLR_VD, TOTAL_VD, "
+                                           "DATA_VD) VALUES (:I, :A, :P, 2, 10, 20, :D)"));
+        // the stock the sale took, given back by the deletion
+        qv::db::Query e(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = ESTOQ_PROD - 2 WHERE COD_PROD = :P"));
+        for (int i = 0; i < 20; ++i) {
+            l.bindAll({{"I", kVenda + i}, {"A", kVenda}, {"P", 1000 + i * 7919}, {"D", d}});
+            l.execute();
+            e.bind(QStringLiteral("P"), 1000 + i * 7919);
+            e.execute();
+        }
+        qv::db::execute(tr, QStringLiteral("INSERT INTO CAIXA (SEQ, DT_CAIXA, DT_MOV, DOC_ORIG, VALOR, TOTAL_PG, ESPECIE, "
+                                           "CATEGORIA, TIPO, DESCRICAO) VALUES (:S, :D, :D, :DOC, 80, 80, 'Dinheiro', 17, 'C', "
+                                           "'Entrada em dinheiro, Ref. ao ped.:')"),
+                        {{"S", kSeqCaixa}, {"D", d}, {"DOC", QString::number(kPedido)}});
+        qv::db::Query r(tr, QStringLiteral("INSERT INTO RECEBER (LANC_REC, CODVENDA_REC, CODPED_REC, CODCLI_REC, N_PARC, VLR_REC, "
+                                           "MEIO_PAGTO_REC, TOTAL_REC) VALUES (:L, :A, :P, :C, :N, 80, 'Crediário', 0)"));
+        for (int i = 1; i <= 4; ++i) {
+            r.bindAll({{"L", kVenda + i}, {"A", kVenda}, {"P", kPedido}, {"C", kCliente}, {"N", QString::number(i)}});
+            r.execute();
+        }
+        qv::db::execute(tr, QStringLiteral("UPDATE CLIENTES SET LIMITECRED_CLI = 1000, SALDO_CRED = 680 WHERE COD_CLI = :C"),
+                        {{"C", kCliente}});
+    });
+}
+
+void BM_ExcluirVenda(benchmark::State &state)
+{
+    ContextoExclusao ctx;
+    ctx.codOperador = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        gravarVenda();
+        state.ResumeTiming();
+        SaleDeletion del(con(), ctx);
+        if (!del.excluirVenda(kVenda).ok)
+            state.SkipWithError("deletion failed");
+    }
+}
+
+void BM_ExcluirVenda_Piso(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        gravarVenda();
+        state.ResumeTiming();
+        qv::db::runInTransaction(con(), [](qv::db::Transaction &tr) {
+            const QDate d = QDate::currentDate();
+            const QVariantMap a{{"A", kVenda}};
+            const QVariantMap pd{{"P", kPedido}, {"D", d}};
+            qv::db::selectRow(tr, QStringLiteral("SELECT V.*, C.NOME_CLI, C.LIMITECRED_CLI FROM VENDAS V LEFT JOIN CLIENTES C "
+                                                 "ON C.COD_CLI = V.CODCLI_VEN WHERE V.AUTOCOD_VEN = :A"), a);
+            qv::db::selectValue(tr, QStringLiteral("SELECT FIRST 1 1 FROM VENDAS WHERE N_PED_VEN = :P AND DATA_VEN = :D AND "
+                                                   "AUTOCOD_VEN <> :A"), {{"P", kPedido}, {"D", d}, {"A", kVenda}});
+            const auto linhas = qv::db::selectRows(tr, QStringLiteral("SELECT CODPROD_VD, QT_VD FROM VENDAS_DET WHERE COD_VD = :A"), a);
+            qv::db::selectValue(tr, QStringLiteral("SELECT FIRST 1 1 FROM RECEBER WHERE CODVENDA_REC = :A AND DATAPAG_REC IS NOT NULL"), a);
+            qv::db::Query u(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + :Q WHERE COD_PROD = :P"));
+            for (const QVariantMap &l : linhas) {
+                u.bindAll({{"Q", l.value("QT_VD")}, {"P", l.value("CODPROD_VD")}});
+                u.execute();
+            }
+            qv::db::execute(tr, QStringLiteral("DELETE FROM CHEQUES_PRE WHERE PED_VEND_CHQ = :P AND EMISSAO_CHQ = :D"), pd);
+            qv::db::execute(tr, QStringLiteral("DELETE FROM CTL_CARTAO WHERE PED_VEND_CCART = :P AND EMISSAO_CCART = :D"), pd);
+            const double soma = qv::db::selectValue(tr, QStringLiteral("SELECT SUM(VLR_REC) FROM RECEBER WHERE CODVENDA_REC = :A"), a).toDouble();
+            qv::db::execute(tr, QStringLiteral("EXECUTE PROCEDURE AT_SLDCRED(:C, :V)"), {{"C", kCliente}, {"V", -soma}});
+            qv::db::execute(tr, QStringLiteral("DELETE FROM RECEBER WHERE CODVENDA_REC = :A"), a);
+            qv::db::execute(tr, QStringLiteral("DELETE FROM PIX_TRANSF WHERE PED_VEND = :P AND DATA_TRANSF = :D"), pd);
+            qv::db::selectRows(tr, QStringLiteral("SELECT SEQ FROM CAIXA WHERE SEQ = :S"), {{"S", kSeqCaixa}});
+            qv::db::selectRows(tr, QStringLiteral("SELECT SEQ FROM CAIXA WHERE DT_CAIXA = :D AND DOC_ORIG = :DOC AND CATEGORIA = 17"),
+                               {{"D", d}, {"DOC", QString::number(kPedido)}});
+            qv::db::execute(tr, QStringLiteral("DELETE FROM CAIXA WHERE SEQ = :S"), {{"S", kSeqCaixa}});
+            qv::db::execute(tr, QStringLiteral("DELETE FROM VENDAS_DET WHERE COD_VD = :A"), a);
+            qv::db::execute(tr, QStringLiteral("DELETE FROM VENDAS WHERE AUTOCOD_VEN = :A"), a);
+        });
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ExcluirVenda)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ExcluirVenda_Piso)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    qv::bench::prepararAmbiente();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_con)
+        g_con->exec(QStringLiteral("UPDATE CLIENTES SET LIMITECRED_CLI = NULL, SALDO_CRED = NULL WHERE COD_CLI = 1"));
+    g_con.reset();
+    return 0;
+}
