@@ -5,7 +5,8 @@
 //
 //   BM_Bobina80   the 80 mm roll receipt, one copy           target: under 150 ms
 //   BM_A4         the A4 page receipt, one copy              target: under 300 ms
-//   BM_Leitura    the reading alone (the floor of both)
+//   BM_Leitura    the reading alone, through the data layer
+//   BM_Leitura_Bruto  the same statements straight through libfbclient's OO API (its floor)
 #include "qv/bench/fixture.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
@@ -21,6 +22,9 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
+
+#include <cstring>
 
 namespace {
 
@@ -116,13 +120,92 @@ void BM_A4(benchmark::State &st) { imprimirModelo(st, Modelo::A4); }
 void BM_Leitura(benchmark::State &st)
 {
     Ambiente &a = amb();
-    for (auto _ : st)
-        benchmark::DoNotOptimize(ler(a));
+    for (auto _ : st) {
+        DadosComprovante d;
+        qv::db::Transaction tr(*a.c, qv::db::TransactionMode::ReadOnly);
+        lerReimpressao(tr, a.venda, d);
+        tr.commit();
+        benchmark::DoNotOptimize(d.mestre.NOME_CLI);
+    }
+}
+
+// The floor of the reading: the same seven statements with the same parameters in one
+// read-only transaction, straight through libfbclient's OO API, rows fetched undecoded.
+void BM_Leitura_Bruto(benchmark::State &state)
+{
+    Ambiente &a = amb();
+    DadosComprovante d;
+    {
+        qv::db::Transaction tr(*a.c, qv::db::TransactionMode::ReadOnly);
+        lerMestre(tr, a.venda, d.mestre);
+    }
+    const QString arquivo = qv::bench::bancoGrande();
+    Firebird::IMaster *master = Firebird::fb_get_master_interface();
+    Firebird::ThrowStatusWrapper st{master->getStatus()};
+    Firebird::IUtil *util = master->getUtilInterface();
+    auto *dpb = util->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    Firebird::IAttachment *att = master->getDispatcher()->attachDatabase(
+        &st, arquivo.toUtf8().constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    dpb->dispose();
+    auto *tb = util->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
+    tb->insertTag(&st, isc_tpb_read);
+    tb->insertTag(&st, isc_tpb_read_committed);
+    tb->insertTag(&st, isc_tpb_rec_version);
+    tb->insertTag(&st, isc_tpb_nowait);
+    std::vector<unsigned char> tpb(tb->getBuffer(&st), tb->getBuffer(&st) + tb->getBufferLength(&st));
+    tb->dispose();
+    // statement, then its parameters: 'K' the sale key, 'N' the order number, 'D' its date,
+    // 'V' the seller
+    struct Sql { const char *texto; const char *params; };
+    const Sql sqls[] = {
+        {"SELECT V.AUTOCOD_VEN, V.N_PED_VEN, V.DATA_VEN, V.HORA_VEN, V.CODVENDOR_VEN, V.CODCLI_VEN, V.FORM_PG_VEN, "
+         "V.MEIO_PAGTO_VEN, V.VLR_ENT_VEN, V.VLR_DES_VEN, V.VLR_TOTAL_VEN, V.TIPO_VEN, V.COD_OPER_VEN, "
+         "V.END_ENTREGA_VEN, V.CLIENTE_AVULSO_VEN, V.TOTAL_SERV, V.VLR_DESC_VEN_SERV, V.STATUS_VEN, C.NOME_CLI "
+         "FROM VENDAS V LEFT JOIN CLIENTES C ON V.CODCLI_VEN = C.COD_CLI WHERE V.AUTOCOD_VEN = ?", "K"},
+        {"SELECT SUM(VLR_REC) FROM RECEBER WHERE CODVENDA_REC = ? AND COALESCE(N_PARC, '') NOT IN ('ENT', 'PIX') "
+         "AND COALESCE(STATUS_ROT, '') NOT IN ('S', 'N')", "K"},
+        {"SELECT SUM(VALOR_CCART) FROM CTL_CARTAO WHERE PED_VEND_CCART = ? AND EMISSAO_CCART = ?", "ND"},
+        {"SELECT SUM(VALOR_CHQ) FROM CHEQUES_PRE WHERE PED_VEND_CHQ = ? AND EMISSAO_CHQ = ?", "ND"},
+        {"SELECT SUM(VALOR) FROM PIX_TRANSF WHERE PED_VEND = ? AND DATA_TRANSF = ?", "ND"},
+        {"SELECT NOME_VDD FROM FUNCIONARIO WHERE AUTCOD_VDD = ?", "V"},
+    };
+    const ISC_DATE data = ISC_DATE(QDate(1858, 11, 17).daysTo(d.mestre.DATA_VEN));
+    for (auto _ : state) {
+        Firebird::ITransaction *tra = att->startTransaction(&st, unsigned(tpb.size()), tpb.data());
+        for (const Sql &q : sqls) {
+            Firebird::IStatement *s = att->prepare(&st, tra, 0, q.texto, 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+            Firebird::IMessageMetadata *in = s->getInputMetadata(&st);
+            Firebird::IMessageMetadata *out = s->getOutputMetadata(&st);
+            std::vector<unsigned char> inBuf(in->getMessageLength(&st), 0), outBuf(out->getMessageLength(&st), 0);
+            for (unsigned i = 0; q.params[i]; ++i) {
+                unsigned char *at = inBuf.data() + in->getOffset(&st, i);
+                switch (q.params[i]) {
+                case 'K': std::memcpy(at, &d.mestre.AUTOCOD_VEN, 4); break;
+                case 'N': std::memcpy(at, &d.mestre.N_PED_VEN, 4); break;
+                case 'V': std::memcpy(at, &d.mestre.CODVENDOR_VEN, 4); break;
+                case 'D': std::memcpy(at, &data, sizeof data); break;
+                }
+            }
+            Firebird::IResultSet *rs = s->openCursor(&st, tra, in, inBuf.data(), out, 0);
+            while (rs->fetchNext(&st, outBuf.data()) == Firebird::IStatus::RESULT_OK)
+                benchmark::DoNotOptimize(outBuf.data());
+            rs->close(&st);
+            in->release();
+            out->release();
+            s->free(&st);
+        }
+        tra->commit(&st);
+    }
+    att->detach(&st);
+    st.dispose();
 }
 
 BENCHMARK(BM_Bobina80)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_A4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_Leitura)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_Leitura_Bruto)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 
 } // namespace
 
