@@ -1,6 +1,7 @@
 #include "qv/stock/classes/tform_classe.h"
 
 #include "qv/datamodule/tdm.h"
+#include "qv/db/navegador.h"
 #include "qv/db/tablemodel.h"
 #include "qv/maiusculas.h"
 #include "qv/messages.h"
@@ -154,19 +155,7 @@ void TForm_classe::montarClasses()
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
 
-    auto *nav = new QHBoxLayout;
-    const char *setas[] = {"|<", "<", ">", ">|"};
-    void (ClientDataset::*f[])() = {&ClientDataset::first, &ClientDataset::prior, &ClientDataset::next,
-                                    &ClientDataset::last};
-    for (int i = 0; i < 4; ++i) {
-        QPushButton *b = botao(Panel_classe, nav, QString::fromLatin1(setas[i]), "DBNavigator1");
-        connect(b, &QPushButton::clicked, this, [this, m = f[i]] {
-            if (!m_classes.cds().isEditing())
-                (m_classes.cds().*m)();
-        });
-    }
-    nav->addStretch();
-    v->addLayout(nav);
+    v->addWidget(new qv::db::NavegadorDataset(&m_classes.cds(), Panel_classe, QStringLiteral("DBNavigator1")));
 
     connect(btn_novo, &QPushButton::clicked, this, &TForm_classe::btn_novoClick);
     connect(BTN_SALVAR, &QPushButton::clicked, this, &TForm_classe::BTN_SALVARClick);
@@ -338,19 +327,7 @@ void TForm_classe::montarCategorias()
     });
 
     auto *linha = new QHBoxLayout;
-    const char *setas[] = {"|<", "<", ">", ">|"};
-    void (ClientDataset::*f2[])() = {&ClientDataset::first, &ClientDataset::prior, &ClientDataset::next,
-                                     &ClientDataset::last};
-    for (int i = 0; i < 4; ++i) {
-        QPushButton *b = botao(Panel2, linha, QString::fromLatin1(setas[i]), "DBNavigator2");
-        connect(b, &QPushButton::clicked, this, [this, m = f2[i]] {
-            ClientDataset &c = m_categorias->cds();
-            if (!c.isEditing())
-                (c.*m)();
-            carregarCategoria();
-        });
-    }
-    linha->addStretch();
+    linha->addWidget(new qv::db::NavegadorDataset(&m_categorias->cds(), Panel2, QStringLiteral("DBNavigator2")), 1);
     BTN_NOVOC = botao(Panel2, linha, QStringLiteral("&NOVO"), "BTN_NOVOC");
     BTN_SALVARC = botao(Panel2, linha, QStringLiteral("&SALVAR"), "BTN_SALVARC");
     BTN_CANCELARC = botao(Panel2, linha, QStringLiteral("&CANCELAR"), "BTN_CANCELARC");

@@ -1,6 +1,7 @@
 #include "qv/stock/purchasequery/tform_consultacompras.h"
 
 #include "qv/db/error.h"
+#include "qv/db/navegador.h"
 #include "qv/db/tablemodel.h"
 #include "qv/messages.h"
 #include "qv/stock/purchasequery/consultacompras.h"
@@ -57,6 +58,9 @@ TForm_consultacompras::TForm_consultacompras(qv::db::Connection &con, qv::stock:
     Pesquisar->setAutoDefault(false);
     linha->addWidget(Pesquisar);
     raiz->addLayout(linha);
+    DBNavigator1 = new qv::db::NavegadorDataset(&m_cds, this, QStringLiteral("DBNavigator1"));
+    DBNavigator1->aoMover = [this] { DBGrid1->setCurrentIndex(m_modelo->index(m_cds.recNo() - 1, 0)); };
+    raiz->addWidget(DBNavigator1);
 
     m_modelo = new qv::db::DatasetTableModel(&m_cds, this);
     m_modelo->addColumn(QStringLiteral("AUTOCOD_COM"), QStringLiteral("COD.VENDA"), QStringLiteral("#0000000"), false);

@@ -3,6 +3,7 @@
 // purchase window through F6; the summary's month, year arrows, filters, backwards period,
 // products of the chosen purchase, printed summary (page texts against the expected file,
 // PDF read back as text) and export.
+#include "qv/db/navegador.h"
 #include "../../purchases/tests/fixture.h"
 #include "../../reports/tests/textosinteiros.h"
 #include "qv/mainwindow/estado.h"
@@ -136,6 +137,11 @@ TEST(ConsultaCompras, F6ChoosesAStoredPurchaseIntoThePurchaseWindow)
             QTest::keyClicks(q.Edit1, QStringLiteral("12"));
             EXPECT_EQ(q.lista().recordCount(), 2); // 12 and 1234
             EXPECT_EQ(q.LBL_TOTAL->text(), QStringLiteral("R$ 105,00"));
+            // the navigator moves the list and the grid with it
+            q.DBNavigator1->botao(qv::db::NavegadorDataset::Ultimo)->click();
+            EXPECT_EQ(q.lista().recNo(), 2);
+            EXPECT_EQ(q.DBGrid1->currentIndex().row(), 1);
+            EXPECT_FALSE(q.DBNavigator1->botao(qv::db::NavegadorDataset::Proximo)->isEnabled());
             q.Edit1->clear();
             QTest::keyClicks(q.Edit1, QStringLiteral("123"));
             ASSERT_EQ(q.lista().recordCount(), 1);

@@ -4,6 +4,7 @@
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
+#include "qv/db/navegador.h"
 #include "qv/decimal.h"
 #include "qv/maiusculas.h"
 #include "qv/messages.h"
@@ -50,21 +51,6 @@ void alternarBotoes(std::initializer_list<QPushButton *> navegando, std::initial
         b->setEnabled(!emEdicao);
     for (QPushButton *b : editando)
         b->setEnabled(emEdicao);
-}
-
-// First, prior, next and last over `c`; they do not move a row that is being typed.
-void navegador(QWidget *pai, QHBoxLayout *linha, ClientDataset &c)
-{
-    const char *setas[] = {"|<", "<", ">", ">|"};
-    void (ClientDataset::*passos[])() = {&ClientDataset::first, &ClientDataset::prior, &ClientDataset::next,
-                                         &ClientDataset::last};
-    for (int i = 0; i < 4; ++i) {
-        QPushButton *b = botao(pai, linha, QString::fromLatin1(setas[i]), "DBNavigator");
-        QObject::connect(b, &QPushButton::clicked, pai, [&c, passo = passos[i]] {
-            if (c.isOpen() && !c.isEditing())
-                (c.*passo)();
-        });
-    }
 }
 
 // Enter goes on to the next control once the key has been handled; a field that sends it
@@ -379,7 +365,7 @@ void TForm_fornecedor::montarFornecedor()
     v->addWidget(PageControl1);
 
     auto *linha = new QHBoxLayout;
-    navegador(Panel_fornecedor, linha, m_cad.cds());
+    linha->addWidget(new qv::db::NavegadorDataset(&m_cad.cds(), Panel_fornecedor, QStringLiteral("DBNavigator1")));
     linha->addStretch();
     btn_novo = botao(Panel_fornecedor, linha, QStringLiteral("&NOVO(F4)"), "btn_novo");
     BTN_SALVAR = botao(Panel_fornecedor, linha, QStringLiteral("&SALVAR(F5)"), "BTN_SALVAR");
@@ -532,7 +518,7 @@ void TForm_fornecedor::montarTecnicos()
         g->setColumnStretch(c, 1);
 
     auto *linha = new QHBoxLayout;
-    navegador(Panel_executor, linha, m_tec.cds());
+    linha->addWidget(new qv::db::NavegadorDataset(&m_tec.cds(), Panel_executor, QStringLiteral("DBNavigator2")));
     linha->addStretch();
     Btn_NovoExec = botao(Panel_executor, linha, QStringLiteral("&NOVO"), "Btn_NovoExec");
     Btn_SalvarExec = botao(Panel_executor, linha, QStringLiteral("&SALVAR"), "Btn_SalvarExec");

@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace qv::db { class Connection; class DatasetTableModel; }
+namespace qv::db { class Connection; class DatasetTableModel; class NavegadorDataset; }
 namespace qv::stock::purchases { class TForm_compras; }
 
 namespace qv::stock::purchasequery {
@@ -40,6 +40,7 @@ public:
     QPushButton *BTN_CONSDATA = nullptr;
     QPushButton *Pesquisar = nullptr;
     QTableView *DBGrid1 = nullptr;
+    qv::db::NavegadorDataset *DBNavigator1 = nullptr;
     QLabel *LBL_TOTAL = nullptr;
 
 protected:
