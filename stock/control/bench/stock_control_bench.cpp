@@ -8,8 +8,9 @@
 //  - BM_ExportarPosicao: the list written to an .xlsx;
 //  - BM_AtualizarPrecos: 20,000 products repriced in one transaction, the first time (their
 //    update date was empty); BM_AtualizarPrecos_DeNovo: the same products repriced again; its
-//    floor the same
-//    UPDATE statements through a bare Query, and one set-based UPDATE of the same rows;
+//    floor the same UPDATE statements through a bare Query (/1 in the update's order, last
+//    code first; /0 first code first), and one set-based UPDATE of the same rows; counter
+//    "paginas_gravadas": the pages the engine wrote;
 //  - BM_AplicarContagens: 5,000 counted products listed, then applied and cleared in one
 //    transaction and the list read again, as "Aplicar Ajuste a TODOS" does.
 // The runs leave the generated rows as they were (prices and counts are put back).
@@ -190,6 +191,17 @@ void restaurarPrecos(qv::db::Connection &c)
     lerPrecos(c);
 }
 
+// Pages the engine wrote for this connection so far (a measure the other builds' disk use
+// does not move).
+double paginasGravadas(qv::db::Connection &c)
+{
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    return qv::db::selectValue(tr, QStringLiteral("SELECT I.MON$PAGE_WRITES FROM MON$ATTACHMENTS A JOIN MON$IO_STATS I "
+                                                  "ON I.MON$STAT_ID = A.MON$STAT_ID WHERE A.MON$ATTACHMENT_ID = "
+                                                  "CURRENT_CONNECTION"))
+        .toDouble();
+}
+
 void abrirSelecao(qv::db::Connection &c, qv::db::ClientDataset &sel)
 {
     sel.open(c, QStringLiteral("SELECT P.COD_PROD, P.CODFOR_PROD, P.NOME_PROD, P.ML_PRAZO_PROD, P.DESC_MAX_PROD, "
@@ -208,9 +220,15 @@ void BM_AtualizarPrecos(benchmark::State &state)
     qv::db::ClientDataset sel;
     abrirSelecao(*a.con, sel);
     for (auto _ : state) {
+        state.PauseTiming();
+        const double antes = paginasGravadas(*a.con);
+        state.ResumeTiming();
         const ResultadoPrecos r = AtualizacaoPrecos::atualizar(*a.con, sel, {});
         if (!r.ok || r.atualizados != 20000)
             state.SkipWithError("update failed");
+        state.PauseTiming();
+        state.counters["paginas_gravadas"] = paginasGravadas(*a.con) - antes;
+        state.ResumeTiming();
     }
     restaurarPrecos(*a.con);
 }
@@ -232,9 +250,15 @@ void BM_AtualizarPrecos_DeNovo(benchmark::State &state)
     m.prazo = qv::Decimal(60);
     m.vista = qv::Decimal(5);
     for (auto _ : state) {
+        state.PauseTiming();
+        const double antes = paginasGravadas(*a.con);
+        state.ResumeTiming();
         const ResultadoPrecos r = AtualizacaoPrecos::atualizar(*a.con, sel, m);
         if (!r.ok || r.atualizados != 20000)
             state.SkipWithError("update failed");
+        state.PauseTiming();
+        state.counters["paginas_gravadas"] = paginasGravadas(*a.con) - antes;
+        state.ResumeTiming();
     }
     restaurarPrecos(*a.con);
 }
@@ -245,27 +269,38 @@ void BM_Piso_AtualizarPrecos(benchmark::State &state)
     Ambiente &a = ambiente();
     prepararPrecos(*a.con); // the rows as BM_AtualizarPrecos finds them
     for (auto _ : state) {
-        qv::db::runInTransaction(*a.con, [](qv::db::Transaction &tr) {
+        state.PauseTiming();
+        const double antes = paginasGravadas(*a.con);
+        state.ResumeTiming();
+        const bool doFim = state.range(0) == 1; // the update's own order: last code first
+        qv::db::runInTransaction(*a.con, [doFim](qv::db::Transaction &tr) {
             qv::db::Query q(tr, QStringLiteral("UPDATE PRODUTOS SET PV_PRAZO_PROD = :C1, PV_VISTA_PROD = :C2, "
                                                "ML_PRAZO_PROD = :C3, DESC_MAX_PROD = :C4, DATA_ATUAL_PC_PROD = :C5 "
                                                "WHERE COD_PROD = :COD"));
             q.bind(QStringLiteral("C5"), QDate::currentDate());
-            for (int i = 1; i <= 20000; ++i) {
+            for (int k = 1; k <= 20000; ++k) {
                 q.bind(QStringLiteral("C1"), 15.0).bind(QStringLiteral("C2"), 13.5);
-                q.bind(QStringLiteral("C3"), 50.0).bind(QStringLiteral("C4"), 10.0).bind(QStringLiteral("COD"), i);
+                q.bind(QStringLiteral("C3"), 50.0).bind(QStringLiteral("C4"), 10.0);
+                q.bind(QStringLiteral("COD"), doFim ? 20001 - k : k);
                 q.execute();
             }
         });
+        state.PauseTiming();
+        state.counters["paginas_gravadas"] = paginasGravadas(*a.con) - antes;
+        state.ResumeTiming();
     }
     restaurarPrecos(*a.con);
 }
-BENCHMARK(BM_Piso_AtualizarPrecos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Piso_AtualizarPrecos)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_Piso_AtualizarPrecosConjunto(benchmark::State &state)
 {
     Ambiente &a = ambiente();
     prepararPrecos(*a.con); // the rows as BM_AtualizarPrecos finds them
     for (auto _ : state) {
+        state.PauseTiming();
+        const double antes = paginasGravadas(*a.con);
+        state.ResumeTiming();
         qv::db::runInTransaction(*a.con, [](qv::db::Transaction &tr) {
             qv::db::Query q(tr, QStringLiteral("UPDATE PRODUTOS SET PV_PRAZO_PROD = :C1, PV_VISTA_PROD = :C2, "
                                                "ML_PRAZO_PROD = :C3, DESC_MAX_PROD = :C4, DATA_ATUAL_PC_PROD = :C5 "
@@ -275,6 +310,9 @@ void BM_Piso_AtualizarPrecosConjunto(benchmark::State &state)
             q.bind(QStringLiteral("C3"), 50.0).bind(QStringLiteral("C4"), 10.0);
             q.execute();
         });
+        state.PauseTiming();
+        state.counters["paginas_gravadas"] = paginasGravadas(*a.con) - antes;
+        state.ResumeTiming();
     }
     restaurarPrecos(*a.con);
 }
