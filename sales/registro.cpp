@@ -2,6 +2,7 @@
 
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/sales/counter/tform_vendar.h"
+#include "qv/sales/quotes/tform_orca.h"
 #include "qv/sales/query/balcao.h"
 #include "qv/sales/query/tform_consultavendas.h"
 #include "qv/sales/reports/registro.h"
@@ -12,6 +13,7 @@ void registrarJanelasVendas(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
     qv::sales::counter::registrarJanelasBalcao(r);
+    qv::sales::quotes::registrarJanelasOrcamento(r);
     qv::sales::query::registrarJanelasConsulta(r);
     qv::sales::query::ligarAoBalcao(qv::sales::counter::ganchosDoPrograma(), r);
     qv::sales::reports::registrarJanelasRelatoriosVendas(r);

@@ -171,7 +171,11 @@ const QList<Acao> &ajustesPosteriores()
                                      // the sales query's walk-in name, a sale's PIX rows, the
                                      // service order a sale came from
                                      indice("VENDAS_AVULSO"), indice("PIX_TRANSF_PED"),
-                                     indice("ORDEM_SERV_VENDA")};
+                                     indice("ORDEM_SERV_VENDA"),
+                                     // the quote search by customer name
+                                     indice("ORCA_M_NOMECLI"),
+                                     // the pre-sale list
+                                     indice("VENDAS_STATUS")};
     return list;
 }
 
