@@ -80,6 +80,38 @@ const QString kLinhasVazias = QStringLiteral(
     "P.COMISSAO_AV_PROD, P.COMISSAO_AP_PROD,   P.COMISSAOAT_AV_PROD, P.COMISSAOAT_AP_PROD, P.USA_COMPOSI_PROD,"
     "V.USA_COMPOS,V.CODBARRA_VD FROM VENDAS_DET V LEFT JOIN PRODUTOS P ON P.COD_PROD=V.CODPROD_VD WHERE COD_VD=-10");
 
+// The payment list: a choice counts when it is made in the open list (the list closing on
+// an item), not when the arrow keys move through a closed list.
+class ListaPagamento : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void(int)> aoEscolherNaLista;
+
+    void showPopup() override
+    {
+        m_aberta = true;
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        // the item clicked is reported right after the list closes
+        QTimer::singleShot(0, this, [this] { m_aberta = false; });
+    }
+    void escolhido(int indice)
+    {
+        if (!m_aberta)
+            return;
+        m_aberta = false;
+        if (aoEscolherNaLista)
+            aoEscolherNaLista(indice);
+    }
+
+private:
+    bool m_aberta = false;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -356,7 +388,8 @@ void TForm_vendaR::montarRodape(QWidget *pai)
     ft.setPointSize(ft.pointSize() + 6);
     ft.setBold(true);
     C_TOTAL->setFont(ft);
-    ComboBox1 = new QComboBox(pai);
+    auto *lista = new ListaPagamento(pai);
+    ComboBox1 = lista;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems(itensPagamento());
     ComboBox1->setMinimumWidth(170);
@@ -410,7 +443,8 @@ void TForm_vendaR::montarRodape(QWidget *pai)
     g->setColumnStretch(4, 1);
 
     connect(Btn_confirmar, &QPushButton::clicked, this, &TForm_vendaR::Btn_confirmarClick);
-    connect(ComboBox1, &QComboBox::activated, this, &TForm_vendaR::escolherPagamento);
+    lista->aoEscolherNaLista = [this](int i) { escolherPagamento(i); };
+    connect(lista, &QComboBox::activated, lista, &ListaPagamento::escolhido);
     connect(ED_DESC, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (m_programa)
             return;

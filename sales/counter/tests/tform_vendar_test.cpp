@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QAbstractItemView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -452,16 +453,28 @@ TEST(TForm_vendaR, PaymentListConfirmsAtOnceButForThePreSale)
     auto w = b.janela();
     incluir(*w, QStringLiteral("101"), QStringLiteral("1"));
     w->ComboBox1->setCurrentIndex(8);
-    emit w->ComboBox1->activated(8);
+    w->escolherPagamento(8);
     EXPECT_TRUE(b.chamadas.isEmpty());
     QTest::keyClick(w.get(), Qt::Key_F8);
     EXPECT_EQ(b.chamadas, QStringList{"prevenda"});
     b.chamadas.clear();
     w->ComboBox1->setCurrentIndex(2);
-    emit w->ComboBox1->activated(2);
+    w->escolherPagamento(2);
     EXPECT_EQ(b.chamadas, QStringList{"fechamento:2-Cartão"});
     EXPECT_EQ(b.estado.TipoVenda, "Produtos");
     EXPECT_EQ(w->CMB_DC->currentIndex(), 0);
+
+    // in the open list: the choice confirms; arrows on the closed list do not
+    b.chamadas.clear();
+    w->ComboBox1->setFocus();
+    QTest::keyClick(w->ComboBox1, Qt::Key_Down);
+    EXPECT_TRUE(b.chamadas.isEmpty());
+    w->ComboBox1->showPopup();
+    QAbstractItemView *vista = w->ComboBox1->view();
+    vista->setCurrentIndex(vista->model()->index(3, 0));
+    QTest::keyClick(vista, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(b.chamadas, QStringList{"fechamento:3-PIX"});
 
     // the customer buttons reach the search window with their destinations
     b.chamadas.clear();
@@ -667,7 +680,7 @@ TEST(TForm_vendaR, ConcludedFromTheMainWindowF10)
                 }
         });
         w->ComboBox1->setCurrentIndex(0);
-        emit w->ComboBox1->activated(0);
+        w->escolherPagamento(0);
         w->close();
     });
     principal.show();
@@ -749,7 +762,7 @@ TEST(TForm_vendaR, ConsultedSaleAndPreSaleLoaded)
             }
     });
     w->ComboBox1->setCurrentIndex(0);
-    emit w->ComboBox1->activated(0);
+    w->escolherPagamento(0);
     EXPECT_EQ(b.loja.contar("VENDAS"), 1);
     EXPECT_FALSE(w->rascunho().aberta());
     EXPECT_TRUE(w->Panel_caixalivre->isVisible());
@@ -792,7 +805,7 @@ TEST(TForm_vendaR, ConsultedSaleAndPreSaleLoaded)
     EXPECT_EQ(msgs.last(), kMsgPreVendaDeNovo);
     b.chamadas.clear();
     w2->ComboBox1->setCurrentIndex(0);
-    emit w2->ComboBox1->activated(0);
+    w2->escolherPagamento(0);
     EXPECT_EQ(w2->ED_APOIOPAGARCOM->text(), "Dinheiro");
     EXPECT_EQ(b.chamadas, QStringList{"fechamento:0-Dinheiro"});
     qv::printing::setPrintHandler({});
