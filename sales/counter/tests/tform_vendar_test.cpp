@@ -506,13 +506,24 @@ TEST(TForm_vendaR, CancellingTheSaleNeedsTheRightAndClearsTheWholeGrant)
     b.sessao.AutorizacaoTemp = 1;
     b.sessao.AutTempLimiteDesc = Decimal(30);
     b.sessao.AutTempVale = 1;
+    b.estado.cfg.CfgMon = 1;
+    const QString cancelada = w->numVenda();
     QTest::keyClick(w.get(), Qt::Key_F4);
+    EXPECT_TRUE(b.rows("SELECT RASTREIO_MON FROM MONIT").join('\n').contains(logCancelamento(cancelada)));
     EXPECT_FALSE(w->rascunho().aberta());
     EXPECT_EQ(w->C_TOTAL->text(), "0,00");
     EXPECT_FALSE(w->Btn_confirmar->isEnabled());
     EXPECT_EQ(b.sessao.AutorizacaoTemp, 0);
     EXPECT_EQ(b.sessao.AutTempLimiteDesc, Decimal());
     EXPECT_EQ(b.sessao.AutTempVale, 0);
+
+    // leaving with a sale in edit (and the right) is logged too
+    incluir(*w, QStringLiteral("101"), QStringLiteral("1"));
+    const QString saiu = w->numVenda();
+    w->PERM_EXC_VEDIT = 1;
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(b.rows("SELECT RASTREIO_MON FROM MONIT").join('\n').contains(logSaida(saiu)));
 }
 
 TEST(TForm_vendaR, ClosingInEachState)
