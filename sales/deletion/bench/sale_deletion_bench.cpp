@@ -4,11 +4,18 @@
 // (not timed) and deleted:
 //  - BM_ExcluirVenda: SaleDeletion::excluirVenda;
 //  - BM_ExcluirVenda_Piso: the same statements run raw in one transaction.
+// The sales query over the same sales, marked as product sales for the run (one in ten with
+// a walk-in name, its customer's) and put back afterwards:
+//  - BM_Consulta/0..2: a customer name's beginning, a walk-in name's beginning, one date,
+//    read into the window's list with the last row current;
+//  - BM_MostrarTodos: every sale, the last current.
 #include "qv/bench/fixture.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/sales/deletion/saledeletion.h"
+#include "qv/db/clientdataset.h"
+#include "qv/sales/query/salesquery.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -118,8 +125,55 @@ void BM_ExcluirVenda_Piso(benchmark::State &state)
     }
 }
 
+bool g_marcadas = false;
+
+void marcarConsulta(bool sim)
+{
+    if (sim == g_marcadas)
+        return;
+    g_marcadas = sim;
+    if (sim) {
+        con().exec(QStringLiteral("UPDATE VENDAS SET TIPO_VEN = 'Produtos' WHERE AUTOCOD_VEN <= 100000"));
+        con().exec(QStringLiteral("UPDATE VENDAS V SET V.CLIENTE_AVULSO_VEN = (SELECT C.NOME_CLI FROM CLIENTES C WHERE "
+                                  "C.COD_CLI = V.CODCLI_VEN) WHERE MOD(V.AUTOCOD_VEN, 10) = 0 AND V.AUTOCOD_VEN <= 100000"));
+    } else {
+        con().exec(QStringLiteral("UPDATE VENDAS SET TIPO_VEN = 'A VISTA', CLIENTE_AVULSO_VEN = NULL WHERE AUTOCOD_VEN <= 100000"));
+    }
+}
+
+void BM_Consulta(benchmark::State &state)
+{
+    marcarConsulta(true);
+    using qv::sales::query::CampoConsulta;
+    const QString nome = qv::bench::nomeCliente(4242).left(8);
+    qv::db::ClientDataset cds;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: qv::sales::query::consultarVendas(cds, con(), CampoConsulta::NomeCliente, nome); break;
+        case 1: qv::sales::query::consultarVendas(cds, con(), CampoConsulta::NomeAvulso, nome); break;
+        default:
+            qv::sales::query::consultarVendas(cds, con(), CampoConsulta::DataVenda, {}, QDate::currentDate().addDays(-10));
+        }
+        benchmark::DoNotOptimize(cds.recNo());
+    }
+    state.counters["vendas"] = cds.recordCount();
+}
+
+void BM_MostrarTodos(benchmark::State &state)
+{
+    marcarConsulta(true);
+    qv::db::ClientDataset cds;
+    for (auto _ : state) {
+        qv::sales::query::mostrarTodas(cds, con());
+        benchmark::DoNotOptimize(cds.recNo());
+    }
+    state.counters["vendas"] = cds.recordCount();
+}
+
 } // namespace
 
+BENCHMARK(BM_Consulta)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MostrarTodos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ExcluirVenda)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ExcluirVenda_Piso)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
 
@@ -129,8 +183,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_con)
+    if (g_con) {
+        marcarConsulta(false);
         g_con->exec(QStringLiteral("UPDATE CLIENTES SET LIMITECRED_CLI = NULL, SALDO_CRED = NULL WHERE COD_CLI = 1"));
+    }
     g_con.reset();
     return 0;
 }

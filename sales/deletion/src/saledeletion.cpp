@@ -119,7 +119,8 @@ Linha linhaDe(const QVariantMap &r)
 const QString kSelectLinhas = QStringLiteral(
     "SELECT D.AUTOCOD_VD, D.CODPROD_VD, P.NOME_PROD, D.QT_VD, D.VLR_VD, D.TOTAL_VD, D.DESC_VD, D.GRADE_VD, "
     "D.USA_COMPOS, D.NUM_CONTROLE_ROT FROM VENDAS_DET D LEFT JOIN PRODUTOS P ON P.COD_PROD = D.CODPROD_VD "
-    "WHERE D.COD_VD = :V ORDER BY D.AUTOCOD_VD");
+    // "+ 0": the sale's few lines are sorted, not found by walking the whole key index
+    "WHERE D.COD_VD = :V ORDER BY D.AUTOCOD_VD + 0");
 
 QList<Linha> lerLinhas(Transaction &tr, qint64 venda)
 {

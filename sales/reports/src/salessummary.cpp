@@ -131,14 +131,23 @@ TotaisResumo totaisResumo(const qv::db::ClientDataset &lista)
     TotaisResumo t;
     if (!lista.isOpen())
         return t;
-    const qv::Decimal geral = soma(lista, QStringLiteral("VLR_TOTAL_VEN"));
-    t.servicos = soma(lista, QStringLiteral("TOTAL_SERV"));
-    t.descontoServicos = soma(lista, QStringLiteral("VLR_DESC_VEN_SERV"));
+    // one pass over the rows for the four sums
+    const int fTotal = lista.fieldIndex(QStringLiteral("VLR_TOTAL_VEN"));
+    const int fEntrada = lista.fieldIndex(QStringLiteral("VLR_ENT_VEN"));
+    const int fServ = lista.fieldIndex(QStringLiteral("TOTAL_SERV"));
+    const int fDesc = lista.fieldIndex(QStringLiteral("VLR_DESC_VEN_SERV"));
+    qv::Decimal geral, entradas;
+    for (int r = 0; r < lista.recordCount(); ++r) {
+        geral += dec(lista.valueAt(r, fTotal));
+        entradas += dec(lista.valueAt(r, fEntrada));
+        t.servicos += dec(lista.valueAt(r, fServ));
+        t.descontoServicos += dec(lista.valueAt(r, fDesc));
+    }
     if (geral > qv::Decimal()) {
         t.mostrarTotais = true;
         t.total = geral;
-        t.entradas = soma(lista, QStringLiteral("VLR_ENT_VEN"));
-        t.subtotal = geral - t.entradas;
+        t.entradas = entradas;
+        t.subtotal = geral - entradas;
     }
     return t;
 }
@@ -151,7 +160,7 @@ void abrirProdutos(qv::db::ClientDataset &cds, qv::db::Connection &c, qint64 aut
                             "CAST(P.NOME_PROD || COALESCE(' ' || NULLIF(TRIM(VD.DESCR_GRADE), ''), '') AS VARCHAR(106)) "
                             "AS NOME_PROD, VD.QT_VD, VD.VLR_VD, VD.TOTAL_VD "
                             "FROM VENDAS_DET VD JOIN PRODUTOS P ON P.COD_PROD = VD.CODPROD_VD "
-                            "WHERE VD.COD_VD = :V ORDER BY VD.AUTOCOD_VD"),
+                            "WHERE VD.COD_VD = :V ORDER BY VD.AUTOCOD_VD + 0"), // sorted, not by walking the key index
              {{QStringLiteral("V"), autocodVenda}});
 }
 
