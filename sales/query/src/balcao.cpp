@@ -12,6 +12,8 @@
 #include "qv/sales/deletion/saledeletion.h"
 #include "qv/sales/query/tform_consultavendas.h"
 
+#include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -93,6 +95,16 @@ void aposCarregar(TForm_vendaR &w)
         titulo += nome + QStringLiteral("  ");
     titulo += QStringLiteral("EM ") + qv::formatDate(m.value(QStringLiteral("DATA_VEN")).toDate());
     w.setWindowTitle(titulo);
+    // the products and services of a sale with services
+    const qv::Decimal total = qv::Decimal::fromDouble(m.value(QStringLiteral("VLR_TOTAL_VEN")).toDouble(), 2);
+    const qv::Decimal serv = qv::Decimal::fromDouble(m.value(QStringLiteral("TOTAL_SERV")).toDouble(), 2);
+    const bool comServico = serv > qv::Decimal();
+    w.Panel_ProdServ->setVisible(comServico);
+    w.CURR_TOTALPROD->setText(qv::formatNumber(comServico ? total - serv : qv::Decimal()));
+    w.CURR_TOTALSERV->setText(qv::formatNumber(comServico ? serv : qv::Decimal()));
+    // a pre-sale comes back on its own payment entry
+    if (m.value(QStringLiteral("STATUS_VEN")).toString() == QLatin1String("PRE-VENDA"))
+        w.ComboBox1->setCurrentIndex(8);
 }
 
 void consultarParaBalcao(TForm_vendaR &w, qv::mainwindow::RegistroJanelas &registro)

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -47,8 +48,8 @@ struct Balcao
         ex(QStringLiteral("UPDATE CLIENTES SET END_CLI = 'RUA A', NUM_CLI = '10', BAIRRO_CLI = 'CENTRO', CIDADE_CLI = "
                           "'SANTOS', ESTADO_CLI = 'SP', FONE1_CLI = '1133' WHERE COD_CLI = 2"));
         ex(QStringLiteral("INSERT INTO VENDAS (AUTOCOD_VEN, N_PED_VEN, DATA_VEN, CODCLI_VEN, TIPO_VEN, FORM_PG_VEN, "
-                          "MEIO_PAGTO_VEN, VLR_TOTAL_VEN, IND_DESC_VEN, VLR_DES_VEN, ID_CAIXA_VEN, STATUS_VEN) VALUES "
-                          "(1, 5, :D, 2, 'Produtos', 'A VISTA', 'Dinheiro', 36, 10, 4, 100, '')"), {{"D", hoje}});
+                          "MEIO_PAGTO_VEN, VLR_TOTAL_VEN, IND_DESC_VEN, VLR_DES_VEN, ID_CAIXA_VEN, STATUS_VEN, TOTAL_SERV) VALUES "
+                          "(1, 5, :D, 2, 'Produtos', 'A VISTA', 'Dinheiro', 36, 10, 4, 100, '', 12)"), {{"D", hoje}});
         ex(QStringLiteral("INSERT INTO VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD, QT_VD, VLR_VD, TOTAL_VD, DESC_VD) "
                           "VALUES (1, 1, 1, 3, 10, 30, 3)"));
         ex(QStringLiteral("INSERT INTO VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD, QT_VD, VLR_VD, TOTAL_VD, DESC_VD) "
@@ -110,6 +111,9 @@ TEST(BalcaoConsultaEExclusao, VendaConcluidaCarregadaLinhaEDepoisAVendaToda)
     EXPECT_EQ(b.estado.CliCidade, QStringLiteral("Cidade: SANTOS-SP"));
     EXPECT_FALSE(w->Btn_confirmar->isEnabled());
     ASSERT_EQ(b.t.dm.CDS_VENDASR.recordCount(), 2);
+    EXPECT_FALSE(w->Panel_ProdServ->isHidden());
+    EXPECT_EQ(w->CURR_TOTALPROD->text(), QStringLiteral("24,00"));
+    EXPECT_EQ(w->CURR_TOTALSERV->text(), QStringLiteral("12,00"));
 
     // without the right to change concluded sales
     w->PERM_EXC_TROCAR = 0;
@@ -147,6 +151,8 @@ TEST(BalcaoConsultaEExclusao, LinhaDePreVendaEPreVendaRecarregada)
     EXPECT_EQ(b.estado.VendaConsultada, 0);
     EXPECT_TRUE(w->Btn_confirmar->isEnabled());
     EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("PEDRO BALCÃO"))) << w->windowTitle().toStdString();
+    EXPECT_EQ(w->ComboBox1->currentText(), QStringLiteral("8-Pre-Venda"));
+    EXPECT_TRUE(w->Panel_ProdServ->isHidden());
     ASSERT_EQ(b.t.dm.CDS_VENDASR.recordCount(), 2);
     w->PERM_EXC_VEDIT = 1;
     b.t.dm.CDS_VENDASR.last();
