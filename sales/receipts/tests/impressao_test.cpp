@@ -10,6 +10,8 @@
 #include "qv/messages.h"
 #include "qv/printing/printing.h"
 #include "qv/sales/closing/tform_fechavenda.h"
+#include "qv/sales/instalments/tform_infochq.h"
+#include "qv/format.h"
 #include "qv/sales/model/saledraft.h"
 #include "qv/sales/receipts/comprovante.h"
 #include "qv/sales/testing/salesfixture.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace qv::sales::receipts;
@@ -350,4 +353,53 @@ TEST(ReceiptPrinting, ServiceOrderConcludedThroughTheWindowPrintsItsServices)
             EXPECT_EQ(t.filter(QString::fromUtf8("Realização de Serviços")).size(), 1);
         }
     }
+}
+
+TEST(ReceiptPrinting, ChequeSaleConcludedAndReprintedFromTheDatabase)
+{
+    Loja l(QStringLiteral("BOBINA"), QStringLiteral("4-Cheque"));
+    l.estado.cfg.CfgImpriVias = 1;
+    const QDate hoje = QDate::currentDate();
+    // a cheque of the same order number stored on another day belongs to another sale
+    qv::db::runInTransaction(l.t.dm.CONEX, [&](qv::db::Transaction &tr) {
+        qv::db::Query q(tr, QStringLiteral("INSERT INTO CHEQUES_PRE (PED_VEND_CHQ, EMISSAO_CHQ, PROPRI_CHQ, "
+                                           "BOMPARA_CHQ, VALOR_CHQ, BANCO, N_CHQ) VALUES (:PED, :EMISSAO, 'OUTRA VENDA', :BOMPARA, "
+                                           "99, 'BANCO X', '1')"));
+        q.bind(QStringLiteral("PED"), l.chamador.num);
+        q.bind(QStringLiteral("EMISSAO"), hoje.addDays(-40));
+        q.bind(QStringLiteral("BOMPARA"), hoje.addDays(-10));
+        q.execute();
+    });
+    qv::ScriptedMessages msgs;
+    const QStringList esperadas = {QStringLiteral("ENTRADA(em dinheiro).........:      5,00"),
+                                   QStringLiteral("PAGO NO CHEQUE...............:     15,00")};
+    {
+        auto w = l.janela();
+        w->mostrarCheques = [&](qv::sales::instalments::TForm_infochq &c) {
+            c.ED_NUMCHEQ->setText(QStringLiteral("900"));
+            c.cmb_bancochq->setCurrentText(QStringLiteral("BANCO X"));
+            c.datchq_bompara->setText(qv::formatDate(hoje.addDays(20)));
+            EXPECT_TRUE(c.BitBtn3Click());
+        };
+        digitar(w->c_entrada_cheque, QStringLiteral("5"));
+        w->CMB_PAR_CHEQUE->setCurrentIndex(2);   // 3 cheques
+        QTest::mouseClick(w->BTN_CADCHEQ_C, Qt::LeftButton);
+        QTest::keyClick(w.get(), Qt::Key_F8);
+        ASSERT_TRUE(w->concluida()) << msgs.texts().join(u'/').toStdString();
+    }
+    EXPECT_EQ(l.loja.contar(QStringLiteral("CHEQUES_PRE")), 4);
+    ASSERT_EQ(l.trabalhos.size(), 1u);
+    const QStringList t = textos(l.trabalhos.front().doc);
+    for (const QString &e : esperadas)
+        EXPECT_EQ(t.count(e), 1) << e.toStdString();
+
+    // the reprint reads the cheques of the sale's order and date back from CHEQUES_PRE
+    l.carregar();
+    EXPECT_TRUE(reimprimirComprovante(l.t.dm, l.estado, l.chamador, Origem::ReimpressaoBalcao));
+    ASSERT_EQ(l.trabalhos.size(), 2u);
+    const QStringList r = textos(l.trabalhos.back().doc);
+    for (const QString &e : esperadas)
+        EXPECT_EQ(r.count(e), 1) << e.toStdString();
+    EXPECT_EQ(contarComeco(r, QStringLiteral("VLR. PAGO")), 0);
+    EXPECT_TRUE(r.filter(QStringLiteral("99,00")).isEmpty());
 }
