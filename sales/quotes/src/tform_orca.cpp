@@ -61,7 +61,9 @@ QLineEdit *campo(QWidget *pai, const QString &nome, int largura = 0, bool leitur
     return e;
 }
 
-QTableWidget *grade(QWidget *pai, const QString &nome, const QStringList &colunas, const QList<int> &larguras)
+// `elastica`: the column that takes the width left.
+QTableWidget *grade(QWidget *pai, const QString &nome, const QStringList &colunas, const QList<int> &larguras,
+                    int elastica)
 {
     auto *t = new QTableWidget(0, int(colunas.size()), pai);
     t->setObjectName(nome);
@@ -73,7 +75,8 @@ QTableWidget *grade(QWidget *pai, const QString &nome, const QStringList &coluna
     t->verticalHeader()->hide();
     for (int i = 0; i < larguras.size(); ++i)
         t->setColumnWidth(i, larguras[i]);
-    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setStretchLastSection(false);
+    t->horizontalHeader()->setSectionResizeMode(elastica, QHeaderView::Stretch);
     return t;
 }
 
@@ -324,7 +327,7 @@ void TForm_orca::montar()
         DBGrid2 = grade(Panel_pesquisa, QStringLiteral("DBGrid2"),
                         {QStringLiteral("DATA"), QStringLiteral("ORÇAMENTO"), QStringLiteral("CODIGO"), QStringLiteral("CLIENTE"),
                          QStringLiteral("TOTAL")},
-                        {100, 90, 80, 420});
+                        {100, 90, 80, 300, 110}, 3);
         DBGrid2->setMinimumHeight(160);
         l->addWidget(DBGrid2);
     }
@@ -374,10 +377,11 @@ void TForm_orca::montar()
         DBGrid3 = grade(Panel_servicos, QStringLiteral("DBGrid3"),
                         {QStringLiteral("CÓDIGO"), QStringLiteral("SERVIÇO"), QStringLiteral("QTE"), QStringLiteral("PREÇO"),
                          QStringLiteral("TOTAL")},
-                        {70, 420, 60, 100});
+                        {70, 300, 60, 100, 100}, 1);
         DBGrid3->setFixedHeight(118);
         DBGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
         l->addWidget(DBGrid3, 1, 0, 1, 1);
+        l->setColumnStretch(0, 1);
         auto *t = new QGridLayout;
         totaisBloco(Panel_servicos, t, 0,
                     {QStringLiteral("SUB.TOTAL:"), QStringLiteral("% Desconto.:"), QStringLiteral("Vlr.Desconto:"),
@@ -431,10 +435,11 @@ void TForm_orca::montar()
         DBGrid1 = grade(Panel_produtos, QStringLiteral("DBGrid1"),
                         {QStringLiteral("CÓDIGO"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("QUANT"), QStringLiteral("PREÇO"),
                          QStringLiteral("TOTAL")},
-                        {70, 420, 60, 100});
+                        {70, 300, 60, 100, 100}, 1);
         DBGrid1->setFixedHeight(150);
         DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
         l->addWidget(DBGrid1, 2, 0, 1, 1);
+        l->setColumnStretch(0, 1);
         auto *t = new QGridLayout;
         totaisBloco(Panel_produtos, t, 0,
                     {QStringLiteral("SUB.TOTAL..:"), QStringLiteral("Desconto......:"), QStringLiteral("Vlr.Desconto:"),

@@ -1,1 +1,400 @@
+// The quote window offscreen on a real database: inclusion with its questions, F11, a grid
+// product, the panels per type and the type kept across a restart, conclusion, closing,
+// the conversion into the real counter sale, the printouts read back from PDF, and
+// pictures of the window in each type.
+#include "loja_orcamento.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/messages.h"
+#include "qv/operators/operatorsession.h"
+#include "qv/report/document.h"
+#include "qv/sales/counter/tform_vendar.h"
+#include "qv/sales/quotes/tform_orca.h"
+#include "qv/sales/quotes/trel_orcamento.h"
+#include "qv/settings/registry.h"
+#include "qv/stock/picker/griddistribution.h"
+
 #include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace qv::sales::quotes;
+using qv::Decimal;
+using testes::LojaOrcamento;
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '{' << l.join(" / ").toStdString() << '}'; }
+
+namespace {
+
+struct Janela
+{
+    LojaOrcamento l;
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado{sessao};
+    std::vector<std::vector<LinhaProduto>> conversoes;
+    std::vector<QStringList> previas;
+
+    Janela()
+    {
+        sessao.NomeOperador = QStringLiteral("ANA");
+        sessao.CodOperador = qv::datamodule::inserirOperador(l.con(), QStringLiteral("ANA"), QStringLiteral("1"), 3);
+        estado.EmpNomeFantasia = QStringLiteral("LOJA TESTE");
+        TForm_orca::definirAtacado(false);
+    }
+
+    GanchosOrcamento ganchos()
+    {
+        GanchosOrcamento g;
+        g.converter = [this](const std::vector<LinhaProduto> &linhas, const QString &) { conversoes.push_back(linhas); };
+        g.previsualizar = [this](const qv::report::Document &doc) {
+            QStringList t;
+            for (const auto &p : doc.pages)
+                t << p.texts();
+            previas.push_back(t);
+            return true;
+        };
+        // the size/colour rules of the dialog: 2 on "P", 1 on "G"
+        g.grade = [this](int codprod, const QString &quant) {
+            qv::stock::picker::GridDistribution d(qv::stock::picker::GridDistribution::carregar(l.con(), codprod),
+                                                  *lerNumero(quant), {QStringLiteral("Orcamento"), true, 0});
+            for (int i = 0; i < int(d.linhas().size()); ++i)
+                d.informar(i, d.linhas()[size_t(i)].descricao == QLatin1String("P") ? Decimal(2) : Decimal(1));
+            std::vector<LinhaGradeOrcamento> r;
+            if (d.fechar(0) == qv::stock::picker::GridDistribution::Fechamento::Fechar)
+                for (const auto &x : d.resultado())
+                    r.push_back({x.autocod, x.descricao, x.quantidade});
+            return r;
+        };
+        return g;
+    }
+
+    std::unique_ptr<TForm_orca> janela()
+    {
+        auto w = std::make_unique<TForm_orca>(l.t.dm, estado, ganchos());
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+};
+
+QStringList linhas(QTableWidget *t)
+{
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        QStringList c;
+        for (int i = 0; i < t->columnCount(); ++i)
+            c << (t->item(r, i) ? t->item(r, i)->text() : QString());
+        out << c.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+void produto(TForm_orca &w, const QString &codigo, const QString &quant)
+{
+    w.E_CODPROD->setText(codigo);
+    w.E_CODPRODExit();
+    w.E_QUANT->setText(quant);
+    w.Button2Click();
+}
+
+void grab(QWidget &w, const QString &nome)
+{
+    QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+    w.grab().save(QStringLiteral(QV_GRAB_DIR "/") + nome + QStringLiteral(".png"));
+}
+
+TEST(TForm_orca, InclusaoPerguntasDeEstoqueQuantidadeZeroEF11)
+{
+    Janela j;
+    auto w = j.janela();
+    w->btn_novoClick();
+    {
+        qv::ScriptedMessages msgs(true);     // both questions answered Yes
+        produto(*w, QStringLiteral("103"), QStringLiteral("2"));
+        EXPECT_EQ(msgs.texts(), (QStringList{kMsgEstoqueZerado, kMsgAcimaEstoque}));
+    }
+    EXPECT_EQ(linhas(w->DBGrid1), QStringList{QStringLiteral("00103|PILHA AA|2|8,00|16,00")});
+    EXPECT_GT(w->orcamento().numero, 0);     // numbered at its first line
+    for (int recusada : {0, 1}) {
+        int pergunta = 0;
+        qv::ScriptedMessages msgs([&](const qv::MessageRecord &r) {
+            return (r.question && pergunta++ == recusada) ? qv::MsgAnswer::No : qv::MsgAnswer::Yes;
+        });
+        produto(*w, QStringLiteral("103"), QStringLiteral("2"));
+        EXPECT_EQ(w->DBGrid1->rowCount(), 1) << recusada;
+    }
+    {
+        qv::ScriptedMessages msgs(true);
+        produto(*w, QStringLiteral("103"), QStringLiteral("0"));
+        EXPECT_EQ(msgs.texts(), (QStringList{kMsgEstoqueZerado, kMsgQuantidadeZero}));
+        produto(*w, QStringLiteral("101"), QString());
+        EXPECT_EQ(msgs.last(), kMsgInformeQuantidade);
+        EXPECT_EQ(w->DBGrid1->rowCount(), 1);
+    }
+    // the barcode gives the code's price, in both modes; F11 swaps it
+    qv::ScriptedMessages msgs(true);
+    w->E_CODPROD->setText(QStringLiteral("7891000000101"));
+    w->E_CODPRODExit();
+    EXPECT_EQ(w->Edit2->text(), QStringLiteral("ARROZ 5KG"));
+    EXPECT_EQ(w->C_PRECO->text(), QStringLiteral("22,00"));
+    w->alternarAtacado();
+    EXPECT_EQ(w->C_PRECO->text(), QStringLiteral("20,00"));
+    EXPECT_TRUE(w->LBL_ATACADO->isVisible());
+    w->E_CODPROD->setText(QStringLiteral("101"));
+    w->E_CODPRODExit();
+    EXPECT_EQ(w->C_PRECO->text(), QStringLiteral("20,00"));
+    w->alternarAtacado();
+    EXPECT_EQ(w->C_PRECO->text(), QStringLiteral("22,00"));
+    EXPECT_FALSE(w->LBL_ATACADO->isVisible());
+    w->E_QUANT->setText(QStringLiteral("5"));
+    w->Button2Click();
+    EXPECT_TRUE(msgs.texts().isEmpty());     // enough stock: no question
+    EXPECT_EQ(w->C_SUBTOTAL->text(), QStringLiteral("126,00"));
+    // a discount value typed gives the percentage
+    w->c_vlrdesconto->setFocus();
+    w->c_vlrdesconto->setText(QStringLiteral("12,6"));
+    emit w->c_vlrdesconto->textEdited(QStringLiteral("12,6"));
+    EXPECT_EQ(w->IDDESC_PROD->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->CURR_TOTALPROD->text(), QStringLiteral("113,40"));
+    EXPECT_EQ(w->CUR_TOTALGERAL->text(), QStringLiteral("113,40"));
+    w->E_CODPROD->setText(QStringLiteral("999"));
+    w->E_CODPRODExit();
+    EXPECT_EQ(msgs.last(), kMsgProdutoNaoExiste);
+    EXPECT_TRUE(w->E_CODPROD->text().isEmpty());
+}
+
+TEST(TForm_orca, ProdutoDeGradeEConclusaoComClienteEFechamento)
+{
+    Janela j;
+    auto w = j.janela();
+    qv::ScriptedMessages msgs(true);
+    w->btn_novoClick();
+    w->DBEdit1->setText(QStringLiteral("1"));
+    w->DBEdit1Exit();
+    EXPECT_EQ(w->Nome_cliente->text(), QStringLiteral("MARIA DA SILVA"));
+    EXPECT_EQ(w->E_MAIL->text(), QStringLiteral("maria@exemplo.com.br"));
+    w->DBEdit1->setText(QStringLiteral("77"));
+    w->DBEdit1Exit();
+    EXPECT_EQ(msgs.last(), kMsgClienteNaoExiste);
+    EXPECT_TRUE(w->Nome_cliente->text().isEmpty());
+    w->DBEdit1->setText(QStringLiteral("0"));
+    w->DBEdit1Exit();
+    EXPECT_FALSE(w->Nome_cliente->isReadOnly());
+    w->Nome_cliente->setText(QStringLiteral("CLIENTE DE BALCÃO"));
+    produto(*w, QStringLiteral("102"), QStringLiteral("3"));
+    EXPECT_EQ(linhas(w->DBGrid1), (QStringList{QStringLiteral("00102|CAMISA POLO G|1|30,00|30,00"),
+                                               QStringLiteral("00102|CAMISA POLO P|2|30,00|60,00")}));
+    // closing is refused while the quote is being edited
+    w->close();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Favor, salve ou cancele os dados editados antes de Fechar"));
+    EXPECT_TRUE(w->isVisible());
+    w->BTN_CONCLUIRClick();
+    EXPECT_EQ(msgs.last(), kMsgGravado);
+    EXPECT_FALSE(w->emEdicao());
+    EXPECT_EQ(j.l.rows(QStringLiteral("SELECT NOMEPROD_ORC, GRADE_ORC FROM ORCA ORDER BY AUTOCOD_ORC")),
+              (QStringList{QStringLiteral("CAMISA POLO G|12"), QStringLiteral("CAMISA POLO P|11")}));
+    EXPECT_EQ(j.l.rows(QStringLiteral("SELECT CODCLI_ORCM, NOMECLI_ORCM, TOTAL_G_ORCM FROM ORCA_M")),
+              QStringList{QStringLiteral("0|CLIENTE DE BALCÃO|90")});
+    // found again through the search panel
+    w->btn_novoClick();
+    w->btn_cancelarClick();
+    w->BTN_LOCClick();
+    w->ComboBox2->setCurrentIndex(1);
+    w->Edit1->setText(QStringLiteral("cliente de balcao"));
+    w->Button5Click();
+    ASSERT_EQ(w->DBGrid2->rowCount(), 1);
+    w->DBGrid2DblClick();
+    EXPECT_FALSE(w->Panel_pesquisa->isVisible());
+    EXPECT_EQ(w->DBGrid1->rowCount(), 2);
+    EXPECT_EQ(w->CUR_TOTALGERAL->text(), QStringLiteral("90,00"));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST(TForm_orca, PaineisPorTipoOTipoVoltaDepoisDeReabrirEFotos)
+{
+    Janela j;
+    qv::Registry::machine(QStringLiteral("SOFTWARE\\Control Panel\\QUORV")).deleteValue(QStringLiteral("TIPO_ORC"));
+    qv::ScriptedMessages msgs(true);
+    {
+        auto w = j.janela();
+        EXPECT_TRUE(w->Panel_produtos->isVisible());
+        EXPECT_FALSE(w->Panel_servicos->isVisible());
+        w->btn_novoClick();
+        EXPECT_EQ(w->TIPO_ORCM->currentText(), kTipoProdutos);
+        const struct { QString tipo; bool prod, serv; const char *foto; } casos[] = {
+            {kTipoProdServ, true, true, "orcamento_prodserv"},
+            {kTipoProdutos, true, false, "orcamento_produtos"},
+            {kTipoServicos, false, true, "orcamento_servicos"},
+        };
+        w->E_CODSERV->setText(QStringLiteral("7"));
+        w->E_CODSERVExit();
+        w->E_QTSERV->setText(QStringLiteral("2"));
+        w->Button1Click();
+        produto(*w, QStringLiteral("101"), QStringLiteral("1"));
+        for (const auto &c : casos) {
+            w->TIPO_ORCM->setCurrentIndex(tagDoTipo(c.tipo));
+            QApplication::processEvents();
+            EXPECT_EQ(w->Panel_produtos->isVisible(), c.prod) << c.foto;
+            EXPECT_EQ(w->Panel_servicos->isVisible(), c.serv) << c.foto;
+            EXPECT_LE(w->frameGeometry().height(), 768) << c.foto;
+            EXPECT_LE(w->frameGeometry().width(), 1366) << c.foto;
+            grab(*w, QString::fromLatin1(c.foto));
+        }
+        w->BTN_CONCLUIRClick();
+        EXPECT_EQ(msgs.last(), kMsgGravado);
+        w->close();
+    }
+    // after a restart the last type used is proposed again
+    auto w = j.janela();
+    EXPECT_FALSE(w->Panel_produtos->isVisible());
+    EXPECT_TRUE(w->Panel_servicos->isVisible());
+    w->btn_novoClick();
+    EXPECT_EQ(w->TIPO_ORCM->currentText(), kTipoServicos);
+    w->btn_cancelarClick();
+    w->close();
+}
+
+TEST(TForm_orca, ConversaoNaVendaBalcaoReal)
+{
+    Janela j;
+    j.estado.cfg.CfgEstZero = 1;   // the counter sale may sell the product without stock
+    qv::ScriptedMessages msgs(true);
+    auto w = j.janela();
+    // only service lines: refused
+    w->btn_novoClick();
+    w->TIPO_ORCM->setCurrentIndex(2);
+    w->E_CODSERV->setText(QStringLiteral("8"));
+    w->E_CODSERVExit();
+    w->E_QTSERV->setText(QStringLiteral("1"));
+    w->Button1Click();
+    w->Button6Click();
+    EXPECT_EQ(msgs.last(), kMsgSemProdutos);
+    EXPECT_TRUE(j.conversoes.empty());
+    w->btn_cancelarClick();
+
+    // products and services: the counter sale gets each product line once, with the discount
+    w->btn_novoClick();
+    w->TIPO_ORCM->setCurrentIndex(1);
+    produto(*w, QStringLiteral("101"), QStringLiteral("2"));
+    produto(*w, QStringLiteral("103"), QStringLiteral("1"));
+    w->E_CODSERV->setText(QStringLiteral("7"));
+    w->E_CODSERVExit();
+    w->E_QTSERV->setText(QStringLiteral("1"));
+    w->Button1Click();
+    w->IDDESC_PROD->setText(QStringLiteral("10"));
+    emit w->IDDESC_PROD->textEdited(QStringLiteral("10"));
+    w->BTN_CONCLUIRClick();
+    const QStringList antes = j.l.tudo();
+
+    QStringList vendidas;
+    QString subtotal, desconto, total;
+    GanchosOrcamento g = j.ganchos();
+    TForm_orca conv(j.l.t.dm, j.estado, [&] {
+        g.converter = [&](const std::vector<LinhaProduto> &l, const QString &d) {
+            EXPECT_EQ(j.estado.ConverterOrcamento, 1);
+            qv::sales::counter::GanchosBalcao gb;
+            gb.fechamento = [](qv::sales::counter::TForm_vendaR &) { return false; };
+            gb.orcamento = fonteDoOrcamento(l, d);
+            qv::sales::counter::TForm_vendaR venda(j.l.t.dm, j.estado, std::move(gb));
+            venda.show();
+            QApplication::setActiveWindow(&venda);
+            QApplication::processEvents();
+            for (const auto &x : venda.rascunho().linhas())
+                vendidas << QStringLiteral("%1|%2|%3").arg(x.CODPROD_VD).arg(x.QT_VD.toString(0), x.VLR_VD.toString(2));
+            subtotal = venda.C_SUBTOTAL->text();
+            desconto = venda.C_DESCONTO->text();
+            total = venda.C_TOTAL->text();
+            venda.PERM_EXC_VEDIT = 1;
+            venda.close();
+        };
+        return g;
+    }());
+    conv.show();
+    ASSERT_TRUE(conv.mostrarOrcamento(w->orcamento().numero));
+    conv.Button6Click();
+    EXPECT_EQ(vendidas, (QStringList{QStringLiteral("101|2|22.00"), QStringLiteral("103|1|8.00")}));
+    EXPECT_EQ(subtotal, QStringLiteral("52,00"));
+    EXPECT_EQ(desconto, QStringLiteral("5,20"));
+    EXPECT_EQ(total, QStringLiteral("46,80"));
+    EXPECT_EQ(j.estado.ConverterOrcamento, 0);
+    EXPECT_EQ(j.l.tudo(), antes);            // the quote stays as it was
+    conv.close();
+    w->close();
+}
+
+QString textoPdf(const qv::report::Document &doc, QTemporaryDir &dir)
+{
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    QString erro;
+    EXPECT_TRUE(qv::report::exportPdf(doc, pdf, &erro)) << erro.toStdString();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(TForm_orca, ImpressosEmPdfNosTresLeiautes)
+{
+    Janela j;
+    QTemporaryDir dir;
+    qv::company::EmpresaPrincipal e;
+    e.EmpNomeFantasia = QStringLiteral("LOJA TESTE");
+    e.EmpRazao = QStringLiteral("LOJA TESTE LTDA");
+    e.EmpCnpj = QStringLiteral("12.345.678/0001-90");
+    Orcamento o = Orcamento::novo(kTipoProdServ, QDate(2026, 12, 18));
+    o.numero = 7;
+    o.nomecli = QStringLiteral("MARIA DA SILVA");
+    o.incluirProduto(*buscarProduto(j.l.con(), QStringLiteral("101")), Decimal(2), Decimal(22), {});
+    o.incluirServico(*buscarServico(j.l.con(), QStringLiteral("7")), 1, *Decimal::parse(QStringLiteral("45.5")));
+
+    const qv::report::Document docProdutos = QRP_ORCA_PRODA4(o, e)->render();
+    EXPECT_TRUE(docProdutos.pages.at(0).texts().contains(QStringLiteral("O R Ç A M E N T O")));
+    const QString p = textoPdf(docProdutos, dir);
+    for (const char *t : {"LOJA TESTE", "(LOJA TESTE LTDA)", "ARROZ 5KG", "44,00", "SUB-TOTAL...:",
+                          "R$ 44,00", "ORÇAMENTO PARA..:", "MARIA DA SILVA", "Orçamento Válido até:", "Não Definido",
+                          "Responsável pelo Orçamento", "18/12/2026"})
+        EXPECT_TRUE(p.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(p.contains(QStringLiteral("INSTALAÇÃO")));
+    const QString s = textoPdf(QRP_ORCA_PRODA4S(o, e)->render(), dir);
+    for (const char *t : {"DESCRIÇÃO DO SERVIÇO", "INSTALAÇÃO", "R$ 45,50", "ORÇAMENTO PARA...:", "Não Definido"})
+        EXPECT_TRUE(s.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(s.contains(QStringLiteral("ARROZ")));
+    const QString c = textoPdf(documentoComposto(o, e), dir);
+    for (const char *t : {"PRODUTOS:", "ARROZ 5KG", "SERVIÇOS:", "INSTALAÇÃO", "TOTAL GERAL ( Produtos + Serviços )...:",
+                          "R$ 89,50"})
+        EXPECT_TRUE(c.contains(QString::fromUtf8(t))) << t;
+    EXPECT_LT(c.indexOf(QStringLiteral("ARROZ")), c.indexOf(QStringLiteral("INSTALAÇÃO")));
+    EXPECT_EQ(layoutDoTipo(QString()), LayoutOrcamento::Servicos);
+
+    // the composite asks first through the window
+    auto w = j.janela();
+    w->btn_novoClick();
+    w->TIPO_ORCM->setCurrentIndex(1);
+    produto(*w, QStringLiteral("101"), QStringLiteral("1"));
+    {
+        qv::ScriptedMessages nao(false);
+        w->Button3Click();
+        EXPECT_EQ(nao.texts(), (QStringList{kPerguntaComposto, kMsgImpressaoCancelada}));
+        EXPECT_TRUE(j.previas.empty());
+    }
+    qv::ScriptedMessages sim(true);
+    w->Button3Click();
+    ASSERT_EQ(j.previas.size(), 1u);
+    EXPECT_TRUE(j.previas[0].join(QLatin1Char(' ')).contains(QStringLiteral("SERVIÇOS:")));
+    w->btn_cancelarClick();
+    w->close();
+}
+
+} // namespace
