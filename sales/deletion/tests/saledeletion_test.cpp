@@ -376,11 +376,29 @@ TEST(ExclusaoVenda, FalhaEmCadaPassoDesfazTudo)
         EXPECT_EQ(r.mensagens, (QStringList{kFalhaLinhaDetalhe + "simulada", kFalhaLinha})) << passo;
         EXPECT_EQ(b.foto(), antes) << passo;
     }
+    // a revolving-credit sale failing at its entry
+    b.receber(70, 50, 49, 1, "1", 450, "Cred-Rotativo", {}, "S");
+    b.venda(2, 10, kHoje, "Cred-Rotativo", 1, 300, 100);
+    b.linha(4, 2, LojaTeste::kProdSimples, 30, 10, 0, 0, "", 70);
+    {
+        const QString antesRot = b.foto();
+        ContextoExclusao ctx = contexto();
+        ctx.antesDoPasso = [](const QString &p) {
+            if (p == QLatin1String("rotativo"))
+                throw std::runtime_error("simulada");
+        };
+        const Resultado r = SaleDeletion(b.con(), ctx).excluirVenda(2);
+        EXPECT_EQ(r.mensagens, (QStringList{kFalhaRotativo + "simulada", kCanceladoPorFalha}));
+        EXPECT_EQ(b.foto(), antesRot);
+    }
     // and without failures it goes through: every money row of the sale gone or reversed
     const Resultado ok = SaleDeletion(b.con(), contexto()).excluirVenda(1);
     ASSERT_TRUE(ok.ok) << ok.mensagens.join('|').toStdString();
     EXPECT_EQ(b.loja.saldoCredito(1), Decimal(1000));
     EXPECT_EQ(b.loja.estoqueGrade(LojaTeste::kGradeM), Decimal(11));
+    ASSERT_TRUE(SaleDeletion(b.con(), contexto()).excluirVenda(2).ok);
+    EXPECT_EQ(b.valor(QStringLiteral("SELECT VLR_REC FROM RECEBER WHERE LANC_REC = 70")).toDouble(), 250.0);
+    EXPECT_EQ(b.loja.saldoCredito(1), Decimal(1200));
     EXPECT_EQ(b.contar(QStringLiteral("SELECT COUNT(*) FROM CAIXA WHERE TIPO = 'D'")), 2);
 }
 
