@@ -27,6 +27,9 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -468,12 +471,14 @@ void TForm_fechaVenda::aplicarLayout()
         barra = crediario ? 380 : 320;
         topo = 0;
     }
-    Panel_completo->setGeometry(0, 0, kLargura, 95);
+    // the instalment panel is wider: its parts show "Cartão de Débito" beside them
+    const int largura = crediario ? kLargura + 130 : kLargura;
+    Panel_completo->setGeometry(0, 0, largura, 95);
     Panel_completo->setVisible(completo);
-    Panel_geral->setGeometry(0, topo, kLargura, barra - topo);
-    Panel_final->setGeometry(0, barra, kLargura, altura - barra);
+    Panel_geral->setGeometry(0, topo, largura, barra - topo);
+    Panel_final->setGeometry(0, barra, largura, altura - barra);
     LBL_F11->setVisible(!completo);
-    setFixedSize(kLargura, altura);
+    setFixedSize(largura, altura);
 }
 
 void TForm_fechaVenda::alternarPainelCompleto()
@@ -776,6 +781,23 @@ bool TForm_fechaVenda::enterMove(QObject *o, int k)
     }
     if (o == cmb_parc_cartao[0] && BTN_CADCHEQ_CRED->isVisible()) {
         BTN_CADCHEQ_CRED->setFocus();
+        return true;
+    }
+    // multiple payment: the first part's cheque button when shown, the last part's count ends it
+    if (o == cmb_parc_cartao_mult[0] && BTN_CADCHEQ->isVisible() && BTN_CADCHEQ->isEnabled()) {
+        BTN_CADCHEQ->setFocus();
+        return true;
+    }
+    if (o == cmb_parc_cartao_mult[3]) {
+        Btn_concluir->setFocus();
+        return true;
+    }
+    // cheque panel: the count goes to the cheque button until the cheques are typed, then ends it
+    if (o == CMB_PAR_CHEQUE) {
+        if (m_infochq && m_infochq->temCheques())
+            Btn_concluir->setFocus();
+        else
+            BTN_CADCHEQ_C->setFocus();
         return true;
     }
     focusNextChild();
@@ -1317,6 +1339,56 @@ QStringList itensParcelasCartao()
 
 QString textoCombo(const QComboBox *c) { return c->currentIndex() >= 0 ? c->currentText() : QString(); }
 
+// The calculator picture of "Incluir Parcelas": the resting picture, and the lit one the
+// button shows while the mouse is over it.
+QIcon iconeIncluirParcelas()
+{
+    auto desenhar = [](bool aceso) {
+        QPixmap p(30, 30);
+        p.fill(Qt::transparent);
+        QPainter g(&p);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(aceso ? QColor(0x0b, 0x4f, 0x9c) : QColor(0x44, 0x44, 0x44), 1.5));
+        g.setBrush(aceso ? QColor(0xd8, 0xe8, 0xff) : QColor(0xe6, 0xe6, 0xe6));
+        g.drawRoundedRect(QRectF(4.5, 1.5, 21, 27), 3, 3);
+        g.setBrush(aceso ? QColor(0x9f, 0xe0, 0x9f) : QColor(0xc8, 0xd4, 0xc8));
+        g.drawRect(QRectF(7.5, 4.5, 15, 6));
+        g.setPen(Qt::NoPen);
+        g.setBrush(aceso ? QColor(0x0b, 0x4f, 0x9c) : QColor(0x55, 0x55, 0x55));
+        for (int l = 0; l < 3; ++l)
+            for (int c = 0; c < 3; ++c)
+                g.drawRect(QRectF(8 + c * 5, 13.5 + l * 4.5, 3.5, 3));
+        return p;
+    };
+    QIcon i;
+    i.addPixmap(desenhar(false), QIcon::Normal);
+    i.addPixmap(desenhar(true), QIcon::Active);
+    return i;
+}
+
+// A card's instalments chosen in a row of parts: "DB" shows "Cartão de Débito" beside that
+// row and hides the distribution warning; a number of instalments does the opposite.
+void mostrarTipoCartao(QComboBox *parcelas, QLabel *debito, QLabel *aviso)
+{
+    const QString t = textoCombo(parcelas);
+    if (t == QLatin1String("DB")) {
+        for (QGridLayout *g : parcelas->parentWidget()->findChildren<QGridLayout *>()) {
+            const int i = g->indexOf(parcelas);
+            if (i < 0)
+                continue;
+            int linha = 0, coluna = 0, ll = 0, lc = 0;
+            g->getItemPosition(i, &linha, &coluna, &ll, &lc);
+            g->addWidget(debito, linha, coluna + lc);
+            break;
+        }
+        debito->show();
+        aviso->hide();
+    } else if (!t.isEmpty()) {
+        debito->hide();
+        aviso->show();
+    }
+}
+
 int contagem(const QString &texto)
 {
     // "DB" is one
@@ -1356,9 +1428,15 @@ void TForm_fechaVenda::montarCrediario(const QFont &grande)
     DateEdit2 = campoTexto(QStringLiteral("DateEdit2"), Panel_crediario);
     DateEdit2->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
     DateEdit2->setMaximumWidth(95);
-    img_calc_parc2 = new QPushButton(QStringLiteral("Incluir Parcelas"), Panel_crediario);
+    img_calc_parc2 = new QToolButton(Panel_crediario);
     img_calc_parc2->setObjectName(QStringLiteral("img_calc_parc2"));
     img_calc_parc2->setToolTip(QStringLiteral("Incluir Parcelas"));
+    img_calc_parc2->setText(QStringLiteral("Incluir Parcelas"));
+    img_calc_parc2->setIcon(iconeIncluirParcelas());
+    img_calc_parc2->setIconSize(QSize(30, 30));
+    img_calc_parc2->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    img_calc_parc2->setAutoRaise(true);
+    img_calc_parc2->setCursor(Qt::PointingHandCursor);
 
     g->addWidget(rotulo(QStringLiteral("( * ) Crediário,Boletos ou Duplicatas"), Panel_crediario, true), 0, 0, 1, 4);
     g->addWidget(rotulo(QStringLiteral("Entrada / Dinheiro"), Panel_crediario), 1, 0);
@@ -1400,7 +1478,7 @@ void TForm_fechaVenda::montarCrediario(const QFont &grande)
     LBL_DISTRIBUICAO_CRED->setStyleSheet(QStringLiteral("color: #b00000"));
     LBL_DISTRIBUICAO_CRED->hide();
     g->addWidget(BTN_CADCHEQ_CRED, 10, 0, 1, 2);
-    g->addWidget(LBL_TIPOCARTAO_CRED, 10, 2, 1, 2);
+    g->addWidget(LBL_TIPOCARTAO_CRED, 7, 4);   // moved beside the part that chose "DB"
     g->addWidget(LBL_DISTRIBUICAO_CRED, 11, 0, 1, 4);
     g->setRowStretch(12, 1);
 
@@ -1447,7 +1525,7 @@ void TForm_fechaVenda::montarCrediario(const QFont &grande)
         la->addWidget(BTN_AJUSTE_DATA, 3, 2);
     }
 
-    connect(img_calc_parc2, &QPushButton::clicked, this, &TForm_fechaVenda::incluirParcelas);
+    connect(img_calc_parc2, &QToolButton::clicked, this, &TForm_fechaVenda::incluirParcelas);
     connect(BTN_AJUSTE_DATA, &QPushButton::clicked, this, &TForm_fechaVenda::BTN_AJUSTE_DATAClick);
     connect(BTN_CANCELAR_AJUSTE, &QPushButton::clicked, this, &TForm_fechaVenda::BTN_CANCELAR_AJUSTEClick);
     connect(BTN_CADCHEQ_CRED, &QPushButton::clicked, this, &TForm_fechaVenda::BTN_CADCHEQ_CREDClick);
@@ -1462,7 +1540,10 @@ void TForm_fechaVenda::montarCrediario(const QFont &grande)
         });
     for (int i = 0; i < 3; ++i) {
         connect(Cmb_cartao[size_t(i)], &QComboBox::currentIndexChanged, this, [this] { aoEscolherCartaoCred(); });
-        connect(cmb_parc_cartao[size_t(i)], &QComboBox::currentIndexChanged, this, [this] { aoEscolherCartaoCred(); });
+        connect(cmb_parc_cartao[size_t(i)], &QComboBox::currentIndexChanged, this, [this, i] {
+            aoEscolherCartaoCred();
+            mostrarTipoCartao(cmb_parc_cartao[size_t(i)], LBL_TIPOCARTAO_CRED, LBL_DISTRIBUICAO_CRED);
+        });
     }
 }
 
@@ -1551,7 +1632,7 @@ void TForm_fechaVenda::montarMultiplo(const QFont &grande)
     LBL_DISTRIBUICAO_MULT->setStyleSheet(QStringLiteral("color: #b00000"));
     LBL_DISTRIBUICAO_MULT->hide();
     g->addWidget(BTN_CADCHEQ, 7, 1);
-    g->addWidget(LBL_TIPOCARTAO_MULT, 7, 2, 1, 2);
+    g->addWidget(LBL_TIPOCARTAO_MULT, 3, 4);   // moved beside the part that chose "DB"
     g->addWidget(LBL_DISTRIBUICAO_MULT, 8, 0, 1, 4);
     g->setRowStretch(9, 1);
     connect(BTN_CADCHEQ, &QPushButton::clicked, this, &TForm_fechaVenda::BTN_CADCHEQClick);
@@ -1559,8 +1640,11 @@ void TForm_fechaVenda::montarMultiplo(const QFont &grande)
         connect(e, &QLineEdit::textEdited, this, [this] { aoDigitarMult(); });
     for (int i = 0; i < 4; ++i) {
         connect(Cmb_cartao_MULT[size_t(i)], &QComboBox::currentIndexChanged, this, [this] { aoEscolherCartaoMult(); });
-        connect(cmb_parc_cartao_mult[size_t(i)], &QComboBox::currentIndexChanged, this,
-                [this] { aoEscolherCartaoMult(); });
+        connect(cmb_parc_cartao_mult[size_t(i)], &QComboBox::currentIndexChanged, this, [this, i] {
+            aoEscolherCartaoMult();
+            if (i < 2)   // the first two parts tell debit from instalments
+                mostrarTipoCartao(cmb_parc_cartao_mult[size_t(i)], LBL_TIPOCARTAO_MULT, LBL_DISTRIBUICAO_MULT);
+        });
     }
 }
 
@@ -1753,8 +1837,11 @@ void TForm_fechaVenda::aoEscolherCartaoCred()
         debito = debito || t == QLatin1String("DB");
         parcelado = parcelado || (!t.isEmpty() && t != QLatin1String("DB"));
     }
-    LBL_TIPOCARTAO_CRED->setVisible(debito);
-    LBL_DISTRIBUICAO_CRED->setVisible(parcelado);
+    // a choice cleared takes its label away; a choice made shows its own (mostrarTipoCartao)
+    if (!debito)
+        LBL_TIPOCARTAO_CRED->hide();
+    if (!parcelado)
+        LBL_DISTRIBUICAO_CRED->hide();
 }
 
 void TForm_fechaVenda::limparCrediario()
@@ -1828,8 +1915,10 @@ void TForm_fechaVenda::aoEscolherCartaoMult()
         debito = debito || t == QLatin1String("DB");
         parcelado = parcelado || (!t.isEmpty() && t != QLatin1String("DB"));
     }
-    LBL_TIPOCARTAO_MULT->setVisible(debito);
-    LBL_DISTRIBUICAO_MULT->setVisible(parcelado);
+    if (!debito)
+        LBL_TIPOCARTAO_MULT->hide();
+    if (!parcelado)
+        LBL_DISTRIBUICAO_MULT->hide();
 }
 
 instalments::TForm_infochq &TForm_fechaVenda::infochq()

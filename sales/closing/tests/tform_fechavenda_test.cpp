@@ -1044,3 +1044,155 @@ TEST(TForm_fechaVenda, GrabsOfTheInstalmentChequeAndMultiplePanels)
         EXPECT_TRUE(w->grab().save(QDir(pasta).filePath("fechavenda_" + nome + ".png")));
     }
 }
+
+namespace {
+
+// Enter pressed on each field in turn from the first: the names of the fields it reached.
+QStringList caminhoDoEnter(QWidget *inicio, int passos)
+{
+    inicio->setFocus();
+    QStringList caminho{foco()};
+    for (int i = 0; i < passos; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        caminho << foco();
+    }
+    return caminho;
+}
+
+bool aoLadoDe(const QWidget *rotulo, const QWidget *campo)
+{
+    const QPoint r = rotulo->mapTo(rotulo->window(), rotulo->rect().center());
+    const QPoint c = campo->mapTo(campo->window(), campo->rect().center());
+    return std::abs(r.y() - c.y()) <= 4 && r.x() > c.x();
+}
+
+} // namespace
+
+TEST(TForm_fechaVenda, EnterMovesFieldToFieldThroughTheInstalmentChequeAndMultiplePanels)
+{
+    {   // instalments: down payments, total, count, interval, first instalment, due date (builds), the parts
+        Loja l("1-Crediário");
+        qv::ScriptedMessages msgs;
+        ContextoFechamento ctx;
+        ctx.hoje = kHojeTeste;
+        auto w = l.janela(std::move(ctx));
+        w->Edit_total->setText("15");
+        w->CMB_PARC_CRED->setCurrentIndex(2);
+        w->CMB_PARC_CREDChange();
+        EXPECT_EQ(caminhoDoEnter(w->Edit_vlrent, 8),
+                  (QStringList{"Edit_vlrent", "Pix_Entrada_Cred", "Edit_total", "CMB_PARC_CRED", "CMB_INTERVALO",
+                               "Edit_vlrparc1", "DateEdit2", "C_VLR_RESTO1", "Cmb_cartao1"}));
+        EXPECT_EQ(w->C_VLR_RESTO[0]->text(), "5,00");   // left the total
+        EXPECT_EQ(w->DBGrid2->model()->rowCount(), 3);  // Enter in the due date built the plan
+        // the first part in cheques: its count goes to the cheque button
+        escolher(w->Cmb_cartao[0], "Cheque");
+        EXPECT_EQ(caminhoDoEnter(w->cmb_parc_cartao[0], 1), (QStringList{"cmb_parc_cartao1", "BTN_CADCHEQ_CRED"}));
+        EXPECT_EQ(caminhoDoEnter(w->C_VLR_RESTO[1], 6),
+                  (QStringList{"C_VLR_RESTO2", "Cmb_cartao2", "cmb_parc_cartao2", "C_VLR_RESTO3", "Cmb_cartao3",
+                               "cmb_parc_cartao3", "Btn_concluir"}));
+        w->cmb_parc_cartao[2]->setFocus();
+        QTest::keyClick(w->cmb_parc_cartao[2], Qt::Key_Tab);
+        EXPECT_EQ(foco(), "Btn_concluir");
+        EXPECT_FALSE(w->concluida());
+    }
+    {   // cheques: the count goes to the cheque button until the cheques are typed, then to Concluir
+        Loja l("4-Cheque");
+        qv::ScriptedMessages msgs;
+        ContextoFechamento ctx;
+        ctx.hoje = kHojeTeste;
+        auto w = l.janela(std::move(ctx));
+        w->mostrarCheques = preencherCheques("15/05/2026", "700");
+        escolher(w->CMB_PAR_CHEQUE, "2");
+        EXPECT_EQ(caminhoDoEnter(w->c_entrada_cheque, 3),
+                  (QStringList{"c_entrada_cheque", "Pix_Entrada_Cheque", "CMB_PAR_CHEQUE", "BTN_CADCHEQ_C"}));
+        QTest::keyClick(w->BTN_CADCHEQ_C, Qt::Key_Return);   // Enter on the button opens the cheque window
+        EXPECT_EQ(w->infochq().cheques().size(), 2u);
+        EXPECT_EQ(foco(), "Btn_concluir");
+        EXPECT_EQ(caminhoDoEnter(w->CMB_PAR_CHEQUE, 1), (QStringList{"CMB_PAR_CHEQUE", "Btn_concluir"}));
+        EXPECT_FALSE(w->concluida());
+    }
+    {   // multiple payment: cash, PIX, each part's amount, card and count; the fourth count ends it
+        Loja l("6-Multiplos Pagto");
+        qv::ScriptedMessages msgs;
+        ContextoFechamento ctx;
+        ctx.hoje = kHojeTeste;
+        auto w = l.janela(std::move(ctx));
+        EXPECT_EQ(caminhoDoEnter(w->c_entrada_multipag, 5),
+                  (QStringList{"c_entrada_multipag", "Pix_Entrada_MultiPagto", "C_VLR_RESTO1_MULT", "Cmb_cartao1_MULT",
+                               "cmb_parc_cartao1_mult", "C_VLR_RESTO2_MULT"}));
+        escolher(w->Cmb_cartao_MULT[0], "Cheque");
+        EXPECT_EQ(caminhoDoEnter(w->cmb_parc_cartao_mult[0], 1), (QStringList{"cmb_parc_cartao1_mult", "BTN_CADCHEQ"}));
+        EXPECT_EQ(caminhoDoEnter(w->C_VLR_RESTO_MULT[1], 9),
+                  (QStringList{"C_VLR_RESTO2_MULT", "Cmb_cartao2_MULT", "cmb_parc_cartao2_mult", "C_VLR_RESTO3_MULT",
+                               "Cmb_cartao3_MULT", "cmb_parc_cartao3_mult", "C_VLR_RESTO4_MULT", "Cmb_cartao4_MULT",
+                               "cmb_parc_cartao4_mult", "Btn_concluir"}));
+        EXPECT_FALSE(w->concluida());
+    }
+}
+
+TEST(TForm_fechaVenda, IncluirParcelasPictureAndTheDebitLabelBesideItsPart)
+{
+    Loja l("1-Crediário");
+    qv::ScriptedMessages msgs;
+    ContextoFechamento ctx;
+    ctx.hoje = kHojeTeste;
+    auto w = l.janela(std::move(ctx));
+    // a picture lit under the mouse, with its hint; a click builds the plan
+    QToolButton *img = w->img_calc_parc2;
+    EXPECT_EQ(img->toolTip(), "Incluir Parcelas");
+    EXPECT_TRUE(img->autoRaise());
+    ASSERT_FALSE(img->icon().isNull());
+    EXPECT_NE(img->icon().pixmap(30, QIcon::Normal).toImage(), img->icon().pixmap(30, QIcon::Active).toImage());
+    w->CMB_PARC_CRED->setCurrentIndex(1);
+    w->CMB_PARC_CREDChange();
+    w->CMB_INTERVALOExit();
+    QTest::mouseClick(img, Qt::LeftButton);
+    EXPECT_EQ(w->DBGrid2->model()->rowCount(), 2);
+
+    // parts: "DB" puts "Cartão de Débito" beside its own part and hides the warning; a count does the opposite
+    digitar(w->Edit_total, "8");
+    w->sairParteCred(0);
+    digitar(w->C_VLR_RESTO[0], "5");
+    w->sairParteCred(1);
+    EXPECT_EQ(w->C_VLR_RESTO[1]->text(), "7,00");
+    struct Caso { size_t parte; const char *parcelas; bool debito; };
+    for (const Caso &c : {Caso{1, "DB", true}, Caso{0, "3", false}, Caso{0, "DB", true}}) {
+        SCOPED_TRACE(std::string(c.parcelas) + " in part " + std::to_string(c.parte + 1));
+        escolher(w->Cmb_cartao[c.parte], "VISA");
+        escolher(w->cmb_parc_cartao[c.parte], QString::fromLatin1(c.parcelas));
+        EXPECT_EQ(w->LBL_TIPOCARTAO_CRED->isVisible(), c.debito);
+        EXPECT_EQ(w->LBL_DISTRIBUICAO_CRED->isVisible(), !c.debito);
+        if (c.debito) {
+            EXPECT_TRUE(aoLadoDe(w->LBL_TIPOCARTAO_CRED, w->cmb_parc_cartao[c.parte]));
+            EXPECT_GE(w->LBL_TIPOCARTAO_CRED->width(), w->LBL_TIPOCARTAO_CRED->sizeHint().width());
+        }
+    }
+    const QString pasta = QDir::temp().filePath("quorvel_grabs");
+    QDir().mkpath(pasta);
+    EXPECT_TRUE(w->grab().save(QDir(pasta).filePath("fechavenda_Crediário_debito.png")));
+    // a part cleared back to 0 takes its choice and its label away
+    digitar(w->C_VLR_RESTO[0], "0");
+    w->sairParteCred(1);
+    digitar(w->C_VLR_RESTO[1], "0");
+    w->sairParteCred(2);
+    EXPECT_FALSE(w->LBL_TIPOCARTAO_CRED->isVisible());
+    EXPECT_LE(w->width(), 1366);
+    EXPECT_LE(w->height(), 768);
+
+    // multiple payment: beside the first or the second part
+    Loja m("6-Multiplos Pagto");
+    auto wm = m.janela(ContextoFechamento{});
+    digitar(wm->C_VLR_RESTO_MULT[0], "10");
+    wm->sairParteMult(1);
+    escolher(wm->Cmb_cartao_MULT[1], "VISA");
+    escolher(wm->cmb_parc_cartao_mult[1], "DB");
+    EXPECT_TRUE(wm->LBL_TIPOCARTAO_MULT->isVisible());
+    EXPECT_TRUE(aoLadoDe(wm->LBL_TIPOCARTAO_MULT, wm->cmb_parc_cartao_mult[1]));
+    escolher(wm->Cmb_cartao_MULT[0], "MASTER");
+    escolher(wm->cmb_parc_cartao_mult[0], "2");
+    EXPECT_FALSE(wm->LBL_TIPOCARTAO_MULT->isVisible());
+    EXPECT_TRUE(wm->LBL_DISTRIBUICAO_MULT->isVisible());
+    escolher(wm->cmb_parc_cartao_mult[0], "DB");
+    EXPECT_TRUE(aoLadoDe(wm->LBL_TIPOCARTAO_MULT, wm->cmb_parc_cartao_mult[0]));
+    EXPECT_TRUE(wm->grab().save(QDir(pasta).filePath("fechavenda_Multiplos_debito.png")));
+}

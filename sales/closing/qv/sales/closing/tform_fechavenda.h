@@ -174,7 +174,7 @@ public:
     QLineEdit *Edit_vlrparc = nullptr;
     QComboBox *CMB_INTERVALO = nullptr;
     QLineEdit *DateEdit2 = nullptr;
-    QPushButton *img_calc_parc2 = nullptr;
+    QToolButton *img_calc_parc2 = nullptr;   // the "Incluir Parcelas" picture, lit under the mouse
     std::array<QLineEdit *, 3> C_VLR_RESTO{};
     std::array<QComboBox *, 3> Cmb_cartao{};
     std::array<QComboBox *, 3> cmb_parc_cartao{};
