@@ -2,6 +2,8 @@
 
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/sales/counter/tform_vendar.h"
+#include "qv/sales/exchanges/tform_troca.h"
+#include "qv/sales/exchanges/trocabalcao.h"
 #include "qv/sales/quotes/tform_orca.h"
 #include "qv/sales/query/balcao.h"
 #include "qv/sales/query/tform_consultavendas.h"
@@ -16,6 +18,9 @@ void registrarJanelasVendas(qv::mainwindow::RegistroJanelas &r)
     qv::sales::quotes::registrarJanelasOrcamento(r);
     qv::sales::query::registrarJanelasConsulta(r);
     qv::sales::query::ligarAoBalcao(qv::sales::counter::ganchosDoPrograma(), r);
+    // the exchange takes back through the line deletion linked just above
+    qv::sales::exchanges::ligarTrocaAoBalcao(qv::sales::counter::ganchosDoPrograma());
+    qv::sales::exchanges::registrarJanelasTrocas(r);
     qv::sales::reports::registrarJanelasRelatoriosVendas(r);
 }
 

@@ -1221,6 +1221,10 @@ bool TForm_fechaVenda::ConcluirVenda()
         // a service order: its services total after their discount, and its exchange flag
         p.totalServOrdem = e.SubtotalServ - e.ValorDescServ;
         p.ordemEmTroca = m_chamador.emTroca();
+    } else if (m_chamador.emTroca()) {
+        // a counter-sale exchange: the new sale completes its TROCAS row
+        p.trocaBalcao = true;
+        p.trocaId = m_ctx.trocaId;
     }
 
     SaleConclusion conclusao(m_dm.CONEX);

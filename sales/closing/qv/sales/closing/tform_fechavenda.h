@@ -58,6 +58,9 @@ struct ContextoFechamento
     QDate hoje;                           // empty: the current date
     // The cheque entry window's search for a customer (empty: the general search window).
     std::function<void(std::function<void(const QString &codigo, const QString &nome)>)> pesquisarClienteCheque;
+    // A counter-sale exchange: the TROCAS row whose products taken in exchange the
+    // conclusion writes (0: none).
+    int trocaId = 0;
 };
 
 class TForm_fechaVenda : public QDialog
