@@ -1,0 +1,388 @@
+// Quotes on the large database (100,000 customers; 100,000 quotes added once, one per
+// customer, named after it).
+//
+//   BM_Concluir_Camada    a new quote of 100 product and 50 service lines concluded: number,
+//                         quote row, product lines, service lines, their keys, one commit
+//   BM_Concluir_Bruto     the same statements straight through libfbclient's OO API (the floor)
+//   BM_PesquisaNome_Camada  the search panel by customer name (begins with) read whole
+//   BM_PesquisaNome_Bruto   the same select through the OO API
+// Each concluded quote is deleted again outside the timing.
+#include "qv/bench/fixture.h"
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/sales/quotes/orcamento.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <firebird/Interface.h>
+
+#include <cstring>
+#include <memory>
+#include <variant>
+
+namespace {
+
+using qv::Decimal;
+using namespace qv::sales::quotes;
+
+constexpr int kServicos = 50;
+
+struct Ambiente
+{
+    QString arquivo = qv::bench::bancoGrande();
+    qv::db::Connection con{qv::bench::parametros(arquivo)};
+    std::vector<ProdutoOrcamento> produtos;
+    std::vector<ServicoCatalogo> servicos;
+    QString prefixo;
+    qint64 ns[4] = {}, n[4] = {};
+    qint64 linhasPesquisa = 0;
+
+    Ambiente()
+    {
+        // the service catalogue and one quote per customer, added once to the cached file
+        con.exec(QStringLiteral("UPDATE OR INSERT INTO CAD_SERVICO (AUTOCOD, DESC_SERV, VALOR) "
+                                "SELECT FIRST 50 COD_PROD, 'SERVIÇO ' || COD_PROD, 25 FROM PRODUTOS ORDER BY COD_PROD "
+                                "MATCHING (AUTOCOD)"));
+        qv::db::Transaction tr(con, qv::db::TransactionMode::ReadOnly);
+        const qint64 quotes = qv::db::selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM ORCA_M")).toLongLong();
+        tr.commit();
+        if (quotes < 100000)
+            con.exec(QStringLiteral("INSERT INTO ORCA_M (CODCLI_ORCM, NOMECLI_ORCM, DATA_ORCM, TOTAL_G_ORCM, TOTAL_G_SERV_ORCM, "
+                                    "TIPO_ORCM) SELECT COD_CLI, SUBSTRING(NOME_CLI FROM 1 FOR 60), CURRENT_DATE, 100, 0, "
+                                    "'VENDA DE PRODUTOS' FROM CLIENTES"));
+        for (int i = 1; i <= 100; ++i)
+            produtos.push_back(*buscarProduto(con, QString::number(i * 997)));
+        for (int i = 1; i <= kServicos; ++i)
+            servicos.push_back(*buscarServico(con, QString::number(i)));
+        // a customer's first two words: one name of many
+        prefixo = qv::bench::nomeCliente(4242).section(QLatin1Char(' '), 0, 1);
+    }
+
+    Orcamento orcamento() const
+    {
+        Orcamento o = Orcamento::novo(kTipoProdServ);
+        o.nomecli = QStringLiteral("CLIENTE DO BENCHMARK");
+        o.email = QStringLiteral("cliente@exemplo.com.br");
+        o.blocoProdutos.percentualDigitado(QStringLiteral("5"));
+        for (const auto &p : produtos)
+            o.incluirProduto(p, Decimal(2), p.precoVarejo, {});
+        for (const auto &s : servicos)
+            o.incluirServico(s, 1, s.valor);
+        return o;
+    }
+};
+
+std::unique_ptr<Ambiente> g_amb;
+Ambiente &amb()
+{
+    if (!g_amb)
+        g_amb = std::make_unique<Ambiente>();
+    return *g_amb;
+}
+
+void BM_Concluir_Camada(benchmark::State &state)
+{
+    Ambiente &a = amb();
+    QElapsedTimer t;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Orcamento o = a.orcamento();
+        state.ResumeTiming();
+        t.start();
+        concluir(a.con, o);
+        a.ns[0] += t.nsecsElapsed();
+        ++a.n[0];
+        state.PauseTiming();
+        const bool ok = o.produtos.back().autocod > 0 && o.servicos.back().autocod > 0;
+        excluir(a.con, o.numero);
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("linhas sem chave");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Concluir_Camada)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+
+// Prepared statements with positional parameters straight through the OO API.
+using Valor = std::variant<std::monostate, int, double, QByteArray, QDate>;
+
+struct Bruto
+{
+    Firebird::IMaster *master = Firebird::fb_get_master_interface();
+    Firebird::IUtil *util = master->getUtilInterface();
+    Firebird::ThrowStatusWrapper st{master->getStatus()};
+    Firebird::IAttachment *att = nullptr;
+    std::vector<unsigned char> tpbEscrita, tpbLeitura;
+
+    struct Comando
+    {
+        Bruto &b;
+        Firebird::IStatement *s = nullptr;
+        Firebird::IMessageMetadata *in = nullptr, *out = nullptr;
+        std::vector<unsigned char> inBuf, outBuf;
+
+        Comando(Bruto &bruto, Firebird::ITransaction *tra, const char *sql) : b(bruto)
+        {
+            s = b.att->prepare(&b.st, tra, 0, sql, 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+            in = s->getInputMetadata(&b.st);
+            out = s->getOutputMetadata(&b.st);
+            inBuf.assign(in->getMessageLength(&b.st), 0);
+            outBuf.assign(out->getMessageLength(&b.st), 0);
+        }
+        ~Comando()
+        {
+            in->release();
+            out->release();
+            s->free(&b.st);
+        }
+        void definir(unsigned i, const Valor &v)
+        {
+            unsigned char *p = inBuf.data() + in->getOffset(&b.st, i);
+            short nulo = std::holds_alternative<std::monostate>(v) ? -1 : 0;
+            std::memcpy(inBuf.data() + in->getNullOffset(&b.st, i), &nulo, 2);
+            if (nulo)
+                return;
+            const int scale = in->getScale(&b.st, i);
+            double fator = 1;
+            for (int k = 0; k < -scale; ++k)
+                fator *= 10;
+            switch (in->getType(&b.st, i) & ~1u) {
+            case SQL_LONG: {
+                const int x = std::holds_alternative<int>(v) ? std::get<int>(v) * int(fator)
+                                                             : int(std::llround(std::get<double>(v) * fator));
+                std::memcpy(p, &x, 4);
+                break;
+            }
+            case SQL_INT64: {
+                const qint64 x = std::holds_alternative<int>(v) ? qint64(std::get<int>(v)) * qint64(fator)
+                                                                : std::llround(std::get<double>(v) * fator);
+                std::memcpy(p, &x, 8);
+                break;
+            }
+            case SQL_DOUBLE: {
+                const double x = std::holds_alternative<int>(v) ? double(std::get<int>(v)) : std::get<double>(v);
+                std::memcpy(p, &x, 8);
+                break;
+            }
+            case SQL_VARYING: {
+                const QByteArray &t = std::get<QByteArray>(v);
+                const quint16 len = quint16(std::min<qsizetype>(t.size(), in->getLength(&b.st, i)));
+                std::memcpy(p, &len, 2);
+                std::memcpy(p + 2, t.constData(), len);
+                break;
+            }
+            case SQL_TYPE_DATE: {
+                const QDate d = std::get<QDate>(v);
+                const ISC_DATE x = b.util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+                std::memcpy(p, &x, 4);
+                break;
+            }
+            default:
+                throw std::runtime_error("tipo de parâmetro não previsto");
+            }
+        }
+        void executar(Firebird::ITransaction *tra)
+        {
+            s->execute(&b.st, tra, in, inBuf.data(), out, outBuf.data());
+        }
+        int inteiroDaSaida()
+        {
+            int x = 0;
+            std::memcpy(&x, outBuf.data() + out->getOffset(&b.st, 0), 4);
+            return x;
+        }
+        int linhas(Firebird::ITransaction *tra)
+        {
+            Firebird::IResultSet *rs = s->openCursor(&b.st, tra, in, inBuf.data(), out, 0);
+            int n = 0;
+            while (rs->fetchNext(&b.st, outBuf.data()) == Firebird::IStatus::RESULT_OK)
+                ++n;
+            rs->close(&b.st);
+            return n;
+        }
+    };
+
+    explicit Bruto(const QString &arquivo)
+    {
+        auto *dpb = util->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        att = master->getDispatcher()->attachDatabase(&st, arquivo.toUtf8().constData(), dpb->getBufferLength(&st),
+                                                      dpb->getBuffer(&st));
+        dpb->dispose();
+        auto tpb = [&](bool escrita) {
+            auto *tb = util->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
+            tb->insertTag(&st, escrita ? isc_tpb_write : isc_tpb_read);
+            tb->insertTag(&st, isc_tpb_read_committed);
+            tb->insertTag(&st, escrita ? isc_tpb_no_rec_version : isc_tpb_rec_version);
+            tb->insertTag(&st, escrita ? isc_tpb_wait : isc_tpb_nowait);
+            std::vector<unsigned char> v(tb->getBuffer(&st), tb->getBuffer(&st) + tb->getBufferLength(&st));
+            tb->dispose();
+            return v;
+        };
+        tpbEscrita = tpb(true);
+        tpbLeitura = tpb(false);
+    }
+    ~Bruto()
+    {
+        att->detach(&st);
+        st.dispose();
+    }
+    Firebird::ITransaction *iniciar(bool escrita)
+    {
+        auto &t = escrita ? tpbEscrita : tpbLeitura;
+        return att->startTransaction(&st, unsigned(t.size()), t.data());
+    }
+
+    // The conclusion's statements for a new quote; its number.
+    int concluir(const Orcamento &o)
+    {
+        Firebird::ITransaction *tra = iniciar(true);
+        int numero = 0;
+        {
+            Comando gen(*this, tra, "EXECUTE PROCEDURE SP_GEN_ORCA_M_ID");
+            gen.executar(tra);
+            numero = gen.inteiroDaSaida();
+            Comando cab(*this, tra,
+                        "UPDATE OR INSERT INTO ORCA_M (COD_ORCM, CODCLI_ORCM, NOMECLI_ORCM, DATA_ORCM, OBS_ORCM, "
+                        "VALIDA_ORCM, DESC_ORCM, IND_DESC_ORCM, TOTAL_G_ORCM, E_MAIL_ORCM, DESC_SERV_ORCM, "
+                        "TOTAL_G_SERV_ORCM, IND_DESC_SERV_ORCM, TIPO_ORCM, PZ_ENTREGA_ORCM) VALUES "
+                        "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) MATCHING (COD_ORCM)");
+            const Valor v[] = {numero, o.codcli, o.nomecli.toUtf8(), o.data, o.obs.toUtf8(), Valor{},
+                               o.blocoProdutos.valorDesconto.toDouble(), o.blocoProdutos.percentualNumero().toDouble(),
+                               o.blocoProdutos.total.toDouble(), o.email.toUtf8(), o.blocoServicos.valorDesconto.toDouble(),
+                               o.blocoServicos.total.toDouble(), o.blocoServicos.percentualNumero().toDouble(),
+                               o.tipo.toUtf8(), Valor{}};
+            for (unsigned i = 0; i < 15; ++i)
+                cab.definir(i, v[i]);
+            cab.executar(tra);
+            Comando ins(*this, tra, "INSERT INTO ORCA (CODORC, CODPROD_ORC, PCUNT_ORC, QUT_ORC, NOMEPROD_ORC, GRADE_ORC) "
+                                    "VALUES (?, ?, ?, ?, ?, ?) RETURNING AUTOCOD_ORC");
+            ins.definir(0, numero);
+            ins.definir(5, Valor{});
+            for (const auto &l : o.produtos) {
+                ins.definir(1, l.codprod);
+                ins.definir(2, l.preco.toDouble());
+                ins.definir(3, l.quant.toDouble());
+                ins.definir(4, l.nome.toUtf8());
+                ins.executar(tra);
+            }
+            Comando sp(*this, tra, "EXECUTE PROCEDURE ORCA_SERV_INS(NULL, ?, ?, ?, ?, ?)");
+            sp.definir(4, numero);
+            for (const auto &s : o.servicos) {
+                sp.definir(0, s.codserv);
+                sp.definir(1, double(s.quant));
+                sp.definir(2, s.valor.toDouble());
+                sp.definir(3, s.total.toDouble());
+                sp.executar(tra);
+            }
+            Comando k(*this, tra, "SELECT AUTOCOD FROM ORCA_SERV WHERE N_ORDSV = ? ORDER BY AUTOCOD");
+            k.definir(0, numero);
+            if (k.linhas(tra) != int(o.servicos.size()))
+                numero = -1;
+        }
+        tra->commit(&st);
+        return numero;
+    }
+
+    int pesquisar(const QString &prefixo)
+    {
+        Firebird::ITransaction *tra = iniciar(false);
+        int n = 0;
+        {
+            const QByteArray sql = (kSqlPesquisa + QStringLiteral(" WHERE NOMECLI_ORCM STARTING WITH ? ORDER BY COD_ORCM, DATA_ORCM")).toUtf8();
+            Comando c(*this, tra, sql.constData());
+            c.definir(0, prefixo.toUpper().toUtf8());
+            n = c.linhas(tra);
+        }
+        tra->commit(&st);
+        return n;
+    }
+};
+
+void BM_Concluir_Bruto(benchmark::State &state)
+{
+    Ambiente &a = amb();
+    Bruto b(a.arquivo);
+    QElapsedTimer t;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const Orcamento o = a.orcamento();
+        state.ResumeTiming();
+        t.start();
+        const int numero = b.concluir(o);
+        a.ns[1] += t.nsecsElapsed();
+        ++a.n[1];
+        state.PauseTiming();
+        if (numero > 0)
+            excluir(a.con, numero);
+        state.ResumeTiming();
+        if (numero <= 0) {
+            state.SkipWithError("conclusão bruta falhou");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Concluir_Bruto)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
+
+void BM_PesquisaNome_Camada(benchmark::State &state)
+{
+    Ambiente &a = amb();
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        const auto r = pesquisar(a.con, CampoPesquisa::NomeCliente, a.prefixo.toLower());
+        a.ns[2] += t.nsecsElapsed();
+        ++a.n[2];
+        a.linhasPesquisa = r.size();
+        if (r.isEmpty()) {
+            state.SkipWithError("nenhum orçamento encontrado");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PesquisaNome_Camada)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
+
+void BM_PesquisaNome_Bruto(benchmark::State &state)
+{
+    Ambiente &a = amb();
+    Bruto b(a.arquivo);
+    QElapsedTimer t;
+    for (auto _ : state) {
+        t.start();
+        const int n = b.pesquisar(a.prefixo);
+        a.ns[3] += t.nsecsElapsed();
+        ++a.n[3];
+        if (n != a.linhasPesquisa && a.linhasPesquisa > 0) {
+            state.SkipWithError("a pesquisa bruta leu outro número de linhas");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PesquisaNome_Bruto)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qv::bench::prepararAmbiente();
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_amb) {
+        auto media = [](int i) { return g_amb->n[i] ? double(g_amb->ns[i]) / 1e6 / double(g_amb->n[i]) : 0.0; };
+        if (g_amb->n[0] && g_amb->n[1])
+            std::printf("\norçamento de 100 produtos e 50 serviços concluído: camada %.2f ms, bruto %.2f ms, razão %.2f "
+                        "(meta: até 1,3)\n",
+                        media(0), media(1), media(0) / media(1));
+        if (g_amb->n[2] && g_amb->n[3])
+            std::printf("pesquisa por nome \"%s\" entre 100.000 orçamentos (%lld linhas): camada %.2f ms, bruto %.2f ms, "
+                        "razão %.2f (meta: até 200 ms)\n",
+                        qPrintable(g_amb->prefixo), g_amb->linhasPesquisa, media(2), media(3), media(2) / media(3));
+    }
+    benchmark::Shutdown();
+    return 0;
+}
