@@ -14,10 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 using namespace qv::sales::exchanges;
@@ -147,4 +151,40 @@ TEST(TForm_troca, RegisteredForTheMenu)
                                      nullptr, {}};
     r.abrir(c);
     EXPECT_TRUE(aberta);
+}
+
+TEST(TForm_troca, SettlementKeysAndAPaymentFormTheCallerDoesNotOffer)
+{
+    Lista l;
+    qv::ScriptedMessages msgs(false);
+    TForm_troca w(l.t.dm, l.estado);
+    // a caller whose list has no revolving credit (a service order's)
+    w.mostrarAcerto(SaldoTroca{qv::Decimal(45), qv::Decimal(60)},
+                    {"0-Dinheiro", "1-Crediário", "2-Cartão", "3-Cheque", "4-Multiplos Pagto"});
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+    EXPECT_EQ(w.LBL_SALDOACERTA->text(), QStringLiteral("R$ 15,00"));
+    EXPECT_FALSE(w.btn_concluir->isVisible());
+    w.Btn_acerto->setFocus();
+    QTest::keyClick(&w, Qt::Key_F7);
+    EXPECT_TRUE(w.CMB_PAGTO->hasFocus());
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(msgs.last(), kPerguntaManual);   // answered No: nothing chosen
+    QTest::keyClick(&w, Qt::Key_F8);
+    EXPECT_EQ(msgs.last(), kPerguntaAcerto);
+    EXPECT_EQ(w.escolha(), EscolhaAcerto::Nenhuma);
+    EXPECT_TRUE(w.isVisible());
+
+    qv::Messages::setScript([](const qv::MessageRecord &) { return qv::MsgAnswer::Yes; });
+    w.CMB_PAGTO->setCurrentText(QStringLiteral("4-Cred-Rotativo"));
+    QTest::keyClick(&w, Qt::Key_F8);
+    EXPECT_EQ(msgs.last(), kMsgEscolhaForma);
+    EXPECT_EQ(w.escolha(), EscolhaAcerto::Nenhuma);
+    EXPECT_TRUE(w.CMB_PAGTO->hasFocus());
+    w.CMB_PAGTO->setCurrentText(QStringLiteral("3-Cheque"));
+    QTest::keyClick(&w, Qt::Key_F8);
+    EXPECT_EQ(w.escolha(), EscolhaAcerto::PagarSaldo);
+    EXPECT_EQ(w.itemChamador(), 3);
+    EXPECT_FALSE(w.isVisible());
 }

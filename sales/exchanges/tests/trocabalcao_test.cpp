@@ -3,6 +3,7 @@
 // the new products and each way of settling (nothing to pay, the balance paid through the
 // sale-closing window, by hand), the refusals, and a picture of the settlement panel.
 #include "qv/datamodule/testing.h"
+#include "qv/login/tform_acesso.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/mainwindow/estado.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 using namespace qv::sales::exchanges;
@@ -335,8 +337,23 @@ TEST(TrocaNoBalcao, Refusals)
         EXPECT_EQ(msgs.shown().back().icon, qv::MsgIcon::Warning);
         EXPECT_EQ(msgs.last(), kMsgSemPermissao);
         EXPECT_EQ(w->Troca, 0);
-        b.sessao.AutTempAcesso = 1;
-        b.sessao.AutorizacaoTemp = 1;
+        // Ctrl+F5: the login window in its approval mode, answered by a level-2 operator
+        qv::datamodule::inserirOperador(b.t.dm.CONEX, QStringLiteral("SUPERVISORA"), QStringLiteral("s2"), 2);
+        std::function<void()> responder = [&] {
+            for (QWidget *j : QApplication::topLevelWidgets()) {
+                auto *f = qobject_cast<qv::login::TForm_acesso *>(j);
+                if (!f || !f->isVisible())
+                    continue;
+                f->ComboBox1->setCurrentIndex(f->ComboBox1->findText(QStringLiteral("SUPERVISORA")));
+                f->MaskEdit2->setText(QStringLiteral("s2"));
+                f->IMG_ACESSO->click();
+                return;
+            }
+            QTimer::singleShot(0, responder);
+        };
+        QTimer::singleShot(0, responder);
+        QTest::keyClick(w.get(), Qt::Key_F5, Qt::ControlModifier);
+        EXPECT_EQ(b.sessao.AutTempAcesso, 1);
         qv::Messages::clearShown();
         acao(*w, "EfeturartrocadeProduto1")->trigger();
         EXPECT_EQ(msgs.texts(), QStringList{kPerguntaExclusaoTroca});
