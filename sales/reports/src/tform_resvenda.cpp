@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,6 +151,9 @@ TFORM_RESVENDA::TFORM_RESVENDA(qv::db::Connection &con, ContextoResumo ctx, QWid
         if (larguras[c])
             DBGrid1->setColumnWidth(c, larguras[c]);
     DBGrid1->setColumnWidth(1, m_ctx.usarOS ? 200 : 260);
+    // no column narrower than its title
+    for (int c = 0; c < m_modeloVendas->columnCount(); ++c)
+        DBGrid1->setColumnWidth(c, std::max(DBGrid1->columnWidth(c), DBGrid1->horizontalHeader()->sectionSizeHint(c)));
     for (int c : {12, 13, 14, 15})
         DBGrid1->setColumnHidden(c, !m_ctx.usarOS);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);

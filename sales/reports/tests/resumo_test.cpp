@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -371,4 +372,24 @@ TEST(ResumoVendas, JanelaMesTotaisDetalheExportacaoEImpressao)
     w.grab().save(QStringLiteral(QV_GRAB_DIR "/tform_resvenda.png"));
     EXPECT_LE(w.minimumSizeHint().width(), 1366);
     EXPECT_LE(w.minimumSizeHint().height(), 768);
+}
+
+TEST(ResumoVendas, TitulosDasColunasInteiros)
+{
+    LojaResumo l;
+    for (const bool usarOS : {false, true}) {
+        ContextoResumo ctx;
+        ctx.usarOS = usarOS;
+        ctx.hoje = QDate(2024, 3, 10);
+        TFORM_RESVENDA w(l.con(), ctx);
+        w.resize(1366 - 40, 768 - 60);
+        w.show();
+        for (QTableView *grade : w.findChildren<QTableView *>()) {
+            QHeaderView *h = grade->horizontalHeader();
+            for (int c = 0; c < h->count(); ++c)
+                if (!h->isSectionHidden(c))
+                    EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
+                        << usarOS << " " << grade->model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        }
+    }
 }
