@@ -7,6 +7,8 @@
 #include "qv/format.h"
 #include "qv/sales/closing/regraspagamento.h"
 
+#include <QHash>
+
 namespace qv::sales::reports {
 
 namespace {
@@ -107,13 +109,44 @@ QString selectLista()
         "FROM VENDAS V LEFT JOIN CLIENTES C ON C.COD_CLI = V.CODCLI_VEN");
 }
 
-void abrirLista(qv::db::ClientDataset &cds, qv::db::Connection &c, const QString &condicao, const QVariantMap &params)
+QString ordemLista(const QString &campo, bool decrescente)
+{
+    // the list's fields by the expression they come from
+    static const QHash<QString, QString> expressoes{
+        {QStringLiteral("CODCLI_VEN"), QStringLiteral("V.CODCLI_VEN")},
+        {QStringLiteral("NOMECLI_VEN"), QStringLiteral("NOMECLI_VEN")},
+        {QStringLiteral("DATA_VEN"), QStringLiteral("V.DATA_VEN")},
+        {QStringLiteral("HORA_VEN"), QStringLiteral("V.HORA_VEN")},
+        {QStringLiteral("FORM_PG_VEN"), QStringLiteral("V.FORM_PG_VEN")},
+        {QStringLiteral("MEIO_PAGTO_VEN"), QStringLiteral("V.MEIO_PAGTO_VEN")},
+        {QStringLiteral("TIPO_VEN"), QStringLiteral("V.TIPO_VEN")},
+        {QStringLiteral("MODO"), QStringLiteral("V.MODO_VEN")},
+        {QStringLiteral("N_PED_VEN"), QStringLiteral("V.N_PED_VEN")},
+        {QStringLiteral("VLR_ENT_VEN"), QStringLiteral("V.VLR_ENT_VEN")},
+        {QStringLiteral("N_PAR_VEN"), QStringLiteral("V.N_PAR_VEN")},
+        {QStringLiteral("IND_DESC_VEN"), QStringLiteral("V.IND_DESC_VEN")},
+        {QStringLiteral("VLR_DES_VEN"), QStringLiteral("V.VLR_DES_VEN")},
+        {QStringLiteral("IND_DESC_VEN_SERV"), QStringLiteral("V.IND_DESC_VEN_SERV")},
+        {QStringLiteral("VLR_DESC_VEN_SERV"), QStringLiteral("V.VLR_DESC_VEN_SERV")},
+        {QStringLiteral("TOTAL_SERV"), QStringLiteral("V.TOTAL_SERV")},
+        {QStringLiteral("VLR_TOTAL_VEN"), QStringLiteral("V.VLR_TOTAL_VEN")},
+        {QStringLiteral("OBS_VEN"), QStringLiteral("V.OBS_VEN")},
+    };
+    const auto it = expressoes.constFind(campo.toUpper());
+    if (it == expressoes.constEnd())
+        return QStringLiteral("V.DATA_VEN, V.N_PED_VEN");
+    const QString sentido = decrescente ? QStringLiteral(" DESC") : QString();
+    return *it + sentido + QStringLiteral(", V.DATA_VEN, V.N_PED_VEN");
+}
+
+void abrirLista(qv::db::ClientDataset &cds, qv::db::Connection &c, const QString &condicao, const QVariantMap &params,
+                const QString &ordem)
 {
     cds.close();
     QString sql = selectLista();
     if (!condicao.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + condicao;
-    sql += QStringLiteral(" ORDER BY V.DATA_VEN, V.N_PED_VEN");
+    sql += QStringLiteral(" ORDER BY ") + (ordem.isEmpty() ? QStringLiteral("V.DATA_VEN, V.N_PED_VEN") : ordem);
     cds.open(c, sql, params);
 }
 
@@ -122,7 +155,7 @@ bool abrirResumo(qv::db::ClientDataset &cds, qv::db::Connection &c, const Filtro
     const auto q = condicaoResumo(f);
     if (!q)
         return false;
-    abrirLista(cds, c, q->condicao, q->params);
+    abrirLista(cds, c, q->condicao, q->params, ordemLista(f.ordem, f.decrescente));
     return true;
 }
 

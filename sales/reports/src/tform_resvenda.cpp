@@ -215,6 +215,8 @@ TFORM_RESVENDA::TFORM_RESVENDA(qv::db::Connection &con, ContextoResumo ctx, QWid
                     m_vendas.setRecNo(i.row() + 1);
             });
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) { menuVendas(p); });
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenarPorColuna(c); });
 }
 
 TFORM_RESVENDA::~TFORM_RESVENDA()
@@ -237,7 +239,21 @@ FiltroResumo TFORM_RESVENDA::filtro() const
     f.financeira = CMB_FINANCEIRA->isVisible() || f.meio == QLatin1String("Financeira") ? CMB_FINANCEIRA->currentText()
                                                                                       : QString();
     f.tipo = CMB_TIPO->currentText();
+    f.ordem = m_ordem;
+    f.decrescente = m_decrescente;
     return f;
+}
+
+void TFORM_RESVENDA::ordenarPorColuna(int coluna)
+{
+    const auto &cols = m_modeloVendas->columns();
+    if (coluna < 0 || coluna >= cols.size())
+        return;
+    const QString campo = cols.at(coluna).field;
+    m_decrescente = campo == m_ordem && !m_decrescente;
+    m_ordem = campo;
+    if (m_vendas.isOpen())
+        Button1Click();
 }
 
 bool TFORM_RESVENDA::Button1Click()

@@ -349,7 +349,25 @@ TEST(ResumoVendas, JanelaMesTotaisDetalheExportacaoEImpressao)
     // the first sale's products are listed
     EXPECT_TRUE(w.CDS_RESPROD().isOpen());
 
-    // the financial detail goes to its window as one value
+    // a click on a column title orders the list by it, a second click the other way round
+    const int colTotal = 16;
+    w.ordenarPorColuna(colTotal);
+    ASSERT_EQ(w.CDS_RESVENDA().recordCount(), 8);
+    w.CDS_RESVENDA().first();
+    EXPECT_EQ(w.CDS_RESVENDA().value(QStringLiteral("VLR_TOTAL_VEN")).toDouble(), 5.0);
+    w.ordenarPorColuna(colTotal);
+    w.CDS_RESVENDA().first();
+    EXPECT_EQ(w.CDS_RESVENDA().value(QStringLiteral("VLR_TOTAL_VEN")).toDouble(), 300.0);
+    w.ordenarPorColuna(1);
+    w.CDS_RESVENDA().last();
+    EXPECT_EQ(w.CDS_RESVENDA().value(QStringLiteral("NOMECLI_VEN")).toString(), QStringLiteral("MARIA AVULSA"));
+    EXPECT_EQ(ordemLista(QStringLiteral("VLR_TOTAL_VEN; DROP TABLE VENDAS"), false), QStringLiteral("V.DATA_VEN, V.N_PED_VEN"));
+    w.ordenarPorColuna(6);   // by kind, then by date again
+    w.ordenarPorColuna(2);
+    w.CDS_RESVENDA().first();
+    EXPECT_EQ(w.Ed_totalgeral->text(), QStringLiteral("R$ 965,00"));
+
+        // the financial detail goes to its window as one value
     w.verDetalheFinanceiro();
     EXPECT_EQ(janela, QStringLiteral("TForm_DetFinanc"));
     const auto d = detalhe.value(QStringLiteral("detalhe")).value<DetalheFinanceiro>();

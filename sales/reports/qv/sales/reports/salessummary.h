@@ -38,7 +38,15 @@ struct FiltroResumo
     QString meio = QStringLiteral("Todos");   // an entry of meiosPagamento()
     QString financeira;                       // with "Financeira"
     QString tipo = QStringLiteral("Todos");   // an entry of tiposVenda()
+    // A field of the list to order by (a column title clicked); anything else, or empty:
+    // date and order number.
+    QString ordem;
+    bool decrescente = false;
 };
+
+// The ORDER BY of a list field ("NOMECLI_VEN" ...), or the date and order number for any
+// other text. Only names of the list reach the statement.
+QString ordemLista(const QString &campo, bool decrescente);
 
 struct ConsultaResumo
 {
@@ -55,7 +63,7 @@ QString selectLista();
 // Opens `cds` with the list's select, `condicao` (a text of the program, never input) and
 // its parameters, ordered by date and order number.
 void abrirLista(qv::db::ClientDataset &cds, qv::db::Connection &c, const QString &condicao,
-                const QVariantMap &params);
+                const QVariantMap &params, const QString &ordem = {});
 // The window's search: false (nothing opened) when the filter is refused.
 bool abrirResumo(qv::db::ClientDataset &cds, qv::db::Connection &c, const FiltroResumo &f);
 

@@ -66,6 +66,9 @@ public:
     bool Button2Click();              // "IMPRIMIR"
     std::unique_ptr<qv::report::Report> relatorio() const; // the summary the button prints
     int mesEscolhido() const;         // 0 when none
+    // A click on the sale list's column title: the list ordered by that column (again:
+    // the other way round).
+    void ordenarPorColuna(int coluna);
 
     QLineEdit *DateEdit1 = nullptr, *DateEdit2 = nullptr, *ED_ANO = nullptr;
     QComboBox *CMB_MES = nullptr, *CMB_MeioPagto = nullptr, *CMB_FINANCEIRA = nullptr, *CMB_TIPO = nullptr;
@@ -90,6 +93,8 @@ private:
     qv::db::ClientDataset m_vendas, m_produtos;
     std::unique_ptr<qv::db::DatasetTableModel> m_modeloVendas, m_modeloProdutos;
     TotaisResumo m_totais;
+    QString m_ordem;
+    bool m_decrescente = false;
 };
 
 } // namespace qv::sales::reports
