@@ -242,7 +242,7 @@ void TForm_vendaR::montar()
     DBGrid1->verticalHeader()->hide();
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     m_modelo = std::make_unique<qv::db::DatasetTableModel>(&m_dm.CDS_VENDASR);
-    mudarModoCodigo(2);
+    mudarModoCodigo(m_form1.ModoCodigo == 1 ? 1 : 2);   // the mode the main window keeps
     DBGrid1->setModel(m_modelo.get());
     raiz->addWidget(DBGrid1, 1);
 
@@ -923,6 +923,13 @@ void TForm_vendaR::reiniciarAposSucesso()
     // the sale has ended: the mode of the outputs and the quote end with it
     m_form1.ConverterOrcamento = 0;
     m_form1.TipoVenda.clear();
+}
+
+void TForm_vendaR::atualizarTotais()
+{
+    m_desconto.subtotal = m_dm.subTotalVenda();
+    m_desconto.editarPercentual(m_desconto.percentual);
+    mostrarTotais();
 }
 
 void TForm_vendaR::limparVenda()

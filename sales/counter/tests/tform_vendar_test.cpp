@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QAbstractItemView>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -372,6 +373,24 @@ TEST(TForm_vendaR, ProductPhoto)
     EXPECT_FALSE(w->Panel_foto->isVisible());
     buscar(*w, QStringLiteral("104"));
     EXPECT_FALSE(w->Panel_foto->isVisible());
+    w->PERM_EXC_VEDIT = 1;
+    w->close();
+}
+
+// The grid's first column follows TForm1.ModoCodigo, and UpDown1 changes both.
+TEST(TForm_vendaR, FirstColumnBarcodeOrCode)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    b.estado.ModoCodigo = 1;
+    auto w = b.janela();
+    EXPECT_EQ(w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "CÓD.BARRA");
+    incluir(*w, QStringLiteral("101"), QStringLiteral("1"));
+    EXPECT_EQ(w->DBGrid1->model()->index(0, 0).data().toString(), "7891000000101");
+    w->UpDown1->setValue(2);
+    EXPECT_EQ(b.estado.ModoCodigo, 2);
+    EXPECT_EQ(w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), "CÓDIGO");
+    EXPECT_EQ(w->DBGrid1->model()->index(0, 0).data().toString(), "101");
     w->PERM_EXC_VEDIT = 1;
     w->close();
 }

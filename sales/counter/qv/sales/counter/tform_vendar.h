@@ -127,6 +127,9 @@ public:
     void definirDestinoOutrasSaidas(int codCliente, const QString &nome);
     // The sale is empty again (after a conclusion, a booking or F4).
     void limparVenda();
+    // The lines changed outside the window (a line deleted): subtotal, discount at its
+    // percentage and total shown again.
+    void atualizarTotais();
 
     // ---- state other windows read and write ----------------------------------------------
     QString TituloJanela;
