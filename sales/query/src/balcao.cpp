@@ -208,6 +208,8 @@ void excluirProdutoDoBalcao(TForm_vendaR &w)
             linhas.deleteRecord();
             if (linhas.isEmpty())
                 w.limparVenda();
+            else
+                w.atualizarTotais();
         }
         e.operador.AutorizacaoTemp = 0;
         return;

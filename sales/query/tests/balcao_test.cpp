@@ -165,3 +165,34 @@ TEST(BalcaoConsultaEExclusao, LinhaDePreVendaEPreVendaRecarregada)
     EXPECT_EQ(b.t.dm.CDS_VENDASR.recordCount(), 1);
     EXPECT_EQ(w2->C_TOTAL->text(), QStringLiteral("20,00"));
 }
+
+TEST(BalcaoConsultaEExclusao, LinhaDeVendaEmEdicaoRefazOsTotais)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    auto w = b.janela();
+    for (const char *qt : {"2", "1"}) {
+        w->E_CODPROD->setText(QStringLiteral("1"));
+        w->E_CODPRODExit();
+        w->E_QUANT->setText(QString::fromLatin1(qt));
+        w->BitBtn2Click();
+    }
+    ASSERT_EQ(b.t.dm.CDS_VENDASR.recordCount(), 2);
+    EXPECT_EQ(w->C_SUBTOTAL->text(), QStringLiteral("33,00"));
+    // without the right to change a sale in edit
+    w->PERM_EXC_VEDIT = 0;
+    b.t.dm.CDS_VENDASR.first();
+    excluirProdutoDoBalcao(*w);
+    EXPECT_EQ(msgs.last(), qv::sales::deletion::kSemPermissaoEdicao);
+    EXPECT_EQ(b.t.dm.CDS_VENDASR.recordCount(), 2);
+    w->PERM_EXC_VEDIT = 1;
+    excluirProdutoDoBalcao(*w);
+    EXPECT_EQ(b.t.dm.CDS_VENDASR.recordCount(), 1);
+    EXPECT_EQ(w->C_SUBTOTAL->text(), QStringLiteral("11,00"));
+    EXPECT_EQ(w->C_TOTAL->text(), QStringLiteral("11,00"));
+    // the whole sale in edit: discarded, nothing stored
+    excluirVendaDoBalcao(*w);
+    EXPECT_EQ(msgs.last(), QStringLiteral("Todo o pedido foi cancelado!"));
+    EXPECT_EQ(w->C_TOTAL->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(b.contar(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 2);
+}
