@@ -1,6 +1,7 @@
 #include "qv/sales/registro.h"
 
 #include "qv/mainwindow/registrojanelas.h"
+#include "qv/sales/pdv/tform_pdv.h"
 #include "qv/sales/counter/tform_vendar.h"
 #include "qv/sales/exchanges/tform_troca.h"
 #include "qv/sales/exchanges/trocabalcao.h"
@@ -14,6 +15,7 @@ namespace qv::sales {
 void registrarJanelasVendas(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
+    qv::sales::pdv::registrarJanelasPdv(r);
     qv::sales::counter::registrarJanelasBalcao(r);
     qv::sales::quotes::registrarJanelasOrcamento(r);
     qv::sales::query::registrarJanelasConsulta(r);
