@@ -4,7 +4,8 @@
 //   BM_Concluir_Camada    a new quote of 100 product and 50 service lines concluded: number,
 //                         quote row, product lines, service lines, their keys, one commit
 //   BM_Concluir_Bruto     the same statements straight through libfbclient's OO API (the floor)
-//   BM_PesquisaNome_Camada  the search panel by customer name (begins with) read whole
+//   BM_PesquisaNome_Camada  the search panel by customer name (begins with) read whole: a
+//                           customer's first two words (/0) and its first word alone (/1)
 //   BM_PesquisaNome_Bruto   the same select through the OO API
 // Each concluded quote is deleted again outside the timing.
 #include "qv/bench/fixture.h"
@@ -35,16 +36,16 @@ struct Ambiente
     qv::db::Connection con{qv::bench::parametros(arquivo)};
     std::vector<ProdutoOrcamento> produtos;
     std::vector<ServicoCatalogo> servicos;
-    QString prefixo;
-    qint64 ns[4] = {}, n[4] = {};
-    qint64 linhasPesquisa = 0;
+    QString prefixos[2];             // a customer's first two words; its first word alone
+    qint64 ns[4][2] = {}, n[4][2] = {};
+    qint64 linhasPesquisa[2] = {};
 
     Ambiente()
     {
         // the service catalogue and one quote per customer, added once to the cached file
-        con.exec(QStringLiteral("UPDATE OR INSERT INTO CAD_SERVICO (AUTOCOD, DESC_SERV, VALOR) "
-                                "SELECT FIRST 50 COD_PROD, 'SERVIÇO ' || COD_PROD, 25 FROM PRODUTOS ORDER BY COD_PROD "
-                                "MATCHING (AUTOCOD)"));
+        con.exec(QStringLiteral("MERGE INTO CAD_SERVICO C USING (SELECT FIRST 50 COD_PROD FROM PRODUTOS ORDER BY COD_PROD) P "
+                                "ON C.AUTOCOD = P.COD_PROD WHEN NOT MATCHED THEN INSERT (AUTOCOD, DESC_SERV, VALOR) "
+                                "VALUES (P.COD_PROD, 'SERVIÇO ' || P.COD_PROD, 25)"));
         qv::db::Transaction tr(con, qv::db::TransactionMode::ReadOnly);
         const qint64 quotes = qv::db::selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM ORCA_M")).toLongLong();
         tr.commit();
@@ -56,8 +57,9 @@ struct Ambiente
             produtos.push_back(*buscarProduto(con, QString::number(i * 997)));
         for (int i = 1; i <= kServicos; ++i)
             servicos.push_back(*buscarServico(con, QString::number(i)));
-        // a customer's first two words: one name of many
-        prefixo = qv::bench::nomeCliente(4242).section(QLatin1Char(' '), 0, 1);
+        // a customer's first two words (a few quotes) and its first word (many quotes)
+        prefixos[0] = qv::bench::nomeCliente(4242).section(QLatin1Char(' '), 0, 1);
+        prefixos[1] = qv::bench::nomeCliente(4242).section(QLatin1Char(' '), 0, 0);
     }
 
     Orcamento orcamento() const
@@ -92,8 +94,8 @@ void BM_Concluir_Camada(benchmark::State &state)
         state.ResumeTiming();
         t.start();
         concluir(a.con, o);
-        a.ns[0] += t.nsecsElapsed();
-        ++a.n[0];
+        a.ns[0][0] += t.nsecsElapsed();
+        ++a.n[0][0];
         state.PauseTiming();
         const bool ok = o.produtos.back().autocod > 0 && o.servicos.back().autocod > 0;
         excluir(a.con, o.numero);
@@ -314,8 +316,8 @@ void BM_Concluir_Bruto(benchmark::State &state)
         state.ResumeTiming();
         t.start();
         const int numero = b.concluir(o);
-        a.ns[1] += t.nsecsElapsed();
-        ++a.n[1];
+        a.ns[1][0] += t.nsecsElapsed();
+        ++a.n[1][0];
         state.PauseTiming();
         if (numero > 0)
             excluir(a.con, numero);
@@ -332,37 +334,39 @@ void BM_PesquisaNome_Camada(benchmark::State &state)
 {
     Ambiente &a = amb();
     QElapsedTimer t;
+    const int k = int(state.range(0));
     for (auto _ : state) {
         t.start();
-        const auto r = pesquisar(a.con, CampoPesquisa::NomeCliente, a.prefixo.toLower());
-        a.ns[2] += t.nsecsElapsed();
-        ++a.n[2];
-        a.linhasPesquisa = r.size();
+        const auto r = pesquisar(a.con, CampoPesquisa::NomeCliente, a.prefixos[k].toLower());
+        a.ns[2][k] += t.nsecsElapsed();
+        ++a.n[2][k];
+        a.linhasPesquisa[k] = r.size();
         if (r.isEmpty()) {
             state.SkipWithError("nenhum orçamento encontrado");
             break;
         }
     }
 }
-BENCHMARK(BM_PesquisaNome_Camada)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_PesquisaNome_Camada)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 
 void BM_PesquisaNome_Bruto(benchmark::State &state)
 {
     Ambiente &a = amb();
     Bruto b(a.arquivo);
     QElapsedTimer t;
+    const int k = int(state.range(0));
     for (auto _ : state) {
         t.start();
-        const int n = b.pesquisar(a.prefixo);
-        a.ns[3] += t.nsecsElapsed();
-        ++a.n[3];
-        if (n != a.linhasPesquisa && a.linhasPesquisa > 0) {
+        const int n = b.pesquisar(a.prefixos[k]);
+        a.ns[3][k] += t.nsecsElapsed();
+        ++a.n[3][k];
+        if (n != a.linhasPesquisa[k] && a.linhasPesquisa[k] > 0) {
             state.SkipWithError("a pesquisa bruta leu outro número de linhas");
             break;
         }
     }
 }
-BENCHMARK(BM_PesquisaNome_Bruto)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_PesquisaNome_Bruto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)->Repetitions(3);
 
 } // namespace
 
@@ -373,15 +377,19 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (g_amb) {
-        auto media = [](int i) { return g_amb->n[i] ? double(g_amb->ns[i]) / 1e6 / double(g_amb->n[i]) : 0.0; };
-        if (g_amb->n[0] && g_amb->n[1])
+        auto media = [](int i, int k) {
+            return g_amb->n[i][k] ? double(g_amb->ns[i][k]) / 1e6 / double(g_amb->n[i][k]) : 0.0;
+        };
+        if (g_amb->n[0][0] && g_amb->n[1][0])
             std::printf("\norçamento de 100 produtos e 50 serviços concluído: camada %.2f ms, bruto %.2f ms, razão %.2f "
                         "(meta: até 1,3)\n",
-                        media(0), media(1), media(0) / media(1));
-        if (g_amb->n[2] && g_amb->n[3])
-            std::printf("pesquisa por nome \"%s\" entre 100.000 orçamentos (%lld linhas): camada %.2f ms, bruto %.2f ms, "
-                        "razão %.2f (meta: até 200 ms)\n",
-                        qPrintable(g_amb->prefixo), g_amb->linhasPesquisa, media(2), media(3), media(2) / media(3));
+                        media(0, 0), media(1, 0), media(0, 0) / media(1, 0));
+        for (int k = 0; k < 2; ++k)
+            if (g_amb->n[2][k] && g_amb->n[3][k])
+                std::printf("pesquisa por nome \"%s\" entre 100.000 orçamentos (%lld linhas): camada %.2f ms, bruto %.2f ms, "
+                            "razão %.2f (meta: até 200 ms)\n",
+                            qPrintable(g_amb->prefixos[k]), g_amb->linhasPesquisa[k], media(2, k), media(3, k),
+                            media(2, k) / media(3, k));
     }
     benchmark::Shutdown();
     return 0;

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qv::sales::quotes {
@@ -579,9 +581,8 @@ void TForm_orca::mostrarTotais()
     const auto &p = m_orc.blocoProdutos;
     const auto &s = m_orc.blocoServicos;
     C_SUBTOTAL->setText(dinheiro(p.subtotal));
-    if (!IDDESC_PROD->hasFocus() || IDDESC_PROD->text() != p.percentual)
-        if (!IDDESC_PROD->hasFocus())
-            IDDESC_PROD->setText(p.percentual);
+    if (!IDDESC_PROD->hasFocus())
+        IDDESC_PROD->setText(p.percentual);
     if (!c_vlrdesconto->hasFocus())
         c_vlrdesconto->setText(dinheiro(p.valorDesconto));
     CURR_TOTALPROD->setText(dinheiro(p.total));
@@ -1294,9 +1295,10 @@ bool TForm_orca::eventFilter(QObject *o, QEvent *e)
             IDDESC_SERV->setText(QStringLiteral("0"));
             m_orc.blocoServicos.percentual = QStringLiteral("0");
         }
-        if (o == E_MAIL && !emailValido(E_MAIL->text()) && isVisible() && QApplication::activeModalWidget() == this) {
-            // the check runs again on Enter and at the conclusion
-        }
+        const auto motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (o == E_MAIL && !m_programa &&
+            (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason || motivo == Qt::MouseFocusReason))
+            QTimer::singleShot(0, this, [this] { E_MAILExit(); });
     }
     return QDialog::eventFilter(o, e);
 }

@@ -126,11 +126,11 @@ void rodape(Report &r)
     f.label(230, 24, 250, 16, QStringLiteral("Responsável pelo Orçamento")).size(11).center();
 }
 
-std::unique_ptr<Report> novo(const QString &nome)
+// One layout, A4 portrait.
+std::unique_ptr<Report> novo()
 {
     auto r = std::make_unique<Report>(kTituloRelOrcamento);
     r->setPage(qv::report::PageSetup::a4().margins(10));
-    (void)nome;
     return r;
 }
 
@@ -147,7 +147,7 @@ LayoutOrcamento layoutDoTipo(const QString &tipo)
 
 std::unique_ptr<Report> QRP_ORCA_PRODA4(const Orcamento &o, const EmpresaRelatorio &e)
 {
-    auto r = novo(QStringLiteral("QRP_ORCA_PRODA4"));
+    auto r = novo();
     auto &t = r->title(164);
     empresa(t, e);
     titulo(t, 116, QStringLiteral("O R Ç A M E N T O"), o);
@@ -161,7 +161,7 @@ std::unique_ptr<Report> QRP_ORCA_PRODA4(const Orcamento &o, const EmpresaRelator
 
 std::unique_ptr<Report> QRP_ORCA_PRODA4S(const Orcamento &o, const EmpresaRelatorio &e)
 {
-    auto r = novo(QStringLiteral("QRP_ORCA_PRODA4S"));
+    auto r = novo();
     auto &t = r->title(164);
     empresa(t, e);
     titulo(t, 116, QStringLiteral("O R Ç A M E N T O"), o);
@@ -175,7 +175,7 @@ std::unique_ptr<Report> QRP_ORCA_PRODA4S(const Orcamento &o, const EmpresaRelato
 
 std::unique_ptr<Report> QRP_ORCA_PRODSERV1(const Orcamento &o, const EmpresaRelatorio &e)
 {
-    auto r = novo(QStringLiteral("QRP_ORCA_PRODSERV1"));
+    auto r = novo();
     auto &t = r->title(164);
     empresa(t, e);
     titulo(t, 116, QStringLiteral("PRODUTOS:"), o);
@@ -189,7 +189,7 @@ std::unique_ptr<Report> QRP_ORCA_PRODSERV1(const Orcamento &o, const EmpresaRela
 std::unique_ptr<Report> QRP_ORCA_PRODSERV2(const Orcamento &o, const EmpresaRelatorio &e)
 {
     (void)e;
-    auto r = novo(QStringLiteral("QRP_ORCA_PRODSERV2"));
+    auto r = novo();
     auto &t = r->title(46);
     t.label(0, 4, 300, 22, QStringLiteral("SERVIÇOS:")).size(16).bold();
     cabecasServicos(t, 28);
