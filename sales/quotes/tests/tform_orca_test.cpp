@@ -3,7 +3,9 @@
 // the conversion into the real counter sale, the printouts read back from PDF, and
 // pictures of the window in each type.
 #include "loja_orcamento.h"
+#include "qv/mainwindow/envioemail.h"
 #include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
 #include "qv/messages.h"
 #include "qv/operators/operatorsession.h"
 #include "qv/report/document.h"
@@ -27,6 +29,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace qv::sales::quotes;
 using qv::Decimal;
@@ -331,6 +334,95 @@ TEST(TForm_orca, ConversaoNaVendaBalcaoReal)
     EXPECT_EQ(j.estado.ConverterOrcamento, 0);
     EXPECT_EQ(j.l.tudo(), antes);            // the quote stays as it was
     conv.close();
+    w->close();
+}
+
+TEST(TForm_orca, ExclusaoLinhasEmailECatalogoDeServicos)
+{
+    Janela j;
+    j.estado.cfg.CfgMon = 1;
+    bool sim = true;
+    qv::ScriptedMessages msgs([&](const qv::MessageRecord &r) {
+        return (!r.question || sim) ? qv::MsgAnswer::Yes : qv::MsgAnswer::No;
+    });
+    // the service catalogue reached through the registry hands back the picked code
+    qv::mainwindow::RegistroJanelas::global().registrar(QStringLiteral("TForm_Servico"), [](qv::mainwindow::ContextoJanela &c) {
+        EXPECT_EQ(c.comando, QStringLiteral("Image5Click"));
+        c.extras.value(QStringLiteral("aoEscolher")).value<qv::mainwindow::EscolhaFuncionario>()(8, QStringLiteral("FRETE"));
+    });
+    auto w = j.janela();
+    w->btn_novoClick();
+    w->TIPO_ORCM->setCurrentIndex(1);
+    QTest::keyClick(w->E_CODSERV, Qt::Key_F7);
+    qv::mainwindow::RegistroJanelas::global().remover(QStringLiteral("TForm_Servico"));
+    EXPECT_EQ(w->E_CODSERV->text(), QStringLiteral("8"));
+    EXPECT_EQ(w->Edit_servico->text(), QStringLiteral("FRETE"));
+    w->E_QTSERV->setText(QStringLiteral("2"));
+    w->Button1Click();
+    w->E_CODSERV->setText(QStringLiteral("7"));
+    w->E_QTSERV->setText(QStringLiteral("0"));
+    w->Button1Click();
+    EXPECT_EQ(msgs.last(), kMsgQuantServico);
+    w->E_QTSERV->setText(QStringLiteral("1"));
+    w->E_PRSERV->setText(QStringLiteral("45,50"));
+    w->Button1Click();
+    produto(*w, QStringLiteral("101"), QStringLiteral("1"));
+    produto(*w, QStringLiteral("103"), QStringLiteral("1"));
+    w->Nome_cliente->setText(QStringLiteral("ANA"));
+    w->E_MAIL->setText(QStringLiteral("ana@exemplo.com.br"));
+    w->BTN_CONCLUIRClick();
+    const int numero = w->orcamento().numero;
+    EXPECT_EQ(j.l.rows(QStringLiteral("SELECT COUNT(*) FROM ORCA_SERV")), QStringList{QStringLiteral("2")});
+
+    // a service line removed from the stored quote: row and totals at once
+    w->DBGrid3->setCurrentCell(0, 0);
+    w->ExcluirServio1Click();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Serviço Excluído com Sucesso!"));
+    EXPECT_EQ(j.l.rows(QStringLiteral("SELECT COD_SERV FROM ORCA_SERV")), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(j.l.rows(QStringLiteral("SELECT TOTAL_G_SERV_ORCM FROM ORCA_M")), QStringList{QStringLiteral("45.5")});
+    // a product line removed: "No" keeps it
+    sim = false;
+    w->DBGrid1->setCurrentCell(1, 0);
+    w->Excluir1Click();
+    EXPECT_EQ(j.l.rows(QStringLiteral("SELECT COUNT(*) FROM ORCA")), QStringList{QStringLiteral("2")});
+    sim = true;
+    w->Excluir1Click();
+    EXPECT_EQ(j.l.rows(QStringLiteral("SELECT CODPROD_ORC FROM ORCA")), QStringList{QStringLiteral("101")});
+    EXPECT_EQ(w->CUR_TOTALGERAL->text(), QStringLiteral("67,50"));
+
+    // the e-mail panel hands the quote to the program's sender
+    struct Substituto : qv::mainwindow::EnvioEmail
+    {
+        QStringList assuntos;
+        qv::mainwindow::ResultadoEmail enviar(qv::datamodule::TDM &, const qv::mainwindow::PedidoEmail &p, QWidget *) override
+        {
+            assuntos << p.assunto + QLatin1Char('|') + p.destinatario;
+            return qv::mainwindow::ResultadoEmail::Enviado;
+        }
+    };
+    auto sub = std::make_shared<Substituto>();
+    qv::mainwindow::definirEnvioEmail(sub);
+    j.l.con().exec(QStringLiteral("INSERT INTO REG_EMAIL (SMTP_ID, NOME_EMAIL) VALUES ('127.0.0.1', 'loja@exemplo.com.br')"));
+    w->Btn_emailClick();
+    EXPECT_TRUE(w->Panel_email->isVisible());
+    w->Edit3->setText(QStringLiteral("JOSÉ"));
+    w->Edit4->setText(QStringLiteral("VENDEDOR"));
+    w->Button4Click();
+    EXPECT_FALSE(w->Panel_email->isVisible());
+    EXPECT_EQ(sub->assuntos, QStringList{QStringLiteral("Orçamento da LOJA TESTE|ana@exemplo.com.br")});
+    qv::mainwindow::definirEnvioEmail(nullptr);
+
+    // deletion: "No" keeps it, "Yes" takes the quote and its lines and logs it
+    sim = false;
+    w->BTN_EXCLUIRClick();
+    EXPECT_EQ(msgs.last(), QStringLiteral("Tentativa cancelada!"));
+    EXPECT_FALSE(j.l.tudo().isEmpty());
+    sim = true;
+    w->BTN_EXCLUIRClick();
+    EXPECT_TRUE(j.l.tudo().isEmpty());
+    EXPECT_TRUE(j.l.rows(QStringLiteral("SELECT RASTREIO_MON FROM MONIT")).join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("EFETUARAM A EXCLUSÃO DE UM ORÇAMENTO DE Nº: ") + QString::number(numero)));
+    EXPECT_FALSE(w->emEdicao());
     w->close();
 }
 
