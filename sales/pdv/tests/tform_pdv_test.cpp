@@ -417,6 +417,34 @@ TEST(TForm_PDV, ASaleByKeyboardOnlyConcluded)
     EXPECT_NE(c.w->numVenda().toInt(), numero);
 }
 
+TEST(TForm_PDV, DeliveryAddressAndTheProductRegisterNeedTheirContext)
+{
+    Caixa c;
+    qv::ScriptedMessages m(true);
+    c.tecla(Qt::Key_F9);
+    EXPECT_EQ(m.last(), msg::kSemPedido);
+    c.digitar(QStringLiteral("1"));
+    c.w->DBGrid1->setCurrentIndex(c.w->DBGrid1->model()->index(0, 1));
+    c.sessao.PermAcCadProd = 0;
+    c.w->verCadastroProduto();
+    EXPECT_EQ(m.last(), msg::kSemAcessoProdutos);
+    // the address typed in F9 goes into the sale in edit
+    QTimer::singleShot(0, [] {
+        for (QWidget *j : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(j); d && d->isVisible() && d->objectName() != QLatin1String("TForm_PDV")) {
+                auto *memo = d->findChild<QWidget *>(QStringLiteral("Memo1"));
+                ASSERT_NE(memo, nullptr);
+                QMetaObject::invokeMethod(memo, "setPlainText", Q_ARG(QString, QStringLiteral("RUA DAS FLORES, 10")));
+                auto *ok = d->findChild<QPushButton *>(QStringLiteral("btn_confirma"));
+                ASSERT_NE(ok, nullptr);
+                ok->click();
+                return;
+            }
+    });
+    c.tecla(Qt::Key_F9);
+    EXPECT_EQ(c.w->venda().mestre().END_ENTREGA_VEN, QStringLiteral("RUA DAS FLORES, 10"));
+}
+
 TEST(TForm_PDV, Grab)
 {
     Caixa c;
