@@ -1020,9 +1020,18 @@ void TForm_orca::ExcluirServio1Click()
 
 void TForm_orca::BTN_LOCClick()
 {
+    // the search takes the place of the line panels while it is open
+    Panel_produtos->hide();
+    Panel_servicos->hide();
     Panel_pesquisa->show();
     Edit1->setFocus();
     adjustSize();
+}
+
+void TForm_orca::fecharPesquisa()
+{
+    Panel_pesquisa->hide();
+    MostrarCampos();
 }
 
 void TForm_orca::Button5Click()
@@ -1064,9 +1073,9 @@ void TForm_orca::DBGrid2DblClick()
     const int r = DBGrid2->currentRow();
     if (r < 0 || !DBGrid2->item(r, 1))
         return;
-    if (mostrarOrcamento(DBGrid2->item(r, 1)->data(Qt::UserRole).toInt()))
-        Panel_pesquisa->hide();
-    adjustSize();
+    Panel_pesquisa->hide();
+    if (!mostrarOrcamento(DBGrid2->item(r, 1)->data(Qt::UserRole).toInt()))
+        MostrarCampos();
 }
 
 bool TForm_orca::mostrarOrcamento(int numero)
@@ -1200,8 +1209,7 @@ bool TForm_orca::teclaDoCampo(QObject *o, int tecla)
     }
     if (tecla == Qt::Key_Escape) {
         if (o == Edit1) {
-            Panel_pesquisa->hide();
-            adjustSize();
+            fecharPesquisa();
             return true;
         }
         if (o == OBS_ORCM) {

@@ -217,8 +217,11 @@ TEST(TForm_orca, ProdutoDeGradeEConclusaoComClienteEFechamento)
     w->Edit1->setText(QStringLiteral("cliente de balcao"));
     w->Button5Click();
     ASSERT_EQ(w->DBGrid2->rowCount(), 1);
+    EXPECT_LE(w->frameGeometry().height(), 768);
+    grab(*w, QStringLiteral("orcamento_pesquisa"));
     w->DBGrid2DblClick();
     EXPECT_FALSE(w->Panel_pesquisa->isVisible());
+    EXPECT_TRUE(w->Panel_produtos->isVisible());
     EXPECT_EQ(w->DBGrid1->rowCount(), 2);
     EXPECT_EQ(w->CUR_TOTALGERAL->text(), QStringLiteral("90,00"));
     w->close();

@@ -80,6 +80,7 @@ public:
     void Excluir1Click();                // "Excluir Produto" on the current product row
     void ExcluirServio1Click();          // "Excluir Serviço" on the current service row
     void BTN_LOCClick();                 // F6
+    void fecharPesquisa();               // Esc in the search text
     void Button5Click();                 // "&Consultar"
     void mostrarTodos();                 // "Mostrar Todos"
     void DBGrid2DblClick();              // a result chosen
