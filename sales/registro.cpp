@@ -5,6 +5,7 @@
 #include "qv/sales/counter/tform_vendar.h"
 #include "qv/sales/exchanges/tform_troca.h"
 #include "qv/sales/exchanges/trocabalcao.h"
+#include "qv/sales/presales/registro.h"
 #include "qv/sales/quotes/tform_orca.h"
 #include "qv/sales/query/balcao.h"
 #include "qv/sales/query/tform_consultavendas.h"
@@ -23,6 +24,8 @@ void registrarJanelasVendas(qv::mainwindow::RegistroJanelas &r)
     // the exchange takes back through the line deletion linked just above
     qv::sales::exchanges::ligarTrocaAoBalcao(qv::sales::counter::ganchosDoPrograma());
     qv::sales::exchanges::registrarJanelasTrocas(r);
+    qv::sales::presales::registrarJanelasPreVenda(r);
+    qv::sales::presales::ligarAoBalcao(qv::sales::counter::ganchosDoPrograma());
     qv::sales::reports::registrarJanelasRelatoriosVendas(r);
 }
 
