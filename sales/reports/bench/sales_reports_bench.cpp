@@ -5,8 +5,11 @@
 //  - BM_ResumoAno: the sales summary of the whole year searched in the window, its totals
 //    and the first sale's products shown (about 52,000 sales);
 //  - BM_LucroMes / BM_LucroAno: the gross-profit panel of one month (about 43,000 lines)
-//    and of the year (about 520,000 lines), rows, calculated fields and totals;
-// each beside its floor, the same statement read through a bare Query.
+//    and of the year (about 520,000 lines): the list's first packet with its calculated
+//    fields shown, the totals of the whole period summed by the database;
+// each beside its floor, the same statements read through a bare Query (_Piso), and for
+// the gross profit also every line read through a bare Query (_Linhas), as the panel
+// read them before its totals were summed by the database.
 #include "qv/bench/fixture.h"
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
@@ -121,7 +124,8 @@ void lucro(benchmark::State &state, QDate de)
             state.SkipWithError("report refused");
         benchmark::DoNotOptimize(p.totais().lucro);
     }
-    state.counters["linhas"] = p.CDS_LUCRO().recordCount();
+    state.counters["linhas"] = p.totais().linhas;
+    state.counters["lidas"] = p.CDS_LUCRO().recordCount();
 }
 
 void lucroPiso(benchmark::State &state, QDate de)
@@ -139,10 +143,39 @@ void lucroPiso(benchmark::State &state, QDate de)
     state.counters["linhas"] = n;
 }
 
+// The panel's two statements through a bare Query: the first packet of lines and the
+// grouped sums of the period.
+void lucroPisoPainel(benchmark::State &state, QDate de)
+{
+    Ambiente &a = ambiente();
+    const QString deOnde = QStringLiteral(
+        "FROM VENDAS_DET VD JOIN VENDAS V ON V.AUTOCOD_VEN = VD.COD_VD + 0 JOIN PRODUTOS P ON P.COD_PROD = "
+        "VD.CODPROD_VD + 0 WHERE VD.DATA_VD BETWEEN :DE AND :ATE AND COALESCE(V.STATUS_VEN, '') = ''");
+    const QString os = QStringLiteral(
+        "(SELECT FIRST 1 OS.DESC_PROD FROM ORDEM_SERV OS WHERE OS.CODVEND_ORD = V.AUTOCOD_VEN) AS DESC_OS");
+    const QString lista = QStringLiteral("SELECT FIRST 500 VD.CODPROD_VD, P.NOME_PROD, P.CUST_PROD, P.CUSTF_PROD, "
+                                         "V.TIPO_VEN, V.FORM_PG_VEN, V.MEIO_PAGTO_VEN, CAST(NULL AS VARCHAR(2)) AS "
+                                         "TIPO_CCART, VD.VLR_VD, V.IND_DESC_VEN, ")
+        + os + QStringLiteral(", VD.COD_VD, VD.QT_VD ") + deOnde;
+    const QString soma = QStringLiteral("SELECT L.VLR_VD, L.IND_DESC_VEN, L.DESC_OS, L.CUSTF_PROD, SUM(L.QT_VD), "
+                                        "COUNT(*) FROM (SELECT VD.VLR_VD, V.IND_DESC_VEN, ")
+        + os + QStringLiteral(", P.CUSTF_PROD, VD.QT_VD ") + deOnde
+        + QStringLiteral(") L GROUP BY L.VLR_VD, L.IND_DESC_VEN, L.DESC_OS, L.CUSTF_PROD");
+    const QVariantMap p{{QStringLiteral("DE"), de}, {QStringLiteral("ATE"), kFim}};
+    int grupos = 0;
+    for (auto _ : state) {
+        piso(*a.con, lista, p);
+        grupos = piso(*a.con, soma, p);
+    }
+    state.counters["grupos"] = grupos;
+}
+
 void BM_LucroMes(benchmark::State &state) { lucro(state, kMesInicio); }
-void BM_LucroMes_Piso(benchmark::State &state) { lucroPiso(state, kMesInicio); }
+void BM_LucroMes_Piso(benchmark::State &state) { lucroPisoPainel(state, kMesInicio); }
+void BM_LucroMes_Linhas(benchmark::State &state) { lucroPiso(state, kMesInicio); }
 void BM_LucroAno(benchmark::State &state) { lucro(state, kInicio); }
-void BM_LucroAno_Piso(benchmark::State &state) { lucroPiso(state, kInicio); }
+void BM_LucroAno_Piso(benchmark::State &state) { lucroPisoPainel(state, kInicio); }
+void BM_LucroAno_Linhas(benchmark::State &state) { lucroPiso(state, kInicio); }
 
 } // namespace
 
@@ -150,8 +183,10 @@ BENCHMARK(BM_ResumoAno)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAg
 BENCHMARK(BM_ResumoAno_Piso)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_LucroMes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_LucroMes_Piso)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_LucroMes_Linhas)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_LucroAno)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->Iterations(1);
 BENCHMARK(BM_LucroAno_Piso)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->Iterations(1);
+BENCHMARK(BM_LucroAno_Linhas)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true)->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -113,9 +113,19 @@ void prepararLucro(qv::db::ClientDataset &cds)
     };
 }
 
-void abrirLucro(qv::db::ClientDataset &cds, qv::db::Connection &c, const FiltroLucro &f)
+namespace {
+
+// The FROM and WHERE of the report's lines for a filter, its parameters, and the card kind
+// the list shows.
+struct ConsultaLucro
 {
-    prepararLucro(cds);
+    QString deOnde;
+    QVariantMap params;
+    QString tipoCartao;
+};
+
+ConsultaLucro consultaLucro(const FiltroLucro &f)
+{
     QVariantMap p{{QStringLiteral("DE"), f.de}, {QStringLiteral("ATE"), f.ate}};
     QString tipoCartao = QStringLiteral("CAST(NULL AS VARCHAR(2))");
     QStringList w{QStringLiteral("VD.DATA_VD BETWEEN :DE AND :ATE")};
@@ -147,18 +157,62 @@ void abrirLucro(qv::db::ClientDataset &cds, qv::db::Connection &c, const FiltroL
         if (f.resumo != ResumoLucro::SemResumo)
             p.insert(QStringLiteral("VALOR"), valor);
     }
+    // "+ 0": the lines of the period are read by their date's index and their sale and
+    // product by key (otherwise every sale is scanned)
+    return {QStringLiteral("FROM VENDAS_DET VD JOIN VENDAS V ON V.AUTOCOD_VEN = VD.COD_VD + 0 "
+                           "JOIN PRODUTOS P ON P.COD_PROD = VD.CODPROD_VD + 0 WHERE ")
+                + w.join(QStringLiteral(" AND ")),
+            p, tipoCartao};
+}
+
+const char *const kDescontoOS =
+    "(SELECT FIRST 1 OS.DESC_PROD FROM ORDEM_SERV OS WHERE OS.CODVEND_ORD = V.AUTOCOD_VEN) AS DESC_OS";
+
+} // namespace
+
+void abrirLucro(qv::db::ClientDataset &cds, qv::db::Connection &c, const FiltroLucro &f)
+{
+    prepararLucro(cds);
+    const ConsultaLucro q = consultaLucro(f);
     const QString sql =
         QStringLiteral("SELECT VD.CODPROD_VD, P.NOME_PROD, P.CUST_PROD, P.CUSTF_PROD, V.TIPO_VEN, V.FORM_PG_VEN, "
-                       "V.MEIO_PAGTO_VEN, %1 AS TIPO_CCART, VD.VLR_VD, V.IND_DESC_VEN, "
-                       "(SELECT FIRST 1 OS.DESC_PROD FROM ORDEM_SERV OS WHERE OS.CODVEND_ORD = V.AUTOCOD_VEN) AS DESC_OS, "
-                       "VD.COD_VD, VD.QT_VD "
-                       // "+ 0": the lines of the period are read by their date's index and
-                       // their sale and product by key (otherwise every sale is scanned)
-                       "FROM VENDAS_DET VD JOIN VENDAS V ON V.AUTOCOD_VEN = VD.COD_VD + 0 "
-                       "JOIN PRODUTOS P ON P.COD_PROD = VD.CODPROD_VD + 0 WHERE ")
-            .arg(tipoCartao)
-        + w.join(QStringLiteral(" AND "));
-    cds.open(c, sql, p);
+                       "V.MEIO_PAGTO_VEN, %1 AS TIPO_CCART, VD.VLR_VD, V.IND_DESC_VEN, %2, VD.COD_VD, VD.QT_VD ")
+            .arg(q.tipoCartao, QLatin1String(kDescontoOS))
+        + q.deOnde;
+    cds.open(c, sql, q.params);
+}
+
+TotaisLucro somarLucro(qv::db::Connection &c, const FiltroLucro &f)
+{
+    const ConsultaLucro q = consultaLucro(f);
+    const QString sql =
+        QStringLiteral("SELECT L.VLR_VD, L.IND_DESC_VEN, L.DESC_OS, L.CUSTF_PROD, SUM(L.QT_VD) AS QT, COUNT(*) AS N "
+                       "FROM (SELECT VD.VLR_VD, V.IND_DESC_VEN, %1, P.CUSTF_PROD, VD.QT_VD ")
+            .arg(QLatin1String(kDescontoOS))
+        + q.deOnde + QStringLiteral(") L GROUP BY L.VLR_VD, L.IND_DESC_VEN, L.DESC_OS, L.CUSTF_PROD");
+    TotaisLucro t;
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    qv::db::Query consulta(tr, sql);
+    consulta.bindAll(q.params);
+    while (consulta.next()) {
+        // a group's lines as one: the same price, profit and margin for each, times their
+        // quantities and their count
+        const QVariant os = consulta.value(2);
+        const qv::Decimal preco = precoVendido(dec(consulta.value(0)), dec(consulta.value(1), 3),
+                                               os.isNull() ? std::nullopt : std::optional<qv::Decimal>(dec(os, 2)));
+        const qv::Decimal custoF = dec(consulta.value(3));
+        const qv::Decimal quantidade = dec(consulta.value(4));
+        const int n = consulta.value(5).toInt();
+        t.vendas += quantidade * preco;
+        t.lucro += quantidade * (preco - custoF);
+        if (const auto indice = indiceLucro(preco, custoF)) {
+            t.somaMargens += *indice * qv::Decimal(n);
+            t.linhasComMargem += n;
+        }
+        t.linhas += n;
+    }
+    tr.commit();
+    return t;
 }
 
 std::optional<qv::Decimal> TotaisLucro::media() const

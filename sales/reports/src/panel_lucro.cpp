@@ -39,6 +39,9 @@ Panel_lucro::Panel_lucro(qv::db::Connection &con, ContextoLucro ctx, QWidget *pa
     setObjectName(QStringLiteral("Panel_lucro"));
     setAutoFillBackground(true); // drawn over its host's own fields
     prepararLucro(m_cds);
+    // a year of lines is half a million rows: the list shows its first rows at once and
+    // reads the rest as it is scrolled; the totals are summed by the database
+    m_cds.setPacketRecords(kPacoteLucro);
     auto *raiz = new QVBoxLayout(this);
     auto *titulo = new QLabel(kTituloPainelLucro, this);
     QFont f = titulo->font();
@@ -238,7 +241,13 @@ bool Panel_lucro::Button1Click()
         Messages::error(e.message(), this);
         return false;
     }
-    m_totais = totaisLucro(m_cds);
+    try {
+        m_totais = somarLucro(m_con, f);
+    } catch (const qv::db::DbError &e) {
+        DBGrid1->setUpdatesEnabled(true);
+        Messages::error(e.message(), this);
+        return false;
+    }
     DBGrid1->setUpdatesEnabled(true);
     mostrarTotais();
     if (!m_cds.isEmpty())
@@ -255,6 +264,10 @@ void Panel_lucro::mostrarTotais()
 
 bool Panel_lucro::Button2Click()
 {
+    {
+        CursorEspera espera;
+        m_cds.fetchAll();   // the listing holds every line, not only those read so far
+    }
     RodapeLucro rp{m_ctx.empresa, m_ctx.razao, LBL_TOTALVENDAS->text(), LBL_TOTAL->text(), LBL_MEDIALUCRO->text()};
     auto r = QRP_INFO_LUCRA(m_cds, rp);
     r->setPrinterName(m_ctx.impressora);
@@ -266,8 +279,13 @@ bool Panel_lucro::Button2Click()
 
 void Panel_lucro::exportar()
 {
-    if (m_ctx.exportarExcel)
-        m_ctx.exportarExcel(*m_modelo, kLegendaExportacaoLucro);
+    if (!m_ctx.exportarExcel)
+        return;
+    {
+        CursorEspera espera;
+        m_cds.fetchAll();
+    }
+    m_ctx.exportarExcel(*m_modelo, kLegendaExportacaoLucro);
 }
 
 } // namespace qv::sales::reports

@@ -312,3 +312,70 @@ TEST(LucroBruto, PainelPeloRegistroHospedadoOuSozinho)
     EXPECT_EQ(titulo, QStringLiteral("QUORVEL - Sistema Comercial"));
     EXPECT_TRUE(temPainel);
 }
+
+TEST(LucroBruto, TotaisSomadosPeloBancoIguaisAosDaLista)
+{
+    LojaLucro l;
+    // a sale of 3 lines of the same product at the same price: one group of three lines
+    l.venda({.autocod = 9, .pedido = 9, .data = kDia3, .forma = "A VISTA", .meio = "Dinheiro", .indDesc = 2.5});
+    l.linha(10, 9, 1, 1, 10, kDia3);
+    l.linha(11, 9, 1, 2.5, 10, kDia3);
+    l.linha(12, 9, 2, 4, 7, kDia3);
+    struct Caso { const char *meio; ResumoLucro r; const char *valor; QDate de, ate; };
+    using R = ResumoLucro;
+    const std::vector<Caso> casos{
+        {"Todas os Meios", R::SemResumo, "", kDia, kDia3},   {"Todas os Meios", R::SemResumo, "", kDia, kDia},
+        {"Dinheiro", R::SemResumo, "", kDia, kDia3},         {"Cartão (Débito)", R::SemResumo, "", kDia, kDia3},
+        {"Cartão (crédito e/ou crédito Incluso)", R::SemResumo, "", kDia, kDia3},
+        {"Crediário", R::SemResumo, "", kDia, kDia3},        {"Todas os Meios", R::Classe, "3", kDia, kDia3},
+        {"Todas os Meios", R::Produto, "1", kDia, kDia3},    {"Todas os Meios", R::SemResumo, "", kDia3, kDia3},
+        {"Cheque", R::SemResumo, "", kDia, kDia3},           {"Todas os Meios", R::SemResumo, "", QDate(2020, 1, 1), QDate(2020, 1, 2)},
+    };
+    for (const Caso &c : casos) {
+        FiltroLucro f = periodo(c.de, c.ate, c.meio);
+        f.resumo = c.r;
+        f.valor = QString::fromUtf8(c.valor);
+        qv::db::ClientDataset ds;
+        abrirLucro(ds, l.con(), f);
+        const TotaisLucro lista = totaisLucro(ds);
+        const TotaisLucro banco = somarLucro(l.con(), f);
+        SCOPED_TRACE(std::string(c.meio) + " " + c.valor + " " + c.de.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(banco.vendas, lista.vendas);
+        EXPECT_EQ(banco.lucro, lista.lucro);
+        EXPECT_EQ(banco.somaMargens, lista.somaMargens);
+        EXPECT_EQ(banco.linhas, lista.linhas);
+        EXPECT_EQ(banco.linhasComMargem, lista.linhasComMargem);
+        EXPECT_EQ(banco.textoMedia(), lista.textoMedia());
+    }
+
+    // the panel reads its list by packets: the totals are the whole period's from the
+    // start, the listing and the export read the rest first
+    qv::ScriptedMessages msgs(true);
+    QTemporaryDir dir;
+    ContextoLucro ctx;
+    std::unique_ptr<qv::report::Report> impresso;
+    ctx.abrirImpressao = [&](std::unique_ptr<qv::report::Report> r, const QString &) { impresso = std::move(r); };
+    int exportadas = -1;
+    ctx.exportarExcel = [&](const qv::db::DatasetTableModel &m, const QString &) { exportadas = m.rowCount(); };
+    Panel_lucro p(l.con(), ctx);
+    p.CDS_LUCRO().setPacketRecords(2);
+    p.DateEdit1->setText(qv::formatDate(kDia));
+    p.DateEdit2->setText(qv::formatDate(kDia3));
+    ASSERT_TRUE(p.Button1Click());
+    EXPECT_EQ(p.CDS_LUCRO().recordCount(), 2);
+    qv::db::ClientDataset todas;
+    abrirLucro(todas, l.con(), p.filtro());
+    const TotaisLucro esperado = totaisLucro(todas);
+    EXPECT_EQ(p.LBL_TOTALVENDAS->text(), qv::formatMoney(esperado.vendas));
+    EXPECT_EQ(p.LBL_TOTAL->text(), qv::formatMoney(esperado.lucro));
+    EXPECT_EQ(p.LBL_MEDIALUCRO->text(), esperado.textoMedia());
+    EXPECT_EQ(p.totais().linhas, todas.recordCount());
+    p.exportar();
+    EXPECT_EQ(exportadas, todas.recordCount());
+    p.limpar();
+    ASSERT_TRUE(p.Button1Click());
+    EXPECT_EQ(p.CDS_LUCRO().recordCount(), 2);
+    ASSERT_TRUE(p.Button2Click());
+    EXPECT_EQ(p.CDS_LUCRO().recordCount(), todas.recordCount());
+    ASSERT_TRUE(impresso);
+}

@@ -57,6 +57,11 @@ struct TotaisLucro
     QString textoMedia() const;               // "37,5%", "-12,345%", "0%"
 };
 TotaisLucro totaisLucro(const qv::db::ClientDataset &cds);
+// The same totals for the report's whole period summed by the database: the lines grouped
+// by what their amounts depend on (value, discounts, final cost) with their quantities and
+// counts, each group then worked out as its lines are, so the figures equal those of the
+// list read row by row without reading it.
+TotaisLucro somarLucro(qv::db::Connection &c, const FiltroLucro &f);
 
 // The price a line was sold for: value less the service order's product discount when
 // above 0, else less the sale's discount percentage.

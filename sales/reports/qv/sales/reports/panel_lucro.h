@@ -22,6 +22,7 @@ namespace qv::report { class Report; }
 namespace qv::sales::reports {
 
 inline const QString kTituloPainelLucro = QStringLiteral("INFORMAÇÕES DE LUCRATIVIDADE BRUTA NAS VENDAS");
+inline constexpr int kPacoteLucro = 500;   // rows of the list read at a time
 inline const QString kLegendaExportacaoLucro = QStringLiteral("Lucro bruto sobre Vendas - Quorvel");
 
 // What the panel asks of its host; each hook may be left empty.
