@@ -90,6 +90,67 @@ QTableWidgetItem *item(const QString &s, bool direita = false)
     return i;
 }
 
+// The widgets of one block of lines (products or services).
+struct Bloco
+{
+    QLineEdit *codigo, *descricao, *quant, *preco;
+    QPushButton *incluir;
+    QTableWidget *grade;
+    QLineEdit *subtotal, *percentual, *valor, *total;
+    QGridLayout *layout;
+};
+
+// Builds a block in `painel`: the entry (code, description, quantity, price, "INCLUIR"), the
+// grid of lines at `linhaGrade` and the totals beside it. `nomes`: the ten widgets' names;
+// `rotulos`: the code's and the quantity's labels, then the four totals'.
+Bloco montarBloco(QFrame *painel, QValidator *numeros, const QStringList &nomes, const QStringList &rotulos,
+                  const QString &colunaDescricao, int larguraCodigo, int alturaGrade, int linhaGrade)
+{
+    painel->setFrameShape(QFrame::StyledPanel);
+    Bloco b{};
+    b.layout = new QGridLayout(painel);
+    b.layout->setVerticalSpacing(2);
+    b.codigo = campo(painel, nomes[0], larguraCodigo);
+    b.codigo->setValidator(numeros);
+    b.descricao = campo(painel, nomes[1], 0, true);
+    b.quant = campo(painel, nomes[2], 70);
+    b.quant->setValidator(numeros);
+    b.preco = campo(painel, nomes[3], 90);
+    b.preco->setValidator(numeros);
+    b.incluir = new QPushButton(QStringLiteral("INCLUIR"), painel);
+    b.incluir->setObjectName(nomes[4]);
+    b.incluir->setAutoDefault(false);
+    auto *entrada = new QHBoxLayout;
+    entrada->addWidget(new QLabel(rotulos[0], painel));
+    entrada->addWidget(b.codigo);
+    entrada->addWidget(b.descricao, 1);
+    entrada->addWidget(new QLabel(rotulos[1], painel));
+    entrada->addWidget(b.quant);
+    entrada->addWidget(new QLabel(QStringLiteral("PREÇO"), painel));
+    entrada->addWidget(b.preco);
+    entrada->addWidget(b.incluir);
+    b.layout->addLayout(entrada, 0, 0, 1, 3);
+    b.grade = grade(painel, nomes[5],
+                    {QStringLiteral("CÓDIGO"), colunaDescricao, rotulos[1], QStringLiteral("PREÇO"), QStringLiteral("TOTAL")},
+                    {70, 300, 60, 100, 100}, 1);
+    b.grade->setFixedHeight(alturaGrade);
+    b.grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    b.layout->addWidget(b.grade, linhaGrade, 0, 1, 1);
+    b.layout->setColumnStretch(0, 1);
+    auto *t = new QGridLayout;
+    QLineEdit **totais[] = {&b.subtotal, &b.percentual, &b.valor, &b.total};
+    for (int i = 0; i < 4; ++i) {
+        t->addWidget(new QLabel(rotulos[2 + i], painel), i, 0);
+        *totais[i] = campo(painel, nomes[6 + i], 110, i == 0 || i == 3);
+        (*totais[i])->setAlignment(Qt::AlignRight);
+        t->addWidget(*totais[i], i, 1);
+    }
+    b.percentual->setValidator(numeros);
+    b.valor->setValidator(numeros);
+    b.layout->addLayout(t, linhaGrade, 1, 1, 1, Qt::AlignTop);
+    return b;
+}
+
 // The open quote as the counter sale reads it.
 class FonteDoOrcamento : public qv::sales::counter::FonteOrcamento
 {
@@ -336,121 +397,65 @@ void TForm_orca::montar()
     raiz->addWidget(Panel_pesquisa);
     Panel_pesquisa->hide();
 
-    auto totaisBloco = [&](QWidget *pai, QGridLayout *g, int col, const QStringList &rotulos, QLineEdit *&a, QLineEdit *&b,
-                           QLineEdit *&c, QLineEdit *&d, const QStringList &nomes) {
-        QLineEdit **cs[] = {&a, &b, &c, &d};
-        for (int i = 0; i < 4; ++i) {
-            g->addWidget(new QLabel(rotulos[i], pai), i, col);
-            *cs[i] = campo(pai, nomes[i], 110, i == 0 || i == 3);
-            (*cs[i])->setAlignment(Qt::AlignRight);
-            g->addWidget(*cs[i], i, col + 1);
-        }
-        b->setValidator(numeros);
-        c->setValidator(numeros);
-    };
-
     // service panel
     Panel_servicos = new QFrame(this);
     Panel_servicos->setObjectName(QStringLiteral("Panel_servicos"));
-    Panel_servicos->setFrameShape(QFrame::StyledPanel);
-    {
-        auto *l = new QGridLayout(Panel_servicos);
-        l->setVerticalSpacing(2);
-        auto *entrada = new QHBoxLayout;
-        E_CODSERV = campo(Panel_servicos, QStringLiteral("E_CODSERV"), 70);
-        E_CODSERV->setValidator(numeros);
-        Edit_servico = campo(Panel_servicos, QStringLiteral("Edit_servico"), 0, true);
-        E_QTSERV = campo(Panel_servicos, QStringLiteral("E_QTSERV"), 60);
-        E_QTSERV->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
-        E_PRSERV = campo(Panel_servicos, QStringLiteral("E_PRSERV"), 90);
-        E_PRSERV->setValidator(numeros);
-        Button1 = new QPushButton(QStringLiteral("INCLUIR"), Panel_servicos);
-        Button1->setObjectName(QStringLiteral("Button1"));
-        Button1->setAutoDefault(false);
-        entrada->addWidget(new QLabel(QStringLiteral("SERVIÇO"), Panel_servicos));
-        entrada->addWidget(E_CODSERV);
-        entrada->addWidget(Edit_servico, 1);
-        entrada->addWidget(new QLabel(QStringLiteral("QTE"), Panel_servicos));
-        entrada->addWidget(E_QTSERV);
-        entrada->addWidget(new QLabel(QStringLiteral("PREÇO"), Panel_servicos));
-        entrada->addWidget(E_PRSERV);
-        entrada->addWidget(Button1);
-        l->addLayout(entrada, 0, 0, 1, 3);
-        DBGrid3 = grade(Panel_servicos, QStringLiteral("DBGrid3"),
-                        {QStringLiteral("CÓDIGO"), QStringLiteral("SERVIÇO"), QStringLiteral("QTE"), QStringLiteral("PREÇO"),
-                         QStringLiteral("TOTAL")},
-                        {70, 300, 60, 100, 100}, 1);
-        DBGrid3->setFixedHeight(118);
-        DBGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
-        l->addWidget(DBGrid3, 1, 0, 1, 1);
-        l->setColumnStretch(0, 1);
-        auto *t = new QGridLayout;
-        totaisBloco(Panel_servicos, t, 0,
-                    {QStringLiteral("SUB.TOTAL:"), QStringLiteral("% Desconto.:"), QStringLiteral("Vlr.Desconto:"),
-                     QStringLiteral("TOTAL.........:")},
-                    C_SUBTOTALSERV, IDDESC_SERV, VLR_DESCSERV, CURR_TOTALSERV,
-                    {QStringLiteral("C_SUBTOTALSERV"), QStringLiteral("IDDESC_SERV"), QStringLiteral("VLR_DESCSERV"),
-                     QStringLiteral("CURR_TOTALSERV")});
-        l->addLayout(t, 1, 1, 1, 1, Qt::AlignTop);
-    }
+    const Bloco serv = montarBloco(Panel_servicos, numeros,
+                                   {QStringLiteral("E_CODSERV"), QStringLiteral("Edit_servico"), QStringLiteral("E_QTSERV"),
+                                    QStringLiteral("E_PRSERV"), QStringLiteral("Button1"), QStringLiteral("DBGrid3"),
+                                    QStringLiteral("C_SUBTOTALSERV"), QStringLiteral("IDDESC_SERV"),
+                                    QStringLiteral("VLR_DESCSERV"), QStringLiteral("CURR_TOTALSERV")},
+                                   {QStringLiteral("SERVIÇO"), QStringLiteral("QTE"), QStringLiteral("SUB.TOTAL:"),
+                                    QStringLiteral("% Desconto.:"), QStringLiteral("Vlr.Desconto:"),
+                                    QStringLiteral("TOTAL.........:")},
+                                   QStringLiteral("SERVIÇO"), 70, 118, 1);
+    E_CODSERV = serv.codigo;
+    Edit_servico = serv.descricao;
+    E_QTSERV = serv.quant;
+    E_QTSERV->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    E_PRSERV = serv.preco;
+    Button1 = serv.incluir;
+    DBGrid3 = serv.grade;
+    C_SUBTOTALSERV = serv.subtotal;
+    IDDESC_SERV = serv.percentual;
+    VLR_DESCSERV = serv.valor;
+    CURR_TOTALSERV = serv.total;
     raiz->addWidget(Panel_servicos);
 
-    // product panel
+    // product panel: the current stock and the wholesale mark under the entry
     Panel_produtos = new QFrame(this);
     Panel_produtos->setObjectName(QStringLiteral("Panel_produtos"));
-    Panel_produtos->setFrameShape(QFrame::StyledPanel);
-    {
-        auto *l = new QGridLayout(Panel_produtos);
-        l->setVerticalSpacing(2);
-        auto *entrada = new QHBoxLayout;
-        E_CODPROD = campo(Panel_produtos, QStringLiteral("E_CODPROD"), 120);
-        E_CODPROD->setValidator(numeros);
-        Edit2 = campo(Panel_produtos, QStringLiteral("Edit2"), 0, true);
-        E_QUANT = campo(Panel_produtos, QStringLiteral("E_QUANT"), 70);
-        E_QUANT->setValidator(numeros);
-        C_PRECO = campo(Panel_produtos, QStringLiteral("C_PRECO"), 90);
-        C_PRECO->setValidator(numeros);
-        Button2 = new QPushButton(QStringLiteral("INCLUIR"), Panel_produtos);
-        Button2->setObjectName(QStringLiteral("Button2"));
-        Button2->setAutoDefault(false);
-        LBL_ESTOQUE = new QLabel(QStringLiteral("0"), Panel_produtos);
-        LBL_ESTOQUE->setObjectName(QStringLiteral("LBL_ESTOQUE"));
-        LBL_ESTOQUE->setMinimumWidth(60);
-        LBL_ATACADO = new QLabel(QStringLiteral("( Atacado )"), Panel_produtos);
-        LBL_ATACADO->setObjectName(QStringLiteral("LBL_ATACADO"));
-        LBL_ATACADO->hide();
-        entrada->addWidget(new QLabel(QStringLiteral("PRODUTO"), Panel_produtos));
-        entrada->addWidget(E_CODPROD);
-        entrada->addWidget(Edit2, 1);
-        entrada->addWidget(new QLabel(QStringLiteral("QUANT"), Panel_produtos));
-        entrada->addWidget(E_QUANT);
-        entrada->addWidget(new QLabel(QStringLiteral("PREÇO"), Panel_produtos));
-        entrada->addWidget(C_PRECO);
-        entrada->addWidget(Button2);
-        l->addLayout(entrada, 0, 0, 1, 3);
-        auto *est = new QHBoxLayout;
-        est->addWidget(new QLabel(QStringLiteral("Estoque Atual...:"), Panel_produtos));
-        est->addWidget(LBL_ESTOQUE);
-        est->addWidget(LBL_ATACADO);
-        est->addStretch();
-        l->addLayout(est, 1, 0, 1, 3);
-        DBGrid1 = grade(Panel_produtos, QStringLiteral("DBGrid1"),
-                        {QStringLiteral("CÓDIGO"), QStringLiteral("DESCRIÇÃO"), QStringLiteral("QUANT"), QStringLiteral("PREÇO"),
-                         QStringLiteral("TOTAL")},
-                        {70, 300, 60, 100, 100}, 1);
-        DBGrid1->setFixedHeight(150);
-        DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-        l->addWidget(DBGrid1, 2, 0, 1, 1);
-        l->setColumnStretch(0, 1);
-        auto *t = new QGridLayout;
-        totaisBloco(Panel_produtos, t, 0,
-                    {QStringLiteral("SUB.TOTAL..:"), QStringLiteral("Desconto......:"), QStringLiteral("Vlr.Desconto:"),
-                     QStringLiteral("Total.............:")},
-                    C_SUBTOTAL, IDDESC_PROD, c_vlrdesconto, CURR_TOTALPROD,
-                    {QStringLiteral("C_SUBTOTAL"), QStringLiteral("IDDESC_PROD"), QStringLiteral("c_vlrdesconto"),
-                     QStringLiteral("CURR_TOTALPROD")});
-        l->addLayout(t, 2, 1, 1, 1, Qt::AlignTop);
-    }
+    const Bloco prod = montarBloco(Panel_produtos, numeros,
+                                   {QStringLiteral("E_CODPROD"), QStringLiteral("Edit2"), QStringLiteral("E_QUANT"),
+                                    QStringLiteral("C_PRECO"), QStringLiteral("Button2"), QStringLiteral("DBGrid1"),
+                                    QStringLiteral("C_SUBTOTAL"), QStringLiteral("IDDESC_PROD"),
+                                    QStringLiteral("c_vlrdesconto"), QStringLiteral("CURR_TOTALPROD")},
+                                   {QStringLiteral("PRODUTO"), QStringLiteral("QUANT"), QStringLiteral("SUB.TOTAL..:"),
+                                    QStringLiteral("Desconto......:"), QStringLiteral("Vlr.Desconto:"),
+                                    QStringLiteral("Total.............:")},
+                                   QStringLiteral("DESCRIÇÃO"), 120, 150, 2);
+    E_CODPROD = prod.codigo;
+    Edit2 = prod.descricao;
+    E_QUANT = prod.quant;
+    C_PRECO = prod.preco;
+    Button2 = prod.incluir;
+    DBGrid1 = prod.grade;
+    C_SUBTOTAL = prod.subtotal;
+    IDDESC_PROD = prod.percentual;
+    c_vlrdesconto = prod.valor;
+    CURR_TOTALPROD = prod.total;
+    LBL_ESTOQUE = new QLabel(QStringLiteral("0"), Panel_produtos);
+    LBL_ESTOQUE->setObjectName(QStringLiteral("LBL_ESTOQUE"));
+    LBL_ESTOQUE->setMinimumWidth(60);
+    LBL_ATACADO = new QLabel(QStringLiteral("( Atacado )"), Panel_produtos);
+    LBL_ATACADO->setObjectName(QStringLiteral("LBL_ATACADO"));
+    LBL_ATACADO->hide();
+    auto *est = new QHBoxLayout;
+    est->addWidget(new QLabel(QStringLiteral("Estoque Atual...:"), Panel_produtos));
+    est->addWidget(LBL_ESTOQUE);
+    est->addWidget(LBL_ATACADO);
+    est->addStretch();
+    prod.layout->addLayout(est, 1, 0, 1, 3);
     raiz->addWidget(Panel_produtos);
     raiz->addStretch();
     setMinimumWidth(1000);

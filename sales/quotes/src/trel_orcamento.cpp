@@ -145,32 +145,40 @@ LayoutOrcamento layoutDoTipo(const QString &tipo)
     return LayoutOrcamento::Servicos;
 }
 
-std::unique_ptr<Report> QRP_ORCA_PRODA4(const Orcamento &o, const EmpresaRelatorio &e)
+namespace {
+
+// The single layouts: one block of lines with the company, the title, the block's totals,
+// the closing block and the signature.
+std::unique_ptr<Report> simples(const Orcamento &o, const EmpresaRelatorio &e, bool produtos)
 {
     auto r = novo();
     auto &t = r->title(164);
     empresa(t, e);
     titulo(t, 116, QStringLiteral("O R Ç A M E N T O"), o);
-    cabecasProdutos(t, 146);
-    detalheProdutos(*r, o);
     auto &s = r->summary(170);
-    fechamento(s, totais(s, 2, o.blocoProdutos), o, false);
+    if (produtos) {
+        cabecasProdutos(t, 146);
+        detalheProdutos(*r, o);
+        fechamento(s, totais(s, 2, o.blocoProdutos), o, false);
+    } else {
+        cabecasServicos(t, 146);
+        detalheServicos(*r, o);
+        fechamento(s, totais(s, 2, o.blocoServicos), o, true);
+    }
     rodape(*r);
     return r;
 }
 
+} // namespace
+
+std::unique_ptr<Report> QRP_ORCA_PRODA4(const Orcamento &o, const EmpresaRelatorio &e)
+{
+    return simples(o, e, true);
+}
+
 std::unique_ptr<Report> QRP_ORCA_PRODA4S(const Orcamento &o, const EmpresaRelatorio &e)
 {
-    auto r = novo();
-    auto &t = r->title(164);
-    empresa(t, e);
-    titulo(t, 116, QStringLiteral("O R Ç A M E N T O"), o);
-    cabecasServicos(t, 146);
-    detalheServicos(*r, o);
-    auto &s = r->summary(170);
-    fechamento(s, totais(s, 2, o.blocoServicos), o, true);
-    rodape(*r);
-    return r;
+    return simples(o, e, false);
 }
 
 std::unique_ptr<Report> QRP_ORCA_PRODSERV1(const Orcamento &o, const EmpresaRelatorio &e)
