@@ -2,6 +2,7 @@
 
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
+#include "qv/db/navegador.h"
 #include "qv/db/tablemodel.h"
 #include "qv/messages.h"
 #include "qv/maiusculas.h"
@@ -43,28 +44,6 @@ QTableView *novaGrade(QWidget *pai, const char *nome)
     return g;
 }
 
-std::array<QPushButton *, 4> novoNavegador(QWidget *pai, QBoxLayout *onde, const char *nome)
-{
-    const char *setas[] = {"|<", "<", ">", ">|"};
-    const char *dicas[] = {"Primeiro", "Anterior", "Próximo", "Último"};
-    std::array<QPushButton *, 4> botoes{};
-    auto *linha = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QPushButton(QString::fromLatin1(setas[i]), pai);
-        b->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(nome)).arg(i));
-        b->setToolTip(QString::fromUtf8(dicas[i]));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMaximumWidth(40);
-        b->setEnabled(false);
-        linha->addWidget(b);
-        botoes[i] = b;
-    }
-    linha->addStretch(1);
-    onde->addLayout(linha);
-    return botoes;
-}
-
 } // namespace
 
 TForm_trib::TForm_trib(qv::datamodule::TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
@@ -87,7 +66,9 @@ TForm_trib::TForm_trib(qv::datamodule::TDM &dm, QWidget *parent) : QDialog(paren
     LBL_NOMETRIB->setFont(f);
     pp->addWidget(LBL_NOMETRIB);
     pp->addWidget(new QLabel(QStringLiteral("Tecle \"ENTER\" ou Duplo CLick para Selecioná-lo"), Panel_pesquisa));
-    navegadorPesquisa = novoNavegador(Panel_pesquisa, pp, "DBNavigator2");
+    m_navegadores[1] = new qv::db::NavegadorDataset(&CDS_TRIB, Panel_pesquisa, QStringLiteral("DBNavigator2"));
+    pp->addWidget(m_navegadores[1]);
+    navegadorPesquisa = m_navegadores[1]->botoes();
     DBGrid1 = novaGrade(Panel_pesquisa, "DBGrid1");
     pp->addWidget(DBGrid1, 1);
     Panel_pesquisa->hide();
@@ -145,7 +126,9 @@ TForm_trib::TForm_trib(qv::datamodule::TDM &dm, QWidget *parent) : QDialog(paren
     }
     botoes->addStretch(1);
     cl->addLayout(botoes);
-    navegadorCadastro = novoNavegador(cadastro, cl, "DBNavigator1");
+    m_navegadores[0] = new qv::db::NavegadorDataset(&CDS_TRIB, cadastro, QStringLiteral("DBNavigator1"));
+    cl->addWidget(m_navegadores[0]);
+    navegadorCadastro = m_navegadores[0]->botoes();
     gradeCadastro = novaGrade(cadastro, "GradeCadastro");
     cl->addWidget(gradeCadastro, 1);
     main->addWidget(cadastro, 1);
@@ -165,9 +148,15 @@ TForm_trib::TForm_trib(qv::datamodule::TDM &dm, QWidget *parent) : QDialog(paren
     connect(BTN_NOVO, &QPushButton::clicked, this, &TForm_trib::BTN_NOVOClick);
     connect(BTN_CANCELAR, &QPushButton::clicked, this, &TForm_trib::BTN_CANCELARClick);
     connect(BTN_EXCLUIR, &QPushButton::clicked, this, &TForm_trib::BTN_EXCLUIRClick);
-    for (const auto &nav : {navegadorCadastro, navegadorPesquisa})
-        for (int i = 0; i < 4; ++i)
-            connect(nav[i], &QPushButton::clicked, this, [this, i] { navegar(i); });
+    for (auto *nav : m_navegadores) {
+        nav->podeMover = [this] { return !m_editando; };
+        nav->aoMover = [this] {
+            const int linha = CDS_TRIB.recNo() - 1;
+            for (auto *g : {DBGrid1, gradeCadastro})
+                g->setCurrentIndex(m_modelo->index(linha, 0));
+            mostrarLinha();
+        };
+    }
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     DBGrid1->installEventFilter(this);
     for (auto *g : {DBGrid1, gradeCadastro})
@@ -217,33 +206,10 @@ void TForm_trib::mostrarLinha()
     atualizarNavegadores();
 }
 
-void TForm_trib::navegar(int passo)
-{
-    if (m_editando || !CDS_TRIB.isOpen() || CDS_TRIB.isEmpty())
-        return;
-    switch (passo) {
-    case 0: CDS_TRIB.first(); break;
-    case 1: CDS_TRIB.prior(); break;
-    case 2: CDS_TRIB.next(); break;
-    default: CDS_TRIB.last(); break;
-    }
-    const int linha = CDS_TRIB.recNo() - 1;
-    for (auto *g : {DBGrid1, gradeCadastro})
-        g->setCurrentIndex(m_modelo->index(linha, 0));
-    mostrarLinha();
-}
-
 void TForm_trib::atualizarNavegadores()
 {
-    const bool tem = !m_editando && CDS_TRIB.isOpen() && !CDS_TRIB.isEmpty();
-    const int rec = tem ? CDS_TRIB.recNo() : 0;
-    const bool voltar = tem && rec > 1, avancar = tem && rec < CDS_TRIB.recordCount();
-    for (const auto &nav : {navegadorCadastro, navegadorPesquisa}) {
-        nav[0]->setEnabled(voltar);
-        nav[1]->setEnabled(voltar);
-        nav[2]->setEnabled(avancar);
-        nav[3]->setEnabled(avancar);
-    }
+    for (auto *nav : m_navegadores)
+        nav->atualizar();
 }
 
 void TForm_trib::ComboBox1Select()

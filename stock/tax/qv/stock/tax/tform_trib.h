@@ -18,7 +18,7 @@ class QPushButton;
 class QTableView;
 
 namespace qv::datamodule { class TDM; }
-namespace qv::db { class DatasetTableModel; }
+namespace qv::db { class DatasetTableModel; class NavegadorDataset; }
 namespace qv::mainwindow { class RegistroJanelas; }
 
 namespace qv::stock::tax {
@@ -62,10 +62,10 @@ private:
     void mostrarLinha();
     void emEdicao(bool novo);
     void sairDaEdicao();
-    void navegar(int passo);
     void atualizarNavegadores();
     qv::datamodule::TDM &m_dm;
     qv::db::DatasetTableModel *m_modelo = nullptr;
+    std::array<qv::db::NavegadorDataset *, 2> m_navegadores{};
     QString m_lista;
     bool m_editando = false, m_novo = false, m_mostrando = false;
     int m_tag = 0;
