@@ -228,7 +228,7 @@ void TForm_orca::ligarGanchos()
     if (!m_g.converter)
         m_g.converter = [this](const std::vector<LinhaProduto> &linhas, const QString &desconto) {
             qv::sales::counter::FonteOrcamentoPtr fonte = fonteDoOrcamento(linhas, desconto);
-            qv::mainwindow::ContextoJanela c{QStringLiteral("TForm_vendaR"), QStringLiteral("VENDABALCO1Click"), m_dm,
+            qv::mainwindow::ContextoJanela c{QStringLiteral("TForm_vendaR"), QStringLiteral("VENDARPIDA1Click"), m_dm,
                                              m_form1, this, {}};
             c.extras.insert(QStringLiteral("orcamento"), QVariant::fromValue(fonte));
             qv::mainwindow::RegistroJanelas::global().abrir(c);

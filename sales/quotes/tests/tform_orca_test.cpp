@@ -30,6 +30,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace qv::sales::quotes;
 using qv::Decimal;
@@ -337,6 +338,30 @@ TEST(TForm_orca, ConversaoNaVendaBalcaoReal)
     EXPECT_EQ(j.estado.ConverterOrcamento, 0);
     EXPECT_EQ(j.l.tudo(), antes);            // the quote stays as it was
     conv.close();
+
+    // the program's own way: the counter sale registered by the sales subsystem, shown modally
+    qv::sales::counter::registrarJanelasBalcao(qv::mainwindow::RegistroJanelas::global());
+    GanchosOrcamento padrao = j.ganchos();
+    padrao.converter = nullptr;
+    TForm_orca programa(j.l.t.dm, j.estado, std::move(padrao));
+    programa.show();
+    ASSERT_TRUE(programa.mostrarOrcamento(w->orcamento().numero));
+    QStringList modal;
+    QTimer::singleShot(0, [&] {
+        auto *venda = qobject_cast<qv::sales::counter::TForm_vendaR *>(QApplication::activeModalWidget());
+        if (!venda)
+            return;
+        QApplication::processEvents();
+        for (const auto &x : venda->rascunho().linhas())
+            modal << QString::number(x.CODPROD_VD);
+        modal << venda->C_TOTAL->text();
+        venda->PERM_EXC_VEDIT = 1;
+        venda->close();
+    });
+    programa.Button6Click();
+    qv::mainwindow::RegistroJanelas::global().remover(QStringLiteral("TForm_vendaR"));
+    EXPECT_EQ(modal, (QStringList{QStringLiteral("101"), QStringLiteral("103"), QStringLiteral("46,80")}));
+    programa.close();
     w->close();
 }
 
