@@ -181,11 +181,22 @@ TEST(TForm_orca, InclusaoPerguntasDeEstoqueQuantidadeZeroEF11)
 TEST(TForm_orca, ProdutoDeGradeEConclusaoComClienteEFechamento)
 {
     Janela j;
-    auto w = j.janela();
+    GanchosOrcamento g = j.ganchos();
+    int pesquisas = 0;
+    g.pesquisarCliente = [&](std::function<void(const QString &)> receber) {
+        ++pesquisas;
+        receber(QStringLiteral("1"));   // the customer search's choice
+    };
+    TForm_orca janela(j.l.t.dm, j.estado, std::move(g));
+    janela.show();
+    TForm_orca *w = &janela;
     qv::ScriptedMessages msgs(true);
+    QTest::keyClick(w->DBEdit1, Qt::Key_F7);   // browse: no search
+    EXPECT_EQ(pesquisas, 0);
     w->btn_novoClick();
-    w->DBEdit1->setText(QStringLiteral("1"));
-    w->DBEdit1Exit();
+    QTest::keyClick(w->DBEdit1, Qt::Key_F7);
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_EQ(w->DBEdit1->text(), QStringLiteral("1"));
     EXPECT_EQ(w->Nome_cliente->text(), QStringLiteral("MARIA DA SILVA"));
     EXPECT_EQ(w->E_MAIL->text(), QStringLiteral("maria@exemplo.com.br"));
     w->DBEdit1->setText(QStringLiteral("77"));
