@@ -46,6 +46,25 @@ QString detalhe(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// Runs a deletion: a refusal, a failed step or any other error end in `res` with their
+// messages (a failure followed by `fim`); true when it went through.
+template <class R, class F>
+bool executarExclusao(R &res, const QString &fim, F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (const Recusa &r) {
+        res.recusada = true;
+        res.mensagens << r.mensagem;
+    } catch (const FalhaPasso &p) {
+        res.mensagens << p.mensagem << fim;
+    } catch (const std::exception &e) {
+        res.mensagens << detalhe(e) << fim;
+    }
+    return false;
+}
+
 struct Venda
 {
     qint64 autocod = 0;
@@ -221,7 +240,7 @@ Resultado SaleDeletion::excluirVenda(qint64 autocodVen)
 {
     Resultado res;
     Venda venda;
-    try {
+    const bool feito = executarExclusao(res, kCanceladoPorFalha, [&] {
         qv::db::runInTransaction(m_c, [&](Transaction &tr) {
             Passos passo(m_ctx);
             // ---- what the sale is, and the refusals ---------------------------------------
@@ -356,17 +375,9 @@ Resultado SaleDeletion::excluirVenda(qint64 autocodVen)
                     throw std::runtime_error("a venda não foi encontrada para exclusão");
             });
         });
-    } catch (const Recusa &r) {
-        res.recusada = true;
-        res.mensagens << r.mensagem;
+    });
+    if (!feito)
         return res;
-    } catch (const FalhaPasso &f) {
-        res.mensagens << f.mensagem << kCanceladoPorFalha;
-        return res;
-    } catch (const std::exception &e) {
-        res.mensagens << detalhe(e) << kCanceladoPorFalha;
-        return res;
-    }
     if (m_ctx.registrar)
         m_ctx.registrar(QStringLiteral("Exclusão por completo do Pedido de Venda já Concluido N: ")
                         + qv::formatCode(venda.pedido));
@@ -380,7 +391,7 @@ ResultadoLinha SaleDeletion::excluirLinha(qint64 autocodVen, qint64 autocodVd, b
     ResultadoLinha res;
     Linha linha;
     Venda venda;
-    try {
+    const bool feito = executarExclusao(res, kFalhaLinha, [&] {
         qv::db::runInTransaction(m_c, [&](Transaction &tr) {
             Passos passo(m_ctx);
             const auto v = lerVenda(tr, autocodVen);
@@ -421,16 +432,8 @@ ResultadoLinha SaleDeletion::excluirLinha(qint64 autocodVen, qint64 autocodVd, b
                                  {QStringLiteral("C3"), res.indice.toDouble()}, {QStringLiteral("A"), autocodVen}});
             });
         });
-    } catch (const Recusa &r) {
-        res.recusada = true;
-        res.mensagens << r.mensagem;
-        return res;
-    } catch (const FalhaPasso &f) {
-        res.mensagens << f.mensagem << kFalhaLinha;
-        res.credito = {};
-        return res;
-    } catch (const std::exception &e) {
-        res.mensagens << detalhe(e) << kFalhaLinha;
+    });
+    if (!feito) {
         res.credito = {};
         return res;
     }
@@ -453,7 +456,7 @@ ResultadoLinha SaleDeletion::excluirLinha(qint64 autocodVen, qint64 autocodVd, b
 ResultadoLinha SaleDeletion::excluirLinhaPreVenda(qint64 autocodVen, qint64 autocodVd)
 {
     ResultadoLinha res;
-    try {
+    const bool feito = executarExclusao(res, kFalhaLinha, [&] {
         qv::db::runInTransaction(m_c, [&](Transaction &tr) {
             Passos passo(m_ctx);
             const auto v = lerVenda(tr, autocodVen);
@@ -477,18 +480,8 @@ ResultadoLinha SaleDeletion::excluirLinhaPreVenda(qint64 autocodVen, qint64 auto
                                  {QStringLiteral("A"), autocodVen}});
             });
         });
-    } catch (const Recusa &r) {
-        res.recusada = true;
-        res.mensagens << r.mensagem;
-        return res;
-    } catch (const FalhaPasso &f) {
-        res.mensagens << f.mensagem << kFalhaLinha;
-        return res;
-    } catch (const std::exception &e) {
-        res.mensagens << detalhe(e) << kFalhaLinha;
-        return res;
-    }
-    res.ok = true;
+    });
+    res.ok = feito;
     return res;
 }
 
