@@ -1208,6 +1208,7 @@ bool TForm_fechaVenda::ConcluirVenda()
     p.mestre = d.mestre();
     p.linhas = d.linhas();
     p.statusCarregado = d.statusCarregado();
+    p.vendaConsultada = m_form1.VendaConsultada == 1;
     p.estado = e;
     p.conclusaoDireta = m_tag == 1;
     p.codOperador = m_form1.operador.CodOperador;

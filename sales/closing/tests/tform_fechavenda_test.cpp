@@ -194,6 +194,30 @@ TEST(TForm_fechaVenda, CashSaleConcludedEndToEndAndAFailureKeepsWhatWasTyped)
     EXPECT_FALSE(l.draft.aberta());
 }
 
+// A concluded sale shown again (the sales query) and concluded once more keeps its own date
+// and customer: the window hands the conclusion the main window's consulted-sale mark.
+TEST(TForm_fechaVenda, AConsultedSaleKeepsItsDateAndCustomer)
+{
+    Loja l;
+    qv::ScriptedMessages msgs;
+    const int venda = l.chamador.num;
+    {
+        auto w = l.janela();
+        QTest::keyClick(w.get(), Qt::Key_F8);
+        ASSERT_TRUE(w->concluida());
+    }
+    ddl(l.t.dm.CONEX, QStringLiteral("UPDATE VENDAS SET DATA_VEN = '2024-01-02', CLIENTE_AVULSO_VEN = 'MARIA' "
+                                     "WHERE AUTOCOD_VEN = %1").arg(venda));
+    ASSERT_TRUE(l.draft.carregar(venda));
+    l.estado.VendaConsultada = 1;
+    l.estado.TipoVenda = QStringLiteral("Produtos");
+    auto w = l.janela();
+    QTest::keyClick(w.get(), Qt::Key_F8);
+    ASSERT_TRUE(w->concluida());
+    EXPECT_EQ(l.rows(QStringLiteral("SELECT DATA_VEN, CLIENTE_AVULSO_VEN FROM VENDAS WHERE AUTOCOD_VEN = %1").arg(venda)),
+              QStringList{QStringLiteral("2024-01-02|MARIA")});
+}
+
 TEST(TForm_fechaVenda, EachPanelConcludesThroughTheWindow)
 {
     struct Caso
