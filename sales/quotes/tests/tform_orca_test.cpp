@@ -465,6 +465,50 @@ TEST(TForm_orca, ExclusaoLinhasEmailECatalogoDeServicos)
     w->close();
 }
 
+TEST(TForm_orca, EnterPercorreOCabecalhoEOsBlocos)
+{
+    Janela j;
+    qv::ScriptedMessages msgs(true);
+    TForm_orca w(j.l.t.dm, j.estado, j.ganchos());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.btn_novoClick();
+    w.TIPO_ORCM->setCurrentIndex(1);
+    auto enter = [&](QWidget *de) {
+        de->setFocus();
+        QTest::keyClick(de, Qt::Key_Return);
+        return w.focusWidget();
+    };
+    EXPECT_EQ(enter(w.TIPO_ORCM), w.DBEdit1);
+    w.DBEdit1->setText(QStringLiteral("1"));
+    EXPECT_EQ(enter(w.DBEdit1), w.PZ_ENTREGA_ORCM);       // a registered customer: straight on
+    w.DBEdit1->setText(QStringLiteral("0"));
+    EXPECT_EQ(enter(w.DBEdit1), w.Nome_cliente);          // walk-in: the name is typed
+    EXPECT_EQ(enter(w.Nome_cliente), w.E_MAIL);
+    w.E_MAIL->setText(QStringLiteral("sem-arroba"));
+    EXPECT_EQ(enter(w.E_MAIL), w.E_MAIL);
+    EXPECT_EQ(msgs.last(), kMsgEmailInvalido);
+    w.E_MAIL->setText(QStringLiteral("a@b.com"));
+    EXPECT_EQ(enter(w.E_MAIL), w.PZ_ENTREGA_ORCM);
+    EXPECT_EQ(enter(w.PZ_ENTREGA_ORCM), w.VALIDA_ORCM);
+    EXPECT_EQ(enter(w.VALIDA_ORCM), w.E_CODSERV);         // the service panel is shown
+    w.E_CODSERV->setText(QStringLiteral("7"));
+    EXPECT_EQ(enter(w.E_CODSERV), w.E_QTSERV);
+    EXPECT_EQ(enter(w.E_QTSERV), w.E_PRSERV);
+    w.E_CODPROD->setText(QStringLiteral("101"));
+    EXPECT_EQ(enter(w.E_CODPROD), w.E_QUANT);
+    EXPECT_EQ(enter(w.E_QUANT), w.C_PRECO);
+    EXPECT_EQ(enter(w.IDDESC_PROD), w.c_vlrdesconto);
+    EXPECT_EQ(enter(w.c_vlrdesconto), w.BTN_CONCLUIR);
+    w.E_CODPROD->setFocus();
+    QTest::keyClick(w.E_CODPROD, Qt::Key_Escape);
+    EXPECT_EQ(w.focusWidget(), w.IDDESC_PROD);
+    w.TIPO_ORCM->setCurrentIndex(0);
+    EXPECT_EQ(enter(w.VALIDA_ORCM), w.E_CODPROD);         // products only
+    w.btn_cancelarClick();
+    w.close();
+}
+
 QString textoPdf(const qv::report::Document &doc, QTemporaryDir &dir)
 {
     const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
