@@ -170,8 +170,9 @@ int Orcamento::incluirProduto(const ProdutoOrcamento &p, Decimal quant, Decimal 
         for (const auto &g : grade) {
             if (g.quantidade <= Decimal())
                 continue;
-            produtos.push_back({0, p.codigo, (p.nome + QLatin1Char(' ') + g.descricao).left(70), g.quantidade,
-                                preco, g.autocod});
+            // a grid product without grid rows comes back as one line with no row
+            const QString nome = g.autocod > 0 ? p.nome + QLatin1Char(' ') + g.descricao : p.nome;
+            produtos.push_back({0, p.codigo, nome.left(70), g.quantidade, preco, g.autocod});
             ++n;
         }
     }

@@ -109,6 +109,11 @@ TEST(Orcamento, ProdutoDeGradeDistribuidoDaUmaLinhaPorLinhaDaGrade)
     EXPECT_EQ(l.rows(QStringLiteral("SELECT CODPROD_ORC, NOMEPROD_ORC, QUT_ORC, PCUNT_ORC, GRADE_ORC FROM ORCA ORDER BY AUTOCOD_ORC")),
               (QStringList{QStringLiteral("102|CAMISA POLO P|2|30|11"), QStringLiteral("102|CAMISA POLO G|1|30|12")}));
     EXPECT_EQ(o.blocoProdutos.total, Decimal(90));
+    // marked as a grid product but without rows: one plain line
+    Orcamento semLinhas = Orcamento::novo(kTipoProdutos);
+    EXPECT_EQ(semLinhas.incluirProduto(*camisa, Decimal(3), Decimal(30), {{0, QString(), Decimal(3)}}), 1);
+    EXPECT_EQ(semLinhas.produtos[0].nome, QStringLiteral("CAMISA POLO"));
+    EXPECT_EQ(semLinhas.produtos[0].grade, 0);
 }
 
 TEST(Orcamento, ConclusaoGravaUmaVezEAtualizaNaSeguinte)
