@@ -200,7 +200,7 @@ bool PdvItemEntry::incluir()
     if (codigo.trimmed().isEmpty() || !m_produto)
         return false;
     SaleDraft &venda = m_ctx.venda;
-    const bool temLinhas = venda.aberta() && !venda.linhas().empty();
+    const bool temLinhas = venda.aberta() && m_ctx.dm.CDS_VENDASR.isOpen() && !m_ctx.dm.CDS_VENDASR.isEmpty();
     if (temLinhas && !confirmarHabilitado) {
         qv::Messages::warning(msg::kCupomFinalizado, m_ctx.pai);
         return false;

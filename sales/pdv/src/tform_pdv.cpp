@@ -36,6 +36,7 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 #include <QTime>
 #include <QTimer>
@@ -116,6 +117,10 @@ TForm_PDV::TForm_PDV(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estad
     if (!m_ctx.calculadora)
         m_ctx.calculadora = [this] { return qv::mainwindow::Abacor1Click(this); };
     m_ctx.fechamento.rascunho = &m_venda;
+    if (!m_ctx.listaPreVendas)
+        m_ctx.listaPreVendas = contextoDoPrograma().listaPreVendas;
+    if (!m_ctx.reservarPreVenda)
+        m_ctx.reservarPreVenda = contextoDoPrograma().reservarPreVenda;
 
     m_entrada = std::make_unique<PdvItemEntry>(PdvItemEntry::Contexto{m_dm, m_estado, m_venda, this, m_ctx.grade});
     // adding an item drops any discount or surcharge
@@ -249,8 +254,13 @@ void TForm_PDV::montar()
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // fixed widths: a sale of hundreds of lines is not measured again at every item
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     DBGrid1->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(26);
+    for (const auto &[col, largura] : {std::pair{0, 118}, std::pair{2, 52}, std::pair{3, 44}, std::pair{4, 78}, std::pair{5, 86}})
+        DBGrid1->setColumnWidth(col, largura);
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *excluir = new QAction(QStringLiteral("E x c l u i r"), DBGrid1);
     auto *verProd = new QAction(QStringLiteral("Ver Cadastro desse Produto"), DBGrid1);
@@ -484,8 +494,13 @@ void TForm_PDV::lerDireitosDoOperador()
 void TForm_PDV::aplicarDireitoPreco()
 {
     const bool pode = m_direitos.PERM_ALT_VEND == 1 || m_estado.operador.AutTempAltVenda == 1 || m_entrada->precoEditavel;
-    C_PRECO->setReadOnly(!pode);
-    C_PRECO->setFocusPolicy(pode ? Qt::StrongFocus : Qt::ClickFocus);
+    if (C_PRECO->isReadOnly() == pode) {
+        C_PRECO->setReadOnly(!pode);
+        C_PRECO->setFocusPolicy(pode ? Qt::StrongFocus : Qt::ClickFocus);
+        // the grey of a read-only field follows
+        C_PRECO->style()->unpolish(C_PRECO);
+        C_PRECO->style()->polish(C_PRECO);
+    }
 }
 
 void TForm_PDV::aplicarModoCodigo(int posicao)
@@ -534,12 +549,19 @@ void TForm_PDV::mostrarEntrada()
     if (C_QUANT->text() != e.quantidade)
         C_QUANT->setText(e.quantidade);
     C_PRECO->setText(qv::formatNumber(e.preco));
-    C_PRECO->setStyleSheet(e.precoPromocao ? QStringLiteral("color: #d50000;") : QString());
-    C_QUANT->setStyleSheet(e.quantidadeDestacada ? kAmarelo : QString());
+    // a style sheet set again re-polishes the field: only when it changes
+    const QString corPreco = e.precoPromocao ? QStringLiteral("color: #d50000;") : QString();
+    if (C_PRECO->styleSheet() != corPreco)
+        C_PRECO->setStyleSheet(corPreco);
+    const QString corQuant = e.quantidadeDestacada ? kAmarelo : QString();
+    if (C_QUANT->styleSheet() != corQuant)
+        C_QUANT->setStyleSheet(corQuant);
     LBL_NOMEPROD->setText(e.nomeProduto);
-    QFont f = LBL_NOMEPROD->font();
-    f.setPointSize(PdvItemEntry::tamanhoFonteNome(e.nomeProduto));
-    LBL_NOMEPROD->setFont(f);
+    if (LBL_NOMEPROD->font().pointSize() != PdvItemEntry::tamanhoFonteNome(e.nomeProduto)) {
+        QFont f = LBL_NOMEPROD->font();
+        f.setPointSize(PdvItemEntry::tamanhoFonteNome(e.nomeProduto));
+        LBL_NOMEPROD->setFont(f);
+    }
     LBL_UNIDADE->setText(e.nomeProduto.isEmpty() ? QStringLiteral("...") : e.unidade);
     LBL_TOTALPROD->setText(qv::formatMoney(e.totalProduto));
     if (e.foto.isEmpty()) {
@@ -557,20 +579,29 @@ void TForm_PDV::mostrarEntrada()
 
 void TForm_PDV::mostrarGrade()
 {
+    mostrarGrade(false);
+}
+
+void TForm_PDV::mostrarGrade(bool soNovas)
+{
     if (!m_modelo)
         return;
     const bool barra = UpDown1->value() == 1;
-    m_modelo->setRowCount(0);
-    if (!m_venda.aberta())
-        return;
-    const auto linhas = m_venda.linhas();
-    m_modelo->setRowCount(int(linhas.size()));
     const QStringList titulos = {QStringLiteral("DESCRIÇÃO"), QStringLiteral("QT"), QStringLiteral("UND"),
                                  QStringLiteral("PREÇO"), QStringLiteral("TOTAL")};
     for (int i = 0; i < titulos.size(); ++i)
         if (!m_modelo->horizontalHeaderItem(i + 1))
             m_modelo->setHorizontalHeaderItem(i + 1, new QStandardItem(titulos[i]));
-    for (int r = 0; r < int(linhas.size()); ++r) {
+    if (!m_venda.aberta()) {
+        m_modelo->setRowCount(0);
+        return;
+    }
+    const auto linhas = m_venda.linhas();
+    // after an item only the new lines are appended; anything else shows the lines again
+    int inicio = soNovas && m_modelo->rowCount() <= int(linhas.size()) ? m_modelo->rowCount() : 0;
+    if (inicio == 0)
+        m_modelo->setRowCount(0);
+    for (int r = inicio; r < int(linhas.size()); ++r) {
         const LinhaVenda &l = linhas[size_t(r)];
         auto item = [](const QString &t, bool direita) {
             auto *it = new QStandardItem(t);
@@ -578,12 +609,9 @@ void TForm_PDV::mostrarGrade()
                 it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             return it;
         };
-        m_modelo->setItem(r, 0, item(barra ? l.CODBARRA_VD : QString::number(l.CODPROD_VD), false));
-        m_modelo->setItem(r, 1, item(l.NOMEPROD_VD, false));
-        m_modelo->setItem(r, 2, item(qv::sales::itementry::numeroGeral(l.QT_VD), true));
-        m_modelo->setItem(r, 3, item(l.UND_PROD, false));
-        m_modelo->setItem(r, 4, item(qv::formatNumber(l.VLR_VD), true));
-        m_modelo->setItem(r, 5, item(qv::formatNumber(l.TOTAL_VD), true));
+        m_modelo->appendRow({item(barra ? l.CODBARRA_VD : QString::number(l.CODPROD_VD), false), item(l.NOMEPROD_VD, false),
+                             item(qv::sales::itementry::numeroGeral(l.QT_VD), true), item(l.UND_PROD, false),
+                             item(qv::formatNumber(l.VLR_VD), true), item(qv::formatNumber(l.TOTAL_VD), true)});
     }
     if (!linhas.empty()) {
         DBGrid1->selectRow(int(linhas.size()) - 1);
@@ -647,7 +675,7 @@ void TForm_PDV::C_CODIGOEnter()
     const bool incluiu = m_entrada->buscar();
     if (incluiu) {
         definirStatus(kProximoProduto);
-        mostrarGrade();
+        mostrarGrade(true);
         atualizarSubtotal();
     }
     mostrarEntrada();
@@ -675,7 +703,7 @@ void TForm_PDV::C_PRECOEnter()
     const bool incluiu = m_entrada->enterNoPreco();
     if (incluiu) {
         definirStatus(kProximoProduto);
-        mostrarGrade();
+        mostrarGrade(true);
         atualizarSubtotal();
     }
     mostrarEntrada();
@@ -710,7 +738,10 @@ void TForm_PDV::pesquisarProduto()
 // ---------------------------------------------------------------------------------------------
 // the sale
 
-bool TForm_PDV::temLinhas() const { return m_venda.aberta() && !m_venda.linhas().empty(); }
+bool TForm_PDV::temLinhas() const
+{
+    return m_venda.aberta() && m_dm.CDS_VENDASR.isOpen() && !m_dm.CDS_VENDASR.isEmpty();
+}
 
 bool TForm_PDV::temPermissaoEdicao() const
 {
@@ -797,8 +828,13 @@ void TForm_PDV::confirmar()
     m_entrada->confirmarHabilitado = false;
     Btn_confirmar->setEnabled(false);
     if (p.pagamento == kPreVenda) {
-        // pre-sales are booked by a later module; the sale stays as it was
-        qv::Messages::info(qv::mainwindow::kModuloIndisponivel, this);
+        if (m_ctx.reservarPreVenda && m_ctx.reservarPreVenda(*this)) {
+            reiniciarAposSucesso();
+            return;
+        }
+        // not booked (refused, failed or not available): the sale stays as it was
+        if (!m_ctx.reservarPreVenda)
+            qv::Messages::info(qv::mainwindow::kModuloIndisponivel, this);
         m_entrada->confirmarHabilitado = true;
         Btn_confirmar->setEnabled(true);
         C_CODIGO->setFocus();
@@ -947,7 +983,34 @@ void TForm_PDV::enderecoEntrega()
 
 void TForm_PDV::preVendas()
 {
-    qv::Messages::info(qv::mainwindow::kModuloIndisponivel, this);
+    m_estado.VendaPDV = QStringLiteral("SIM");
+    if (m_ctx.listaPreVendas)
+        m_ctx.listaPreVendas(*this);
+    else
+        qv::Messages::info(qv::mainwindow::kModuloIndisponivel, this);
+}
+
+bool TForm_PDV::carregarVenda(int autocodVen)
+{
+    if (!m_venda.carregar(autocodVen))
+        return false;
+    const qv::sales::MestreVenda m = m_venda.mestre();
+    // a surcharge is stored as a negative discount
+    const bool acrescimo = m.VLR_DES_VEN < Decimal();
+    mostrarGrade();
+    m_mostrando = true;
+    CMB_DC->setCurrentIndex(CMB_DC->findText(acrescimo ? kAcrescimo : kDesconto));
+    m_valorDC = m.VLR_DES_VEN.abs();
+    C_DESCONTO->setText(qv::formatNumber(m_valorDC));
+    ED_DESC->setText(qv::formatFloat(QStringLiteral("0.###"), m.IND_DESC_VEN.abs()));
+    C_SUBTOTAL->setText(qv::formatNumber(subtotal()));
+    LBL_TOTAL->setText(qv::formatMoney(m.VLR_TOTAL_VEN));
+    E_COD_VENDA->setText(QString::number(m.AUTOCOD_VEN));
+    m_mostrando = false;
+    m_entrada->confirmarHabilitado = true;
+    Btn_confirmar->setEnabled(true);
+    definirStatus(kProximoProduto);
+    return true;
 }
 
 void TForm_PDV::autorizacao()
@@ -1157,10 +1220,16 @@ void TForm_PDV::closeEvent(QCloseEvent *e)
     QDialog::done(QDialog::Rejected);
 }
 
+ContextoPdv &contextoDoPrograma()
+{
+    static ContextoPdv c;
+    return c;
+}
+
 void registrarJanelasPdv(qv::mainwindow::RegistroJanelas &r)
 {
     r.registrar(QStringLiteral("TForm_PDV"), [](qv::mainwindow::ContextoJanela &c) {
-        TForm_PDV w(c.dm, c.estado, c.pai);
+        TForm_PDV w(c.dm, c.estado, c.pai, contextoDoPrograma());
         w.setWindowState(Qt::WindowMaximized);
         w.exec();
     });

@@ -35,6 +35,8 @@ namespace qv::stock::picker { class SeletorProdutos; }
 
 namespace qv::sales::pdv {
 
+class TForm_PDV;
+
 // What the window needs from the main window. Empty functions take the program's own.
 struct ContextoPdv
 {
@@ -44,7 +46,14 @@ struct ContextoPdv
     std::function<bool()> calculadora;      // TForm1.Abacor1Click
     qv::sales::closing::ContextoFechamento fechamento;   // handed to the sale-closing window
     qv::sales::itementry::PdvItemEntry::DistribuirGrade grade;   // empty: the size/colour dialog
+    // F10: the pre-sale list; "8-Pre-Venda" confirmed: the pre-sale booked (true when booked,
+    // the window is then reset). Empty: the program's (contextoDoPrograma()), else "not available".
+    std::function<void(TForm_PDV &)> listaPreVendas;
+    std::function<bool(TForm_PDV &)> reservarPreVenda;
 };
+
+// The hooks other sales features give every point of sale the registry opens.
+ContextoPdv &contextoDoPrograma();
 
 class TForm_PDV : public QDialog, public qv::sales::ChamadorFechamento
 {
@@ -54,6 +63,8 @@ public:
               ContextoPdv ctx = {});
     ~TForm_PDV() override;
 
+    qv::datamodule::TDM &dm() { return m_dm; }
+    qv::mainwindow::EstadoForm1 &estado() { return m_estado; }
     qv::sales::itementry::PdvItemEntry &entrada() { return *m_entrada; }
     qv::sales::SaleDraft &venda() { return m_venda; }
     const DireitosPdv &direitos() const { return m_direitos; }
@@ -72,6 +83,8 @@ public:
     void alternarAtacado();           // F11
     void enderecoEntrega();           // F9
     void preVendas();                 // F10
+    // A stored pre-sale loaded by the pre-sale list: its lines, discount or surcharge and total.
+    bool carregarVenda(int autocodVen);
     void pesquisarProduto();          // F7
     void autorizacao();               // Ctrl+F5
     void verCadastroProduto();
@@ -144,6 +157,7 @@ private:
     void prepararExibicao();
     void mostrarEntrada();
     void mostrarGrade();
+    void mostrarGrade(bool soNovas);
     void aplicarModoCodigo(int posicao);
     void definirStatus(const QString &s);
     void mostrarCampos(bool visiveis);
