@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 
 using namespace qv::sales::itementry;
@@ -129,6 +130,8 @@ TEST_F(Pdv, ABarcodeBecomesTheCodeAndKeepsItsBarcode)
 TEST_F(Pdv, StockOfFiveWithFourThenTwo)
 {
     qv::ScriptedMessages msgs;
+    // the limit holds whatever kind of sale an earlier closing window left in the state
+    estado.TipoVenda = QStringLiteral("Produtos");
     ASSERT_TRUE(digitar(QStringLiteral("4*150")));
     EXPECT_FALSE(digitar(QStringLiteral("2*150")));
     EXPECT_EQ(msgs.last(), msg::jaIncluidos(4));
@@ -215,6 +218,39 @@ TEST_F(Pdv, CompositionCheckUsesTheProductFound)
         EXPECT_TRUE(digitar(QStringLiteral("40*3")));
         EXPECT_EQ(linhas()[0].USA_COMPOS, QStringLiteral("S"));
     }
+}
+
+TEST_F(Pdv, AShortBarcodeChecksTheComponentsOfTheProductFound)
+{
+    // the kit's barcode has 7 characters: it stays in the code field, yet the components read
+    // are the kit's, not those of a product whose code the barcode would be
+    qv::db::runInTransaction(t.dm.CONEX, [](qv::db::Transaction &tr) {
+        qv::db::Query(tr, QStringLiteral("UPDATE PRODUTOS SET CODBARRA_PROD = '1234567' WHERE COD_PROD = 3")).execute();
+    });
+    qv::ScriptedMessages no(false);
+    EXPECT_FALSE(digitar(QStringLiteral("40*1234567")));
+    ASSERT_FALSE(no.shown().empty());
+    EXPECT_TRUE(no.shown().back().text.contains(QStringLiteral("PRODUTO:00005 LÁPIS")));
+    EXPECT_EQ(e.codigo, QStringLiteral("1234567"));
+}
+
+TEST_F(Pdv, ThePhotoShowsWhenItsFileExists)
+{
+    qv::ScriptedMessages msgs;
+    const QString foto = t.home.path() + QStringLiteral("/sabonete.png");
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(foto));
+    qv::db::runInTransaction(t.dm.CONEX, [&](qv::db::Transaction &tr) {
+        qv::db::Query(tr, QStringLiteral("UPDATE PRODUTOS SET FOTO_PROD = :F WHERE COD_PROD = :C"))
+            .bind(QStringLiteral("F"), foto).bind(QStringLiteral("C"), 150).execute();
+        qv::db::Query(tr, QStringLiteral("UPDATE PRODUTOS SET FOTO_PROD = :F WHERE COD_PROD = :C"))
+            .bind(QStringLiteral("F"), t.home.path() + QStringLiteral("/nao_existe.png")).bind(QStringLiteral("C"), 154).execute();
+    });
+    digitar(QStringLiteral("150"));
+    EXPECT_EQ(e.foto, foto);
+    digitar(QStringLiteral("154"));
+    EXPECT_TRUE(e.foto.isEmpty());
 }
 
 TEST_F(Pdv, GridProductSpreadTwoPlusOneInTheDialog)

@@ -224,6 +224,32 @@ TEST(TForm_PDV, CashClosedAndReopenedByAnotherOperator)
     EXPECT_EQ(c.w->C_SUBTOTAL->text(), QStringLiteral("0,00"));
 }
 
+TEST(TForm_PDV, F3WhileAWeighedProductWaitsDoesNothing)
+{
+    Caixa c;
+    sql(c.t.dm.CONEX, QStringLiteral("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, UND_PROD, PV_VISTA_PROD, PV_PRAZO_PROD, "
+                                     "ESTOQ_PROD, USAR_PROD) VALUES (153, 'QUEIJO MINAS', 'KG', 20, 20, 100, 'S')"));
+    qv::ScriptedMessages m(true);
+    c.digitar(QStringLiteral("153"));
+    ASSERT_TRUE(c.w->entrada().aguardandoQuantidade());
+    EXPECT_EQ(QApplication::focusWidget(), c.w->C_QUANT);
+    EXPECT_FALSE(c.w->C_PRECO->isReadOnly());     // the amount may be typed for a weighed product
+    c.tecla(Qt::Key_F3);
+    EXPECT_EQ(c.w->status(), kCaixaLivre);
+    EXPECT_TRUE(m.texts().isEmpty());
+    // the weight typed gives the amount; Enter, Enter adds the line
+    c.w->C_QUANT->selectAll();
+    QTest::keyClicks(c.w->C_QUANT, QStringLiteral("0,5"));
+    EXPECT_EQ(c.w->C_PRECO->text(), QStringLiteral("10,00"));
+    QTest::keyClick(c.w->C_QUANT, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), c.w->C_PRECO);
+    QTest::keyClick(c.w->C_PRECO, Qt::Key_Return);
+    ASSERT_EQ(c.linhas(), 1);
+    EXPECT_EQ(c.w->venda().linhas()[0].TOTAL_VD, 10);
+    EXPECT_EQ(c.w->venda().linhas()[0].VLR_VD, 20);
+    EXPECT_TRUE(c.w->C_PRECO->isReadOnly());
+}
+
 TEST(TForm_PDV, ClosingWithTheCashClosedAsksForALogin)
 {
     Caixa c;
