@@ -15,6 +15,7 @@
 #include "qv/sales/pdv/tform_pdv.h"
 #include "qv/sales/testing/salesfixture.h"
 #include "qv/settings/registry.h"
+#include "qv/stock/picker/tform_consprod.h"
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,34 @@ TEST(TForm_PDV, F3WhileAWeighedProductWaitsDoesNothing)
     EXPECT_EQ(c.w->venda().linhas()[0].TOTAL_VD, 10);
     EXPECT_EQ(c.w->venda().linhas()[0].VLR_VD, 20);
     EXPECT_TRUE(c.w->C_PRECO->isReadOnly());
+}
+
+TEST(TForm_PDV, F7PicksAProductAndTheLookUpRunsAfterThePickerClosed)
+{
+    Caixa c;
+    qv::ScriptedMessages m(true);
+    QStringList visto;
+    QTimer::singleShot(0, [&] {
+        auto *p = qobject_cast<qv::stock::picker::TForm_consprod *>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        p->Edit1->setFocus();
+        QTest::keyClicks(p->Edit1, QStringLiteral("CADERNO"));
+        p->escolher();
+        visto << QStringLiteral("escolheu");
+    });
+    c.w->C_CODIGO->setText(QStringLiteral("3*"));   // a quantity typed before the search stays
+    c.tecla(Qt::Key_F7);
+    EXPECT_EQ(c.estado.ModoPesquisa, QStringLiteral("PDV"));
+    QApplication::processEvents();
+    EXPECT_EQ(visto, QStringList{QStringLiteral("escolheu")});
+    ASSERT_EQ(c.linhas(), 1);
+    EXPECT_EQ(c.w->venda().linhas()[0].CODPROD_VD, LojaTeste::kParteA);
+    EXPECT_EQ(c.w->venda().linhas()[0].QT_VD, 3);
+    // leaving the window frees the picker and its key
+    sql(c.t.dm.CONEX, QStringLiteral("UPDATE OPERADOR SET PERM_EXC_VEDIT = 1 WHERE USUARIO = 'ANA'"));
+    c.sessao.AutorizacaoTemp = 1;
+    c.w->close();
+    EXPECT_TRUE(c.estado.ModoPesquisa.isEmpty());
 }
 
 TEST(TForm_PDV, ClosingWithTheCashClosedAsksForALogin)
