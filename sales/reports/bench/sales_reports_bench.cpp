@@ -143,8 +143,8 @@ void lucroPiso(benchmark::State &state, QDate de)
     state.counters["linhas"] = n;
 }
 
-// The panel's two statements through a bare Query: the first packet of lines and the
-// grouped sums of the period.
+// The panel's two statements through a bare Query: the first packet of lines and the five
+// values of every line the totals are worked out from.
 void lucroPisoPainel(benchmark::State &state, QDate de)
 {
     Ambiente &a = ambiente();
@@ -157,17 +157,18 @@ void lucroPisoPainel(benchmark::State &state, QDate de)
                                          "V.TIPO_VEN, V.FORM_PG_VEN, V.MEIO_PAGTO_VEN, CAST(NULL AS VARCHAR(2)) AS "
                                          "TIPO_CCART, VD.VLR_VD, V.IND_DESC_VEN, ")
         + os + QStringLiteral(", VD.COD_VD, VD.QT_VD ") + deOnde;
-    const QString soma = QStringLiteral("SELECT L.VLR_VD, L.IND_DESC_VEN, L.DESC_OS, L.CUSTF_PROD, SUM(L.QT_VD), "
-                                        "COUNT(*) FROM (SELECT VD.VLR_VD, V.IND_DESC_VEN, ")
-        + os + QStringLiteral(", P.CUSTF_PROD, VD.QT_VD ") + deOnde
-        + QStringLiteral(") L GROUP BY L.VLR_VD, L.IND_DESC_VEN, L.DESC_OS, L.CUSTF_PROD");
+    QString porTabela = deOnde;   // beyond two months the products are read whole
+    if (de.daysTo(kFim) > 62)
+        porTabela.replace(QStringLiteral("P.COD_PROD = "), QStringLiteral("P.COD_PROD + 0 = "));
+    const QString soma = QStringLiteral("SELECT VD.VLR_VD, V.IND_DESC_VEN, ") + os
+        + QStringLiteral(", P.CUSTF_PROD, VD.QT_VD ") + porTabela;
     const QVariantMap p{{QStringLiteral("DE"), de}, {QStringLiteral("ATE"), kFim}};
-    int grupos = 0;
+    int linhas = 0;
     for (auto _ : state) {
         piso(*a.con, lista, p);
-        grupos = piso(*a.con, soma, p);
+        linhas = piso(*a.con, soma, p);
     }
-    state.counters["grupos"] = grupos;
+    state.counters["linhas"] = linhas;
 }
 
 void BM_LucroMes(benchmark::State &state) { lucro(state, kMesInicio); }

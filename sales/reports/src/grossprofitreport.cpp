@@ -124,7 +124,9 @@ struct ConsultaLucro
     QString tipoCartao;
 };
 
-ConsultaLucro consultaLucro(const FiltroLucro &f)
+// porTabela: the products read whole and matched in memory rather than looked up one by
+// one (many lines: the look-ups, scattered over the table, cost more than reading it)
+ConsultaLucro consultaLucro(const FiltroLucro &f, bool porTabela = false)
 {
     QVariantMap p{{QStringLiteral("DE"), f.de}, {QStringLiteral("ATE"), f.ate}};
     QString tipoCartao = QStringLiteral("CAST(NULL AS VARCHAR(2))");
@@ -160,7 +162,8 @@ ConsultaLucro consultaLucro(const FiltroLucro &f)
     // "+ 0": the lines of the period are read by their date's index and their sale and
     // product by key (otherwise every sale is scanned)
     return {QStringLiteral("FROM VENDAS_DET VD JOIN VENDAS V ON V.AUTOCOD_VEN = VD.COD_VD + 0 "
-                           "JOIN PRODUTOS P ON P.COD_PROD = VD.CODPROD_VD + 0 WHERE ")
+                           "JOIN PRODUTOS P ON P.COD_PROD%1 = VD.CODPROD_VD + 0 WHERE ")
+                    .arg(porTabela ? QStringLiteral(" + 0") : QString())
                 + w.join(QStringLiteral(" AND ")),
             p, tipoCartao};
 }
@@ -184,32 +187,31 @@ void abrirLucro(qv::db::ClientDataset &cds, qv::db::Connection &c, const FiltroL
 
 TotaisLucro somarLucro(qv::db::Connection &c, const FiltroLucro &f)
 {
-    const ConsultaLucro q = consultaLucro(f);
-    const QString sql =
-        QStringLiteral("SELECT L.VLR_VD, L.IND_DESC_VEN, L.DESC_OS, L.CUSTF_PROD, SUM(L.QT_VD) AS QT, COUNT(*) AS N "
-                       "FROM (SELECT VD.VLR_VD, V.IND_DESC_VEN, %1, P.CUSTF_PROD, VD.QT_VD ")
-            .arg(QLatin1String(kDescontoOS))
-        + q.deOnde + QStringLiteral(") L GROUP BY L.VLR_VD, L.IND_DESC_VEN, L.DESC_OS, L.CUSTF_PROD");
+    // beyond about two months of lines reading the products whole pays (measured: a year
+    // 4 s against 8 s; a month 0.5 s against 0.35 s)
+    const bool porTabela = f.de.isValid() && f.ate.isValid() && f.de.daysTo(f.ate) > 62;
+    const ConsultaLucro q = consultaLucro(f, porTabela);
+    const QString sql = QStringLiteral("SELECT VD.VLR_VD, V.IND_DESC_VEN, %1, P.CUSTF_PROD, VD.QT_VD ")
+                            .arg(QLatin1String(kDescontoOS))
+        + q.deOnde;
     TotaisLucro t;
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
     qv::db::Query consulta(tr, sql);
     consulta.bindAll(q.params);
     while (consulta.next()) {
-        // a group's lines as one: the same price, profit and margin for each, times their
-        // quantities and their count
+        // each line worked out as the list's calculated fields work it out
         const QVariant os = consulta.value(2);
         const qv::Decimal preco = precoVendido(dec(consulta.value(0)), dec(consulta.value(1), 3),
                                                os.isNull() ? std::nullopt : std::optional<qv::Decimal>(dec(os, 2)));
         const qv::Decimal custoF = dec(consulta.value(3));
         const qv::Decimal quantidade = dec(consulta.value(4));
-        const int n = consulta.value(5).toInt();
         t.vendas += quantidade * preco;
         t.lucro += quantidade * (preco - custoF);
         if (const auto indice = indiceLucro(preco, custoF)) {
-            t.somaMargens += *indice * qv::Decimal(n);
-            t.linhasComMargem += n;
+            t.somaMargens += *indice;
+            ++t.linhasComMargem;
         }
-        t.linhas += n;
+        ++t.linhas;
     }
     tr.commit();
     return t;

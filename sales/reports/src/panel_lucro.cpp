@@ -40,7 +40,7 @@ Panel_lucro::Panel_lucro(qv::db::Connection &con, ContextoLucro ctx, QWidget *pa
     setAutoFillBackground(true); // drawn over its host's own fields
     prepararLucro(m_cds);
     // a year of lines is half a million rows: the list shows its first rows at once and
-    // reads the rest as it is scrolled; the totals are summed by the database
+    // reads the rest as it is scrolled; the totals come from every line of the period (somarLucro)
     m_cds.setPacketRecords(kPacoteLucro);
     auto *raiz = new QVBoxLayout(this);
     auto *titulo = new QLabel(kTituloPainelLucro, this);

@@ -57,10 +57,10 @@ struct TotaisLucro
     QString textoMedia() const;               // "37,5%", "-12,345%", "0%"
 };
 TotaisLucro totaisLucro(const qv::db::ClientDataset &cds);
-// The same totals for the report's whole period summed by the database: the lines grouped
-// by what their amounts depend on (value, discounts, final cost) with their quantities and
-// counts, each group then worked out as its lines are, so the figures equal those of the
-// list read row by row without reading it.
+// The same totals for the report's whole period without filling a dataset: only the five
+// values the amounts depend on are read for each line (the products read whole and matched
+// in memory), each line worked out as the list's calculated fields do, so the figures equal
+// those of the list read row by row.
 TotaisLucro somarLucro(qv::db::Connection &c, const FiltroLucro &f);
 
 // The price a line was sold for: value less the service order's product discount when
