@@ -26,6 +26,7 @@ void registrarJanelasVendas(qv::mainwindow::RegistroJanelas &r)
     qv::sales::exchanges::registrarJanelasTrocas(r);
     qv::sales::presales::registrarJanelasPreVenda(r);
     qv::sales::presales::ligarAoBalcao(qv::sales::counter::ganchosDoPrograma());
+    qv::sales::presales::ligarAoPdv(qv::sales::pdv::contextoDoPrograma());
     qv::sales::reports::registrarJanelasRelatoriosVendas(r);
 }
 

@@ -10,6 +10,7 @@
 #include "qv/printing/printing.h"
 #include "qv/sales/counter/countersale.h"
 #include "qv/sales/counter/tform_vendar.h"
+#include "qv/sales/pdv/tform_pdv.h"
 #include "qv/sales/presales/tform_consultaoutrassaidas.h"
 #include "qv/sales/presales/tform_outrassaidas.h"
 #include "qv/sales/presales/tform_prevenda.h"
@@ -237,6 +238,60 @@ bool destinoOutrasSaidasDoBalcao(TForm_vendaR &w)
     };
     d.exec();
     return d.confirmado();
+}
+
+// ---- point of sale ----------------------------------------------------------------------------
+
+void listaPreVendasDoPdv(qv::sales::pdv::TForm_PDV &w)
+{
+    TForm_prevenda lista(w.dm().CONEX, w.estado().operador.NivelOperador, &w);
+    QPointer<qv::sales::pdv::TForm_PDV> alvo(&w);
+    lista.aoCarregar = [alvo](int numero) {
+        if (alvo)
+            alvo->carregarVenda(numero);
+    };
+    lista.exportarExcel = [&lista](const qv::db::DatasetTableModel &m, const QString &l) { exportar(&lista, m, l); };
+    lista.exec();
+}
+
+bool reservarPreVendaDoPdv(qv::sales::pdv::TForm_PDV &w)
+{
+    auto &estado = w.estado();
+    const auto id = pedirIdentificacao(estado, &w);
+    if (!id)
+        return false;
+    PedidoReserva p;
+    p.tipo = TipoReserva::PreVenda;
+    p.mestre = w.venda().mestre();
+    p.linhas = w.venda().linhas();
+    p.statusCarregado = w.venda().statusCarregado();
+    p.percentual = qv::sales::counter::lerPercentualTexto(w.percDesconto());
+    p.desconto = w.valorDesconto();
+    p.total = totalPreVendaPdv(w.subtotal(), w.valorDesconto());
+    p.codOperador = estado.operador.CodOperador;
+    p.identificacao = *id;
+    const ResultadoReserva r = reservar(w.dm().CONEX, p);
+    if (!r.ok) {
+        Messages::error(r.mensagem, &w);
+        return false;
+    }
+    // reset before the confirmation (the window's own reset after a true answer finds it done)
+    w.reiniciarAposSucesso();
+    encerrarAutorizacao(w.dm(), estado);
+    if (mostrarConfirmacaoPreVenda()) {
+        mostrarConfirmacaoPreVenda()(&w, r.numero, r.total);
+    } else {
+        TForm_prevenda c(w.dm().CONEX, estado.operador.NivelOperador, &w);
+        c.mostrarConfirmacao(r.numero, r.total);
+        c.exec();
+    }
+    return true;
+}
+
+void ligarAoPdv(qv::sales::pdv::ContextoPdv &c)
+{
+    c.listaPreVendas = [](qv::sales::pdv::TForm_PDV &w) { listaPreVendasDoPdv(w); };
+    c.reservarPreVenda = [](qv::sales::pdv::TForm_PDV &w) { return reservarPreVendaDoPdv(w); };
 }
 
 void ligarAoBalcao(qv::sales::counter::GanchosBalcao &g)

@@ -6,6 +6,7 @@
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
+#include "qv/db/tablemodel.h"
 #include "qv/db/transaction.h"
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
@@ -13,6 +14,7 @@
 #include "qv/operators/operatorsession.h"
 #include "qv/sales/counter/countersale.h"
 #include "qv/sales/counter/tform_vendar.h"
+#include "qv/sales/pdv/tform_pdv.h"
 #include "qv/sales/presales/listaprevendas.h"
 #include "qv/sales/presales/outrassaidas.h"
 #include "qv/sales/presales/registro.h"
@@ -196,6 +198,17 @@ TEST(TForm_prevenda, ListaProcuraEExclusao)
     EXPECT_EQ(l.contar(QStringLiteral("SELECT COUNT(*) FROM VENDAS WHERE AUTOCOD_VEN = 11")), 1);
     EXPECT_EQ(l.contar(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DET WHERE COD_VD = 11")), 2);
     EXPECT_EQ(numeros(w), QStringList{"14"});
+
+    // "Exportar para Excel..." hands the list over with its title
+    QString legenda;
+    int linhas = 0;
+    w.exportarExcel = [&](const qv::db::DatasetTableModel &m, const QString &l) {
+        legenda = l;
+        linhas = m.rowCount();
+    };
+    w.exportarLista();
+    EXPECT_EQ(legenda, kTituloExportacao);
+    EXPECT_EQ(linhas, 1);
 }
 
 TEST(TForm_prevenda, ConfirmacaoDaReserva)
@@ -348,4 +361,59 @@ TEST(TForm_OutrasSaidas, CancelarPeloBalcaoEncerraOModo)
     EXPECT_EQ(w->CodClienteOutrasSaidas, 0);
     EXPECT_FALSE(w->Panel_ApoioOutrasSaidas1->isVisible());
     EXPECT_EQ(w->ComboBox1->findText(qv::sales::counter::kItemNaoInformar), -1);
+}
+
+// The point of sale: 100,00 with 10 % booked as a pre-sale (90,00 stored and shown), then
+// loaded back through F10 with its discount and total.
+TEST(TForm_prevenda, PreVendaDoPdvReservadaECarregada)
+{
+    Loja l;
+    qv::ScriptedMessages msgs(true);
+    l.estado.cfg.CfgVdPesqAvAp = QStringLiteral("AV");
+    l.t.dm.CONEX.exec(QStringLiteral("UPDATE OPERADOR SET LIMITE_DESC = 15"));
+    qv::sales::pdv::ContextoPdv ctx;
+    ligarAoPdv(ctx);
+    qv::sales::pdv::TForm_PDV w(l.t.dm, l.estado, nullptr, ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.C_CODIGO->setFocus();
+    w.C_CODIGO->setText(QStringLiteral("10*1"));       // 10 x 10,00
+    QTest::keyClick(w.C_CODIGO, Qt::Key_Return);
+    ASSERT_EQ(w.C_SUBTOTAL->text(), "100,00");
+    w.ED_DESC->setFocus();
+    QTest::keyClicks(w.ED_DESC, QStringLiteral("10"));
+    EXPECT_EQ(w.LBL_TOTAL->text(), "R$ 90,00");
+    int numero = 0;
+    QString mostrado;
+    mostrarConfirmacaoPreVenda() = [&](QWidget *, int n, Decimal t) {
+        numero = n;
+        TForm_prevenda c(l.t.dm.CONEX, 1);
+        c.mostrarConfirmacao(n, t);
+        mostrado = c.LBL_VALORTOTAL->text();
+    };
+    w.ComboBox1->setCurrentIndex(w.ComboBox1->findText(QStringLiteral("8-Pre-Venda")));
+    w.confirmar();
+    mostrarConfirmacaoPreVenda() = {};
+    ASSERT_GT(numero, 0) << msgs.texts().join(" / ").toStdString();
+    EXPECT_EQ(mostrado, "R$ 90,00");
+    EXPECT_EQ(l.contar(QStringLiteral("SELECT COUNT(*) FROM VENDAS WHERE STATUS_VEN = 'PRE-VENDA' AND VLR_TOTAL_VEN = 90 "
+                                      "AND VLR_DES_VEN = 10 AND IND_DESC_VEN = 10")), 1);
+    EXPECT_FALSE(w.venda().aberta());
+    EXPECT_EQ(w.LBL_TOTAL->text(), "R$ 0,00");
+    EXPECT_EQ(w.status(), qv::sales::pdv::kCaixaLivre);
+
+    quandoModal<TForm_prevenda>([numero](TForm_prevenda *lista) {
+        lista->lista().locate(QStringLiteral("AUTOCOD_VEN"), numero);
+        lista->DBGrid1DblClick();
+    });
+    w.preVendas();
+    EXPECT_EQ(l.estado.VendaPDV, "SIM");
+    ASSERT_TRUE(w.venda().aberta());
+    EXPECT_EQ(w.venda().linhas().size(), 1u);
+    EXPECT_EQ(w.LBL_TOTAL->text(), "R$ 90,00");
+    EXPECT_EQ(w.C_DESCONTO->text(), "10,00");
+    EXPECT_EQ(w.ED_DESC->text(), "10");
+    EXPECT_EQ(w.E_COD_VENDA->text(), QString::number(numero));
+    EXPECT_TRUE(w.Btn_confirmar->isEnabled());
+    EXPECT_EQ(w.status(), qv::sales::pdv::kProximoProduto);
 }

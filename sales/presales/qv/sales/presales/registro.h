@@ -12,6 +12,7 @@ class QWidget;
 namespace qv::mainwindow { class RegistroJanelas; struct EstadoForm1; }
 namespace qv::datamodule { class TDM; }
 namespace qv::sales::counter { struct GanchosBalcao; class TForm_vendaR; }
+namespace qv::sales::pdv { struct ContextoPdv; class TForm_PDV; }
 
 namespace qv::sales::presales {
 
@@ -44,5 +45,12 @@ bool carregarPreVendaNoBalcao(qv::sales::counter::TForm_vendaR &w, int autocodVe
 bool reservarPreVendaDoBalcao(qv::sales::counter::TForm_vendaR &w);
 bool reservarOutrasSaidasDoBalcao(qv::sales::counter::TForm_vendaR &w, const QString &tipo);
 bool destinoOutrasSaidasDoBalcao(qv::sales::counter::TForm_vendaR &w);
+
+// ---- the point of sale -------------------------------------------------------------------------
+void ligarAoPdv(qv::sales::pdv::ContextoPdv &c);
+void listaPreVendasDoPdv(qv::sales::pdv::TForm_PDV &w);
+// The point of sale's pre-sale: subtotal less the signed discount; the window reset, the
+// grant withdrawn and the confirmation shown. True when booked.
+bool reservarPreVendaDoPdv(qv::sales::pdv::TForm_PDV &w);
 
 } // namespace qv::sales::presales
