@@ -175,7 +175,9 @@ const QList<Acao> &ajustesPosteriores()
                                      // the quote search by customer name
                                      indice("ORCA_M_NOMECLI"),
                                      // the pre-sale list
-                                     indice("VENDAS_STATUS")};
+                                     indice("VENDAS_STATUS"),
+                                     // "Mostrar Todos" of the sales query shows the newest sales first
+                                     indice("VENDAS_AUTOCOD_DESC")};
     return list;
 }
 
@@ -321,7 +323,12 @@ void executar(qv::db::Connection &c, const Acao &a, const QString &versao)
     case Acao::Indice: {
         // an index of a table the database does not have yet (an installation stamped with a
         // later version than its tables) waits until the table is there
-        const QString comando = comandoDaFonte(QStringLiteral("CREATE INDEX ") + a.nome, versao);
+        // a descending index is written "CREATE DESCENDING INDEX <name>"
+        const bool descendente = comandosDaVersao(versao).filter(
+            QRegularExpression(QStringLiteral("^\\s*CREATE\\s+DESCENDING\\s+INDEX\\s+%1\\b").arg(a.nome),
+                               QRegularExpression::CaseInsensitiveOption)).size() > 0;
+        const QString comando = comandoDaFonte(
+            (descendente ? QStringLiteral("CREATE DESCENDING INDEX ") : QStringLiteral("CREATE INDEX ")) + a.nome, versao);
         static const QRegularExpression on(QStringLiteral("\\bON\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
         const QString tabela = on.match(comando).captured(1).toUpper();
         executarSeFaltar(c, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :NOME OR NOT EXISTS "

@@ -2,6 +2,7 @@
 
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
+#include "qv/db/navegador.h"
 #include "qv/db/tablemodel.h"
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
@@ -17,10 +18,58 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qv::sales::query {
+
+namespace {
+
+// A list model upside down: row r shows the source's row n-1-r. Rows the source appends
+// (packets read later) come in at the top.
+class ListaInvertida : public QAbstractTableModel
+{
+public:
+    explicit ListaInvertida(QAbstractTableModel *fonte) : m_fonte(fonte)
+    {
+        connect(fonte, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(fonte, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+        connect(fonte, &QAbstractItemModel::rowsAboutToBeInserted, this, [this](const QModelIndex &, int de, int ate) {
+            const int n = m_fonte->rowCount();
+            beginInsertRows({}, n - de, n - de + (ate - de));
+        });
+        connect(fonte, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+        connect(fonte, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { beginResetModel(); });
+        connect(fonte, &QAbstractItemModel::rowsRemoved, this, [this] { endResetModel(); });
+        connect(fonte, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &a, const QModelIndex &b, const QList<int> &papeis) {
+                    emit dataChanged(index(linha(b.row()), a.column()), index(linha(a.row()), b.column()), papeis);
+                });
+        connect(fonte, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
+    }
+    int linha(int outra) const { return m_fonte->rowCount() - 1 - outra; } // same both ways
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : m_fonte->rowCount(); }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : m_fonte->columnCount(); }
+    QVariant data(const QModelIndex &i, int papel) const override
+    {
+        return i.isValid() ? m_fonte->data(m_fonte->index(linha(i.row()), i.column()), papel) : QVariant();
+    }
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
+    {
+        return o == Qt::Horizontal ? m_fonte->headerData(secao, o, papel) : QVariant();
+    }
+    Qt::ItemFlags flags(const QModelIndex &i) const override
+    {
+        return i.isValid() ? m_fonte->flags(m_fonte->index(linha(i.row()), i.column())) : Qt::NoItemFlags;
+    }
+
+private:
+    QAbstractTableModel *m_fonte;
+};
+
+} // namespace
 
 TForm_consultavendas::TForm_consultavendas(qv::db::Connection &con, QString origem, EscolhaVenda aoEscolher,
                                            QWidget *parent)
@@ -62,7 +111,9 @@ TForm_consultavendas::TForm_consultavendas(qv::db::Connection &con, QString orig
     m_modelo->addColumn(QStringLiteral("NOMECLI_VEN"), QStringLiteral("NOME DO CLIENTE"), {}, false);
     m_modelo->addColumn(QStringLiteral("VLR_TOTAL_VEN"), QStringLiteral("TOTAL"), QStringLiteral("#,##0.00"), false);
     m_modelo->addColumn(QStringLiteral("MEIO_PAGTO_VEN"), QStringLiteral("MEIO PAGTO"), {}, false);
+    m_invertida = std::make_unique<ListaInvertida>(m_modelo.get());
     DBGrid1->setModel(m_modelo.get());
+    seguirGrade();
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
@@ -71,23 +122,139 @@ TForm_consultavendas::TForm_consultavendas(qv::db::Connection &con, QString orig
     Edit1->installEventFilter(this);
     DateEdit1->installEventFilter(this);
     raiz->addWidget(DBGrid1, 1);
+    DBNavigator1 = new qv::db::NavegadorDataset(&m_cds, this, QStringLiteral("DBNavigator1"));
+    raiz->addWidget(DBNavigator1);
+    // the buttons move along the list as shown, also when it shows the newest-first read upside down
+    for (int i = 0; i < 4; ++i) {
+        QPushButton *b = DBNavigator1->botao(qv::db::NavegadorDataset::Passo(i));
+        disconnect(b, &QPushButton::clicked, DBNavigator1, nullptr);
+        connect(b, &QPushButton::clicked, this, [this, i] { moverNavegador(i); });
+    }
+    DBNavigator1->aoMover = [this] { mostrarAtual(); };
+    connect(&m_cds, &qv::db::ClientDataset::currentChanged, this, [this] { ajustarNavegador(); });
+    connect(&m_cds, &qv::db::ClientDataset::rowsFetched, this, [this] { ajustarNavegador(); });
+    connect(&m_cds, &qv::db::ClientDataset::datasetReset, this, [this] { ajustarNavegador(); });
+    m_restante = new QTimer(this);
+    m_restante->setInterval(0);
+    connect(m_restante, &QTimer::timeout, this, [this] { lerRestante(); });
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Pesquisar, &QPushButton::clicked, this, [this] { PesquisarClick(); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
         if (i.isValid())
-            m_cds.setRecNo(i.row() + 1);
+            m_cds.setRecNo(linhaDaLista(i.row()) + 1);
         DBGrid1DblClick();
     });
     connect(m_modelo.get(), &qv::db::DatasetTableModel::currentRowChanged, this, [this](int row) {
         if (row >= 0)
-            DBGrid1->setCurrentIndex(m_modelo->index(row, 0));
+            DBGrid1->setCurrentIndex(DBGrid1->model()->index(linhaDaVista(row), 0));
     });
     Edit1->setFocus();
 }
 
-TForm_consultavendas::~TForm_consultavendas() { DBGrid1->setModel(nullptr); }
+TForm_consultavendas::~TForm_consultavendas()
+{
+    m_restante->stop();
+    DBGrid1->setModel(nullptr);
+}
+
+bool TForm_consultavendas::lendoRestante() const { return m_restante->isActive(); }
+
+int TForm_consultavendas::linhaDaVista(int linhaLista) const
+{
+    return m_doFim ? m_cds.recordCount() - 1 - linhaLista : linhaLista;
+}
+
+int TForm_consultavendas::linhaDaLista(int linhaVista) const
+{
+    return m_doFim ? m_cds.recordCount() - 1 - linhaVista : linhaVista;
+}
+
+void TForm_consultavendas::usarLista(bool doFim)
+{
+    m_restante->stop();
+    if (doFim == m_doFim)
+        return;
+    m_doFim = doFim;
+    DBGrid1->setModel(doFim ? static_cast<QAbstractItemModel *>(m_invertida.get()) : m_modelo.get());
+    DBGrid1->setColumnWidth(5, 300);
+    seguirGrade();
+}
+
+void TForm_consultavendas::seguirGrade()
+{
+    // the row the operator picks in the grid is the list's current one (the navigator goes on from it)
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        if (i.isValid() && m_cds.isOpen() && !m_cds.isEmpty() && linhaDaLista(i.row()) != m_cds.recNo() - 1)
+            m_cds.setRecNo(linhaDaLista(i.row()) + 1);
+    });
+}
+
+void TForm_consultavendas::mostrarAtual()
+{
+    if (m_cds.isOpen() && !m_cds.isEmpty())
+        DBGrid1->setCurrentIndex(DBGrid1->model()->index(linhaDaVista(m_cds.recNo() - 1), 0));
+}
+
+void TForm_consultavendas::lerRestante()
+{
+    if (!m_cds.isOpen() || m_cds.allFetched()) {
+        m_restante->stop();
+        return;
+    }
+    // the older sales come in above: the rows on screen stay where they are
+    QScrollBar *barra = DBGrid1->verticalScrollBar();
+    const int antes = barra->value();
+    int lidas = 0;
+    try {
+        lidas = m_cds.fetchMore();
+    } catch (const qv::db::DbError &e) {
+        m_restante->stop();
+        m_cds.close();
+        Messages::error(e.message(), this);
+        return;
+    }
+    barra->setValue(antes + lidas);
+    if (m_cds.allFetched())
+        m_restante->stop();
+}
+
+void TForm_consultavendas::moverNavegador(int passo)
+{
+    using P = qv::db::NavegadorDataset::Passo;
+    // shown upside down, the first row on screen is the list's last one
+    const P p = m_doFim ? P(3 - passo) : P(passo);
+    if (m_doFim && p == P::Ultimo && !m_cds.allFetched()) {
+        m_restante->stop();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            m_cds.fetchAll();
+        } catch (const qv::db::DbError &e) {
+            QApplication::restoreOverrideCursor();
+            m_cds.close();
+            Messages::error(e.message(), this);
+            return;
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    DBNavigator1->mover(p);
+    ajustarNavegador();
+}
+
+void TForm_consultavendas::ajustarNavegador()
+{
+    DBNavigator1->atualizar();
+    if (!m_doFim)
+        return;
+    using P = qv::db::NavegadorDataset::Passo;
+    const bool subir = DBNavigator1->botao(P::Proximo)->isEnabled();
+    const bool descer = DBNavigator1->botao(P::Primeiro)->isEnabled();
+    DBNavigator1->botao(P::Primeiro)->setEnabled(subir);
+    DBNavigator1->botao(P::Anterior)->setEnabled(subir);
+    DBNavigator1->botao(P::Proximo)->setEnabled(descer);
+    DBNavigator1->botao(P::Ultimo)->setEnabled(descer);
+}
 
 CampoConsulta TForm_consultavendas::campo() const { return CampoConsulta(qMax(0, ComboBox1->currentIndex())); }
 
@@ -110,6 +277,7 @@ bool TForm_consultavendas::Button1Click()
         DateEdit1->setFocus();
         return false;
     }
+    usarLista(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     try {
@@ -120,25 +288,28 @@ bool TForm_consultavendas::Button1Click()
         return false;
     }
     QApplication::restoreOverrideCursor();
-    if (ok && !m_cds.isEmpty())
-        DBGrid1->setCurrentIndex(m_modelo->index(m_cds.recNo() - 1, 0));
+    if (ok)
+        mostrarAtual();
     return ok;
 }
 
 void TForm_consultavendas::PesquisarClick()
 {
     Messages::info(kAvisoMostrarTodos, this);
+    usarLista(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        mostrarTodas(m_cds, m_con);
+        mostrarTodasDoFim(m_cds, m_con, pacoteTodos);
     } catch (const qv::db::DbError &e) {
         QApplication::restoreOverrideCursor();
         Messages::error(e.message(), this);
         return;
     }
     QApplication::restoreOverrideCursor();
-    if (!m_cds.isEmpty())
-        DBGrid1->setCurrentIndex(m_modelo->index(m_cds.recNo() - 1, 0));
+    mostrarAtual();
+    DBGrid1->scrollToBottom();
+    if (!m_cds.allFetched())
+        m_restante->start();
 }
 
 void TForm_consultavendas::DBGrid1DblClick()
@@ -189,7 +360,7 @@ bool TForm_consultavendas::eventFilter(QObject *o, QEvent *e)
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 const QModelIndex i = DBGrid1->currentIndex();
                 if (i.isValid())
-                    m_cds.setRecNo(i.row() + 1);
+                    m_cds.setRecNo(linhaDaLista(i.row()) + 1);
                 DBGrid1DblClick();
                 return true;
             }

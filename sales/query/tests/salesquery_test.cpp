@@ -4,6 +4,7 @@
 #include "qv/datamodule/testing.h"
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
+#include "qv/db/navegador.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/format.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +165,90 @@ TEST(ConsultaVendas, JanelaEntregaAVendaEscolhida)
     EXPECT_EQ(w3.result(), int(QDialog::Rejected));
     QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
     w2.grab().save(QStringLiteral(QV_GRAB_DIR "/tform_consultavendas.png"));
+}
+
+// "Mostrar Todos" reads the newest sales first by packets and shows them oldest first with
+// the last current, as before; the rest comes in between events above the rows on screen;
+// the navigator moves along the list as shown in both ways of reading.
+TEST(ConsultaVendas, MostrarTodosPorPacotesComNavegador)
+{
+    Loja l;
+    qv::ScriptedMessages msgs(true);
+    QList<int> escolhidas;
+    TForm_consultavendas w(l.con(), QStringLiteral("VENDA_BALCAO"), [&](int v) { escolhidas << v; });
+    w.pacoteTodos = 2;
+    w.show();
+    auto vista = [&] {
+        QList<int> r;
+        for (int i = 0; i < w.DBGrid1->model()->rowCount(); ++i)
+            r << w.DBGrid1->model()->index(i, 0).data(Qt::EditRole).toInt();
+        return r;
+    };
+    auto atual = [&] { return w.lista().value(QStringLiteral("AUTOCOD_VEN")).toInt(); };
+    auto linhaAtual = [&] { return w.DBGrid1->currentIndex().row(); };
+    using P = qv::db::NavegadorDataset::Passo;
+    auto ligados = [&] {
+        QList<bool> r;
+        for (auto *b : w.DBNavigator1->botoes())
+            r << b->isEnabled();
+        return r;
+    };
+    EXPECT_EQ(ligados(), (QList<bool>{false, false, false, false})) << "closed list";
+
+    w.PesquisarClick();
+    EXPECT_EQ(msgs.texts(), QStringList{kAvisoMostrarTodos});
+    EXPECT_EQ(vista(), (QList<int>{6, 7})) << "the first packet: the two newest, oldest first";
+    EXPECT_EQ(atual(), 7);
+    EXPECT_EQ(linhaAtual(), 1);
+    EXPECT_TRUE(w.lendoRestante());
+    EXPECT_EQ(ligados(), (QList<bool>{true, true, false, false})) << "on the last row shown";
+    QTRY_VERIFY(!w.lendoRestante());
+    EXPECT_EQ(vista(), (QList<int>{1, 2, 3, 4, 6, 7}));
+    EXPECT_EQ(atual(), 7);
+    EXPECT_EQ(linhaAtual(), 5) << "the current row stays the newest sale";
+    EXPECT_EQ(w.DBGrid1->model()->index(3, 5).data().toString(), QStringLiteral("ÂNGELA AVULSA"));
+
+    // the navigator and the grid move along the list as shown
+    w.DBNavigator1->botao(P::Anterior)->click();
+    EXPECT_EQ(atual(), 6);
+    EXPECT_EQ(linhaAtual(), 4);
+    w.DBNavigator1->botao(P::Primeiro)->click();
+    EXPECT_EQ(atual(), 1);
+    EXPECT_EQ(linhaAtual(), 0);
+    EXPECT_EQ(ligados(), (QList<bool>{false, false, true, true}));
+    w.DBNavigator1->botao(P::Proximo)->click();
+    EXPECT_EQ(atual(), 2);
+    QTest::keyClick(w.DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(atual(), 3) << "a row picked in the grid is the current one";
+    w.DBNavigator1->botao(P::Ultimo)->click();
+    EXPECT_EQ(atual(), 7);
+    w.DBNavigator1->botao(P::Anterior)->click();
+    QTest::keyClick(w.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(escolhidas, QList<int>{6});
+
+    // "Primeiro" while the rest is still unread reads it first
+    TForm_consultavendas w2(l.con(), QStringLiteral("VENDA_BALCAO"), [&](int v) { escolhidas << v; });
+    w2.pacoteTodos = 2;
+    w2.show();
+    w2.PesquisarClick();
+    w2.DBNavigator1->botao(P::Primeiro)->click();
+    EXPECT_FALSE(w2.lendoRestante());
+    EXPECT_EQ(w2.lista().value(QStringLiteral("AUTOCOD_VEN")).toInt(), 1);
+    EXPECT_EQ(w2.DBGrid1->currentIndex().row(), 0);
+    // a search afterwards reads in order again, the navigator with it
+    w2.ComboBox1->setCurrentIndex(int(CampoConsulta::DataVenda));
+    w2.DateEdit1->setText(qv::formatDate(kDia));
+    ASSERT_TRUE(w2.Button1Click());
+    EXPECT_EQ(w2.lista().recordCount(), 4);
+    QList<int> r;
+    for (int i = 0; i < w2.DBGrid1->model()->rowCount(); ++i)
+        r << w2.DBGrid1->model()->index(i, 0).data(Qt::EditRole).toInt();
+    EXPECT_EQ(r, (QList<int>{1, 3, 4, 7}));
+    EXPECT_EQ(w2.DBGrid1->currentIndex().row(), 3);
+    w2.DBNavigator1->botao(P::Primeiro)->click();
+    EXPECT_EQ(w2.lista().value(QStringLiteral("AUTOCOD_VEN")).toInt(), 1);
+    EXPECT_EQ(w2.DBGrid1->currentIndex().row(), 0);
+    EXPECT_FALSE(w2.DBNavigator1->botao(P::Anterior)->isEnabled());
 }
 
 TEST(ConsultaVendas, PeloRegistroComOrigemDoEstado)

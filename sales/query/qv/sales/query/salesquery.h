@@ -35,5 +35,9 @@ bool consultarVendas(qv::db::ClientDataset &cds, qv::db::Connection &c, CampoCon
                      const QDate &data = {});
 // Every product sale, by sale number, the last row current.
 void mostrarTodas(qv::db::ClientDataset &cds, qv::db::Connection &c);
+// Every product sale, newest first, reading only the first `pacote` rows now (the rest by
+// fetchMore()/fetchAll()); the first row current. The window shows it upside down, so the
+// operator sees the same list as mostrarTodas() with its end at once.
+void mostrarTodasDoFim(qv::db::ClientDataset &cds, qv::db::Connection &c, int pacote);
 
 } // namespace qv::sales::query

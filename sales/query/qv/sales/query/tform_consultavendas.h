@@ -6,6 +6,7 @@
 #include "qv/db/clientdataset.h"
 #include "qv/sales/query/salesquery.h"
 
+#include <QAbstractTableModel>
 #include <QDialog>
 #include <QMetaType>
 #include <functional>
@@ -16,8 +17,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QTimer;
 
-namespace qv::db { class Connection; class DatasetTableModel; }
+namespace qv::db { class Connection; class DatasetTableModel; class NavegadorDataset; }
 namespace qv::mainwindow { class RegistroJanelas; }
 
 namespace qv::sales::query {
@@ -50,17 +52,35 @@ public:
     QLabel *LBL_DICA = nullptr;
     QPushButton *Button1 = nullptr, *Pesquisar = nullptr;
     QTableView *DBGrid1 = nullptr;
+    qv::db::NavegadorDataset *DBNavigator1 = nullptr;
+
+    // "Mostrar Todos" reads the newest sales first, this many at once, and the rest between
+    // events; the list shows them oldest first, the last current, as any search does.
+    int pacoteTodos = 500;
+    bool lendoRestante() const;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    void usarLista(bool doFim);
+    void seguirGrade();
+    int linhaDaVista(int linhaLista) const;
+    int linhaDaLista(int linhaVista) const;
+    void mostrarAtual();
+    void lerRestante();
+    void moverNavegador(int passo);
+    void ajustarNavegador();
+
     qv::db::Connection &m_con;
     QString m_origem;
     EscolhaVenda m_aoEscolher;
     qv::db::ClientDataset m_cds;
     std::unique_ptr<qv::db::DatasetTableModel> m_modelo;
+    std::unique_ptr<QAbstractTableModel> m_invertida; // the newest-first list upside down
+    bool m_doFim = false;
+    QTimer *m_restante = nullptr;
 };
 
 // Registers "TForm_consultavendas": extras["aoEscolher"] (an EscolhaVenda) gets the chosen
