@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace qv::sales::reports;
@@ -409,5 +411,32 @@ TEST(ResumoVendas, TitulosDasColunasInteiros)
                     EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c))
                         << usarOS << " " << grade->model()->headerData(c, Qt::Horizontal).toString().toStdString();
         }
+    }
+}
+
+TEST(ResumoVendas, TeclasQueFechamAJanela)
+{
+    LojaResumo l;
+    struct Caso { const char *onde; Qt::Key tecla; Qt::KeyboardModifiers mod; bool fecha; };
+    for (const Caso &c : {Caso{"DBGrid1", Qt::Key_F2, Qt::NoModifier, true}, Caso{"DateEdit1", Qt::Key_F2, Qt::NoModifier, true},
+                          Caso{"DBGrid2", Qt::Key_F2, Qt::NoModifier, true}, Caso{"DBGrid1", Qt::Key_Escape, Qt::NoModifier, true},
+                          Caso{"DBGrid1", Qt::Key_Delete, Qt::ControlModifier, false}}) {
+        SCOPED_TRACE(std::string(c.onde) + " " + std::to_string(int(c.tecla)));
+        ContextoResumo ctx;
+        ctx.hoje = QDate(2024, 3, 10);
+        TFORM_RESVENDA w(l.con(), ctx);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.DateEdit1->setText(QStringLiteral("01/03/2024"));
+        w.DateEdit2->setText(QStringLiteral("31/03/2024"));
+        ASSERT_TRUE(w.Button1Click());
+        const int antes = w.CDS_RESVENDA().recordCount();
+        QWidget *alvo = QString::fromLatin1(c.onde) == QLatin1String("DBGrid1") ? static_cast<QWidget *>(w.DBGrid1)
+                        : QString::fromLatin1(c.onde) == QLatin1String("DBGrid2") ? static_cast<QWidget *>(w.DBGrid2)
+                                                                                  : w.DateEdit1;
+        alvo->setFocus();
+        QTest::keyClick(alvo, c.tecla, c.mod);
+        EXPECT_EQ(!w.isVisible(), c.fecha);
+        EXPECT_EQ(w.CDS_RESVENDA().recordCount(), antes);
     }
 }
