@@ -271,13 +271,14 @@ TEST(LucroBruto, PainelImpressaoEExportacao)
     for (const char *s : {"PRODUTO", "VENDIDO POR", "CADERNO", "LÁPIS", "Total Lucro"})
         EXPECT_TRUE(conteudo.contains(QString::fromUtf8(s))) << s;
 
+    // the panel with its lines, grabbed to be looked at
+    p.resize(970, 600);
+    QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+    p.grab().save(QStringLiteral(QV_GRAB_DIR "/panel_lucro.png"));
     p.limpar();
     EXPECT_FALSE(p.CDS_LUCRO().isOpen());
     EXPECT_EQ(p.LBL_TOTAL->text(), QStringLiteral("R$ 0,00"));
     EXPECT_EQ(p.LBL_MEDIALUCRO->text(), QStringLiteral("0%"));
-    p.resize(970, 600);
-    QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
-    p.grab().save(QStringLiteral(QV_GRAB_DIR "/panel_lucro.png"));
 }
 
 TEST(LucroBruto, PainelPeloRegistroHospedadoOuSozinho)
