@@ -1,9 +1,11 @@
 #include "qv/customers/register/customerreports.h"
 
 #include "qv/db/clientdataset.h"
+#include "qv/report/linhasdataset.h"
 
 namespace qv::customers {
 
+using qv::report::linhasDoDataset;
 using qv::report::Report;
 using qv::report::SysData;
 using qv::report::VectorRowSource;
@@ -18,22 +20,6 @@ QString tipoPessoaImpresso(const QString &tipo)
 }
 
 namespace {
-
-// One row of values per dataset record, for the engine.
-std::unique_ptr<VectorRowSource> linhasDoDataset(const qv::db::ClientDataset &ds)
-{
-    auto src = std::make_unique<VectorRowSource>(ds.fieldNames());
-    const int n = ds.recordCount();
-    const int campos = ds.fieldCount();
-    for (int r = 0; r < n; ++r) {
-        std::vector<QVariant> linha;
-        linha.reserve(campos);
-        for (int f = 0; f < campos; ++f)
-            linha.push_back(ds.valueAt(r, f));
-        src->addRow(std::move(linha));
-    }
-    return src;
-}
 
 void cabecalho(Report &r, const QString &nomeEmpresa, const QString &empresa, const QString &titulo)
 {

@@ -1,32 +1,18 @@
 #include "qv/sales/reports/relatoriosvendas.h"
 
 #include "qv/db/clientdataset.h"
+#include "qv/report/linhasdataset.h"
 
 #include <QDate>
 
 namespace qv::sales::reports {
 
 using qv::report::Band;
+using qv::report::linhasDoDataset;
 using qv::report::Report;
 using qv::report::SysData;
-using qv::report::VectorRowSource;
 
 namespace {
-
-std::unique_ptr<VectorRowSource> linhasDoDataset(const qv::db::ClientDataset &ds)
-{
-    auto src = std::make_unique<VectorRowSource>(ds.fieldNames());
-    const int n = ds.isOpen() ? ds.recordCount() : 0;
-    const int campos = ds.fieldCount();
-    for (int r = 0; r < n; ++r) {
-        std::vector<QVariant> linha;
-        linha.reserve(campos);
-        for (int f = 0; f < campos; ++f)
-            linha.push_back(ds.valueAt(r, f));
-        src->addRow(std::move(linha));
-    }
-    return src;
-}
 
 struct Coluna
 {
