@@ -1,6 +1,9 @@
 #include "nfe_xml.h"
 #include "qv/datamodule/testing.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
 #include "qv/messages.h"
+#include "qv/operators/operatorsession.h"
 #include "qv/stock/nfe/registro.h"
 #include "qv/stock/nfe/tform_entradanf.h"
 #include "qv/stock/picker/tform_grade.h"
@@ -10,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -156,13 +160,19 @@ TEST(TForm_entradaNF, InvalidFileKeepsTheListAndAnotherFileAsksBeforeReplacing)
 
 namespace {
 
+// The issuer and the one product of nfe_um_item.xml, found by its CNPJ and barcode.
+void emitenteEProdutoDoArquivo(qv::db::Connection &con)
+{
+    con.exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR, CNPJ_FOR) values (7, 'DISTRIBUIDORA EXEMPLO', '12345678000195')"), {});
+    con.exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, UND_PROD, ESTOQ_PROD, USA_GRADE, CODBARRA_PROD) "
+                            "values (10, 'PARAFUSO', 7, 'UN', 0, 'N', '7891234567895')"), {});
+}
+
 TEST(TForm_entradaNF, PurchaseWindowButtonOpensTheEntryAndShowsTheHandedOverPurchase)
 {
     qv::datamodule::TestDataModule t;
     auto &con = t.dm.CONEX;
-    con.exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR, CNPJ_FOR) values (7, 'DISTRIBUIDORA EXEMPLO', '12345678000195')"), {});
-    con.exec(QStringLiteral("insert into PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, UND_PROD, ESTOQ_PROD, USA_GRADE, CODBARRA_PROD) "
-                            "values (10, 'PARAFUSO', 7, 'UN', 0, 'N', '7891234567895')"), {});
+    emitenteEProdutoDoArquivo(con);
     int fechou = 0, abriu = 0;
     qv::stock::purchases::ContextoCompras ctx;
     ctx.entradaXml = [&](qv::stock::purchases::TForm_compras &f) {
@@ -255,6 +265,73 @@ TEST(TForm_entradaNF, GridProductIsSpreadOverItsGridRows)
         EXPECT_EQ(l.CUST_CD.toString(), QStringLiteral("20"));
     }
     EXPECT_EQ(draft.cabecalho().CODFOR_COM, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The program's own wiring: the purchase window opened through the window registry, its
+// "Entrada Via XML" opening the entry, "NF via XML" asking for the file in the file dialog,
+// "INICIAR ENTRADA" filling the purchase window, and the entry's closing clearing the
+// register's external-creation mark.
+TEST(TForm_entradaNF, FromThePurchaseWindowOfTheRegistryThroughTheFileDialog)
+{
+    qv::datamodule::TestDataModule t;
+    auto &con = t.dm.CONEX;
+    emitenteEProdutoDoArquivo(con);
+    qv::operators::OperatorSession sessao;
+    sessao.NivelOperador = 1;
+    qv::mainwindow::EstadoForm1 e(sessao);
+    e.CadProdutoExterno = 1;
+    qv::mainwindow::RegistroJanelas reg;
+    qv::stock::purchases::registrarJanelasCompras(reg);
+    instalarEntradaXml();
+    qv::ScriptedMessages msgs;
+
+    bool viuCompras = false, viuEntrada = false, viuDialogo = false;
+    int marcaComEntradaAberta = -1;
+    QString documento, fornecedor;
+    size_t linhas = 0;
+    QTimer::singleShot(0, [&] {
+        auto *compras = qobject_cast<qv::stock::purchases::TForm_compras *>(QApplication::activeModalWidget());
+        ASSERT_NE(compras, nullptr);
+        viuCompras = true;
+        compras->btn_novoClick();
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<TForm_entradaNF *>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            viuEntrada = true;
+            marcaComEntradaAberta = e.CadProdutoExterno;
+            QTimer::singleShot(0, [&] {
+                auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                viuDialogo = true;
+                d->selectFile(QStringLiteral(QV_NFE_XML_DIR "/nfe_um_item.xml"));
+                static_cast<QDialog *>(d)->accept(); // the dialog's own accept: the file is checked and taken
+            });
+            w->BitBtn1->click();
+            w->Button1->click(); // every item has its product: handed over, the entry closes
+            if (w->isVisible())
+                w->reject();
+        });
+        compras->Button1->click();
+        documento = compras->DBEdit4->text();
+        fornecedor = compras->DBEdit6->text();
+        linhas = compras->draft().linhas().size();
+        compras->done(QDialog::Rejected);
+    });
+    qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_compras"), QString(), t.dm, e};
+    EXPECT_TRUE(reg.abrir(ctx));
+    EXPECT_TRUE(viuCompras);
+    EXPECT_TRUE(viuEntrada);
+    EXPECT_TRUE(viuDialogo);
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(marcaComEntradaAberta, 1);
+    EXPECT_EQ(e.CadProdutoExterno, 0);
+    EXPECT_EQ(documento, QStringLiteral("1234"));
+    EXPECT_EQ(fornecedor, QStringLiteral("7")); // the issuer, found by its CNPJ
+    EXPECT_EQ(linhas, 1u);
 }
 
 } // namespace
