@@ -8,7 +8,9 @@
 // a walk-in name, its customer's) and put back afterwards:
 //  - BM_Consulta/0..2: a customer name's beginning, a walk-in name's beginning, one date,
 //    read into the window's list with the last row current;
-//  - BM_MostrarTodos: every sale, the last current.
+//  - BM_MostrarTodos: every sale, the last current, read in order before any is shown;
+//  - BM_MostrarTodos_Tela / _Restante: the window's way, newest first by packets: the first
+//    screen, and the whole list.
 #include "qv/bench/fixture.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
@@ -170,10 +172,36 @@ void BM_MostrarTodos(benchmark::State &state)
     state.counters["vendas"] = cds.recordCount();
 }
 
+// What the window does: the newest 500 sales read and shown with the last current
+// (BM_MostrarTodos_Tela), and the rest it reads afterwards between events
+// (BM_MostrarTodos_Restante: the first packet and every other one).
+void mostrarTodosDoFim(benchmark::State &state, bool tudo)
+{
+    marcarConsulta(true);
+    qv::db::ClientDataset cds;
+    int lidas = 0;
+    for (auto _ : state) {
+        qv::sales::query::mostrarTodasDoFim(cds, con(), 500);
+        benchmark::DoNotOptimize(cds.recNo());
+        if (tudo)
+            while (!cds.allFetched())
+                cds.fetchMore();
+        state.PauseTiming();
+        lidas = cds.recordCount();
+        cds.close();
+        state.ResumeTiming();
+    }
+    state.counters["vendas"] = lidas;
+}
+void BM_MostrarTodos_Tela(benchmark::State &state) { mostrarTodosDoFim(state, false); }
+void BM_MostrarTodos_Restante(benchmark::State &state) { mostrarTodosDoFim(state, true); }
+
 } // namespace
 
 BENCHMARK(BM_Consulta)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MostrarTodos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MostrarTodos_Tela)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MostrarTodos_Restante)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ExcluirVenda)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ExcluirVenda_Piso)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
 
