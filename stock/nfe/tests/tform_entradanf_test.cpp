@@ -2,8 +2,10 @@
 #include "qv/datamodule/testing.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/tform1.h"
 #include "qv/messages.h"
 #include "qv/operators/operatorsession.h"
+#include "qv/search/tform_pesquisa.h"
 #include "qv/stock/nfe/registro.h"
 #include "qv/stock/nfe/tform_entradanf.h"
 #include "qv/stock/picker/tform_grade.h"
@@ -23,7 +25,10 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -332,6 +337,79 @@ TEST(TForm_entradaNF, FromThePurchaseWindowOfTheRegistryThroughTheFileDialog)
     EXPECT_EQ(documento, QStringLiteral("1234"));
     EXPECT_EQ(fornecedor, QStringLiteral("7")); // the issuer, found by its CNPJ
     EXPECT_EQ(linhas, 1u);
+}
+
+// An issuer that is not registered: "É NOVO PRODUTO" shows "FORNECEDOR NÃO LOCALIZADO", whose
+// search button opens the program's own search window in its supplier mode; the chosen
+// supplier's code and name land in the panel.
+TEST(TForm_entradaNF, MissingSupplierPanelTakesTheSupplierChosenInTheProgramsSearch)
+{
+    qv::datamodule::TestDataModule t;
+    auto &con = t.dm.CONEX;
+    con.exec(QStringLiteral("insert into FORNECEDOR (AUTCOD_FOR, NOME_FOR) values (9, 'ATACADO DO SUL')"), {});
+    qv::operators::OperatorSession sessao;
+    sessao.CodOperador = qv::datamodule::inserirOperador(con, QStringLiteral("ANA"), QStringLiteral("1234"), 1);
+    sessao.NomeOperador = QStringLiteral("ANA");
+    sessao.NivelOperador = 1;
+    qv::mainwindow::RegistroJanelas reg;
+    qv::mainwindow::registrarJanelasDoNucleo(reg);
+    qv::stock::purchases::registrarJanelasCompras(reg);
+    qv::mainwindow::TForm1 principal(t.dm, sessao, 0, &reg);
+    instalarEntradaXml();
+    qv::ScriptedMessages msgs;
+
+    bool painel = false, viuPesquisa = false;
+    QString codigo, nome;
+    QTimer::singleShot(0, [&] {
+        auto *compras = qobject_cast<qv::stock::purchases::TForm_compras *>(QApplication::activeModalWidget());
+        ASSERT_NE(compras, nullptr);
+        compras->btn_novoClick();
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<TForm_entradaNF *>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->ImportarNF(QStringLiteral(QV_NFE_XML_DIR "/nfe_um_item.xml")));
+            w->BTN_NOVO->click();
+            painel = w->PanelForn->isVisible();
+            QPushButton *lupa = nullptr;
+            for (auto *b : w->PanelForn->findChildren<QPushButton *>())
+                if (b->toolTip() == QStringLiteral("Pesquisar fornecedor"))
+                    lupa = b;
+            ASSERT_NE(lupa, nullptr);
+            QTimer::singleShot(0, [&] {
+                auto *p = qobject_cast<qv::search::TForm_pesquisa *>(QApplication::activeModalWidget());
+                ASSERT_NE(p, nullptr);
+                viuPesquisa = true;
+                p->Edit1->setFocus();
+                p->Edit1->setText(QStringLiteral("atacado"));
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(p->Edit1, &enter); // Enter searches at once
+                QElapsedTimer espera;
+                espera.start();
+                while (p->buscando() && espera.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QCoreApplication::processEvents();
+                ASSERT_NE(p->DBGrid1->model(), nullptr);
+                ASSERT_EQ(p->DBGrid1->model()->rowCount(), 1);
+                p->DBGrid1->setCurrentIndex(p->DBGrid1->model()->index(0, 0));
+                p->escolher();
+                if (p->isVisible())
+                    p->reject();
+            });
+            lupa->click();
+            codigo = w->ed_codForn->text();
+            nome = w->LBL_nomeForn->text();
+            w->reject();
+        });
+        compras->Button1->click();
+        compras->done(QDialog::Rejected);
+    });
+    qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_compras"), QString(), t.dm, principal.estado(), &principal};
+    EXPECT_TRUE(reg.abrir(ctx));
+    EXPECT_TRUE(painel);
+    EXPECT_TRUE(viuPesquisa);
+    EXPECT_EQ(codigo, QStringLiteral("9"));
+    EXPECT_EQ(nome, QStringLiteral("ATACADO DO SUL"));
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(QStringLiteral(" | ")).toStdString();
 }
 
 } // namespace
