@@ -332,21 +332,24 @@ TEST(LucroBruto, TotaisSomadosPeloBancoIguaisAosDaLista)
         {"Todas os Meios", R::Produto, "1", kDia, kDia3},    {"Todas os Meios", R::SemResumo, "", kDia3, kDia3},
         {"Cheque", R::SemResumo, "", kDia, kDia3},           {"Todas os Meios", R::SemResumo, "", QDate(2020, 1, 1), QDate(2020, 1, 2)},
     };
+    // each case also over more than two months, where the sums read the sales and products whole
     for (const Caso &c : casos) {
-        FiltroLucro f = periodo(c.de, c.ate, c.meio);
-        f.resumo = c.r;
-        f.valor = QString::fromUtf8(c.valor);
-        qv::db::ClientDataset ds;
-        abrirLucro(ds, l.con(), f);
-        const TotaisLucro lista = totaisLucro(ds);
-        const TotaisLucro banco = somarLucro(l.con(), f);
-        SCOPED_TRACE(std::string(c.meio) + " " + c.valor + " " + c.de.toString(Qt::ISODate).toStdString());
-        EXPECT_EQ(banco.vendas, lista.vendas);
-        EXPECT_EQ(banco.lucro, lista.lucro);
-        EXPECT_EQ(banco.somaMargens, lista.somaMargens);
-        EXPECT_EQ(banco.linhas, lista.linhas);
-        EXPECT_EQ(banco.linhasComMargem, lista.linhasComMargem);
-        EXPECT_EQ(banco.textoMedia(), lista.textoMedia());
+        for (const int antes : {0, 90}) {
+            FiltroLucro f = periodo(c.de.addDays(-antes), c.ate, c.meio);
+            f.resumo = c.r;
+            f.valor = QString::fromUtf8(c.valor);
+            qv::db::ClientDataset ds;
+            abrirLucro(ds, l.con(), f);
+            const TotaisLucro lista = totaisLucro(ds);
+            const TotaisLucro banco = somarLucro(l.con(), f);
+            SCOPED_TRACE(std::string(c.meio) + " " + c.valor + " " + f.de.toString(Qt::ISODate).toStdString());
+            EXPECT_EQ(banco.vendas, lista.vendas);
+            EXPECT_EQ(banco.lucro, lista.lucro);
+            EXPECT_EQ(banco.somaMargens, lista.somaMargens);
+            EXPECT_EQ(banco.linhas, lista.linhas);
+            EXPECT_EQ(banco.linhasComMargem, lista.linhasComMargem);
+            EXPECT_EQ(banco.textoMedia(), lista.textoMedia());
+        }
     }
 
     // the panel reads its list by packets: the totals are the whole period's from the
