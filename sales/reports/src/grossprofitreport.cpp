@@ -6,6 +6,11 @@
 #include "qv/db/transaction.h"
 #include "qv/format.h"
 
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <vector>
+
 namespace qv::sales::reports {
 
 namespace {
@@ -194,22 +199,17 @@ void abrirLucro(qv::db::ClientDataset &cds, qv::db::Connection &c, const FiltroL
     cds.open(c, sql, q.params);
 }
 
-TotaisLucro somarLucro(qv::db::Connection &c, const FiltroLucro &f)
+namespace {
+
+// The totals of the lines a statement reads, each line worked out as the list's calculated
+// fields work it out.
+TotaisLucro somarLinhas(qv::db::Connection &c, const QString &sql, const QVariantMap &params)
 {
-    // beyond about two months of lines reading the sales and products whole pays (measured
-    // in the engine alone: a year 1.7 s against 7.4 s looked up line by line; a month 0.5 s
-    // against 0.35 s)
-    const bool porTabela = f.de.isValid() && f.ate.isValid() && f.de.daysTo(f.ate) > 62;
-    const ConsultaLucro q = consultaLucro(f, porTabela);
-    const QString sql = QStringLiteral("SELECT VD.VLR_VD, V.IND_DESC_VEN, %1, P.CUSTF_PROD, VD.QT_VD ")
-                            .arg(porTabela ? QStringLiteral("V.DESC_OS") : QLatin1String(kDescontoOS))
-        + q.deOnde;
     TotaisLucro t;
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
     qv::db::Query consulta(tr, sql);
-    consulta.bindAll(q.params);
+    consulta.bindAll(params);
     while (consulta.next()) {
-        // each line worked out as the list's calculated fields work it out
         const QVariant os = consulta.value(2);
         const qv::Decimal preco = precoVendido(dec(consulta.value(0)), dec(consulta.value(1), 3),
                                                os.isNull() ? std::nullopt : std::optional<qv::Decimal>(dec(os, 2)));
@@ -224,6 +224,57 @@ TotaisLucro somarLucro(qv::db::Connection &c, const FiltroLucro &f)
         ++t.linhas;
     }
     tr.commit();
+    return t;
+}
+
+} // namespace
+
+TotaisLucro somarLucro(qv::db::Connection &c, const FiltroLucro &f)
+{
+    // beyond about two months of lines reading the sales and products whole pays (measured
+    // in the engine alone: a year 1.7 s against 7.4 s looked up line by line; a month 0.5 s
+    // against 0.35 s)
+    const bool porTabela = f.de.isValid() && f.ate.isValid() && f.de.daysTo(f.ate) > 62;
+    const ConsultaLucro q = consultaLucro(f, porTabela);
+    const QString sql = QStringLiteral("SELECT VD.VLR_VD, V.IND_DESC_VEN, %1, P.CUSTF_PROD, VD.QT_VD ")
+                            .arg(porTabela ? QStringLiteral("V.DESC_OS") : QLatin1String(kDescontoOS))
+        + q.deOnde;
+    if (!porTabela)
+        return somarLinhas(c, sql, q.params);
+
+    // A long period is summed in parts of days at the same time, each on a connection of its
+    // own; the sums are exact, so their total is the same as one pass over every line.
+    const int dias = int(f.de.daysTo(f.ate)) + 1;
+    const int partes = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1, 4);
+    std::vector<TotaisLucro> parciais(partes);
+    std::vector<std::exception_ptr> erros(partes);
+    std::vector<std::thread> tarefas;
+    const qv::db::ConnectionParams params = c.params();
+    for (int i = 0; i < partes; ++i) {
+        QVariantMap p = q.params;
+        p.insert(QStringLiteral("DE"), f.de.addDays(qint64(dias) * i / partes));
+        p.insert(QStringLiteral("ATE"), f.de.addDays(qint64(dias) * (i + 1) / partes - 1));
+        tarefas.emplace_back([&, i, p] {
+            try {
+                qv::db::Connection propria(params);
+                parciais[i] = somarLinhas(propria, sql, p);
+            } catch (...) {
+                erros[i] = std::current_exception();
+            }
+        });
+    }
+    for (std::thread &t : tarefas)
+        t.join();
+    TotaisLucro t;
+    for (int i = 0; i < partes; ++i) {
+        if (erros[i])
+            std::rethrow_exception(erros[i]);
+        t.vendas += parciais[i].vendas;
+        t.lucro += parciais[i].lucro;
+        t.somaMargens += parciais[i].somaMargens;
+        t.linhas += parciais[i].linhas;
+        t.linhasComMargem += parciais[i].linhasComMargem;
+    }
     return t;
 }
 
