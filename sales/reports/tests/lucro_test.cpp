@@ -331,8 +331,8 @@ TEST(LucroBruto, TotaisSomadosPeloBancoIguaisAosDaLista)
         {"Crediário", R::SemResumo, "", kDia, kDia3},        {"Todas os Meios", R::Classe, "3", kDia, kDia3},
         {"Todas os Meios", R::Produto, "1", kDia, kDia3},    {"Todas os Meios", R::SemResumo, "", kDia3, kDia3},
         {"Cheque", R::SemResumo, "", kDia, kDia3},           {"Todas os Meios", R::SemResumo, "", QDate(2020, 1, 1), QDate(2020, 1, 2)},
-        // 84 days summed in four parts of 21 (on a machine of eight threads or more): the
-        // sales' first day begins the last part
+        // 84 days summed in parts: the sales' first day, the 64th, begins a part whether
+        // there are four parts (a machine of four threads) or eight
         {"Todas os Meios", R::SemResumo, "", kDia.addDays(-63), kDia.addDays(20)},
     };
     // each case also over more than two months, where the sums read the sales and products whole
