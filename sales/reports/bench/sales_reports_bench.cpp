@@ -157,11 +157,15 @@ void lucroPisoPainel(benchmark::State &state, QDate de)
                                          "V.TIPO_VEN, V.FORM_PG_VEN, V.MEIO_PAGTO_VEN, CAST(NULL AS VARCHAR(2)) AS "
                                          "TIPO_CCART, VD.VLR_VD, V.IND_DESC_VEN, ")
         + os + QStringLiteral(", VD.COD_VD, VD.QT_VD ") + deOnde;
-    QString porTabela = deOnde;   // beyond two months the products are read whole
-    if (de.daysTo(kFim) > 62)
-        porTabela.replace(QStringLiteral("P.COD_PROD = "), QStringLiteral("P.COD_PROD + 0 = "));
-    const QString soma = QStringLiteral("SELECT VD.VLR_VD, V.IND_DESC_VEN, ") + os
-        + QStringLiteral(", P.CUSTF_PROD, VD.QT_VD ") + porTabela;
+    // beyond two months the sales (each with its service-order discount) and the products
+    // are read whole
+    const QString soma = de.daysTo(kFim) > 62
+        ? QStringLiteral("SELECT VD.VLR_VD, V.IND_DESC_VEN, V.DESC_OS, P.CUSTF_PROD, VD.QT_VD FROM VENDAS_DET VD "
+                         "JOIN (SELECT V.AUTOCOD_VEN, V.IND_DESC_VEN, V.STATUS_VEN, ")
+            + os + QStringLiteral(" FROM VENDAS V) V ON V.AUTOCOD_VEN + 0 = VD.COD_VD + 0 JOIN PRODUTOS P ON "
+                                  "P.COD_PROD + 0 = VD.CODPROD_VD + 0 WHERE VD.DATA_VD BETWEEN :DE AND :ATE AND "
+                                  "COALESCE(V.STATUS_VEN, '') = ''")
+        : QStringLiteral("SELECT VD.VLR_VD, V.IND_DESC_VEN, ") + os + QStringLiteral(", P.CUSTF_PROD, VD.QT_VD ") + deOnde;
     const QVariantMap p{{QStringLiteral("DE"), de}, {QStringLiteral("ATE"), kFim}};
     int linhas = 0;
     for (auto _ : state) {
