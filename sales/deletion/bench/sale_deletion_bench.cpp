@@ -1,5 +1,6 @@
 // Deleting a concluded sale on the shared large database (200,000 products, 100,000
-// customers, 100,000 sales of 10 lines): an instalment sale of 20 lines with its down
+// customers, 100,000 sales of 10 lines; QV_BENCH_VENDAS=milhao: 1,000,000 sales of 2 lines,
+// their walk-in names made by the generator): an instalment sale of 20 lines with its down
 // payment in cash, 4 instalments and the customer's credit taken, written before each run
 // (not timed) and deleted:
 //  - BM_ExcluirVenda: SaleDeletion::excluirVenda;
@@ -27,7 +28,7 @@ namespace {
 using namespace qv::sales::deletion;
 
 constexpr int kVenda = 900000001;
-constexpr int kPedido = 900001;
+constexpr int kPedido = 90000001; // past every generated order number
 constexpr int kCliente = 1;
 constexpr int kSeqCaixa = 900000001;
 
@@ -37,7 +38,7 @@ qv::db::Connection &con()
 {
     if (!g_con) {
         g_con = std::make_unique<qv::db::Connection>();
-        g_con->open(qv::bench::parametros(qv::bench::bancoGrande()));
+        g_con->open(qv::bench::parametros(qv::bench::bancoGrande(qv::bench::tamanhoVendas())));
     }
     return *g_con;
 }
@@ -134,12 +135,20 @@ void marcarConsulta(bool sim)
     if (sim == g_marcadas)
         return;
     g_marcadas = sim;
+    // the sales sizes come with their walk-in names; the standard one gets them for the run
+    const qv::bench::Tamanho t = qv::bench::tamanhoVendas();
+    const bool comAvulsos = t == qv::bench::Tamanho::Padrao;
+    const QVariantMap n{{QStringLiteral("N"), qv::bench::dimensoes(t).vendas}};
     if (sim) {
-        con().exec(QStringLiteral("UPDATE VENDAS SET TIPO_VEN = 'Produtos' WHERE AUTOCOD_VEN <= 100000"));
-        con().exec(QStringLiteral("UPDATE VENDAS V SET V.CLIENTE_AVULSO_VEN = (SELECT C.NOME_CLI FROM CLIENTES C WHERE "
-                                  "C.COD_CLI = V.CODCLI_VEN) WHERE MOD(V.AUTOCOD_VEN, 10) = 0 AND V.AUTOCOD_VEN <= 100000"));
+        con().exec(QStringLiteral("UPDATE VENDAS SET TIPO_VEN = 'Produtos' WHERE AUTOCOD_VEN <= :N"), n);
+        if (comAvulsos)
+            con().exec(QStringLiteral("UPDATE VENDAS V SET V.CLIENTE_AVULSO_VEN = (SELECT C.NOME_CLI FROM CLIENTES C WHERE "
+                                      "C.COD_CLI = V.CODCLI_VEN) WHERE MOD(V.AUTOCOD_VEN, 10) = 0 AND V.AUTOCOD_VEN <= :N"),
+                       n);
     } else {
-        con().exec(QStringLiteral("UPDATE VENDAS SET TIPO_VEN = 'A VISTA', CLIENTE_AVULSO_VEN = NULL WHERE AUTOCOD_VEN <= 100000"));
+        con().exec(QStringLiteral("UPDATE VENDAS SET TIPO_VEN = 'A VISTA' WHERE AUTOCOD_VEN <= :N"), n);
+        if (comAvulsos)
+            con().exec(QStringLiteral("UPDATE VENDAS SET CLIENTE_AVULSO_VEN = NULL WHERE AUTOCOD_VEN <= :N"), n);
     }
 }
 

@@ -1,4 +1,5 @@
-// Pre-sales on the large database (100,000 sales of 10 lines).
+// Pre-sales on the large database (100,000 sales of 10 lines; QV_BENCH_VENDAS=milhao: 1,000,000
+// sales of 2 lines).
 //
 //   BM_PreVenda_Camada     a 50-line pre-sale booked by reservar(): the sale row, 50 keys
 //                          and 50 lines in one transaction
@@ -50,7 +51,7 @@ Ambiente &amb()
 {
     if (!g_amb) {
         g_amb = std::make_unique<Ambiente>();
-        g_amb->arquivo = qv::bench::bancoGrande();
+        g_amb->arquivo = qv::bench::bancoGrande(qv::bench::tamanhoVendas());
         g_amb->c = std::make_unique<qv::db::Connection>(qv::bench::parametros(g_amb->arquivo));
         qv::db::Transaction tr(*g_amb->c, qv::db::TransactionMode::ReadOnly);
         for (int i = 1; i <= kLinhas; ++i)

@@ -1,5 +1,6 @@
 // The sales reports on the shared large database (200,000 products, 100,000 sales of 10
-// lines over about 700 days). The generator leaves the sales without condition, means and
+// lines over about 700 days; QV_BENCH_VENDAS=250k: 250,000 sales of 4 lines, about 130,000
+// of them and 520,000 lines in the year). The generator leaves the sales without condition, means and
 // line dates, so the last year's sales are marked as concluded cash sales paid in money
 // (and their lines dated) for the run, and put back afterwards.
 //  - BM_ResumoAno: the sales summary of the whole year searched in the window, its totals
@@ -38,7 +39,7 @@ struct Ambiente
 {
     Ambiente() : con(std::make_unique<qv::db::Connection>())
     {
-        con->open(qv::bench::parametros(qv::bench::bancoGrande()));
+        con->open(qv::bench::parametros(qv::bench::bancoGrande(qv::bench::tamanhoVendas())));
         marcar(true);
     }
     ~Ambiente() { marcar(false); }
