@@ -11,6 +11,7 @@
 //                          every sale of the file (goal: under 300 ms)
 // Every pre-sale the run makes is deleted at the end, so the shared file keeps the rows the
 // generator made.
+#include "qv/bench/bruto.h"
 #include "qv/bench/fixture.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
@@ -96,119 +97,9 @@ PedidoReserva pedido(Ambiente &a, int num)
 
 // ------------------------------------------------------------------------ the floor
 
-using Valor = std::variant<std::monostate, qint64, double, QByteArray, QDate, QTime>;
-
-struct Bruto
-{
-    Firebird::IMaster *master = Firebird::fb_get_master_interface();
-    Firebird::ThrowStatusWrapper st{master->getStatus()};
-    Firebird::IUtil *util = master->getUtilInterface();
-    Firebird::IAttachment *att = nullptr;
-    std::vector<unsigned char> tpb;
-
-    explicit Bruto(const QString &arquivo)
-    {
-        auto *dpb = util->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-        att = master->getDispatcher()->attachDatabase(&st, arquivo.toUtf8().constData(), dpb->getBufferLength(&st),
-                                                      dpb->getBuffer(&st));
-        dpb->dispose();
-        auto *t = util->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
-        t->insertTag(&st, isc_tpb_write);
-        t->insertTag(&st, isc_tpb_read_committed);
-        t->insertTag(&st, isc_tpb_no_rec_version);
-        t->insertTag(&st, isc_tpb_wait);
-        t->insertInt(&st, isc_tpb_lock_timeout, 10);
-        tpb.assign(t->getBuffer(&st), t->getBuffer(&st) + t->getBufferLength(&st));
-        t->dispose();
-    }
-    ~Bruto()
-    {
-        att->detach(&st);
-        st.dispose();
-    }
-    Firebird::ITransaction *begin() { return att->startTransaction(&st, unsigned(tpb.size()), tpb.data()); }
-};
-
-// A prepared statement whose input message is filled by the server's own layout.
-struct Stmt
-{
-    Bruto &b;
-    Firebird::IStatement *s = nullptr;
-    Firebird::IMessageMetadata *in = nullptr, *out = nullptr;
-    std::vector<unsigned char> buf, outBuf;
-
-    Stmt(Bruto &br, Firebird::ITransaction *tra, const char *sql) : b(br)
-    {
-        s = b.att->prepare(&b.st, tra, 0, sql, 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        in = s->getInputMetadata(&b.st);
-        out = s->getOutputMetadata(&b.st);
-        buf.assign(in->getMessageLength(&b.st), 0);
-        outBuf.assign(out->getMessageLength(&b.st), 0);
-    }
-    ~Stmt()
-    {
-        in->release();
-        out->release();
-        s->free(&b.st);
-    }
-    void set(unsigned i, const Valor &v)
-    {
-        unsigned char *p = buf.data() + in->getOffset(&b.st, i);
-        short *nul = reinterpret_cast<short *>(buf.data() + in->getNullOffset(&b.st, i));
-        *nul = std::holds_alternative<std::monostate>(v) ? -1 : 0;
-        if (*nul)
-            return;
-        switch (in->getType(&b.st, i) & ~1u) {
-        case SQL_LONG: { const int x = int(std::get<qint64>(v)); std::memcpy(p, &x, 4); break; }
-        case SQL_INT64: { const qint64 x = std::get<qint64>(v); std::memcpy(p, &x, 8); break; }
-        case SQL_DOUBLE: { const double x = std::get<double>(v); std::memcpy(p, &x, 8); break; }
-        case SQL_VARYING: {
-            const QByteArray &t = std::get<QByteArray>(v);
-            const quint16 n = quint16(t.size());
-            std::memcpy(p, &n, 2);
-            std::memcpy(p + 2, t.constData(), n);
-            break;
-        }
-        case SQL_TEXT: {
-            const QByteArray &t = std::get<QByteArray>(v);
-            const unsigned len = in->getLength(&b.st, i);
-            std::memset(p, ' ', len);
-            std::memcpy(p, t.constData(), std::min<unsigned>(len, unsigned(t.size())));
-            break;
-        }
-        case SQL_TYPE_DATE: {
-            const QDate d = std::get<QDate>(v);
-            const ISC_DATE x = b.util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
-            std::memcpy(p, &x, 4);
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            const QTime t = std::get<QTime>(v);
-            const ISC_TIME x = b.util->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()), 0);
-            std::memcpy(p, &x, 4);
-            break;
-        }
-        default: throw std::runtime_error("tipo de parâmetro não tratado");
-        }
-    }
-    void exec(Firebird::ITransaction *tra, std::initializer_list<Valor> vals)
-    {
-        unsigned i = 0;
-        for (const Valor &v : vals)
-            set(i++, v);
-        s->execute(&b.st, tra, in, buf.data(), out, outBuf.data());
-    }
-    qint64 saida(Firebird::ITransaction *tra)
-    {
-        s->execute(&b.st, tra, in, buf.data(), out, outBuf.data());
-        qint64 x = 0;
-        const unsigned tipo = out->getType(&b.st, 0) & ~1u;
-        std::memcpy(&x, outBuf.data() + out->getOffset(&b.st, 0), tipo == SQL_INT64 ? 8 : 4);
-        return x;
-    }
-};
+using qv::bench::Bruto;
+using qv::bench::Stmt;
+using qv::bench::Valor;
 
 double d2(Decimal v) { return v.roundedHalfEven(2).toDouble(); }
 
