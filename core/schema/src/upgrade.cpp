@@ -177,7 +177,9 @@ const QList<Acao> &ajustesPosteriores()
                                      // the pre-sale list
                                      indice("VENDAS_STATUS"),
                                      // "Mostrar Todos" of the sales query shows the newest sales first
-                                     indice("VENDAS_AUTOCOD_DESC")};
+                                     indice("VENDAS_AUTOCOD_DESC"),
+                                     // the sales summary's list by date and order number
+                                     indice("VENDAS_DATA_PED")};
     return list;
 }
 

@@ -24,6 +24,36 @@ qv::Decimal dec(const QVariant &v)
     return qv::Decimal::fromDouble(v.toDouble(), 2);
 }
 
+// The four sums as the window shows them: nothing but zeros unless the total is above 0.
+TotaisResumo montarTotais(const qv::Decimal &geral, const qv::Decimal &entradas, const qv::Decimal &servicos,
+                          const qv::Decimal &descontoServicos, qint64 vendas)
+{
+    TotaisResumo t;
+    t.servicos = servicos;
+    t.descontoServicos = descontoServicos;
+    t.vendas = vendas;
+    if (geral > qv::Decimal()) {
+        t.mostrarTotais = true;
+        t.total = geral;
+        t.entradas = entradas;
+        t.subtotal = geral - entradas;
+    }
+    return t;
+}
+
+// The sum of a floating column's values each rounded to the cent, halves away from zero,
+// as a count of cents: the rounding dec() applies to the list's rows (the value times 100,
+// then the nearest whole number; the engine's own conversions round some halves the other
+// way, hence FLOOR). The sum of whole numbers below 2^53 is exact in floating point.
+QString centavos(const char *coluna)
+{
+    const QString x = QString::fromLatin1(coluna) + QStringLiteral(" * 100");
+    return QStringLiteral("CAST(SUM(CASE WHEN ABS(%1) < 0.5 THEN 0 ELSE SIGN(%1) * FLOOR(ABS(%1) + 0.5) END) AS BIGINT)")
+        .arg(x);
+}
+
+qv::Decimal deCentavos(const QVariant &v) { return v.isNull() ? qv::Decimal() : qv::Decimal::fromScaled(v.toLongLong(), 2); }
+
 qv::Decimal soma(const qv::db::ClientDataset &cds, const QString &campo)
 {
     qv::Decimal t;
@@ -161,28 +191,51 @@ bool abrirResumo(qv::db::ClientDataset &cds, qv::db::Connection &c, const Filtro
 
 TotaisResumo totaisResumo(const qv::db::ClientDataset &lista)
 {
-    TotaisResumo t;
     if (!lista.isOpen())
-        return t;
+        return {};
     // one pass over the rows for the four sums
     const int fTotal = lista.fieldIndex(QStringLiteral("VLR_TOTAL_VEN"));
     const int fEntrada = lista.fieldIndex(QStringLiteral("VLR_ENT_VEN"));
     const int fServ = lista.fieldIndex(QStringLiteral("TOTAL_SERV"));
     const int fDesc = lista.fieldIndex(QStringLiteral("VLR_DESC_VEN_SERV"));
-    qv::Decimal geral, entradas;
+    qv::Decimal geral, entradas, servicos, desconto;
     for (int r = 0; r < lista.recordCount(); ++r) {
         geral += dec(lista.valueAt(r, fTotal));
         entradas += dec(lista.valueAt(r, fEntrada));
-        t.servicos += dec(lista.valueAt(r, fServ));
-        t.descontoServicos += dec(lista.valueAt(r, fDesc));
+        servicos += dec(lista.valueAt(r, fServ));
+        desconto += dec(lista.valueAt(r, fDesc));
     }
-    if (geral > qv::Decimal()) {
-        t.mostrarTotais = true;
-        t.total = geral;
-        t.entradas = entradas;
-        t.subtotal = geral - entradas;
-    }
-    return t;
+    return montarTotais(geral, entradas, servicos, desconto, lista.recordCount());
+}
+
+QString selectTotais()
+{
+    return QStringLiteral("SELECT COUNT(*) AS VENDAS, ") + centavos("V.VLR_TOTAL_VEN") + QStringLiteral(" AS TOTAL, ")
+        + centavos("V.VLR_ENT_VEN") + QStringLiteral(" AS ENTRADAS, ") + centavos("V.TOTAL_SERV")
+        + QStringLiteral(" AS SERVICOS, ") + centavos("V.VLR_DESC_VEN_SERV") + QStringLiteral(" AS DESC_SERV FROM VENDAS V");
+}
+
+TotaisResumo somarLista(qv::db::Connection &c, const QString &condicao, const QVariantMap &params)
+{
+    QString sql = selectTotais();
+    if (!condicao.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + condicao;
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    const auto r = qv::db::selectRow(tr, sql, params);
+    tr.commit();
+    if (!r)
+        return {};
+    return montarTotais(deCentavos(r->value(QStringLiteral("TOTAL"))), deCentavos(r->value(QStringLiteral("ENTRADAS"))),
+                        deCentavos(r->value(QStringLiteral("SERVICOS"))),
+                        deCentavos(r->value(QStringLiteral("DESC_SERV"))), r->value(QStringLiteral("VENDAS")).toLongLong());
+}
+
+std::optional<TotaisResumo> somarResumo(qv::db::Connection &c, const FiltroResumo &f)
+{
+    const auto q = condicaoResumo(f);
+    if (!q)
+        return std::nullopt;
+    return somarLista(c, q->condicao, q->params);
 }
 
 void abrirProdutos(qv::db::ClientDataset &cds, qv::db::Connection &c, qint64 autocodVenda)

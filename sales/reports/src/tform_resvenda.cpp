@@ -120,6 +120,9 @@ TFORM_RESVENDA::TFORM_RESVENDA(qv::db::Connection &con, ContextoResumo ctx, QWid
 
     // ---- sales -------------------------------------------------------------------------
     DBGrid1 = new QTableView(this);
+    // a year is over a hundred thousand sales: the list shows its first rows at once and reads
+    // the rest as it is scrolled; the totals are summed by the database (somarResumo)
+    m_vendas.setPacketRecords(kPacoteResumo);
     m_modeloVendas = std::make_unique<qv::db::DatasetTableModel>(&m_vendas);
     auto col = [&](const char *campo, const char *titulo, const char *fmt = "") {
         m_modeloVendas->addColumn(QString::fromLatin1(campo), QString::fromUtf8(titulo), QString::fromLatin1(fmt), false);
@@ -267,11 +270,13 @@ bool TFORM_RESVENDA::Button1Click()
         DateEdit1->setFocus();
         return false;
     }
+    TotaisResumo totais;
     try {
         if (!abrirResumo(m_vendas, m_con, f)) {
             Messages::error(kEscolhaFinanceira, this);
             return false;
         }
+        totais = *somarResumo(m_con, f);
     } catch (const qv::db::DbError &e) {
         Messages::error(e.message(), this);
         return false;
@@ -281,7 +286,7 @@ bool TFORM_RESVENDA::Button1Click()
         DBGrid1->setCurrentIndex(m_modeloVendas->index(0, 0));
     }
     carregarProdutos();
-    m_totais = totaisResumo(m_vendas);
+    m_totais = totais;
     mostrarTotais();
     return true;
 }
@@ -401,12 +406,20 @@ void TFORM_RESVENDA::exportar()
 {
     if (!m_ctx.exportarExcel || !m_vendas.isOpen())
         return;
+    {
+        CursorEspera espera;
+        m_vendas.fetchAll(); // the spreadsheet holds every sale, not only those read so far
+    }
     m_ctx.exportarExcel(*m_modeloVendas, kLegendaExportacaoResumo + DateEdit1->text() + QStringLiteral(" e ")
                                              + DateEdit2->text());
 }
 
-std::unique_ptr<qv::report::Report> TFORM_RESVENDA::relatorio() const
+std::unique_ptr<qv::report::Report> TFORM_RESVENDA::relatorio()
 {
+    if (m_vendas.isOpen()) {
+        CursorEspera espera;
+        m_vendas.fetchAll(); // the printout lists every sale
+    }
     CabecalhoResumo c;
     c.loja = m_ctx.empresa;
     c.razao = m_ctx.razao;

@@ -173,6 +173,129 @@ TEST(ResumoVendas, CamposDaListaTotaisEProdutos)
     EXPECT_EQ(qv::formatMoney(vazio.total), QStringLiteral("R$ 0,00"));
 }
 
+// The totals summed by the database are the row-by-row sums of the whole list read in
+// packets, for several filters, with values that round at the half cent, negative values
+// and empty ones.
+TEST(ResumoVendas, TotaisDoBancoIguaisASomaDaLista)
+{
+    LojaResumo l;
+    const QDate mai(2024, 5, 20);
+    struct Valores { double total, entrada, servico, desc; };
+    const Valores valores[] = {{1.005, 0.125, 0.015, 0.005},     {2.675, 1.115, 2.675, 0.285},
+                               {-1.005, 0, 0, 0},                {9750678.655000001, 0.004999999999999999, 0, 0},
+                               {0.285, 0.285, 1.015, 1.015},     {1234.565, 1000.0049, 12.345, 0.335},
+                               {0.004999999999999999, 0, 0, 0}, {-0.5, -0.005, 0, 0}};
+    int id = 100;
+    for (const Valores &v : valores)
+        l.venda({.autocod = id, .pedido = id, .data = mai, .forma = "A VISTA", .meio = "Dinheiro", .tipo = "Prod/Serv",
+                 .total = v.total, .entrada = v.entrada, .servico = v.servico, .descServ = v.desc}),
+            ++id;
+    l.sql(QStringLiteral("INSERT INTO VENDAS (AUTOCOD_VEN, N_PED_VEN, DATA_VEN, FORM_PG_VEN, MEIO_PAGTO_VEN, TIPO_VEN) "
+                         "VALUES (200, 200, :D, 'A VISTA', 'Dinheiro', 'Produtos')"),
+          {{QStringLiteral("D"), mai}}); // no values at all
+
+    using C = Condicao;
+    struct Caso { C c; const char *meio; const char *fin; const char *tipo; QDate de, ate; };
+    const std::vector<Caso> casos{
+        {C::Todas, "Todos", "", "Todos", {2024, 3, 1}, {2024, 3, 31}},
+        {C::AVista, "Dinheiro", "", "Todos", {2024, 3, 1}, {2024, 3, 31}},
+        {C::APrazo, "Todos", "", "Todos", {2024, 3, 1}, {2024, 3, 31}},
+        {C::Todas, "Financeira", "FINA", "Todos", {2024, 3, 1}, {2024, 3, 31}},
+        {C::Todas, "Todos", "", "Serviços", {2024, 3, 1}, {2024, 3, 31}},
+        {C::Todas, "Todos", "", "Todos", {2024, 1, 1}, {2024, 12, 31}},
+        {C::AVista, "Dinheiro", "", "Prod/Serv", mai, mai},
+        {C::Todas, "Todos", "", "Todos", {2020, 1, 1}, {2020, 1, 31}},
+    };
+    for (const Caso &c : casos) {
+        FiltroResumo f;
+        f.de = c.de;
+        f.ate = c.ate;
+        f.condicao = c.c;
+        f.meio = QString::fromUtf8(c.meio);
+        f.financeira = QString::fromUtf8(c.fin);
+        f.tipo = QString::fromUtf8(c.tipo);
+        SCOPED_TRACE(std::string(c.meio) + " " + c.tipo + " " + c.de.toString(Qt::ISODate).toStdString());
+        qv::db::ClientDataset ds;
+        ds.setPacketRecords(3);
+        ASSERT_TRUE(abrirResumo(ds, l.con(), f));
+        ds.fetchAll();
+        const TotaisResumo lista = totaisResumo(ds);
+        const auto banco = somarResumo(l.con(), f);
+        ASSERT_TRUE(banco);
+        EXPECT_EQ(banco->total.toString().toStdString(), lista.total.toString().toStdString());
+        EXPECT_EQ(banco->entradas.toString().toStdString(), lista.entradas.toString().toStdString());
+        EXPECT_EQ(banco->subtotal.toString().toStdString(), lista.subtotal.toString().toStdString());
+        EXPECT_EQ(banco->servicos.toString().toStdString(), lista.servicos.toString().toStdString());
+        EXPECT_EQ(banco->descontoServicos.toString().toStdString(), lista.descontoServicos.toString().toStdString());
+        EXPECT_EQ(banco->mostrarTotais, lista.mostrarTotais);
+        EXPECT_EQ(banco->vendas, ds.recordCount());
+    }
+    // the half cents of May, as the list rounds them: away from zero
+    FiltroResumo f;
+    f.de = f.ate = mai;
+    const auto t = somarResumo(l.con(), f);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->vendas, 9);
+    // 1,00 + 2,68 - 1,00 + 9.750.678,66 + 0,28 + 1.234,57 + 0,00 - 0,50 (1.005 and 0.285 are a
+    // little under their half cent as binary numbers, 2.675 and 1234.565 exactly on it)
+    EXPECT_EQ(t->total.toString(2).toStdString(), "9751915.69");
+    // a refused filter sums nothing
+    f.meio = QStringLiteral("Financeira");
+    EXPECT_FALSE(somarResumo(l.con(), f));
+}
+
+// A list longer than a packet: the window shows the first packet in the order of date and
+// order number, the totals and count of the whole period at once, and reads every sale
+// before the export and the printout.
+TEST(ResumoVendas, JanelaLePorPacotesComTotaisDoPeriodo)
+{
+    Loja l;
+    const QDate d(2024, 6, 3);
+    const int n = kPacoteResumo * 2 + 37;
+    // inserted newest first, so the list's order is not the order of the keys
+    l.sql(QStringLiteral("EXECUTE BLOCK (N INTEGER = :N, D DATE = :D) AS DECLARE I INTEGER = 0; BEGIN "
+                         "WHILE (I < N) DO BEGIN INSERT INTO VENDAS (AUTOCOD_VEN, N_PED_VEN, DATA_VEN, FORM_PG_VEN, "
+                         "MEIO_PAGTO_VEN, TIPO_VEN, VLR_TOTAL_VEN, VLR_ENT_VEN) VALUES (:I + 1, :N - :I, "
+                         "DATEADD(-MOD(:I, 2) DAY TO :D), 'A VISTA', 'Dinheiro', 'Produtos', 1.5, 0.25); I = I + 1; END END"),
+          {{QStringLiteral("N"), n}, {QStringLiteral("D"), d}});
+    qv::ScriptedMessages msgs(true);
+    ContextoResumo ctx;
+    ctx.hoje = d;
+    int exportadas = 0, impressas = 0;
+    ctx.exportarExcel = [&](const qv::db::DatasetTableModel &m, const QString &) { exportadas = m.dataset()->recordCount(); };
+    ctx.abrirImpressao = [&](std::unique_ptr<qv::report::Report>, const QString &) { impressas = 1; };
+    TFORM_RESVENDA w(l.con(), ctx);
+    w.DateEdit1->setText(qv::formatDate(d.addDays(-1)));
+    ASSERT_TRUE(w.Button1Click());
+    auto &ds = w.CDS_RESVENDA();
+    EXPECT_EQ(ds.recordCount(), kPacoteResumo);
+    EXPECT_FALSE(ds.allFetched());
+    EXPECT_EQ(w.totais().vendas, n);
+    EXPECT_EQ(w.Ed_totalgeral->text(), qv::formatMoney(qv::Decimal(3) * n / 2));
+    EXPECT_EQ(w.ed_entradas->text(), qv::formatMoney(qv::Decimal(n) / 4));
+    // by date, then order number
+    QDate dataAntes;
+    qint64 pedidoAntes = 0;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        const QDate data = ds.valueAt(r, ds.fieldIndex(QStringLiteral("DATA_VEN"))).toDate();
+        const qint64 pedido = ds.valueAt(r, ds.fieldIndex(QStringLiteral("N_PED_VEN"))).toLongLong();
+        ASSERT_TRUE(data > dataAntes || (data == dataAntes && pedido > pedidoAntes)) << r;
+        dataAntes = data;
+        pedidoAntes = pedido;
+    }
+    // the grid scrolled to its end reads the next packet
+    w.DBGrid1->model()->fetchMore(QModelIndex());
+    EXPECT_EQ(ds.recordCount(), 2 * kPacoteResumo);
+    w.exportar();
+    EXPECT_EQ(exportadas, n);
+    ASSERT_TRUE(w.Button1Click());
+    EXPECT_EQ(ds.recordCount(), kPacoteResumo);
+    ASSERT_TRUE(w.Button2Click());
+    EXPECT_EQ(impressas, 1);
+    EXPECT_EQ(ds.recordCount(), n);
+    EXPECT_TRUE(msgs.texts().isEmpty());
+}
+
 TEST(ResumoVendas, PeriodoDoMes)
 {
     struct Caso { int mes, ano; QDate de, ate; };

@@ -7,6 +7,11 @@
 // main window opens it with a condition of its own through abrirLista):
 //   CODCLI_VEN, N_PED_VEN (integers), NOMECLI_VEN, FORM_PG_VEN, MEIO_PAGTO_VEN, N_PAR_VEN
 //   (text), VLR_ENT_VEN, VLR_DES_VEN, VLR_TOTAL_VEN (floating), and the rest of the row.
+//
+// A year of a busy shop is well over a hundred thousand sales: the window reads the list
+// in packets (setPacketRecords on the dataset before abrirLista/abrirResumo; fetchAll()
+// before anything that needs every row) and has its totals summed by the database
+// (somarResumo/somarLista). A dataset left at its default reads every row at open.
 #include "qv/decimal.h"
 
 #include <QDate>
@@ -61,7 +66,9 @@ std::optional<ConsultaResumo> condicaoResumo(const FiltroResumo &f);
 // The list's select without its condition and order.
 QString selectLista();
 // Opens `cds` with the list's select, `condicao` (a text of the program, never input) and
-// its parameters, ordered by date and order number.
+// its parameters, ordered by date and order number (walking the index VENDAS_DATA_PED, so
+// the first packet comes without sorting the period). Reads the first packet only when
+// `cds` was given a packet size; every row otherwise.
 void abrirLista(qv::db::ClientDataset &cds, qv::db::Connection &c, const QString &condicao,
                 const QVariantMap &params, const QString &ordem = {});
 // The window's search: false (nothing opened) when the filter is refused.
@@ -72,9 +79,23 @@ struct TotaisResumo
     qv::Decimal total, entradas, subtotal;   // "Total", "Entradas", "Sub-Total"
     qv::Decimal servicos, descontoServicos;  // TOTAL_SERV and VLR_DESC_VEN_SERV sums
     bool mostrarTotais = false;              // the total is above 0
+    qint64 vendas = 0;                       // the sales summed
     qv::Decimal servicosIncluso() const { return servicos - descontoServicos; }
 };
+// The totals of the rows `lista` has read (all of them once fetchAll() was called), each
+// value taken to the cent (halves away from zero).
 TotaisResumo totaisResumo(const qv::db::ClientDataset &lista);
+
+// The select of the totals without its condition: one row of the sales counted and the
+// cents of VLR_TOTAL_VEN, VLR_ENT_VEN, TOTAL_SERV and VLR_DESC_VEN_SERV summed (TOTAL,
+// ENTRADAS, SERVICOS, DESC_SERV), each value rounded to the cent as totaisResumo() does,
+// so the figures are the same as those of the whole list.
+QString selectTotais();
+// The totals of the list of `condicao` summed by the database. The condition names columns
+// of VENDAS V only (no customer join here).
+TotaisResumo somarLista(qv::db::Connection &c, const QString &condicao, const QVariantMap &params);
+// The window's totals: nothing when the filter is refused.
+std::optional<TotaisResumo> somarResumo(qv::db::Connection &c, const FiltroResumo &f);
 
 // Products of a sale (CDS_RESPROD) and their TOTAL_VD sum.
 void abrirProdutos(qv::db::ClientDataset &cds, qv::db::Connection &c, qint64 autocodVenda);

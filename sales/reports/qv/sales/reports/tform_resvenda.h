@@ -27,6 +27,8 @@ namespace qv::sales::reports {
 
 inline const QString kCaptionResumo = QStringLiteral("QUORVEL - RESUMO DE VENDAS");
 inline const QString kLegendaExportacaoResumo = QStringLiteral("Resumo de Vendas - Período: ");
+// Sales the list reads at a time (the first screens at once, the rest as it is scrolled).
+inline constexpr int kPacoteResumo = 500;
 
 // What the window asks of the main window; each hook may be left empty.
 struct ContextoResumo
@@ -50,6 +52,7 @@ public:
     ~TFORM_RESVENDA() override;
 
     ContextoResumo &contexto() { return m_ctx; }
+    // The sales list, read by packets of kPacoteResumo (fetchAll() for every row).
     qv::db::ClientDataset &CDS_RESVENDA() { return m_vendas; }
     qv::db::ClientDataset &CDS_RESPROD() { return m_produtos; }
     const TotaisResumo &totais() const { return m_totais; }
@@ -64,7 +67,8 @@ public:
     void verOrdemServico();
     void exportar();
     bool Button2Click();              // "IMPRIMIR"
-    std::unique_ptr<qv::report::Report> relatorio() const; // the summary the button prints
+    // The summary the button prints (every sale of the list read first).
+    std::unique_ptr<qv::report::Report> relatorio();
     int mesEscolhido() const;         // 0 when none
     // A click on the sale list's column title: the list ordered by that column (again:
     // the other way round).
