@@ -7,6 +7,10 @@
 #include "qv/format.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <limits>
+#include <unordered_map>
 #include <exception>
 #include <thread>
 #include <vector>
@@ -130,59 +134,64 @@ struct ConsultaLucro
 };
 
 const char *const kDescontoOS =
-    "(SELECT FIRST 1 OS.DESC_PROD FROM ORDEM_SERV OS WHERE OS.CODVEND_ORD = V.AUTOCOD_VEN) AS DESC_OS";
+    "(SELECT FIRST 1 OS.DESC_PROD FROM ORDEM_SERV OS WHERE OS.CODVEND_ORD = V.AUTOCOD_VEN "
+    "ORDER BY OS.AUTOCOD + 0) AS DESC_OS"; // the first order by key, sorted: not walking the key index
 
-// porTabela: the sales and the products read whole and matched in memory rather than looked
-// up line by line (many lines: the look-ups, scattered over the tables, cost more than
-// reading them), each sale's service-order discount looked up once per sale (V.DESC_OS)
-// instead of once per line
-ConsultaLucro consultaLucro(const FiltroLucro &f, bool porTabela = false)
+// The conditions of a filter on the sale (V) and on the product (P), apart, so that the long
+// periods can read the sales and the products by themselves.
+struct CondicoesLucro
 {
-    QVariantMap p{{QStringLiteral("DE"), f.de}, {QStringLiteral("ATE"), f.ate}};
+    QStringList venda, produto;
+    QVariantMap paramsVenda, paramsProduto;
     QString tipoCartao = QStringLiteral("CAST(NULL AS VARCHAR(2))");
-    QStringList w{QStringLiteral("VD.DATA_VD BETWEEN :DE AND :ATE")};
+};
+
+CondicoesLucro condicoesLucro(const FiltroLucro &f)
+{
+    CondicoesLucro c;
     const QStringList meios = meiosLucro();
     const int m = meios.indexOf(f.meio);
     if (m <= 0) {
-        w << QStringLiteral("COALESCE(V.STATUS_VEN, '') = ''");
+        c.venda << QStringLiteral("COALESCE(V.STATUS_VEN, '') = ''");
     } else if (m == 2 || m == 3) {
         const QString t = m == 2 ? QStringLiteral("'D'") : QStringLiteral("'C'");
-        tipoCartao = QStringLiteral("CAST(%1 AS VARCHAR(2))").arg(t);
+        c.tipoCartao = QStringLiteral("CAST(%1 AS VARCHAR(2))").arg(t);
         // a card row of this sale: its order number on its date
-        w << QStringLiteral("EXISTS (SELECT 1 FROM CTL_CARTAO CC WHERE CC.PED_VEND_CCART = V.N_PED_VEN "
-                            "AND CC.EMISSAO_CCART = V.DATA_VEN AND CC.TIPO_CCART = %1)").arg(t);
+        c.venda << QStringLiteral("EXISTS (SELECT 1 FROM CTL_CARTAO CC WHERE CC.PED_VEND_CCART = V.N_PED_VEN "
+                                  "AND CC.EMISSAO_CCART = V.DATA_VEN AND CC.TIPO_CCART = %1)").arg(t);
     } else {
         static const QStringList gravados{QString(), s("Dinheiro"), QString(), QString(), s("Multiplos Pagto"),
                                           s("Crediário"), s("Cheque"), s("Financeira"), s("PIX")};
-        w << QStringLiteral("V.MEIO_PAGTO_VEN = :MEIO");
-        p.insert(QStringLiteral("MEIO"), gravados.value(m));
+        c.venda << QStringLiteral("V.MEIO_PAGTO_VEN = :MEIO");
+        c.paramsVenda.insert(QStringLiteral("MEIO"), gravados.value(m));
     }
     const QString valor = f.valor.trimmed();
-    if (!valor.isEmpty()) {
+    if (!valor.isEmpty() && f.resumo != ResumoLucro::SemResumo) {
         switch (f.resumo) {
-        case ResumoLucro::Produto: w << QStringLiteral("P.COD_PROD = :VALOR"); break;
-        case ResumoLucro::Classe: w << QStringLiteral("P.CODCLASSE_PROD = :VALOR"); break;
-        case ResumoLucro::Subclasse: w << QStringLiteral("P.CODSUBCLA_PROD = :VALOR"); break;
-        case ResumoLucro::Fornecedor: w << QStringLiteral("P.CODFOR_PROD = :VALOR"); break;
+        case ResumoLucro::Produto: c.produto << QStringLiteral("P.COD_PROD = :VALOR"); break;
+        case ResumoLucro::Classe: c.produto << QStringLiteral("P.CODCLASSE_PROD = :VALOR"); break;
+        case ResumoLucro::Subclasse: c.produto << QStringLiteral("P.CODSUBCLA_PROD = :VALOR"); break;
+        case ResumoLucro::Fornecedor: c.produto << QStringLiteral("P.CODFOR_PROD = :VALOR"); break;
         case ResumoLucro::SemResumo: break;
         }
-        if (f.resumo != ResumoLucro::SemResumo)
-            p.insert(QStringLiteral("VALOR"), valor);
+        c.paramsProduto.insert(QStringLiteral("VALOR"), valor);
     }
+    return c;
+}
+
+ConsultaLucro consultaLucro(const FiltroLucro &f)
+{
+    const CondicoesLucro c = condicoesLucro(f);
+    QVariantMap p{{QStringLiteral("DE"), f.de}, {QStringLiteral("ATE"), f.ate}};
+    p.insert(c.paramsVenda);
+    p.insert(c.paramsProduto);
+    const QStringList w = QStringList{QStringLiteral("VD.DATA_VD BETWEEN :DE AND :ATE")} + c.venda + c.produto;
     // "+ 0": the lines of the period are read by their date's index and their sale and
     // product by key (otherwise every sale is scanned)
-    if (porTabela)
-        return {QStringLiteral("FROM VENDAS_DET VD JOIN (SELECT V.AUTOCOD_VEN, V.IND_DESC_VEN, V.N_PED_VEN, "
-                               "V.DATA_VEN, V.MEIO_PAGTO_VEN, V.STATUS_VEN, %1 FROM VENDAS V) V "
-                               "ON V.AUTOCOD_VEN + 0 = VD.COD_VD + 0 "
-                               "JOIN PRODUTOS P ON P.COD_PROD + 0 = VD.CODPROD_VD + 0 WHERE ")
-                        .arg(QLatin1String(kDescontoOS))
-                    + w.join(QStringLiteral(" AND ")),
-                p, tipoCartao};
     return {QStringLiteral("FROM VENDAS_DET VD JOIN VENDAS V ON V.AUTOCOD_VEN = VD.COD_VD + 0 "
                            "JOIN PRODUTOS P ON P.COD_PROD = VD.CODPROD_VD + 0 WHERE ")
                 + w.join(QStringLiteral(" AND ")),
-            p, tipoCartao};
+            p, c.tipoCartao};
 }
 
 } // namespace
@@ -201,82 +210,269 @@ void abrirLucro(qv::db::ClientDataset &cds, qv::db::Connection &c, const FiltroL
 
 namespace {
 
-// The totals of the lines a statement reads, each line worked out as the list's calculated
-// fields work it out.
+// One line added to the totals, worked out as the list's calculated fields work it out.
+void somarLinha(TotaisLucro &t, qv::Decimal valor, qv::Decimal descontoVenda, std::optional<qv::Decimal> descontoOS,
+                qv::Decimal custoF, qv::Decimal quantidade)
+{
+    const qv::Decimal preco = precoVendido(valor, descontoVenda, descontoOS);
+    t.vendas += quantidade * preco;
+    t.lucro += quantidade * (preco - custoF);
+    if (const auto indice = indiceLucro(preco, custoF)) {
+        t.somaMargens += *indice;
+        ++t.linhasComMargem;
+    }
+    ++t.linhas;
+}
+
+void acrescentar(TotaisLucro &t, const TotaisLucro &p)
+{
+    t.vendas += p.vendas;
+    t.lucro += p.lucro;
+    t.somaMargens += p.somaMargens;
+    t.linhas += p.linhas;
+    t.linhasComMargem += p.linhasComMargem;
+}
+
+std::optional<qv::Decimal> descontoDaOrdem(const QVariant &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<qv::Decimal>(dec(v, 2));
+}
+
+// The totals of the lines a statement reads (VLR_VD, IND_DESC_VEN, DESC_OS, CUSTF_PROD, QT_VD).
 TotaisLucro somarLinhas(qv::db::Connection &c, const QString &sql, const QVariantMap &params)
 {
     TotaisLucro t;
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
     qv::db::Query consulta(tr, sql);
     consulta.bindAll(params);
-    while (consulta.next()) {
-        const QVariant os = consulta.value(2);
-        const qv::Decimal preco = precoVendido(dec(consulta.value(0)), dec(consulta.value(1), 3),
-                                               os.isNull() ? std::nullopt : std::optional<qv::Decimal>(dec(os, 2)));
-        const qv::Decimal custoF = dec(consulta.value(3));
-        const qv::Decimal quantidade = dec(consulta.value(4));
-        t.vendas += quantidade * preco;
-        t.lucro += quantidade * (preco - custoF);
-        if (const auto indice = indiceLucro(preco, custoF)) {
-            t.somaMargens += *indice;
-            ++t.linhasComMargem;
-        }
-        ++t.linhas;
-    }
+    while (consulta.next())
+        somarLinha(t, dec(consulta.value(0)), dec(consulta.value(1), 3), descontoDaOrdem(consulta.value(2)),
+                   dec(consulta.value(3)), dec(consulta.value(4)));
     tr.commit();
     return t;
 }
+
+// A long period is summed without joins in the engine: the period's lines, the products
+// and the sales the lines belong to are each read once, in parts at the same time on
+// connections of their own, and matched in memory. Hashing every sale and product in the
+// engine for each part of days cost more than the lines themselves (a year of 520,000
+// lines over 250,000 sales: 4 s).
+class SomaPorTabelas
+{
+public:
+    SomaPorTabelas(const qv::db::ConnectionParams &params, const FiltroLucro &f)
+        : m_params(params), m_f(f), m_cond(condicoesLucro(f)),
+          m_partes(std::clamp(int(std::thread::hardware_concurrency()), 2, 8) - 1),
+          m_linhas(m_partes), m_faixas(m_partes), m_vendas(m_partes), m_parciais(m_partes), m_erros(m_partes + 1)
+    {
+    }
+
+    TotaisLucro somar()
+    {
+        const int tarefas = m_partes + 1;
+        // between the two readings: the sales the lines name, in ranges of keys, one per part
+        auto faixas = [this, primeira = true]() mutable noexcept {
+            if (!primeira)
+                return;
+            primeira = false;
+            qint64 menor = std::numeric_limits<qint64>::max(), maior = std::numeric_limits<qint64>::min();
+            for (const auto &parte : m_linhas)
+                for (const Linha &l : parte) {
+                    menor = std::min(menor, l.venda);
+                    maior = std::max(maior, l.venda);
+                }
+            for (int j = 0; j < m_partes; ++j) {
+                if (menor > maior) {
+                    m_faixas[j] = {1, 0};
+                    continue;
+                }
+                const qint64 extensao = maior - menor + 1;
+                m_faixas[j] = {menor + extensao * j / m_partes, menor + extensao * (j + 1) / m_partes - 1};
+            }
+        };
+        std::barrier sincronia(tarefas, faixas);
+        std::vector<std::thread> threads;
+        threads.reserve(tarefas);
+        for (int i = 0; i < tarefas; ++i)
+            threads.emplace_back([this, i, &sincronia] { trabalhar(i, sincronia); });
+        for (std::thread &t : threads)
+            t.join();
+        for (const std::exception_ptr &e : m_erros)
+            if (e)
+                std::rethrow_exception(e);
+        TotaisLucro t;
+        for (const TotaisLucro &p : m_parciais)
+            acrescentar(t, p);
+        return t;
+    }
+
+private:
+    struct Linha
+    {
+        qint64 venda = 0, produto = 0;
+        qv::Decimal valor, quantidade;
+    };
+    struct Venda
+    {
+        qv::Decimal desconto;
+    };
+    struct Ordem
+    {
+        qint64 autocod = 0;
+        std::optional<qv::Decimal> desconto;
+    };
+
+    // task 0 reads the products, then the service orders; task i > 0 reads part i - 1 of the
+    // lines, then of the sales, and sums it
+    template<class Barreira>
+    void trabalhar(int i, Barreira &sincronia)
+    {
+        std::optional<qv::db::Connection> con;
+        auto passo = [&](auto &&fazer) {
+            if (m_falhou)
+                return;
+            try {
+                fazer();
+            } catch (...) {
+                m_erros[i] = std::current_exception();
+                m_falhou = true;
+            }
+        };
+        passo([&] { con.emplace(m_params); });
+        passo([&] { i == 0 ? lerCustos(*con) : lerLinhas(*con, i - 1); });
+        sincronia.arrive_and_wait();
+        passo([&] { i == 0 ? lerOrdens(*con) : lerVendas(*con, i - 1); });
+        sincronia.arrive_and_wait();
+        if (i > 0)
+            passo([&] { somarParte(i - 1); });
+    }
+
+    static QString onde(const QStringList &condicoes)
+    {
+        return condicoes.isEmpty() ? QString() : QStringLiteral(" AND ") + condicoes.join(QStringLiteral(" AND "));
+    }
+
+    void lerCustos(qv::db::Connection &c)
+    {
+        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, QStringLiteral("SELECT P.COD_PROD, P.CUSTF_PROD FROM PRODUTOS P WHERE 1 = 1")
+                                + onde(m_cond.produto));
+        q.bindAll(m_cond.paramsProduto);
+        m_custos.reserve(200000);
+        while (q.next())
+            m_custos.emplace(q.value(0).toLongLong(), dec(q.value(1)));
+        tr.commit();
+    }
+
+    void lerLinhas(qv::db::Connection &c, int j)
+    {
+        const qint64 dias = m_f.de.daysTo(m_f.ate) + 1;
+        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, QStringLiteral("SELECT VD.COD_VD, VD.CODPROD_VD, VD.VLR_VD, VD.QT_VD FROM VENDAS_DET VD "
+                                           "WHERE VD.DATA_VD BETWEEN :DE AND :ATE"));
+        q.bind(QStringLiteral("DE"), m_f.de.addDays(dias * j / m_partes));
+        q.bind(QStringLiteral("ATE"), m_f.de.addDays(dias * (j + 1) / m_partes - 1));
+        std::vector<Linha> &linhas = m_linhas[j];
+        while (q.next()) {
+            if (q.isNull(0) || q.isNull(1))
+                continue; // a line without sale or product joins nothing
+            linhas.push_back({q.value(0).toLongLong(), q.value(1).toLongLong(), dec(q.value(2)), dec(q.value(3))});
+        }
+        tr.commit();
+    }
+
+    void lerVendas(qv::db::Connection &c, int j)
+    {
+        const auto [de, ate] = m_faixas[j];
+        if (de > ate)
+            return;
+        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, QStringLiteral("SELECT V.AUTOCOD_VEN, V.IND_DESC_VEN FROM VENDAS V "
+                                           "WHERE V.AUTOCOD_VEN BETWEEN :VDE AND :VATE")
+                                + onde(m_cond.venda));
+        QVariantMap p = m_cond.paramsVenda;
+        p.insert(QStringLiteral("VDE"), de);
+        p.insert(QStringLiteral("VATE"), ate);
+        q.bindAll(p);
+        auto &vendas = m_vendas[j];
+        while (q.next())
+            vendas.emplace(q.value(0).toLongLong(), Venda{dec(q.value(1), 3)});
+        tr.commit();
+    }
+
+    // the service order of a sale the list takes (the first by its key) and its product discount
+    void lerOrdens(qv::db::Connection &c)
+    {
+        if (m_faixas.empty() || m_faixas.front().first > m_faixas.back().second)
+            return;
+        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, QStringLiteral("SELECT OS.CODVEND_ORD, OS.AUTOCOD, OS.DESC_PROD FROM ORDEM_SERV OS "
+                                           "WHERE OS.CODVEND_ORD BETWEEN :VDE AND :VATE"));
+        q.bind(QStringLiteral("VDE"), m_faixas.front().first);
+        q.bind(QStringLiteral("VATE"), m_faixas.back().second);
+        while (q.next()) {
+            const qint64 autocod = q.value(1).toLongLong();
+            auto [it, nova] = m_ordens.try_emplace(q.value(0).toLongLong(), Ordem{autocod, descontoDaOrdem(q.value(2))});
+            if (!nova && autocod < it->second.autocod)
+                it->second = Ordem{autocod, descontoDaOrdem(q.value(2))};
+        }
+        tr.commit();
+    }
+
+    const Venda *venda(qint64 autocod) const
+    {
+        for (int j = 0; j < m_partes; ++j) {
+            if (autocod < m_faixas[j].first || autocod > m_faixas[j].second)
+                continue;
+            const auto it = m_vendas[j].find(autocod);
+            return it == m_vendas[j].end() ? nullptr : &it->second;
+        }
+        return nullptr;
+    }
+
+    void somarParte(int j)
+    {
+        TotaisLucro &t = m_parciais[j];
+        for (const Linha &l : m_linhas[j]) {
+            const Venda *v = venda(l.venda);
+            if (!v)
+                continue; // a sale the filter leaves out
+            const auto p = m_custos.find(l.produto);
+            if (p == m_custos.end())
+                continue;
+            const auto os = m_ordens.find(l.venda);
+            somarLinha(t, l.valor, v->desconto, os == m_ordens.end() ? std::nullopt : os->second.desconto, p->second,
+                       l.quantidade);
+        }
+    }
+
+    const qv::db::ConnectionParams m_params;
+    const FiltroLucro m_f;
+    const CondicoesLucro m_cond;
+    const int m_partes;
+    std::vector<std::vector<Linha>> m_linhas;
+    std::vector<std::pair<qint64, qint64>> m_faixas;
+    std::vector<std::unordered_map<qint64, Venda>> m_vendas;
+    std::unordered_map<qint64, qv::Decimal> m_custos;
+    std::unordered_map<qint64, Ordem> m_ordens;
+    std::vector<TotaisLucro> m_parciais;
+    std::vector<std::exception_ptr> m_erros;
+    std::atomic<bool> m_falhou{false};
+};
 
 } // namespace
 
 TotaisLucro somarLucro(qv::db::Connection &c, const FiltroLucro &f)
 {
-    // beyond about two months of lines reading the sales and products whole pays (measured
-    // in the engine alone: a year 1.7 s against 7.4 s looked up line by line; a month 0.5 s
-    // against 0.35 s)
-    const bool porTabela = f.de.isValid() && f.ate.isValid() && f.de.daysTo(f.ate) > 62;
-    const ConsultaLucro q = consultaLucro(f, porTabela);
+    // beyond about two months of lines reading the lines, sales and products apart pays; a
+    // month is read with its sale and product looked up by key
+    if (f.de.isValid() && f.ate.isValid() && f.de.daysTo(f.ate) > 62)
+        return SomaPorTabelas(c.params(), f).somar();
+    const ConsultaLucro q = consultaLucro(f);
     const QString sql = QStringLiteral("SELECT VD.VLR_VD, V.IND_DESC_VEN, %1, P.CUSTF_PROD, VD.QT_VD ")
-                            .arg(porTabela ? QStringLiteral("V.DESC_OS") : QLatin1String(kDescontoOS))
+                            .arg(QLatin1String(kDescontoOS))
         + q.deOnde;
-    if (!porTabela)
-        return somarLinhas(c, sql, q.params);
-
-    // A long period is summed in parts of days at the same time, each on a connection of its
-    // own; the sums are exact, so their total is the same as one pass over every line.
-    const int dias = int(f.de.daysTo(f.ate)) + 1;
-    // (measured for a year of 521,940 lines: 3.9 s in one part, 3.3 s in four, 2.8 s in eight)
-    const int partes = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    std::vector<TotaisLucro> parciais(partes);
-    std::vector<std::exception_ptr> erros(partes);
-    std::vector<std::thread> tarefas;
-    const qv::db::ConnectionParams params = c.params();
-    for (int i = 0; i < partes; ++i) {
-        QVariantMap p = q.params;
-        p.insert(QStringLiteral("DE"), f.de.addDays(qint64(dias) * i / partes));
-        p.insert(QStringLiteral("ATE"), f.de.addDays(qint64(dias) * (i + 1) / partes - 1));
-        tarefas.emplace_back([&, i, p] {
-            try {
-                qv::db::Connection propria(params);
-                parciais[i] = somarLinhas(propria, sql, p);
-            } catch (...) {
-                erros[i] = std::current_exception();
-            }
-        });
-    }
-    for (std::thread &t : tarefas)
-        t.join();
-    TotaisLucro t;
-    for (int i = 0; i < partes; ++i) {
-        if (erros[i])
-            std::rethrow_exception(erros[i]);
-        t.vendas += parciais[i].vendas;
-        t.lucro += parciais[i].lucro;
-        t.somaMargens += parciais[i].somaMargens;
-        t.linhas += parciais[i].linhas;
-        t.linhasComMargem += parciais[i].linhasComMargem;
-    }
-    return t;
+    return somarLinhas(c, sql, q.params);
 }
 
 std::optional<qv::Decimal> TotaisLucro::media() const

@@ -322,6 +322,22 @@ TEST(LucroBruto, TotaisSomadosPeloBancoIguaisAosDaLista)
     l.linha(10, 9, 1, 1, 10, kDia3);
     l.linha(11, 9, 1, 2.5, 10, kDia3);
     l.linha(12, 9, 2, 4, 7, kDia3);
+    // two service orders of the sale: the first by key gives its discount; a line of a
+    // product no longer registered joins nothing
+    l.sql(QStringLiteral("INSERT INTO ORDEM_SERV (AUTOCOD, CODVEND_ORD, DESC_PROD) VALUES (9, 9, 20)"));
+    l.sql(QStringLiteral("INSERT INTO ORDEM_SERV (AUTOCOD, CODVEND_ORD, DESC_PROD) VALUES (8, 9, 5)"));
+    l.linha(13, 9, 99, 1, 10, kDia3);
+    {
+        qv::db::ClientDataset ds;
+        abrirLucro(ds, l.con(), periodo(kDia3, kDia3));
+        ASSERT_EQ(ds.recordCount(), 4);
+        ds.first();
+        for (; !ds.eof(); ds.next())
+            if (ds.value(QStringLiteral("COD_VD")).toInt() == 9)
+                EXPECT_EQ(ds.value(QStringLiteral("PC_VENDIDO")).value<Decimal>(),
+                          Decimal::fromDouble(ds.value(QStringLiteral("VLR_VD")).toDouble(), 2) * Decimal(95) / Decimal(100))
+                    << "less 5 %";
+    }
     struct Caso { const char *meio; ResumoLucro r; const char *valor; QDate de, ate; };
     using R = ResumoLucro;
     const std::vector<Caso> casos{
