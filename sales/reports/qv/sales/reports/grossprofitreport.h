@@ -60,8 +60,9 @@ TotaisLucro totaisLucro(const qv::db::ClientDataset &cds);
 // The same totals for the report's whole period without filling a dataset: only the five
 // values the amounts depend on are read for each line, each line worked out as the list's
 // calculated fields do, so the figures equal those of the list read row by row. Beyond two
-// months the sales and products are read whole and matched in memory, and the period is
-// summed in parts of days at once, each part on a connection of its own (c.params()).
+// months the period's lines, the products, the lines' sales and their service orders are
+// each read by themselves, in parts at the same time on connections of their own
+// (c.params()), and matched in memory.
 TotaisLucro somarLucro(qv::db::Connection &c, const FiltroLucro &f);
 
 // The price a line was sold for: value less the service order's product discount when
