@@ -3,8 +3,9 @@
 // of them and 520,000 lines in the year). The generator leaves the sales without condition, means and
 // line dates, so the last year's sales are marked as concluded cash sales paid in money
 // (and their lines dated) for the run, and put back afterwards.
-//  - BM_ResumoAno: the sales summary of the whole year searched in the window, its totals
-//    and the first sale's products shown (about 52,000 sales);
+//  - BM_ResumoAno: the sales summary of the whole year searched in the window: the list's
+//    first packet, the totals of the year (summed by the database) and the first sale's
+//    products shown (about 52,000 sales);
 //  - BM_LucroMes / BM_LucroAno: the gross-profit panel of one month (about 43,000 lines)
 //    and of the year (about 520,000 lines): the list's first packet with its calculated
 //    fields shown, the totals of the whole period summed by the database;
@@ -96,9 +97,12 @@ void BM_ResumoAno(benchmark::State &state)
             state.SkipWithError("search refused");
         benchmark::DoNotOptimize(w.Ed_totalgeral->text());
     }
-    state.counters["vendas"] = w.CDS_RESVENDA().recordCount();
+    state.counters["vendas"] = double(w.totais().vendas);
+    state.counters["lidas"] = w.CDS_RESVENDA().recordCount();
 }
 
+// The window's two statements through a bare Query: the list's first packet (500 sales in
+// the order of date and order number) and the totals of the year.
 void BM_ResumoAno_Piso(benchmark::State &state)
 {
     Ambiente &a = ambiente();
@@ -106,11 +110,24 @@ void BM_ResumoAno_Piso(benchmark::State &state)
     f.de = kInicio;
     f.ate = kFim;
     const auto q = condicaoResumo(f);
-    const QString sql = selectLista() + QStringLiteral(" WHERE ") + q->condicao + QStringLiteral(" ORDER BY V.DATA_VEN, V.N_PED_VEN");
-    int n = 0;
-    for (auto _ : state)
-        n = piso(*a.con, sql, q->params);
-    state.counters["vendas"] = n;
+    const QString lista = selectLista() + QStringLiteral(" WHERE ") + q->condicao + QStringLiteral(" ORDER BY V.DATA_VEN, V.N_PED_VEN");
+    const QString totais = selectTotais() + QStringLiteral(" WHERE ") + q->condicao;
+    int lidas = 0;
+    qint64 vendas = 0;
+    for (auto _ : state) {
+        qv::db::Transaction tr(*a.con, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query l(tr, lista);
+        for (auto it = q->params.cbegin(); it != q->params.cend(); ++it)
+            l.bind(it.key(), it.value());
+        l.execute();
+        for (lidas = 0; lidas < kPacoteResumo && l.next(); ++lidas) {
+        }
+        l.close();
+        vendas = qv::db::selectValue(tr, totais, q->params).toLongLong();
+        tr.commit();
+    }
+    state.counters["vendas"] = double(vendas);
+    state.counters["lidas"] = lidas;
 }
 
 void lucro(benchmark::State &state, QDate de)
