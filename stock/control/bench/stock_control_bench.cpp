@@ -8,8 +8,9 @@
 //  - BM_ExportarPosicao: the list written to an .xlsx;
 //  - BM_AtualizarPrecos: 20,000 products repriced in one transaction, the first time (their
 //    update date was empty); BM_AtualizarPrecos_DeNovo: the same products repriced again; its
-//    floor the same UPDATE statements through a bare Query (/1 in the update's order, last
-//    code first; /0 first code first), and one set-based UPDATE of the same rows; counter
+//    floor the same UPDATE statements through a bare Query (/2 in an order drawn at random, as
+//    the update goes; /1 last code first; /0 first code first), and one set-based UPDATE of
+//    the same rows; counter
 //    "paginas_gravadas": the pages the engine wrote;
 //  - BM_AplicarContagens: 5,000 counted products listed, then applied and cleared in one
 //    transaction and the list read again, as "Aplicar Ajuste a TODOS" does.
@@ -29,9 +30,13 @@
 #include "qv/stock/control/relatorios.h"
 
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <memory>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -272,16 +277,22 @@ void BM_Piso_AtualizarPrecos(benchmark::State &state)
         state.PauseTiming();
         const double antes = paginasGravadas(*a.con);
         state.ResumeTiming();
-        const bool doFim = state.range(0) == 1; // the update's own order: last code first
-        qv::db::runInTransaction(*a.con, [doFim](qv::db::Transaction &tr) {
+        // 0: first code first; 1: last code first; 2: an order drawn at random (the update's)
+        std::vector<int> ordem(20000);
+        std::iota(ordem.begin(), ordem.end(), 1);
+        if (state.range(0) == 1)
+            std::reverse(ordem.begin(), ordem.end());
+        else if (state.range(0) == 2)
+            std::shuffle(ordem.begin(), ordem.end(), *QRandomGenerator::global());
+        qv::db::runInTransaction(*a.con, [&ordem](qv::db::Transaction &tr) {
             qv::db::Query q(tr, QStringLiteral("UPDATE PRODUTOS SET PV_PRAZO_PROD = :C1, PV_VISTA_PROD = :C2, "
                                                "ML_PRAZO_PROD = :C3, DESC_MAX_PROD = :C4, DATA_ATUAL_PC_PROD = :C5 "
                                                "WHERE COD_PROD = :COD"));
             q.bind(QStringLiteral("C5"), QDate::currentDate());
-            for (int k = 1; k <= 20000; ++k) {
+            for (const int cod : ordem) {
                 q.bind(QStringLiteral("C1"), 15.0).bind(QStringLiteral("C2"), 13.5);
                 q.bind(QStringLiteral("C3"), 50.0).bind(QStringLiteral("C4"), 10.0);
-                q.bind(QStringLiteral("COD"), doFim ? 20001 - k : k);
+                q.bind(QStringLiteral("COD"), cod);
                 q.execute();
             }
         });
@@ -291,7 +302,7 @@ void BM_Piso_AtualizarPrecos(benchmark::State &state)
     }
     restaurarPrecos(*a.con);
 }
-BENCHMARK(BM_Piso_AtualizarPrecos)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Piso_AtualizarPrecos)->Arg(2)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_Piso_AtualizarPrecosConjunto(benchmark::State &state)
 {

@@ -95,7 +95,8 @@ TEST(Precos, SelectionUpdateSkipsZeroCostAndRollsBack)
     EXPECT_DOUBLE_EQ(l.coluna(1, "PV_PRAZO_PROD").toDouble(), 7);
     l.con().exec("DROP TRIGGER T_TESTE");
 
-    for (int vez = 0; vez < 2; ++vez) { // a second run gives the same prices
+    QVariant versao; // the transaction that wrote product 1's current version
+    for (int vez = 0; vez < 2; ++vez) { // a second run gives the same prices and writes nothing new
         int ultimo = 0;
         r = AtualizacaoPrecos::atualizar(l.con(), sel, {}, QDate(2025, 1, 2), [&](int f, int) { ultimo = f; });
         ASSERT_TRUE(r.ok);
@@ -110,7 +111,16 @@ TEST(Precos, SelectionUpdateSkipsZeroCostAndRollsBack)
         // cost 0: its prices stay
         EXPECT_DOUBLE_EQ(l.coluna(3, "PV_PRAZO_PROD").toDouble(), 7);
         EXPECT_DOUBLE_EQ(l.coluna(3, "PV_VISTA_PROD").toDouble(), 6);
+        if (vez == 1)
+            EXPECT_EQ(l.coluna(1, "RDB$RECORD_VERSION"), versao);
+        versao = l.coluna(1, "RDB$RECORD_VERSION");
     }
+    // the same prices on another day: the update date is written
+    r = AtualizacaoPrecos::atualizar(l.con(), sel, {}, QDate(2025, 1, 3));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.atualizados, 2);
+    EXPECT_EQ(l.coluna(1, "DATA_ATUAL_PC_PROD").toDate(), QDate(2025, 1, 3));
+    EXPECT_NE(l.coluna(1, "RDB$RECORD_VERSION"), versao);
 }
 
 TEST(Precos, WindowAsksWithTheCountAndUpdates)
