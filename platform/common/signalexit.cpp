@@ -89,6 +89,10 @@ void SignalExit::install(std::function<void(int)> end)
         while ((n = ::read(g_fds[1], buf, sizeof buf)) > 0)
             for (ssize_t i = 0; i < n; ++i) {
                 startLastResort(int(buf[i]));
+                // the signal may have interrupted a wait of this thread: the EINTR it left
+                // in errno is no concern of the ending (libraries that read errno after a
+                // call that succeeded would take it for their own)
+                errno = 0;
                 if (g_end && *g_end)
                     (*g_end)(int(buf[i]));
             }

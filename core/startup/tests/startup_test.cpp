@@ -23,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -225,7 +226,7 @@ TEST(Startup, SignalsEndTheProgramTheNormalWay)
             filho.waitForFinished();
         }
         saida += filho.readAllStandardOutput();
-        ASSERT_TRUE(terminou) << "still running 5 s after the signal";
+        ASSERT_TRUE(terminou) << "still running 5 s after the signal\n" << saida.toStdString();
         EXPECT_LT(gasto, 5000);
         EXPECT_EQ(filho.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
@@ -241,6 +242,29 @@ TEST(Startup, SignalsEndTheProgramTheNormalWay)
         EXPECT_TRUE(text.contains("  ENTROU NO PROGRAMA\r\n"));
         EXPECT_TRUE(text.endsWith("  SAIU DO PROGRAMA\r\n")) << text.toStdString();
         EXPECT_EQ(rows[0]["DATAOFF_MON"].toDate(), QDate::currentDate());
+    }
+}
+
+// A signal that interrupts a waiting call leaves EINTR in errno, and the database engine
+// reads errno after calls that succeeded when it opens its shared files: the program's
+// two connections (the work and the activity log) are let go with that errno, as the
+// exit after a signal does, and neither release may spin.
+TEST(Startup, ConnectionsAreReleasedAfterAnInterruptedCall)
+{
+    Instalacao inst;
+    for (int rodada = 0; rodada < 2; ++rodada) {
+        SCOPED_TRACE(rodada == 0 ? "log first" : "work first");
+        qv::db::Connection trabalho(inst.params()), registro(inst.params());
+        trabalho.exec("UPDATE MONIT SET DATAOFF_MON = NULL WHERE 1 = 0");
+        registro.exec("UPDATE MONIT SET DATAOFF_MON = NULL WHERE 1 = 0");
+        qv::db::Connection &primeira = rodada == 0 ? registro : trabalho;
+        qv::db::Connection &segunda = rodada == 0 ? trabalho : registro;
+        errno = EINTR;
+        primeira.close();
+        errno = EINTR;
+        segunda.close();
+        EXPECT_FALSE(primeira.isOpen());
+        EXPECT_FALSE(segunda.isOpen());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 
+#include <cerrno>
 #include <mutex>
 
 using namespace Firebird;
@@ -35,6 +36,12 @@ IProvider *provider()
 } // namespace fb
 
 namespace {
+
+// The engine opens its shared files (lock table, monitoring) on attach and detach and
+// retries while errno says EINTR, even after a call that succeeded. A signal that once
+// interrupted a wait of this thread (the event loop's poll) leaves EINTR there, and the
+// release then spun for good: the engine gets a clean errno.
+void clearErrnoForEngine() { errno = 0; }
 
 QByteArray buildDpb(fb::Status &st, const ConnectionParams &p, bool create, int pageSize)
 {
@@ -129,6 +136,7 @@ void Connection::open(const ConnectionParams &params)
     const QByteArray dpb = buildDpb(st, params, false, 0);
     d->tpbWrite = buildTpb(st, TransactionMode::ReadWrite, params.lockTimeoutSeconds);
     d->tpbRead = buildTpb(st, TransactionMode::ReadOnly, params.lockTimeoutSeconds);
+    clearErrnoForEngine();
     d->att = fb::provider()->attachDatabase(&st, params.database.toUtf8().constData(), unsigned(dpb.size()),
                                             reinterpret_cast<const unsigned char *>(dpb.constData()));
 }
@@ -152,6 +160,7 @@ void Connection::close()
     }
     d->transactions.clear();
     try {
+        clearErrnoForEngine();
         d->att->detach(&d->status);
     } catch (...) {
         d->att->release(); // connection lost: just drop our reference
@@ -173,10 +182,12 @@ void Connection::createDatabase(const ConnectionParams &params, int pageSize)
 {
     fb::Status st;
     const QByteArray dpb = buildDpb(st, params, true, pageSize);
+    clearErrnoForEngine();
     IAttachment *att = fb::provider()->createDatabase(&st, params.database.toUtf8().constData(),
                                                       unsigned(dpb.size()),
                                                       reinterpret_cast<const unsigned char *>(dpb.constData()));
     try {
+        clearErrnoForEngine();
         att->detach(&st);
     } catch (...) {
         att->release();
