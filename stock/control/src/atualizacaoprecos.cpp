@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace qv::stock::control {
@@ -105,6 +104,19 @@ bool AtualizacaoPrecos::selecionar(qv::db::Connection &c, qv::db::ClientDataset 
     return true;
 }
 
+std::vector<int> AtualizacaoPrecos::ordemDeGravacao(int total, int trecho)
+{
+    std::vector<int> ordem;
+    ordem.reserve(static_cast<size_t>(std::max(0, total)));
+    for (int fim = total; fim > 0; fim -= trecho) {
+        const auto inicio = ordem.end() - ordem.begin();
+        for (int k = std::max(0, fim - trecho); k < fim; ++k)
+            ordem.push_back(k);
+        std::shuffle(ordem.begin() + inicio, ordem.end(), *QRandomGenerator::global());
+    }
+    return ordem;
+}
+
 Precos AtualizacaoPrecos::calcular(const Decimal &custo, const Decimal &margemProduto, const Decimal &descontoProduto,
                                    const MargensInformadas &m)
 {
@@ -155,9 +167,7 @@ ResultadoPrecos AtualizacaoPrecos::atualizar(qv::db::Connection &c, qv::db::Clie
             // and the engine writes pages one by one while the statement runs: for 20,000
             // products 8,500 pages (last code first) and 17,000 (first code first). Drawn at
             // random, 2,000 for the same work.
-            std::vector<int> ordem(static_cast<size_t>(total));
-            std::iota(ordem.begin(), ordem.end(), 0);
-            std::shuffle(ordem.begin(), ordem.end(), *QRandomGenerator::global());
+            const std::vector<int> ordem = ordemDeGravacao(total);
             for (int feitos = 0; feitos < total; ++feitos) {
                 const int i = ordem[size_t(feitos)];
                 const Decimal custo = dec4(sel.valueAt(i, iCusto));

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace qv::stock::control;
 using ctltest::Loja;
 using qv::Decimal;
@@ -40,6 +43,32 @@ TEST(Precos, PricesFromCostMarginAndDiscount)
         EXPECT_EQ(p.prazo, d(k.prazo)) << k.custo << " " << k.margem << " " << p.prazo.toString().toStdString();
         EXPECT_EQ(p.vista, d(k.vista)) << k.custo << " " << k.desc << " " << p.vista.toString().toStdString();
     }
+}
+
+TEST(Precos, WriteOrderTakesEveryRowOnceRunByRunFromTheEnd)
+{
+    struct Caso { int total, trecho; std::vector<std::pair<int, int>> trechos; };
+    const Caso casos[] = {
+        {0, 3, {}},
+        {1, 3, {{0, 1}}},
+        {3, 3, {{0, 3}}},
+        {7, 3, {{4, 7}, {1, 4}, {0, 1}}},
+        {50000, 20000, {{30000, 50000}, {10000, 30000}, {0, 10000}}},
+    };
+    for (const Caso &k : casos) {
+        const std::vector<int> o = AtualizacaoPrecos::ordemDeGravacao(k.total, k.trecho);
+        ASSERT_EQ(int(o.size()), k.total);
+        size_t pos = 0;
+        for (const auto &[de, ate] : k.trechos) { // each run holds exactly its rows
+            std::vector<int> t(o.begin() + long(pos), o.begin() + long(pos) + (ate - de));
+            std::sort(t.begin(), t.end());
+            for (int i = 0; i < ate - de; ++i)
+                ASSERT_EQ(t[size_t(i)], de + i) << k.total;
+            pos += size_t(ate - de);
+        }
+    }
+    // drawn anew: two runs over 20,000 rows do not repeat the order
+    EXPECT_NE(AtualizacaoPrecos::ordemDeGravacao(20000), AtualizacaoPrecos::ordemDeGravacao(20000));
 }
 
 TEST(Precos, SelectionUpdateSkipsZeroCostAndRollsBack)

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <functional>
+#include <vector>
 
 class QWidget;
 namespace qv::db { class Connection; class Transaction; }
@@ -73,6 +74,11 @@ public:
     // credit = round2(C + C*M/100), cash = credit - round2(credit*D/100), halves to even.
     static Precos calcular(const Decimal &custo, const Decimal &margemProduto, const Decimal &descontoProduto,
                            const MargensInformadas &m);
+    // The order "Iniciar" writes rows 0..total-1 in: drawn at random within runs of `trecho`
+    // rows (about 600 pages of the product table for 20,000, well within the engine's page
+    // cache), the runs taken from the last row. In the order the rows lie in, the engine
+    // writes pages one by one while the statement runs (see atualizar()).
+    static std::vector<int> ordemDeGravacao(int total, int trecho = 20000);
     // "Iniciar": every row of `sel` in one transaction; `progresso(feitos, total)` after each
     // row. Messages as the window shows them (no question: the window asks before).
     static ResultadoPrecos atualizar(qv::db::Connection &c, qv::db::ClientDataset &sel, const MargensInformadas &m,
