@@ -253,47 +253,44 @@ TotaisLucro somarLinhas(qv::db::Connection &c, const QString &sql, const QVarian
 }
 
 // A long period is summed without joins in the engine: the period's lines, the products
-// and the sales the lines belong to are each read once, in parts at the same time on
-// connections of their own, and matched in memory. Hashing every sale and product in the
-// engine for each part of days cost more than the lines themselves (a year of 520,000
-// lines over 250,000 sales: 4 s).
+// and the sales the lines name, and the sales' service orders, are each read once, in
+// parts at the same time on connections of their own, and matched in memory. Hashing every
+// sale and product in the engine for each part of days cost more than the lines themselves
+// (a year of 520,000 lines over 250,000 sales: 4 s).
 class SomaPorTabelas
 {
 public:
     SomaPorTabelas(const qv::db::ConnectionParams &params, const FiltroLucro &f)
         : m_params(params), m_f(f), m_cond(condicoesLucro(f)),
-          m_partes(std::clamp(int(std::thread::hardware_concurrency()), 2, 8) - 1),
-          m_linhas(m_partes), m_faixas(m_partes), m_vendas(m_partes), m_parciais(m_partes), m_erros(m_partes + 1)
+          m_partes(std::clamp(int(std::thread::hardware_concurrency()), 2, 8)), m_linhas(m_partes),
+          m_vendas(m_partes), m_custos(m_partes), m_parciais(m_partes), m_erros(m_partes)
     {
     }
 
     TotaisLucro somar()
     {
-        const int tarefas = m_partes + 1;
-        // between the two readings: the sales the lines name, in ranges of keys, one per part
+        // between the two readings: the keys of the sales and of the products the lines
+        // name, in ranges, one per part
         auto faixas = [this, primeira = true]() mutable noexcept {
             if (!primeira)
                 return;
             primeira = false;
-            qint64 menor = std::numeric_limits<qint64>::max(), maior = std::numeric_limits<qint64>::min();
+            constexpr qint64 kMax = std::numeric_limits<qint64>::max(), kMin = std::numeric_limits<qint64>::min();
+            qint64 v0 = kMax, v1 = kMin, p0 = kMax, p1 = kMin;
             for (const auto &parte : m_linhas)
                 for (const Linha &l : parte) {
-                    menor = std::min(menor, l.venda);
-                    maior = std::max(maior, l.venda);
+                    v0 = std::min(v0, l.venda);
+                    v1 = std::max(v1, l.venda);
+                    p0 = std::min(p0, l.produto);
+                    p1 = std::max(p1, l.produto);
                 }
-            for (int j = 0; j < m_partes; ++j) {
-                if (menor > maior) {
-                    m_faixas[j] = {1, 0};
-                    continue;
-                }
-                const qint64 extensao = maior - menor + 1;
-                m_faixas[j] = {menor + extensao * j / m_partes, menor + extensao * (j + 1) / m_partes - 1};
-            }
+            m_vendas.dividir(v0, v1);
+            m_custos.dividir(p0, p1);
         };
-        std::barrier sincronia(tarefas, faixas);
+        std::barrier sincronia(m_partes, faixas);
         std::vector<std::thread> threads;
-        threads.reserve(tarefas);
-        for (int i = 0; i < tarefas; ++i)
+        threads.reserve(m_partes);
+        for (int i = 0; i < m_partes; ++i)
             threads.emplace_back([this, i, &sincronia] { trabalhar(i, sincronia); });
         for (std::thread &t : threads)
             t.join();
@@ -312,18 +309,40 @@ private:
         qint64 venda = 0, produto = 0;
         qv::Decimal valor, quantidade;
     };
-    struct Venda
-    {
-        qv::Decimal desconto;
-    };
     struct Ordem
     {
         qint64 autocod = 0;
         std::optional<qv::Decimal> desconto;
     };
 
-    // task 0 reads the products, then the service orders; task i > 0 reads part i - 1 of the
-    // lines, then of the sales, and sums it
+    // rows of a table by key, read in ranges of keys, one map per range
+    template<class T>
+    struct PorFaixas
+    {
+        explicit PorFaixas(int partes) : faixas(partes, {1, 0}), mapas(partes) {}
+        void dividir(qint64 menor, qint64 maior)
+        {
+            if (menor > maior)
+                return;
+            const qint64 extensao = maior - menor + 1, partes = qint64(faixas.size());
+            for (qint64 j = 0; j < partes; ++j)
+                faixas[j] = {menor + extensao * j / partes, menor + extensao * (j + 1) / partes - 1};
+        }
+        const T *achar(qint64 chave) const
+        {
+            for (size_t j = 0; j < faixas.size(); ++j)
+                if (chave >= faixas[j].first && chave <= faixas[j].second) {
+                    const auto it = mapas[j].find(chave);
+                    return it == mapas[j].end() ? nullptr : &it->second;
+                }
+            return nullptr;
+        }
+        std::vector<std::pair<qint64, qint64>> faixas;
+        std::vector<std::unordered_map<qint64, T>> mapas;
+    };
+
+    // each task reads a part of the lines, then a part of the sales and of the products (the
+    // first also the service orders), then sums its lines
     template<class Barreira>
     void trabalhar(int i, Barreira &sincronia)
     {
@@ -339,29 +358,21 @@ private:
             }
         };
         passo([&] { con.emplace(m_params); });
-        passo([&] { i == 0 ? lerCustos(*con) : lerLinhas(*con, i - 1); });
+        passo([&] { lerLinhas(*con, i); });
         sincronia.arrive_and_wait();
-        passo([&] { i == 0 ? lerOrdens(*con) : lerVendas(*con, i - 1); });
+        passo([&] {
+            lerVendas(*con, i);
+            lerCustos(*con, i);
+            if (i == 0)
+                lerOrdens(*con);
+        });
         sincronia.arrive_and_wait();
-        if (i > 0)
-            passo([&] { somarParte(i - 1); });
+        passo([&] { somarParte(i); });
     }
 
-    static QString onde(const QStringList &condicoes)
+    static QString e(const QStringList &condicoes)
     {
         return condicoes.isEmpty() ? QString() : QStringLiteral(" AND ") + condicoes.join(QStringLiteral(" AND "));
-    }
-
-    void lerCustos(qv::db::Connection &c)
-    {
-        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-        qv::db::Query q(tr, QStringLiteral("SELECT P.COD_PROD, P.CUSTF_PROD FROM PRODUTOS P WHERE 1 = 1")
-                                + onde(m_cond.produto));
-        q.bindAll(m_cond.paramsProduto);
-        m_custos.reserve(200000);
-        while (q.next())
-            m_custos.emplace(q.value(0).toLongLong(), dec(q.value(1)));
-        tr.commit();
     }
 
     void lerLinhas(qv::db::Connection &c, int j)
@@ -381,35 +392,53 @@ private:
         tr.commit();
     }
 
-    void lerVendas(qv::db::Connection &c, int j)
+    // the rows of a table whose key lies in the part's range
+    template<class T, class Ler>
+    static void lerFaixa(qv::db::Connection &c, PorFaixas<T> &tabela, int j, const QString &sql, QVariantMap params,
+                         Ler ler)
     {
-        const auto [de, ate] = m_faixas[j];
+        const auto [de, ate] = tabela.faixas[j];
         if (de > ate)
             return;
         qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-        qv::db::Query q(tr, QStringLiteral("SELECT V.AUTOCOD_VEN, V.IND_DESC_VEN FROM VENDAS V "
-                                           "WHERE V.AUTOCOD_VEN BETWEEN :VDE AND :VATE")
-                                + onde(m_cond.venda));
-        QVariantMap p = m_cond.paramsVenda;
-        p.insert(QStringLiteral("VDE"), de);
-        p.insert(QStringLiteral("VATE"), ate);
-        q.bindAll(p);
-        auto &vendas = m_vendas[j];
+        qv::db::Query q(tr, sql);
+        params.insert(QStringLiteral("KDE"), de);
+        params.insert(QStringLiteral("KATE"), ate);
+        q.bindAll(params);
+        auto &mapa = tabela.mapas[j];
         while (q.next())
-            vendas.emplace(q.value(0).toLongLong(), Venda{dec(q.value(1), 3)});
+            mapa.emplace(q.value(0).toLongLong(), ler(q));
         tr.commit();
+    }
+
+    void lerVendas(qv::db::Connection &c, int j)
+    {
+        lerFaixa(c, m_vendas, j,
+                 QStringLiteral("SELECT V.AUTOCOD_VEN, V.IND_DESC_VEN FROM VENDAS V "
+                                "WHERE V.AUTOCOD_VEN BETWEEN :KDE AND :KATE")
+                     + e(m_cond.venda),
+                 m_cond.paramsVenda, [](const qv::db::Query &q) { return dec(q.value(1), 3); });
+    }
+
+    void lerCustos(qv::db::Connection &c, int j)
+    {
+        lerFaixa(c, m_custos, j,
+                 QStringLiteral("SELECT P.COD_PROD, P.CUSTF_PROD FROM PRODUTOS P WHERE P.COD_PROD BETWEEN :KDE AND :KATE")
+                     + e(m_cond.produto),
+                 m_cond.paramsProduto, [](const qv::db::Query &q) { return dec(q.value(1)); });
     }
 
     // the service order of a sale the list takes (the first by its key) and its product discount
     void lerOrdens(qv::db::Connection &c)
     {
-        if (m_faixas.empty() || m_faixas.front().first > m_faixas.back().second)
+        const auto &f = m_vendas.faixas;
+        if (f.front().first > f.back().second)
             return;
         qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
         qv::db::Query q(tr, QStringLiteral("SELECT OS.CODVEND_ORD, OS.AUTOCOD, OS.DESC_PROD FROM ORDEM_SERV OS "
-                                           "WHERE OS.CODVEND_ORD BETWEEN :VDE AND :VATE"));
-        q.bind(QStringLiteral("VDE"), m_faixas.front().first);
-        q.bind(QStringLiteral("VATE"), m_faixas.back().second);
+                                           "WHERE OS.CODVEND_ORD BETWEEN :KDE AND :KATE"));
+        q.bind(QStringLiteral("KDE"), f.front().first);
+        q.bind(QStringLiteral("KATE"), f.back().second);
         while (q.next()) {
             const qint64 autocod = q.value(1).toLongLong();
             auto [it, nova] = m_ordens.try_emplace(q.value(0).toLongLong(), Ordem{autocod, descontoDaOrdem(q.value(2))});
@@ -419,29 +448,18 @@ private:
         tr.commit();
     }
 
-    const Venda *venda(qint64 autocod) const
-    {
-        for (int j = 0; j < m_partes; ++j) {
-            if (autocod < m_faixas[j].first || autocod > m_faixas[j].second)
-                continue;
-            const auto it = m_vendas[j].find(autocod);
-            return it == m_vendas[j].end() ? nullptr : &it->second;
-        }
-        return nullptr;
-    }
-
     void somarParte(int j)
     {
         TotaisLucro &t = m_parciais[j];
         for (const Linha &l : m_linhas[j]) {
-            const Venda *v = venda(l.venda);
-            if (!v)
+            const qv::Decimal *desconto = m_vendas.achar(l.venda);
+            if (!desconto)
                 continue; // a sale the filter leaves out
-            const auto p = m_custos.find(l.produto);
-            if (p == m_custos.end())
-                continue;
+            const qv::Decimal *custo = m_custos.achar(l.produto);
+            if (!custo)
+                continue; // a product the filter leaves out, or no longer registered
             const auto os = m_ordens.find(l.venda);
-            somarLinha(t, l.valor, v->desconto, os == m_ordens.end() ? std::nullopt : os->second.desconto, p->second,
+            somarLinha(t, l.valor, *desconto, os == m_ordens.end() ? std::nullopt : os->second.desconto, *custo,
                        l.quantidade);
         }
     }
@@ -451,9 +469,8 @@ private:
     const CondicoesLucro m_cond;
     const int m_partes;
     std::vector<std::vector<Linha>> m_linhas;
-    std::vector<std::pair<qint64, qint64>> m_faixas;
-    std::vector<std::unordered_map<qint64, Venda>> m_vendas;
-    std::unordered_map<qint64, qv::Decimal> m_custos;
+    PorFaixas<qv::Decimal> m_vendas;   // the sale's discount percentage
+    PorFaixas<qv::Decimal> m_custos;   // the product's final cost
     std::unordered_map<qint64, Ordem> m_ordens;
     std::vector<TotaisLucro> m_parciais;
     std::vector<std::exception_ptr> m_erros;
