@@ -147,8 +147,11 @@ int runMainProgram(QApplication &app)
 
     qv::datamodule::TDM dm;
     dm.abrirFormConfig = [] { abrirConfiguracaoReduzida(); };
-    if (!dm.carregar())
-        return 1;
+    if (!dm.carregar()) {
+        // a signal during the first connection also reaches the database client, which
+        // then ends the connections it holds: the start was ended, the database is sound
+        return qv::SignalExit::lastSignal() != 0 ? 0 : 1;
+    }
     // the database client took SIGINT and SIGTERM when it attached: ours go back
     qv::SignalExit::reinstall();
 
