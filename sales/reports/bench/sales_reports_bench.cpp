@@ -175,20 +175,39 @@ void lucroPisoPainel(benchmark::State &state, QDate de)
                                          "V.TIPO_VEN, V.FORM_PG_VEN, V.MEIO_PAGTO_VEN, CAST(NULL AS VARCHAR(2)) AS "
                                          "TIPO_CCART, VD.VLR_VD, V.IND_DESC_VEN, ")
         + os + QStringLiteral(", VD.COD_VD, VD.QT_VD ") + deOnde;
-    // beyond two months the sales (each with its service-order discount) and the products
-    // are read whole
-    const QString soma = de.daysTo(kFim) > 62
-        ? QStringLiteral("SELECT VD.VLR_VD, V.IND_DESC_VEN, V.DESC_OS, P.CUSTF_PROD, VD.QT_VD FROM VENDAS_DET VD "
-                         "JOIN (SELECT V.AUTOCOD_VEN, V.IND_DESC_VEN, V.STATUS_VEN, ")
-            + os + QStringLiteral(" FROM VENDAS V) V ON V.AUTOCOD_VEN + 0 = VD.COD_VD + 0 JOIN PRODUTOS P ON "
-                                  "P.COD_PROD + 0 = VD.CODPROD_VD + 0 WHERE VD.DATA_VD BETWEEN :DE AND :ATE AND "
-                                  "COALESCE(V.STATUS_VEN, '') = ''")
+    // beyond two months the lines, the products, the sales of the lines' keys and their
+    // service orders are each read by themselves (the panel reads them in parts at once and
+    // matches them in memory)
+    const bool apart = de.daysTo(kFim) > 62;
+    const QString soma = apart
+        ? QStringLiteral("SELECT VD.COD_VD, VD.CODPROD_VD, VD.VLR_VD, VD.QT_VD FROM VENDAS_DET VD "
+                         "WHERE VD.DATA_VD BETWEEN :DE AND :ATE")
         : QStringLiteral("SELECT VD.VLR_VD, V.IND_DESC_VEN, ") + os + QStringLiteral(", P.CUSTF_PROD, VD.QT_VD ") + deOnde;
+    const QString faixa = QStringLiteral(
+        "SELECT MIN(VD.COD_VD), MAX(VD.COD_VD) FROM VENDAS_DET VD WHERE VD.DATA_VD BETWEEN :DE AND :ATE");
+    const QStringList aParte{
+        QStringLiteral("SELECT P.COD_PROD, P.CUSTF_PROD FROM PRODUTOS P"),
+        QStringLiteral("SELECT V.AUTOCOD_VEN, V.IND_DESC_VEN FROM VENDAS V WHERE V.AUTOCOD_VEN BETWEEN :VDE AND :VATE "
+                       "AND COALESCE(V.STATUS_VEN, '') = ''"),
+        QStringLiteral("SELECT OS.CODVEND_ORD, OS.AUTOCOD, OS.DESC_PROD FROM ORDEM_SERV OS "
+                       "WHERE OS.CODVEND_ORD BETWEEN :VDE AND :VATE")};
     const QVariantMap p{{QStringLiteral("DE"), de}, {QStringLiteral("ATE"), kFim}};
     int linhas = 0;
+    QVariantMap vendas;
+    if (apart) {
+        qv::db::Transaction tr(*a.con, qv::db::TransactionMode::ReadOnly);
+        const QVariantMap r = qv::db::selectRow(tr, faixa, p).value_or(QVariantMap());
+        tr.commit();
+        vendas = {{QStringLiteral("VDE"), r.value(QStringLiteral("MIN"))}, {QStringLiteral("VATE"), r.value(QStringLiteral("MAX"))}};
+    }
     for (auto _ : state) {
         piso(*a.con, lista, p);
         linhas = piso(*a.con, soma, p);
+        if (apart) {
+            piso(*a.con, aParte[0], {});
+            piso(*a.con, aParte[1], vendas);
+            piso(*a.con, aParte[2], vendas);
+        }
     }
     state.counters["linhas"] = linhas;
 }
