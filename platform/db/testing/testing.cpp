@@ -1,6 +1,8 @@
 #include "qv/db/testing.h"
 #include "qv/db/environment.h"
 #include "qv/db/error.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -253,6 +255,30 @@ ConnectionParams TempServer::params(const QString &fileName) const
     p.user = d->user;
     p.password = d->password;
     return p;
+}
+
+QStringList rowsAsText(Connection &c, const QString &sql, const QVariantMap &params)
+{
+    QStringList out;
+    Transaction tr(c, TransactionMode::ReadOnly);
+    Query q(tr, sql);
+    if (!params.isEmpty())
+        q.bindAll(params);
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < q.columnCount(); ++i) {
+            const QVariant v = q.value(i);
+            switch (q.columnType(i)) {
+            case FieldType::Double:
+            case FieldType::Decimal: cols << (v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2)); break;
+            case FieldType::Date: cols << v.toDate().toString(QStringLiteral("dd/MM/yyyy")); break;
+            default: cols << v.toString(); break;
+            }
+        }
+        out << cols.join(QLatin1Char('|'));
+    }
+    tr.commit();
+    return out;
 }
 
 } // namespace qv::db

@@ -4,6 +4,7 @@
 // what it left.
 #include "qv/datamodule/testing.h"
 #include "qv/db/query.h"
+#include "qv/db/testing.h"
 #include "qv/db/transaction.h"
 #include "qv/messages.h"
 #include "qv/stock/orders/purchaseorder.h"
@@ -64,26 +65,7 @@ struct Loja
         return valor(QStringLiteral("SELECT QT_GD FROM GRADE WHERE AUTOCOD_GD = :G"), {{QStringLiteral("G"), autocod}}).toDouble();
     }
     // Rows as "a|b|c" texts in column order (numbers with 2 places, dates dd/MM/yyyy, null empty).
-    QStringList linhas(const QString &sql)
-    {
-        QStringList out;
-        qv::db::Transaction tr(con(), qv::db::TransactionMode::ReadOnly);
-        qv::db::Query q(tr, sql);
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.columnCount(); ++i) {
-                const QVariant v = q.value(i);
-                switch (q.columnType(i)) {
-                case qv::db::FieldType::Double:
-                case qv::db::FieldType::Decimal: cols << (v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2)); break;
-                case qv::db::FieldType::Date: cols << v.toDate().toString(QStringLiteral("dd/MM/yyyy")); break;
-                default: cols << v.toString(); break;
-                }
-            }
-            out << cols.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList linhas(const QString &sql) { return qv::db::rowsAsText(con(), sql); }
 
     // A line as the entry fields give it.
     static ItemPedido item(const char *desc, const char *qt, const char *custo, qint64 codigo = 0, bool detalhar = false,

@@ -3,6 +3,7 @@
 // two grid rows and banks, and helpers to type a purchase and read what it left.
 #include "qv/datamodule/testing.h"
 #include "qv/db/query.h"
+#include "qv/db/testing.h"
 #include "qv/db/transaction.h"
 #include "qv/messages.h"
 #include "qv/stock/purchases/purchaseconclusion.h"
@@ -75,28 +76,7 @@ struct Loja
     }
 
     // Rows of a statement as "a|b|c", numbers with 2 decimals, dates dd/MM/yyyy.
-    QStringList linhas(const QString &sql, const QVariantMap &params = {})
-    {
-        QStringList out;
-        qv::db::Transaction tr(con(), qv::db::TransactionMode::ReadOnly);
-        qv::db::Query q(tr, sql);
-        if (!params.isEmpty())
-            q.bindAll(params);
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.columnCount(); ++i) {
-                const QVariant v = q.value(i);
-                switch (q.columnType(i)) {
-                case qv::db::FieldType::Double:
-                case qv::db::FieldType::Decimal: cols << (v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2)); break;
-                case qv::db::FieldType::Date: cols << v.toDate().toString(QStringLiteral("dd/MM/yyyy")); break;
-                default: cols << v.toString(); break;
-                }
-            }
-            out << cols.join(QLatin1Char('|'));
-        }
-        return out;
-    }
+    QStringList linhas(const QString &sql, const QVariantMap &params = {}) { return qv::db::rowsAsText(con(), sql, params); }
 
     // A new purchase of supplier 1 with a filled header, ready to take lines.
     void cabecalho(PurchaseDraft &d, qint64 nf = 1234)

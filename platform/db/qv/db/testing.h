@@ -14,6 +14,8 @@
 #include "qv/db/connection.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -39,6 +41,10 @@ private:
 
 // Prepares the process's embedded environment in a temporary root (once) and returns it.
 QString prepareTestEnvironment();
+
+// The rows a statement reads, each as "a|b|c" in column order: numbers with 2 places, dates
+// dd/MM/yyyy, null empty. For comparing what a test left in the tables with a list.
+QStringList rowsAsText(Connection &c, const QString &sql, const QVariantMap &params = {});
 
 class TempServer
 {
