@@ -8,6 +8,7 @@
 //                           customer's first two words (/0) and its first word alone (/1)
 //   BM_PesquisaNome_Bruto   the same select through the OO API
 // Each concluded quote is deleted again outside the timing.
+#include "qv/bench/bruto.h"
 #include "qv/bench/fixture.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
@@ -109,145 +110,21 @@ void BM_Concluir_Camada(benchmark::State &state)
 BENCHMARK(BM_Concluir_Camada)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0)->Repetitions(3);
 
 // Prepared statements with positional parameters straight through the OO API.
-using Valor = std::variant<std::monostate, int, double, QByteArray, QDate>;
+using qv::bench::Valor;
+using Comando = qv::bench::Stmt;
 
-struct Bruto
+struct Bruto : qv::bench::Bruto
 {
-    Firebird::IMaster *master = Firebird::fb_get_master_interface();
-    Firebird::IUtil *util = master->getUtilInterface();
-    Firebird::ThrowStatusWrapper st{master->getStatus()};
-    Firebird::IAttachment *att = nullptr;
-    std::vector<unsigned char> tpbEscrita, tpbLeitura;
-
-    struct Comando
-    {
-        Bruto &b;
-        Firebird::IStatement *s = nullptr;
-        Firebird::IMessageMetadata *in = nullptr, *out = nullptr;
-        std::vector<unsigned char> inBuf, outBuf;
-
-        Comando(Bruto &bruto, Firebird::ITransaction *tra, const char *sql) : b(bruto)
-        {
-            s = b.att->prepare(&b.st, tra, 0, sql, 3, Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-            in = s->getInputMetadata(&b.st);
-            out = s->getOutputMetadata(&b.st);
-            inBuf.assign(in->getMessageLength(&b.st), 0);
-            outBuf.assign(out->getMessageLength(&b.st), 0);
-        }
-        ~Comando()
-        {
-            in->release();
-            out->release();
-            s->free(&b.st);
-        }
-        void definir(unsigned i, const Valor &v)
-        {
-            unsigned char *p = inBuf.data() + in->getOffset(&b.st, i);
-            short nulo = std::holds_alternative<std::monostate>(v) ? -1 : 0;
-            std::memcpy(inBuf.data() + in->getNullOffset(&b.st, i), &nulo, 2);
-            if (nulo)
-                return;
-            const int scale = in->getScale(&b.st, i);
-            double fator = 1;
-            for (int k = 0; k < -scale; ++k)
-                fator *= 10;
-            switch (in->getType(&b.st, i) & ~1u) {
-            case SQL_LONG: {
-                const int x = std::holds_alternative<int>(v) ? std::get<int>(v) * int(fator)
-                                                             : int(std::llround(std::get<double>(v) * fator));
-                std::memcpy(p, &x, 4);
-                break;
-            }
-            case SQL_INT64: {
-                const qint64 x = std::holds_alternative<int>(v) ? qint64(std::get<int>(v)) * qint64(fator)
-                                                                : std::llround(std::get<double>(v) * fator);
-                std::memcpy(p, &x, 8);
-                break;
-            }
-            case SQL_DOUBLE: {
-                const double x = std::holds_alternative<int>(v) ? double(std::get<int>(v)) : std::get<double>(v);
-                std::memcpy(p, &x, 8);
-                break;
-            }
-            case SQL_VARYING: {
-                const QByteArray &t = std::get<QByteArray>(v);
-                const quint16 len = quint16(std::min<qsizetype>(t.size(), in->getLength(&b.st, i)));
-                std::memcpy(p, &len, 2);
-                std::memcpy(p + 2, t.constData(), len);
-                break;
-            }
-            case SQL_TYPE_DATE: {
-                const QDate d = std::get<QDate>(v);
-                const ISC_DATE x = b.util->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
-                std::memcpy(p, &x, 4);
-                break;
-            }
-            default:
-                throw std::runtime_error("tipo de parâmetro não previsto");
-            }
-        }
-        void executar(Firebird::ITransaction *tra)
-        {
-            s->execute(&b.st, tra, in, inBuf.data(), out, outBuf.data());
-        }
-        int inteiroDaSaida()
-        {
-            int x = 0;
-            std::memcpy(&x, outBuf.data() + out->getOffset(&b.st, 0), 4);
-            return x;
-        }
-        int linhas(Firebird::ITransaction *tra)
-        {
-            Firebird::IResultSet *rs = s->openCursor(&b.st, tra, in, inBuf.data(), out, 0);
-            int n = 0;
-            while (rs->fetchNext(&b.st, outBuf.data()) == Firebird::IStatus::RESULT_OK)
-                ++n;
-            rs->close(&b.st);
-            return n;
-        }
-    };
-
-    explicit Bruto(const QString &arquivo)
-    {
-        auto *dpb = util->getXpbBuilder(&st, Firebird::IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-        att = master->getDispatcher()->attachDatabase(&st, arquivo.toUtf8().constData(), dpb->getBufferLength(&st),
-                                                      dpb->getBuffer(&st));
-        dpb->dispose();
-        auto tpb = [&](bool escrita) {
-            auto *tb = util->getXpbBuilder(&st, Firebird::IXpbBuilder::TPB, nullptr, 0);
-            tb->insertTag(&st, escrita ? isc_tpb_write : isc_tpb_read);
-            tb->insertTag(&st, isc_tpb_read_committed);
-            tb->insertTag(&st, escrita ? isc_tpb_no_rec_version : isc_tpb_rec_version);
-            tb->insertTag(&st, escrita ? isc_tpb_wait : isc_tpb_nowait);
-            std::vector<unsigned char> v(tb->getBuffer(&st), tb->getBuffer(&st) + tb->getBufferLength(&st));
-            tb->dispose();
-            return v;
-        };
-        tpbEscrita = tpb(true);
-        tpbLeitura = tpb(false);
-    }
-    ~Bruto()
-    {
-        att->detach(&st);
-        st.dispose();
-    }
-    Firebird::ITransaction *iniciar(bool escrita)
-    {
-        auto &t = escrita ? tpbEscrita : tpbLeitura;
-        return att->startTransaction(&st, unsigned(t.size()), t.data());
-    }
+    using qv::bench::Bruto::Bruto;
 
     // The conclusion's statements for a new quote; its number.
     int concluir(const Orcamento &o)
     {
-        Firebird::ITransaction *tra = iniciar(true);
+        Firebird::ITransaction *tra = begin();
         int numero = 0;
         {
             Comando gen(*this, tra, "EXECUTE PROCEDURE SP_GEN_ORCA_M_ID");
-            gen.executar(tra);
-            numero = gen.inteiroDaSaida();
+            numero = int(gen.saida(tra));
             Comando cab(*this, tra,
                         "UPDATE OR INSERT INTO ORCA_M (COD_ORCM, CODCLI_ORCM, NOMECLI_ORCM, DATA_ORCM, OBS_ORCM, "
                         "VALIDA_ORCM, DESC_ORCM, IND_DESC_ORCM, TOTAL_G_ORCM, E_MAIL_ORCM, DESC_SERV_ORCM, "
@@ -259,31 +136,31 @@ struct Bruto
                                o.blocoServicos.total.toDouble(), o.blocoServicos.percentualNumero().toDouble(),
                                o.tipo.toUtf8(), Valor{}};
             for (unsigned i = 0; i < 15; ++i)
-                cab.definir(i, v[i]);
-            cab.executar(tra);
+                cab.set(i, v[i]);
+            cab.exec(tra, {});
             Comando ins(*this, tra, "INSERT INTO ORCA (CODORC, CODPROD_ORC, PCUNT_ORC, QUT_ORC, NOMEPROD_ORC, GRADE_ORC) "
                                     "VALUES (?, ?, ?, ?, ?, ?) RETURNING AUTOCOD_ORC");
-            ins.definir(0, numero);
-            ins.definir(5, Valor{});
+            ins.set(0, numero);
+            ins.set(5, Valor{});
             for (const auto &l : o.produtos) {
-                ins.definir(1, l.codprod);
-                ins.definir(2, l.preco.toDouble());
-                ins.definir(3, l.quant.toDouble());
-                ins.definir(4, l.nome.toUtf8());
-                ins.executar(tra);
+                ins.set(1, l.codprod);
+                ins.set(2, l.preco.toDouble());
+                ins.set(3, l.quant.toDouble());
+                ins.set(4, l.nome.toUtf8());
+                ins.exec(tra, {});
             }
             Comando sp(*this, tra, "EXECUTE PROCEDURE ORCA_SERV_INS(NULL, ?, ?, ?, ?, ?)");
-            sp.definir(4, numero);
+            sp.set(4, numero);
             for (const auto &s : o.servicos) {
-                sp.definir(0, s.codserv);
-                sp.definir(1, double(s.quant));
-                sp.definir(2, s.valor.toDouble());
-                sp.definir(3, s.total.toDouble());
-                sp.executar(tra);
+                sp.set(0, s.codserv);
+                sp.set(1, double(s.quant));
+                sp.set(2, s.valor.toDouble());
+                sp.set(3, s.total.toDouble());
+                sp.exec(tra, {});
             }
             Comando k(*this, tra, "SELECT AUTOCOD FROM ORCA_SERV WHERE N_ORDSV = ? ORDER BY AUTOCOD");
-            k.definir(0, numero);
-            if (k.linhas(tra) != int(o.servicos.size()))
+            k.set(0, numero);
+            if (k.contar(tra) != int(o.servicos.size()))
                 numero = -1;
         }
         tra->commit(&st);
@@ -292,13 +169,13 @@ struct Bruto
 
     int pesquisar(const QString &prefixo)
     {
-        Firebird::ITransaction *tra = iniciar(false);
+        Firebird::ITransaction *tra = beginRead();
         int n = 0;
         {
             const QByteArray sql = (kSqlPesquisa + QStringLiteral(" WHERE NOMECLI_ORCM STARTING WITH ? ORDER BY COD_ORCM, DATA_ORCM")).toUtf8();
             Comando c(*this, tra, sql.constData());
-            c.definir(0, prefixo.toUpper().toUtf8());
-            n = c.linhas(tra);
+            c.set(0, prefixo.toUpper().toUtf8());
+            n = c.contar(tra);
         }
         tra->commit(&st);
         return n;
