@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the sale-model tests: a request for a sale of the test shop and readers
 // of the rows a conclusion leaves.
+#include "qv/db/testing.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/sales/model/saleconclusion.h"
@@ -55,25 +56,7 @@ inline QString data(const QVariant &v) { return v.toDate().toString(QStringLiter
 // Rows of a statement as "a|b|c" texts, numbers with 2 decimals, dates dd/MM/yyyy.
 inline QStringList rows(const LojaTeste &loja, const QString &sql, const QVariantMap &params = {})
 {
-    QStringList out;
-    qv::db::Transaction tr(loja.conexao(), qv::db::TransactionMode::ReadOnly);
-    qv::db::Query q(tr, sql);
-    if (!params.isEmpty())
-        q.bindAll(params);
-    while (q.next()) {
-        QStringList cols;
-        for (int i = 0; i < q.columnCount(); ++i) {
-            const QVariant v = q.value(i);
-            switch (q.columnType(i)) {
-            case qv::db::FieldType::Double:
-            case qv::db::FieldType::Decimal: cols << (v.isNull() ? QString() : num(v)); break;
-            case qv::db::FieldType::Date: cols << data(v); break;
-            default: cols << v.toString(); break;
-            }
-        }
-        out << cols.join(QLatin1Char('|'));
-    }
-    return out;
+    return qv::db::rowsAsText(loja.conexao(), sql, params);
 }
 
 inline const QStringList kTabelasDinheiro = {QStringLiteral("RECEBER"), QStringLiteral("CHEQUES_PRE"),
