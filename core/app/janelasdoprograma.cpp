@@ -10,6 +10,12 @@
 #ifdef QV_COM_STOCK
 #include "qv/stock/registro.h"
 #endif
+#ifdef QV_COM_FINANCE
+#include "qv/finance/registro.h"
+#endif
+#ifdef QV_COM_MAINTENANCE
+#include "qv/maintenance/registro.h"
+#endif
 
 namespace qv::app {
 
@@ -28,6 +34,12 @@ void registrarJanelasDoPrograma()
 #endif
 #ifdef QV_COM_CUSTOMERS
     qv::customers::registrarJanelasClientes(registro);
+#endif
+#ifdef QV_COM_FINANCE
+    qv::finance::registrarJanelasFinanceiro(registro);
+#endif
+#ifdef QV_COM_MAINTENANCE
+    qv::maintenance::registrarJanelasManutencao(registro);
 #endif
 }
 
