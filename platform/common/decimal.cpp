@@ -43,7 +43,7 @@ __int128 divHalfEven(__int128 a, __int128 b)
 std::int64_t checked(__int128 v)
 {
     if (v > INT64_MAX || v < INT64_MIN)
-        throw std::overflow_error("decimal overflow");
+        throw DecimalOverflow();
     return std::int64_t(v);
 }
 
@@ -66,6 +66,10 @@ Decimal Decimal::fromDouble(double v, int decimals)
         decimals = kScale;
     const double f = double(pow10(decimals));
     const double r = std::round(v * f); // std::round: halves away from zero
+    // Only a double strictly inside ±2^63 converts to an integer; anything else
+    // (a stored 1e13, a garbled column) is an error, never a wrapped value.
+    if (!(r > -9223372036854775808.0 && r < 9223372036854775808.0))
+        throw DecimalOverflow();
     return fromUnits(checked(__int128(static_cast<long long>(r)) * pow10(kScale - decimals)));
 }
 
@@ -117,7 +121,11 @@ std::optional<Decimal> Decimal::parse(const QString &input)
     if (!anyDigit)
         return std::nullopt;
     __int128 units = intPart * kOne + frac * pow10(kScale - fracDigits);
-    return fromUnits(std::int64_t(neg ? -units : units));
+    if (neg)
+        units = -units;
+    if (units > INT64_MAX || units < INT64_MIN)
+        return std::nullopt;
+    return fromUnits(std::int64_t(units));
 }
 
 std::int64_t Decimal::scaled(int scale) const
