@@ -96,6 +96,8 @@ struct ClientDataset::Impl
     int packetRecords = -1;
     int queryColumns = 0;
     QList<DatasetCommand> following;
+    QString reverseSql;   // the statement with its order turned round
+    bool fromEnd = false; // the rows held were read through reverseSql: the result's end
     std::vector<std::shared_ptr<RowDecoder>> decoders; // of the rows kept undecoded
     // their messages, one after another in blocks that never move (small enough for the
     // allocator to reuse them, so reading again costs no fresh pages)
@@ -259,7 +261,7 @@ struct ClientDataset::Impl
         if (packetRecords > 0)
             ownTr = std::make_unique<Transaction>(tr.connection(), TransactionMode::ReadOnly);
         Transaction &readTr = ownTr ? *ownTr : tr;
-        auto kept = startQuery(readTr, sql, params);
+        auto kept = startQuery(readTr, fromEnd ? reverseSql : sql, params);
         Query &query = *kept;
 
         QList<FieldDef> newFields;
@@ -325,7 +327,7 @@ struct ClientDataset::Impl
         nextFollowing = 0;
         cursorTr = &readTr;
         try {
-            readRows(packetRecords > 0 ? packetRecords : -1);
+            placeFromEnd(readRows(packetRecords > 0 ? packetRecords : -1));
         } catch (...) {
             stopFetching(); // nothing may outlive the caller's transaction
             records.clear();
@@ -425,7 +427,8 @@ struct ClientDataset::Impl
             }
             Record r;
             r.id = nextId++;
-            r.ordinal = nextOrdinal++;
+            // read from the end, each row comes before the ones read earlier
+            r.ordinal = fromEnd ? kFromEndOrdinal - nextOrdinal++ : nextOrdinal++;
             if (decoderOfQuery) {
                 r.raw = keepRow(compactRawRow(*decoderOfQuery, fetchQuery->rawRow()));
                 r.decoder = decoderOfQuery;
@@ -441,6 +444,50 @@ struct ClientDataset::Impl
             ++n;
         }
         return n;
+    }
+
+    static constexpr quint64 kFromEndOrdinal = quint64(1) << 62;
+
+    // The last `n` rows of `records`, just read: read from the end they came last first
+    // and belong before the rows held, in the result's order.
+    void placeFromEnd(int n)
+    {
+        if (!fromEnd || n <= 0)
+            return;
+        std::vector<Record> got(std::make_move_iterator(records.end() - n), std::make_move_iterator(records.end()));
+        records.resize(records.size() - size_t(n));
+        for (Record &r : got)
+            records.push_front(std::move(r));
+    }
+
+    // The result read again from its other end (the rows held are dropped): the first
+    // packet of the statement (toEnd false) or of the reverse statement (toEnd true).
+    void reopen(bool toEnd)
+    {
+        Connection &connection = fetchTr->connection();
+        const bool was = fromEnd;
+        fromEnd = toEnd;
+        try {
+            Transaction tr(connection, TransactionMode::ReadOnly);
+            load(tr);
+            tr.commit();
+        } catch (...) {
+            fromEnd = was;
+            cur = records.empty() ? -1 : std::clamp(cur, 0, int(records.size()) - 1);
+            emit q->datasetReset();
+            emitCurrent();
+            throw;
+        }
+        cur = records.empty() ? -1 : 0;
+        calcAll();
+        emit q->datasetReset();
+    }
+
+    // last() may read from the end instead of reading every row.
+    bool canReadFromEnd() const
+    {
+        return packetRecords > 0 && fetchQuery && fetchTr && !fromEnd && !reverseSql.isEmpty() && following.isEmpty()
+            && q->changeCount() == 0;
     }
 
     void stopFetching()
@@ -475,6 +522,21 @@ struct ClientDataset::Impl
             return 0;
         saved.assign(std::make_move_iterator(records.begin() + first), std::make_move_iterator(records.end()));
         records.resize(size_t(first));
+        if (fromEnd) {
+            // rows that come before the ones held, last first: in at the top, the cursor
+            // staying on its record
+            emit q->rowsAboutToBeFetched(0, n - 1);
+            for (Record &r : saved)
+                records.push_front(std::move(r));
+            if (cur >= 0)
+                cur += n;
+            for (int r = 0; r < n; ++r)
+                calcRecord(r);
+            bofFlag = false;
+            emit q->rowsFetched(0, n - 1);
+            emitCurrent();
+            return n;
+        }
         emit q->rowsAboutToBeFetched(first, first + n - 1);
         for (Record &r : saved)
             records.push_back(std::move(r));
@@ -491,7 +553,7 @@ struct ClientDataset::Impl
     // Reads packets until row `row` (0-based) exists or nothing is left.
     void fetchUpTo(int row)
     {
-        while (fetchQuery && row >= int(records.size()))
+        while (fetchQuery && !fromEnd && row >= int(records.size()))
             if (fetchPacket(packetSize()) == 0)
                 break;
     }
@@ -567,7 +629,10 @@ void ClientDataset::setCommandText(const QString &sql)
 {
     d->sql = sql;
     d->following.clear(); // they belonged to the previous statement
+    d->reverseSql.clear();
 }
+void ClientDataset::setReverseCommandText(const QString &sql) { d->reverseSql = sql; }
+QString ClientDataset::reverseCommandText() const { return d->reverseSql; }
 QString ClientDataset::commandText() const { return d->sql; }
 void ClientDataset::setParam(const QString &name, const QVariant &value)
 {
@@ -627,6 +692,7 @@ void ClientDataset::open(Transaction &transaction)
 {
     if (d->isOpen)
         close();
+    d->fromEnd = false;
     d->load(transaction);
     d->afterLoad();
     d->fire(hooks.afterOpen);
@@ -662,6 +728,7 @@ void ClientDataset::close()
         return;
     d->fire(hooks.beforeClose);
     d->stopFetching();
+    d->fromEnd = false;
     d->records.clear();
     d->deleted.clear();
     d->editBackup.clear();
@@ -697,14 +764,17 @@ void ClientDataset::refresh(Transaction &transaction)
     const int oldRecNo = recNo();
     const int oldCount = recordCount();
     d->load(transaction);
-    while (d->fetchQuery && int(d->records.size()) < oldCount) // as many rows as were read before
-        if (d->readRows(d->packetSize()) == 0)
+    while (d->fetchQuery && int(d->records.size()) < oldCount) { // as many rows as were read before
+        const int n = d->readRows(d->packetSize());
+        if (n == 0)
             break;
+        d->placeFromEnd(n);
+    }
     d->isOpen = true;
     d->setState(DatasetState::Browse);
     int row = -1;
-    auto findKey = [&](int from) {
-        for (int r = from; r < int(d->records.size()) && row < 0; ++r) {
+    auto findKey = [&](int from, int to) {
+        for (int r = from; r < to && row < 0; ++r) {
             bool all = true;
             for (auto it = key.begin(); it != key.end() && all; ++it)
                 all = sameValue(d->rec(size_t(r)).values.value(d->fieldIdx.value(it.key().toUpper())), it.value());
@@ -713,12 +783,17 @@ void ClientDataset::refresh(Transaction &transaction)
         }
     };
     if (!key.isEmpty()) {
-        findKey(0);
-        while (row < 0 && d->fetchQuery) { // the record moved further down: read on
-            const int from = int(d->records.size());
-            if (d->readRows(d->packetSize()) == 0)
+        findKey(0, int(d->records.size()));
+        while (row < 0 && d->fetchQuery) { // the record moved further on: read on
+            const int n = d->readRows(d->packetSize());
+            if (n == 0)
                 break;
-            findKey(from);
+            if (d->fromEnd) {
+                d->placeFromEnd(n);
+                findKey(0, n);
+            } else {
+                findKey(int(d->records.size()) - n, int(d->records.size()));
+            }
         }
     }
     d->calcAll();
@@ -751,6 +826,7 @@ void ClientDataset::fetchAll()
 }
 
 bool ClientDataset::allFetched() const { return !d->fetchQuery; }
+bool ClientDataset::readingFromEnd() const { return d->fromEnd; }
 
 // ------------------------------------------------------------------------ fields
 
@@ -801,6 +877,12 @@ void ClientDataset::first()
 {
     d->requireOpen();
     d->checkBrowseMode();
+    if (d->fromEnd && d->fetchQuery) {
+        if (changeCount() == 0)
+            d->reopen(false);
+        else
+            d->fetchPacket(-1); // the changes stay: the rows before come in above them
+    }
     d->moveTo(d->records.empty() ? -1 : 0);
     d->bofFlag = true;
     d->eofFlag = d->records.empty();
@@ -810,7 +892,10 @@ void ClientDataset::last()
 {
     d->requireOpen();
     d->checkBrowseMode();
-    d->fetchPacket(-1);
+    if (d->canReadFromEnd())
+        d->reopen(true);
+    else if (!d->fromEnd)
+        d->fetchPacket(-1);
     d->moveTo(int(d->records.size()) - 1);
     d->eofFlag = true;
     d->bofFlag = d->records.empty();
@@ -834,6 +919,8 @@ void ClientDataset::prior()
 {
     d->requireOpen();
     d->checkBrowseMode();
+    if (d->cur == 0 && d->fromEnd && d->fetchQuery)
+        d->fetchPacket(d->packetSize());
     if (d->cur > 0) {
         d->moveTo(d->cur - 1);
         d->bofFlag = d->eofFlag = false;
@@ -874,9 +961,22 @@ bool ClientDataset::locate(const QVariantMap &fieldValues, LocateOptions options
         }
         crit.push_back({i, v, text});
     }
+    // read from the end, the rows held are searched first, then each packet read above them
+    int end = int(d->records.size());
     for (int r = 0;; ++r) {
-        if (r >= int(d->records.size()) && (!d->fetchQuery || d->fetchPacket(d->packetSize()) == 0))
-            break; // every row read and none matches
+        if (r >= end) {
+            if (!d->fetchQuery)
+                break; // every row read and none matches
+            const int n = d->fetchPacket(d->packetSize());
+            if (n == 0)
+                break;
+            if (d->fromEnd) {
+                r = 0;
+                end = n;
+            } else {
+                end = int(d->records.size());
+            }
+        }
         const QVariantList &vals = d->rec(size_t(r)).values;
         bool ok = true;
         for (const Crit &c : crit) {

@@ -41,7 +41,8 @@ DatasetTableModel::DatasetTableModel(ClientDataset *dataset, QObject *parent)
 
 bool DatasetTableModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_ds && m_ds->isOpen() && !m_ds->allFetched();
+    // read from the end, the rows left come in at the top (qv/db/leituradofim.h)
+    return !parent.isValid() && m_ds && m_ds->isOpen() && !m_ds->allFetched() && !m_ds->readingFromEnd();
 }
 
 void DatasetTableModel::fetchMore(const QModelIndex &parent)
@@ -123,8 +124,14 @@ QString DatasetTableModel::displayText(const QVariant &value, FieldType type, co
         // out-of-range NUMERIC arrives as exact text
         return value.toString();
     case FieldType::Double:
-        return format.isEmpty() ? qv::formatNumber(qv::Decimal::fromDouble(value.toDouble(), 2), 2)
-                                : qv::formatFloat(format, value.toDouble());
+        if (format.isEmpty()) {
+            try {
+                return qv::formatNumber(qv::Decimal::fromDouble(value.toDouble(), 2), 2);
+            } catch (const std::exception &) {
+                return qv::formatFloat(QStringLiteral("#,##0.00"), value.toDouble()); // beyond the money range
+            }
+        }
+        return qv::formatFloat(format, value.toDouble());
     case FieldType::Integer:
         return format.isEmpty() ? QString::number(value.toLongLong()) : qv::formatFloat(format, double(value.toLongLong()));
     case FieldType::Date:

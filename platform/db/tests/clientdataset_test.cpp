@@ -7,6 +7,7 @@
 #include "qv/db/testing.h"
 #include "qv/db/transaction.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace qv::db;
@@ -728,4 +729,198 @@ TEST_F(DatasetTest, FollowingCommandsReadAsOneResult)
     bad.setCommandText("SELECT COD_PROD FROM PRODUTOS");
     bad.setFollowingCommands({{"SELECT COD_PROD, NOME_PROD FROM PRODUTOS", {}}});
     EXPECT_THROW(bad.open(c), std::logic_error);
+}
+
+// From the end: last() reads through the reverse statement and stands on the last row at
+// once; the rows before come in at the top as the cursor goes back, and the dataset holds
+// the same rows in the same order as one whole read, whatever the packet size.
+TEST_F(DatasetTest, ReadsFromTheEnd)
+{
+    c.exec("CREATE TABLE BIG (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40), OBS BLOB SUB_TYPE TEXT)");
+    c.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1000) DO BEGIN "
+           "INSERT INTO BIG VALUES (:I, 'ITEM ' || :I, IIF(MOD(:I, 3) = 0, 'NOTA ' || :I, NULL)); I = I + 1; END END");
+    const QString sql = QStringLiteral("SELECT ID, NOME, OBS FROM BIG WHERE ID > :MIN ORDER BY ID");
+    const QString desc = QStringLiteral("SELECT ID, NOME, OBS FROM BIG WHERE ID > :MIN ORDER BY ID DESC");
+    const auto rowsOf = [](ClientDataset &ds) {
+        std::vector<std::string> r;
+        for (int i = 0; i < ds.recordCount(); ++i)
+            r.push_back(QStringLiteral("%1|%2|%3|%4")
+                            .arg(ds.valueAt(i, 0).toString(), ds.valueAt(i, 1).toString(), ds.valueAt(i, 2).toString())
+                            .arg(ds.valueAt(i, 2).isNull())
+                            .toStdString());
+        return r;
+    };
+    const auto mid = [](const std::vector<std::string> &v, size_t from) {
+        return std::vector<std::string>(v.begin() + qsizetype(from), v.end());
+    };
+    ClientDataset whole;
+    whole.open(c, sql, {{"MIN", 0}});
+    const std::vector<std::string> all = rowsOf(whole);
+    ASSERT_EQ(all.size(), 1000);
+
+    for (int packet : {7, 100, 999, 1000, 5000}) {
+        SCOPED_TRACE(packet);
+        ClientDataset ds;
+        ds.setPacketRecords(packet);
+        ds.setCommandText(sql);
+        ds.setReverseCommandText(desc);
+        ds.setParam("MIN", 0);
+        ds.open(c);
+        EXPECT_FALSE(ds.readingFromEnd());
+
+        // last: one packet, from the end, on the last row
+        ds.last();
+        const int held = std::min(packet, 1000);
+        EXPECT_EQ(ds.recordCount(), held);
+        EXPECT_EQ(ds.readingFromEnd(), packet <= 1000);
+        EXPECT_EQ(ds.recNo(), held);
+        EXPECT_TRUE(ds.eof());
+        EXPECT_EQ(ds.value("ID").toInt(), 1000);
+        EXPECT_EQ(rowsOf(ds), mid(all, size_t(1000 - held)));
+        ds.next(); // nothing after the last row, and nothing read
+        EXPECT_EQ(ds.recordCount(), held);
+        EXPECT_EQ(ds.value("ID").toInt(), 1000);
+
+        // back to the first row with prior(): every row once, in order
+        QList<int> seen;
+        for (ds.last(); !ds.bof(); ds.prior())
+            seen.prepend(ds.value("ID").toInt());
+        EXPECT_EQ(seen.size(), 1000);
+        EXPECT_EQ(seen.first(), 1);
+        EXPECT_EQ(seen.last(), 1000);
+        EXPECT_EQ(QSet<int>(seen.begin(), seen.end()).size(), 1000);
+        EXPECT_TRUE(ds.allFetched());
+        EXPECT_EQ(rowsOf(ds), all);
+
+        // last, then first, then next to the end: every row once again
+        ds.close();
+        ds.open(c);
+        ds.last();
+        ds.first();
+        EXPECT_FALSE(ds.readingFromEnd());
+        EXPECT_EQ(ds.value("ID").toInt(), 1);
+        seen.clear();
+        for (; !ds.eof(); ds.next())
+            seen << ds.value("ID").toInt();
+        EXPECT_EQ(seen.size(), 1000);
+        EXPECT_EQ(rowsOf(ds), all);
+    }
+
+    // between: packets read above, then a locate that reads on, a refresh that keeps its
+    // record, and a new search that starts from the top again
+    ClientDataset ds;
+    ds.setPacketRecords(100);
+    ds.setCommandText(sql);
+    ds.setReverseCommandText(desc);
+    ds.setParam("MIN", 0);
+    ds.open(c);
+    ds.last();
+    EXPECT_EQ(ds.fetchMore(), 100);
+    EXPECT_EQ(ds.recordCount(), 200);
+    EXPECT_EQ(ds.recNo(), 200); // the cursor stayed on its record
+    EXPECT_EQ(ds.value("ID").toInt(), 1000);
+    EXPECT_TRUE(ds.locate("ID", 990));
+    EXPECT_EQ(ds.recNo(), 190);
+    EXPECT_TRUE(ds.locate("ID", 450));
+    EXPECT_EQ(ds.value("ID").toInt(), 450);
+    EXPECT_EQ(ds.recordCount(), 600);
+    EXPECT_EQ(ds.recNo(), 50);
+    EXPECT_EQ(rowsOf(ds), mid(all, 400));
+    c.exec("UPDATE BIG SET NOME = 'DE FORA' WHERE ID = 450");
+    ds.refresh(c);
+    EXPECT_TRUE(ds.readingFromEnd());
+    EXPECT_EQ(ds.recordCount(), 600);
+    EXPECT_EQ(ds.value("ID").toInt(), 450);
+    EXPECT_EQ(ds.value("NOME").toString(), QStringLiteral("DE FORA"));
+    c.exec("UPDATE BIG SET NOME = 'ITEM 450' WHERE ID = 450");
+    EXPECT_FALSE(ds.locate("ID", 5000)); // reads every row above
+    EXPECT_TRUE(ds.allFetched());
+    EXPECT_EQ(ds.recordCount(), 1000);
+    ds.refresh(c);
+    EXPECT_EQ(ds.value("ID").toInt(), 450);
+    EXPECT_EQ(rowsOf(ds), all);
+    ds.setParam("MIN", 500);
+    ds.open(c);
+    EXPECT_FALSE(ds.readingFromEnd());
+    EXPECT_EQ(ds.value("ID").toInt(), 501);
+    ds.last();
+    EXPECT_EQ(ds.value("ID").toInt(), 1000);
+    EXPECT_EQ(rowsOf(ds), mid(all, 900));
+    ds.first();
+    EXPECT_EQ(ds.value("ID").toInt(), 501);
+    ds.fetchAll();
+    EXPECT_EQ(rowsOf(ds), mid(all, 500));
+}
+
+// Changes made on rows read from the end are applied and kept: first() with a change
+// pending reads the rows above instead of reading again, a deleted row cancelled comes
+// back in its place, and a table model hears the packets come in at the top.
+TEST_F(DatasetTest, ChangesAndModelsFromTheEnd)
+{
+    c.exec("CREATE TABLE BIG (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40))");
+    c.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 250) DO BEGIN "
+           "INSERT INTO BIG VALUES (:I, 'ITEM ' || :I); I = I + 1; END END");
+    ClientDataset ds;
+    ds.setPacketRecords(100);
+    ds.setCommandText("SELECT ID, NOME FROM BIG ORDER BY ID");
+    ds.setReverseCommandText("SELECT ID, NOME FROM BIG ORDER BY ID DESC");
+    ds.open(c);
+    DatasetTableModel model(&ds);
+    QList<std::pair<int, int>> inserted;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&](const QModelIndex &, int first, int last) { inserted.append({first, last}); });
+    ds.last();
+    EXPECT_EQ(model.rowCount(), 100);
+    EXPECT_EQ(model.currentRow(), 99);
+    EXPECT_FALSE(model.canFetchMore(QModelIndex())); // nothing to read below the last row
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("151"));
+    ds.fetchMore();
+    EXPECT_EQ(inserted, (QList<std::pair<int, int>>{{0, 99}}));
+    EXPECT_EQ(model.rowCount(), 200);
+    EXPECT_EQ(model.currentRow(), 199);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("51"));
+
+    // an edit, a delete and an append on the rows held
+    ds.locate("ID", 240);
+    ds.edit();
+    ds.setValue("NOME", QStringLiteral("MUDADO"));
+    ds.post();
+    ds.locate("ID", 100);
+    ds.deleteRecord();
+    ds.append();
+    ds.setValue("ID", 251);
+    ds.setValue("NOME", QStringLiteral("NOVO"));
+    ds.post();
+    // first() keeps them: the rows above are read, not the whole list again
+    ds.first();
+    EXPECT_EQ(ds.value("ID").toInt(), 1);
+    EXPECT_EQ(ds.recordCount(), 250);
+    EXPECT_EQ(ds.changeCount(), 3);
+    ds.cancelUpdates();
+    QList<int> ids;
+    for (ds.first(); !ds.eof(); ds.next())
+        ids << ds.value("ID").toInt();
+    QList<int> expected;
+    for (int i = 1; i <= 250; ++i)
+        expected << i;
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(ds.value("NOME").toString(), QStringLiteral("ITEM 250"));
+
+    // applied from the end
+    ds.open(c);
+    ds.last();
+    ds.edit();
+    ds.setValue("NOME", QStringLiteral("ÚLTIMO"));
+    ds.post();
+    runInTransaction(c, [&](Transaction &tr) { ds.applyUpdates(tr); });
+    EXPECT_EQ(val("SELECT NOME FROM BIG WHERE ID = 250").toString(), u("ÚLTIMO"));
+    // and with a change pending, last() on a fresh read reads every row instead
+    ds.open(c);
+    ds.edit();
+    ds.setValue("NOME", QStringLiteral("PRIMEIRO"));
+    ds.post();
+    ds.last();
+    EXPECT_FALSE(ds.readingFromEnd());
+    EXPECT_EQ(ds.recordCount(), 250);
+    EXPECT_EQ(ds.changeCount(), 1);
 }

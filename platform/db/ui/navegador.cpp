@@ -55,8 +55,11 @@ void NavegadorDataset::atualizar()
 {
     const bool tem = m_cds->isOpen() && !m_cds->isEmpty() && !m_cds->isEditing() && (!podeMover || podeMover());
     const int rec = tem ? m_cds->recNo() : 0;
-    const bool voltar = tem && rec > 1;
-    const bool avancar = tem && (rec < m_cds->recordCount() || !m_cds->allFetched());
+    // rows not read yet lie after those held, or before them when the list was read from its end
+    const bool faltam = !m_cds->allFetched();
+    const bool doFim = m_cds->readingFromEnd();
+    const bool voltar = tem && (rec > 1 || (faltam && doFim));
+    const bool avancar = tem && (rec < m_cds->recordCount() || (faltam && !doFim));
     m_botoes[Primeiro]->setEnabled(voltar);
     m_botoes[Anterior]->setEnabled(voltar);
     m_botoes[Proximo]->setEnabled(avancar);

@@ -58,6 +58,17 @@
 // until the current record's key is found again. Editing and applyUpdates work on the
 // rows read; rows read later keep arriving after any appended ones. The default, -1,
 // reads every row at open in the caller's transaction.
+//
+// From the end: setReverseCommandText() gives the same statement with its ORDER BY turned
+// round (same parameters, a unique order, so that both walks meet the same rows). Then
+// last() on a dataset read in packets and not read to its end drops the rows read,
+// reads one packet through the reverse statement and stands on the last row at once;
+// readingFromEnd() is then true, the rows held are the end of the result in its order,
+// and each packet read later (fetchMore(), prior() past the first row held, locate()
+// searching on, a view scrolled to its top, see qv/db/leituradofim.h) comes in at the
+// top (rowsAboutToBeFetched(0, n-1)), the cursor staying on its record. first() goes
+// back the same way. With changes not yet applied, or following commands, last() reads
+// every row instead, as without a reverse statement.
 #include "qv/db/types.h"
 
 #include <QList>
@@ -142,6 +153,10 @@ public:
     // setCommandText() clears them.
     void setFollowingCommands(const QList<DatasetCommand> &commands);
     QList<DatasetCommand> followingCommands() const;
+    // The command text with its order turned round (see "From the end" above);
+    // setCommandText() clears it.
+    void setReverseCommandText(const QString &sql);
+    QString reverseCommandText() const;
     void setUpdateTable(const QString &table);          // plain identifier (isPlainIdentifier)
     QString updateTable() const;
     void setKeyFields(const QStringList &fieldNames);    // applied at open (and now when open)
@@ -169,6 +184,7 @@ public:
     int fetchMore();                // reads the next packet; returns the rows read
     void fetchAll();                // reads every row left
     bool allFetched() const;        // true when closed or no row is left to read
+    bool readingFromEnd() const;    // the rows held are the end of the result (last() read them)
 
     // ---- fields ------------------------------------------------------------------------
     int fieldCount() const;

@@ -1,9 +1,13 @@
 // The navigator bar: which buttons are on, and where they move the list.
+#include "qv/db/leituradofim.h"
 #include "qv/db/navegador.h"
+#include "qv/db/tablemodel.h"
 #include "qv/db/testing.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace qv::db;
@@ -77,4 +81,64 @@ TEST(NavegadorDataset, ButtonsFollowTheListAndItsPackets)
 
     ds.close();
     EXPECT_EQ(ligados(nav), (Ligados{false, false, false, false}));
+}
+
+// A list read from its end: "|<" and "<" stay on while rows above are unread; scrolling
+// the grid to its top reads them in, a packet at a time, with the rows on screen kept
+// where they were; "|<" reads from the start again.
+TEST(NavegadorDataset, ListReadFromTheEndReadsAboveAsTheGridScrollsUp)
+{
+    TempDatabase db;
+    Connection &c = db.connection();
+    c.exec("CREATE TABLE T (COD INTEGER NOT NULL PRIMARY KEY)");
+    c.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 350) DO BEGIN "
+           "INSERT INTO T VALUES (:I); I = I + 1; END END");
+    ClientDataset ds;
+    ds.setPacketRecords(100);
+    ds.setCommandText("SELECT COD FROM T ORDER BY COD");
+    ds.setReverseCommandText("SELECT COD FROM T ORDER BY COD DESC");
+    ds.open(c);
+    QWidget janela;
+    NavegadorDataset nav(&ds, &janela, QStringLiteral("DBNavigator1"));
+    auto *grade = new QTableView(&janela);
+    DatasetTableModel modelo(&ds);
+    grade->setModel(&modelo);
+    lerAcimaAoRolar(grade, &ds);
+    janela.resize(400, 300);
+    grade->resize(400, 260);
+    janela.show();
+
+    nav.botao(NavegadorDataset::Ultimo)->click();
+    EXPECT_EQ(ds.value("COD").toInt(), 350);
+    EXPECT_EQ(modelo.rowCount(), 100);
+    EXPECT_EQ(ligados(nav), (Ligados{true, true, false, false}));
+    grade->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(modelo.rowCount(), 100); // the bottom reads nothing
+
+    QScrollBar *barra = grade->verticalScrollBar();
+    barra->setValue(barra->minimum());
+    QApplication::processEvents();
+    EXPECT_EQ(modelo.rowCount(), 200);
+    EXPECT_EQ(grade->rowAt(0), 100); // the first row seen is still COD 251
+    EXPECT_EQ(modelo.data(modelo.index(grade->rowAt(0), 0)).toString(), QStringLiteral("251"));
+    EXPECT_EQ(ds.value("COD").toInt(), 350);
+    for (int i = 0; i < 5 && !ds.allFetched(); ++i) {
+        barra->setValue(barra->minimum());
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(ds.allFetched());
+    EXPECT_EQ(modelo.rowCount(), 350);
+    EXPECT_EQ(modelo.data(modelo.index(0, 0)).toString(), QStringLiteral("1"));
+
+    // read from the end again, then "|<": the list from its start, in packets
+    nav.botao(NavegadorDataset::Ultimo)->click();
+    ds.open(c);
+    nav.botao(NavegadorDataset::Ultimo)->click();
+    EXPECT_TRUE(ds.readingFromEnd());
+    nav.botao(NavegadorDataset::Primeiro)->click();
+    EXPECT_FALSE(ds.readingFromEnd());
+    EXPECT_EQ(ds.value("COD").toInt(), 1);
+    EXPECT_EQ(modelo.rowCount(), 100);
+    EXPECT_EQ(ligados(nav), (Ligados{false, false, true, true}));
 }
