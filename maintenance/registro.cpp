@@ -1,12 +1,14 @@
 #include "qv/maintenance/registro.h"
 
+#include "qv/maintenance/movements/tform_eliminar.h"
 #include "qv/mainwindow/registrojanelas.h"
 
 namespace qv::maintenance {
 
-void registrarJanelasManutencao([[maybe_unused]] qv::mainwindow::RegistroJanelas &r)
+void registrarJanelasManutencao(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
+    movements::registrarJanelasEliminar(r);
 }
 
 } // namespace qv::maintenance
