@@ -1,5 +1,6 @@
 #include "qv/maintenance/registro.h"
 
+#include "qv/maintenance/activitylog/tform_monitora.h"
 #include "qv/maintenance/movements/tform_eliminar.h"
 #include "qv/mainwindow/registrojanelas.h"
 
@@ -9,6 +10,7 @@ void registrarJanelasManutencao(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
     movements::registrarJanelasEliminar(r);
+    activitylog::registrarJanelasMonitora(r);
 }
 
 } // namespace qv::maintenance
