@@ -1,12 +1,18 @@
 #include "qv/finance/registro.h"
 
+#include "qv/finance/cards/registro.h"
+#include "qv/finance/saledetail/registro.h"
+#include "qv/finance/registers/registro.h"
 #include "qv/mainwindow/registrojanelas.h"
 
 namespace qv::finance {
 
-void registrarJanelasFinanceiro([[maybe_unused]] qv::mainwindow::RegistroJanelas &r)
+void registrarJanelasFinanceiro(qv::mainwindow::RegistroJanelas &r)
 {
     // each feature registers its own windows
+    qv::finance::cards::registrarJanelasCartoes(r);
+    qv::finance::saledetail::registrarJanelasDetalheFinanceiro(r);
+    qv::finance::registers::registrarJanelasCadastros(r);
 }
 
 } // namespace qv::finance
