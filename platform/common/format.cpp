@@ -1,5 +1,7 @@
 #include "qv/format.h"
 
+#include <cmath>
+
 namespace qv {
 
 const QLocale &ptBR()
@@ -81,7 +83,10 @@ QString formatFloat(const QString &fullPattern, Decimal value)
 
 QString formatFloat(const QString &pattern, double value)
 {
-    return formatFloat(pattern, Decimal::fromDouble(value));
+    if (std::isfinite(value) && std::abs(value) < 9.2e12)
+        return formatFloat(pattern, Decimal::fromDouble(value));
+    // beyond what Decimal holds (a garbled or foreign value): shown as it is, never wrapped
+    return ptBR().toString(value, 'f', 2);
 }
 
 QString formatMoney(Decimal value) { return formatFloat(QStringLiteral("R$ #,##0.00"), value); }

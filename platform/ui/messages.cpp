@@ -32,6 +32,8 @@ MsgAnswer Messages::show(const MessageRecord &rec, QWidget *parent)
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(shown);
+    if (!rec.details.isEmpty())
+        box.setDetailedText(rec.details);
     switch (rec.icon) {
     case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -50,6 +52,11 @@ MsgAnswer Messages::show(const MessageRecord &rec, QWidget *parent)
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
     return MsgAnswer::Ok;
+}
+
+void Messages::errorWithDetails(const QString &text, const QString &details, QWidget *parent, const QString &title)
+{
+    show({title, text, MsgIcon::Error, false, true, details}, parent);
 }
 
 void Messages::info(const QString &text, QWidget *parent, const QString &title)

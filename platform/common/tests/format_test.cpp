@@ -32,3 +32,11 @@ TEST(Format, Dates)
     EXPECT_EQ(parseDate(QStringLiteral("07/03/26")), QDate(2026, 3, 7));
     EXPECT_FALSE(parseDate(QStringLiteral("31/02/2026")));
 }
+
+// A double beyond the money range (a garbled column) is shown as it is, never wrapped.
+TEST(Format, DoublesBeyondTheMoneyRangeAreNotWrapped)
+{
+    EXPECT_EQ(qv::formatFloat(QStringLiteral("#,##0.00"), 1e13), QStringLiteral("10.000.000.000.000,00"));
+    EXPECT_EQ(qv::formatFloat(QStringLiteral("#,##0.00"), -9.3e12), QStringLiteral("-9.300.000.000.000,00"));
+    EXPECT_EQ(qv::formatFloat(QStringLiteral("#,##0.00"), 1234.5), QStringLiteral("1.234,50"));
+}

@@ -3,9 +3,35 @@
 #include "fb_private.h"
 #include "qv/db/connection.h"
 
+#include <algorithm>
+#include <random>
+
 using namespace Firebird;
 
 namespace qv::db {
+
+std::chrono::milliseconds RetryPolicy::pause(int attempt, double sorteio) const
+{
+    // doubles each time from the first pause up to the largest, then stays there
+    std::chrono::milliseconds teto = primeira;
+    for (int i = 1; i < attempt && teto < maior; ++i)
+        teto *= 2;
+    teto = std::min(teto, maior);
+    const double fracao = 0.5 + 0.5 * std::clamp(sorteio, 0.0, 1.0);
+    return std::chrono::milliseconds(std::max<long long>(1, static_cast<long long>(double(teto.count()) * fracao)));
+}
+
+RetryPolicy &retryPolicy()
+{
+    static RetryPolicy p;
+    return p;
+}
+
+double retryJitter()
+{
+    thread_local std::mt19937_64 gerador{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(gerador);
+}
 
 void TransactionImpl::detachFromConnection()
 {

@@ -66,8 +66,14 @@ qv::Decimal toDecimal(const QVariant &v)
     const int id = v.metaType().id();
     if (isIntegerType(id))
         return qv::Decimal(v.toLongLong());
-    if (isFloatType(id))
-        return qv::Decimal::fromDouble(v.toDouble());
+    if (isFloatType(id)) {
+        try {
+            return qv::Decimal::fromDouble(v.toDouble());
+        } catch (const std::exception &) {
+            // a stored 1e13 or a NaN: refused, never read back wrapped around
+            bad(v, "um número dentro do limite");
+        }
+    }
     if (id == QMetaType::Bool)
         return qv::Decimal(v.toBool() ? 1 : 0);
     if (id == QMetaType::QString) {
@@ -138,7 +144,11 @@ QVariant convertValue(const QVariant &v, FieldType type, int scale)
             if (!std::isfinite(x))
                 bad(v, "um número");
             // via 6 places first, so 1.005 (binary 1.00499999...) rounds as written: 1.01
-            d = qv::Decimal::fromDouble(x).roundedHalfAwayFromZero(places);
+            try {
+                d = qv::Decimal::fromDouble(x).roundedHalfAwayFromZero(places);
+            } catch (const qv::DecimalOverflow &) {
+                bad(v, "um número dentro do limite");
+            }
         } else {
             if (id == QMetaType::QString && v.toString().trimmed().isEmpty())
                 return QVariant();

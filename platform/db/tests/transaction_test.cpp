@@ -230,6 +230,54 @@ TEST_F(TransactionTest, RunInTransactionGivesUpAfterMaxAttempts)
     EXPECT_EQ(attempts, 3);
 }
 
+TEST(RetryPolicy, PausesGrowWithJitterUpToTheLargest)
+{
+    RetryPolicy p; // 5 ms doubling up to 500 ms, drawn in the upper half of each step
+    struct { int tentativa; double sorteio; long long ms; } casos[] = {
+        {1, 0.0, 2}, {1, 0.999, 4}, {2, 0.0, 5}, {3, 0.5, 15}, {5, 0.0, 40},
+        {7, 0.999, 319}, {8, 0.0, 250}, {8, 1.0, 500}, {40, 0.5, 375},
+    };
+    for (auto c : casos)
+        EXPECT_EQ(p.pause(c.tentativa, c.sorteio).count(), c.ms) << c.tentativa << " " << c.sorteio;
+    // the sum of the pauses of a 10 s budget stays well under it even at the largest draws
+    long long soma = 0;
+    int n = 1;
+    for (; soma + p.pause(n, 1.0).count() < p.total.count(); ++n)
+        soma += p.pause(n, 1.0).count();
+    EXPECT_GE(n, 20); // a busy row gets many attempts, not five
+}
+
+TEST_F(TransactionTest, ConflictThatOutlastsTheRetriesSpeaksPortuguese)
+{
+    ConnectionParams p = db.params();
+    p.lockTimeoutSeconds = 0; // no wait: conflicts at once
+    Connection a(p), b(p);
+    Transaction ta(a);
+    execute(ta, "UPDATE T SET Q = 0 WHERE ID = 1");
+    const RetryPolicy antes = retryPolicy();
+    retryPolicy().total = std::chrono::milliseconds(300);
+    int attempts = 0;
+    try {
+        runInTransaction(b, [&](Transaction &tr) {
+            ++attempts;
+            execute(tr, "UPDATE T SET Q = 1 WHERE ID = 1");
+        });
+        ADD_FAILURE() << "no conflict";
+    } catch (const WriteConflictError &e) {
+        EXPECT_TRUE(e.isUpdateConflict());
+        EXPECT_EQ(e.message(), QStringLiteral("Outro terminal está gravando os mesmos dados. Tente novamente."));
+        EXPECT_TRUE(e.details().contains(QLatin1String("update conflicts with concurrent update"))
+                    || e.details().contains(QLatin1String("deadlock")))
+            << e.details().toStdString();
+    }
+    retryPolicy() = antes;
+    EXPECT_GT(attempts, 5);
+    // the holder lets go: the next write goes through at once
+    ta.rollback();
+    runInTransaction(b, [&](Transaction &tr) { execute(tr, "UPDATE T SET Q = 1 WHERE ID = 1"); });
+    EXPECT_EQ(count(c, "SELECT Q FROM T WHERE ID = 1"), 1);
+}
+
 TEST(Connection, WrongFileAndMoves)
 {
     prepareTestEnvironment();

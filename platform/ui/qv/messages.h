@@ -20,6 +20,7 @@ struct MessageRecord
     MsgIcon icon = MsgIcon::None;
     bool question = false;
     bool defaultNo = true;
+    QString details;  // shown only when the operator opens the box's details (engine texts)
 };
 
 class Messages
@@ -30,6 +31,9 @@ public:
     static void info(const QString &text, QWidget *parent = nullptr, const QString &title = kTitle);
     static void warning(const QString &text, QWidget *parent = nullptr, const QString &title = kTitle);
     static void error(const QString &text, QWidget *parent = nullptr, const QString &title = kTitle);
+    // An error whose technical text (the database engine's) stays under the box's details.
+    static void errorWithDetails(const QString &text, const QString &details, QWidget *parent = nullptr,
+                                 const QString &title = kTitle);
     // A plain box without title or icon (the classic ShowMessage).
     static void plain(const QString &text, QWidget *parent = nullptr);
     // Yes/No; No is the default button unless defaultNo is false. True for Yes.

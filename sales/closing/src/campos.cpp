@@ -1,5 +1,6 @@
 #include "qv/sales/closing/campos.h"
 
+#include "qv/campovalor.h"
 #include "qv/format.h"
 
 #include <QLineEdit>
@@ -20,7 +21,8 @@ QLineEdit *novoCampoValor(QWidget *parent, const QString &nome, bool somenteLeit
     e->setReadOnly(somenteLeitura);
     if (somenteLeitura)
         e->setFocusPolicy(Qt::ClickFocus);
-    aceitarSoNumeros(e);
+    // an amount in reais: thousands dots, one comma and two decimals, nothing else
+    qv::aplicarRegraValor(e, {12, 2, false});
     // amounts shown by the window read 0,00; entry fields start blank (blank reads as 0)
     if (somenteLeitura)
         mostrarValor(e, {});
@@ -29,12 +31,9 @@ QLineEdit *novoCampoValor(QWidget *parent, const QString &nome, bool somenteLeit
 
 qv::Decimal lerValor(const QString &texto)
 {
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (t.isEmpty())
-        return {};
-    return qv::Decimal::parse(t).value_or(qv::Decimal());
+    // the program's one reading of typed amounts; what it refuses counts as nothing
+    // typed (the fields' validator keeps such text out)
+    return qv::lerValorDigitado(texto, {13, qv::Decimal::kScale, true}).valor;
 }
 
 qv::Decimal lerValor(const QLineEdit *e) { return lerValor(e->text()); }

@@ -1,5 +1,6 @@
 // The payment panels' rules and the checks of "Concluir(F8)" without a window: amounts kept
 // in step, refusals with their field, the closing state each panel leaves, financ.ini.
+#include "qv/sales/closing/campos.h"
 #include "qv/sales/closing/regraspagamento.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,9 @@ TEST(RegrasPagamento, CardWithCashAndPixParts)
     EXPECT_EQ(valorParcelaCartao(valorCartao(p), "3"), dec("23.33"));
     EXPECT_EQ(valorParcelaCartao(valorCartao(p), "DB"), dec("70"));
     EXPECT_EQ(valorParcelaCartao(valorCartao(p), ""), Decimal());
+    // halves go to the even cent, as every amount does
+    EXPECT_EQ(valorParcelaCartao(dec("0.10"), "4"), dec("0.02"));
+    EXPECT_EQ(valorParcelaCartao(dec("0.30"), "4"), dec("0.08"));
 }
 
 TEST(RegrasPagamento, RevolvingCreditUpToTheAvailableCredit)
@@ -503,5 +507,56 @@ TEST(RegrasPagamento, MultiplePaymentCashBookKinds)
         EXPECT_EQ(e.ValorCaixa, dec(c.valor));
         EXPECT_EQ(e.EspecieCaixa, c.especie);
         EXPECT_EQ(e.TipoPagto, c.tipo);
+    }
+}
+
+// The closing's amount fields read typed text as every other window does.
+TEST(CamposValor, ReadAsTheRestOfTheProgram)
+{
+    struct { const char *texto; const char *valor; } casos[] = {
+        {"1.500", "1500"}, {"1.500,25", "1500.25"}, {"1,2,3", "0"}, {"1..5", "0"}, {"  ", "0"}, {"-0", "0"},
+        {"12345678901234567890", "0"}, {"999.999.999.999,99", "999999999999.99"}, {"9.999.999.999.999,99", "0"},
+    };
+    for (auto c : casos)
+        EXPECT_EQ(lerValor(QString::fromLatin1(c.texto)), dec(c.valor)) << c.texto;
+}
+
+// A panel applied over the state an earlier attempt left (a PIX part, a down payment, a card,
+// a note) keeps none of it: only what the panel shows now.
+TEST(RegrasPagamento, EachApplicationStartsFromNoMoneyValue)
+{
+    EstadoFechamento antes;
+    antes.ValorPix = antes.ValorParte = dec("5");
+    antes.EspecieParte = "PIX";
+    antes.ValorCaixa = antes.ValorEntrada = dec("8");
+    antes.EspecieCaixa = "Din";
+    antes.ObsVenda = "Incluso Parte em PIX";
+    antes.cartoes[1] = {"VISA", "2", dec("3")};
+    antes.ValorChequesPre = dec("4");
+    antes.ChequesInformados = 1;
+    antes.financeira = "CREDIFACIL";
+    const struct
+    {
+        const char *forma;
+        Decimal caixa;
+        const char *especie;
+    } casos[] = {{"Dinheiro", dec("20"), "Dinheiro"}, {"PIX", dec("20"), "PIX"}, {"Financeira", {}, ""},
+                 {"Vale Compra", {}, ""}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.forma);
+        auto p = painel(c.forma, "20");
+        p.financeira = "BANCO SUL";
+        EstadoFechamento e = antes;
+        ASSERT_FALSE(aplicarPainel(p, {}, e));
+        EXPECT_EQ(e.ValorCaixa, c.caixa);
+        EXPECT_EQ(e.EspecieCaixa, c.especie);
+        EXPECT_EQ(e.ValorPix, c.forma == QLatin1String("PIX") ? dec("20") : Decimal());
+        EXPECT_EQ(e.ValorParte, Decimal());
+        EXPECT_TRUE(e.EspecieParte.isEmpty());
+        EXPECT_EQ(e.ValorEntrada, Decimal());
+        EXPECT_TRUE(e.ObsVenda.isEmpty());
+        EXPECT_EQ(e.somaCartoes(), Decimal());
+        EXPECT_EQ(e.ValorChequesPre, Decimal());
+        EXPECT_EQ(e.ChequesInformados, 0);
     }
 }

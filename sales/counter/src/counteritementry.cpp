@@ -5,6 +5,7 @@
 #include "qv/messages.h"
 #include "qv/sales/model/saledraft.h"
 #include "qv/stock/picker/tform_grade.h"
+#include "qv/valordigitado.h"
 
 #include <QFileInfo>
 
@@ -24,10 +25,7 @@ namespace {
 
 Decimal lerQuantidade(const QString &texto)
 {
-    QString t = texto.trimmed();
-    t.remove(QLatin1Char('.'));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return ie::lerNumero(t);
+    return ie::lerNumero(texto);
 }
 
 QString textoQuantidade(Decimal q)
@@ -216,7 +214,13 @@ bool CounterItemEntry::incluir(CamposItem &c)
     }
     const ie::ProdutoVenda p = *m_produto;
     // 5.
-    const Decimal qt = lerQuantidade(c.E_QUANT);
+    const qv::LeituraValor leitura = qv::lerValorDigitado(c.E_QUANT, qv::RegraValor::quantidade());
+    if (leitura.invalido()) {
+        qv::Messages::plain(ie::msg::quantidadeInvalida(leitura.motivo), pai);
+        c.foco = QStringLiteral("E_QUANT");
+        return false;
+    }
+    const Decimal qt = leitura.valor;
     if (c.E_QUANT.trimmed().isEmpty() || qt <= Decimal()) {
         qv::Messages::plain(ie::msg::kInformeQuantidade, pai);
         c.foco = QStringLiteral("E_QUANT");

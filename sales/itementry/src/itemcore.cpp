@@ -1,5 +1,7 @@
 #include "qv/sales/itementry/itemcore.h"
 
+#include "qv/valordigitado.h"
+
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/db/types.h"
@@ -233,10 +235,7 @@ QString numeroGeral(Decimal v)
 
 Decimal lerNumero(const QString &texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
-        return {};
-    return Decimal::parse(t).value_or(Decimal());
+    return qv::lerValorDigitado(texto).valor;
 }
 
 namespace msg {

@@ -1,5 +1,7 @@
 #include "qv/sales/itementry/pdvitementry.h"
 
+#include "qv/valordigitado.h"
+
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
 #include "qv/mainwindow/estado.h"
@@ -206,7 +208,14 @@ bool PdvItemEntry::incluir()
         return false;
     }
     const QString qtTexto = quantidade.trimmed();
-    const Decimal qt = lerNumero(qtTexto);
+    const qv::LeituraValor leitura = qv::lerValorDigitado(qtTexto, qv::RegraValor::quantidade());
+    if (leitura.invalido()) {
+        qv::Messages::warning(msg::quantidadeInvalida(leitura.motivo), m_ctx.pai);
+        quantidade = QStringLiteral("1");
+        foco = Foco::Quantidade;
+        return false;
+    }
+    const Decimal qt = leitura.valor;
     if (qtTexto.isEmpty() || !(qt > Decimal())) {
         qv::Messages::warning(msg::kInformeQuantidade, m_ctx.pai);
         foco = Foco::Quantidade;
@@ -274,6 +283,12 @@ bool PdvItemEntry::incluir()
         totalProduto = novas.back().TOTAL_VD;
     } catch (const qv::db::DbError &e) {
         return falhaBanco(e.message());
+    } catch (const std::exception &e) {
+        // an amount out of range (quantity times price): the line is not sold
+        qv::Messages::warning(QStringLiteral("Não foi possível incluir o item: %1.").arg(QString::fromUtf8(e.what())),
+                              m_ctx.pai);
+        foco = Foco::Quantidade;
+        return false;
     }
 
     if (aoIncluir)

@@ -10,6 +10,8 @@
 #include "qv/sales/model/invoicehandoff.h"
 
 #include <QSet>
+
+#include <map>
 #include <optional>
 
 namespace qv::sales {
@@ -126,6 +128,13 @@ SaleConclusion::Resultado SaleConclusion::executar(const Pedido &p)
         r.mensagens = f.mensagens();
         m_impressao = {};
         return r;
+    } catch (const qv::db::WriteConflictError &e) {
+        // other tills kept writing the same products for the whole retry time
+        r.mensagens = f.mensagens();
+        r.mensagens << qv::db::WriteConflictError::kMensagemProdutos;
+        r.detalhes = e.details();
+        m_impressao = {};
+        return r;
     } catch (const qv::db::DbError &e) {
         // the commit, or conflicts that outlasted the retries
         r.mensagens = f.mensagens();
@@ -150,8 +159,12 @@ SaleConclusion::Resultado SaleConclusion::concluir(const Pedido &p, ChamadorFech
         return r;
     }
     if (!r.concluida) {
-        for (const QString &m : r.mensagens)
-            qv::Messages::error(m);
+        for (int i = 0; i < r.mensagens.size(); ++i) {
+            if (i == r.mensagens.size() - 1 && !r.detalhes.isEmpty())
+                qv::Messages::errorWithDetails(r.mensagens[i], r.detalhes);
+            else
+                qv::Messages::error(r.mensagens[i]);
+        }
         qv::Messages::warning(kMsgProcessoCancelado);
         return r;
     }
@@ -300,17 +313,24 @@ void SaleConclusion::transacao(qv::db::Transaction &tr, const Pedido &p, Resulta
 void SaleConclusion::atualizarEstoque(qv::db::Transaction &tr, const Pedido &p, Resultado &r, FalhasConclusao &f)
 {
     const qv::Decimal ind = r.mestre.IND_DESC_VEN;
-    // each statement prepared once for all the lines
-    std::optional<qv::db::Query> estoque, grade, partes;
-    auto baixar = [&](int produto, qv::Decimal q) {
-        if (!estoque)
-            estoque.emplace(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) - :Q WHERE COD_PROD = :C"));
-        estoque->bind(QStringLiteral("Q"), qv::db::toVariant(q));
-        estoque->bind(QStringLiteral("C"), produto);
-        estoque->execute();
+    // Every writer locks rows in one order: products by key, then grid rows by key. The
+    // quantities of the lines and of the kits' parts are summed per row first, so two
+    // tills selling the same products in any order never wait on each other in a cycle.
+    struct Baixa
+    {
+        qv::Decimal quantidade;
+        QString falha;
     };
+    std::map<int, Baixa> produtos;
+    std::map<qint64, Baixa> grades;
+    auto somar = [](auto &mapa, auto chave, qv::Decimal q, const QString &falha) {
+        auto [it, novo] = mapa.try_emplace(chave, Baixa{q, falha});
+        if (!novo)
+            it->second.quantidade += q;
+    };
+    std::optional<qv::db::Query> partes;
     for (const LinhaVenda &l : r.linhas) {
-        f.guardar(kMsgFalhaEstoque, false, [&] { baixar(l.CODPROD_VD, l.QT_VD); });
+        somar(produtos, l.CODPROD_VD, l.QT_VD, kMsgFalhaEstoque);
         if (p.trocaBalcao) {
             const qv::Decimal vlr = cents(l.VLR_VD - l.VLR_VD * ind / qv::Decimal(100));
             r.produtosTrocados += QStringLiteral("Cód.: ") + QString::number(l.CODPROD_VD) + QLatin1Char(' ') + l.NOMEPROD_VD
@@ -318,29 +338,40 @@ void SaleConclusion::atualizarEstoque(qv::db::Transaction &tr, const Pedido &p, 
                                   + QStringLiteral("% Vlr.: ")
                                   + qv::formatMoney(vlr) + QStringLiteral("\r\n");
         }
-        if (l.GRADE_VD != 0) {
-            f.guardar(kMsgFalhaGrade, false, [&] {
-                if (!grade)
-                    grade.emplace(tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) - :Q WHERE AUTOCOD_GD = :G"));
-                grade->bind(QStringLiteral("Q"), qv::db::toVariant(l.QT_VD));
-                grade->bind(QStringLiteral("G"), l.GRADE_VD);
-                grade->execute();
-            });
-        }
+        if (l.GRADE_VD != 0)
+            somar(grades, qint64(l.GRADE_VD), l.QT_VD, kMsgFalhaGrade);
         if (!l.USA_COMPOS.trimmed().isEmpty()) {
-            f.guardar(mensagemFalhaComposicao(l.NOMEPROD_VD), false, [&] {
+            const QString falha = mensagemFalhaComposicao(l.NOMEPROD_VD);
+            f.guardar(falha, false, [&] {
                 if (!partes)
                     partes.emplace(tr, QStringLiteral("SELECT COD_PROD_INC, QT_COMP FROM CONSCOMPOSI(:CODIGOPRODUTO)"));
                 partes->bind(QStringLiteral("CODIGOPRODUTO"), l.CODPROD_VD);
-                std::vector<std::pair<int, qv::Decimal>> baixas;
                 while (partes->next())
-                    baixas.emplace_back(partes->value(QStringLiteral("COD_PROD_INC")).toInt(),
-                                        l.QT_VD * qv::db::toDecimal(partes->value(QStringLiteral("QT_COMP"))));
+                    somar(produtos, partes->value(QStringLiteral("COD_PROD_INC")).toInt(),
+                          l.QT_VD * qv::db::toDecimal(partes->value(QStringLiteral("QT_COMP"))), falha);
                 partes->close();
-                for (const auto &[produto, q] : baixas)
-                    baixar(produto, q);
             });
         }
+    }
+    // each statement prepared once for all the rows
+    std::optional<qv::db::Query> estoque, grade;
+    for (const auto &[produto, b] : produtos) {
+        f.guardar(b.falha, false, [&] {
+            if (!estoque)
+                estoque.emplace(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) - :Q WHERE COD_PROD = :C"));
+            estoque->bind(QStringLiteral("Q"), qv::db::toVariant(b.quantidade));
+            estoque->bind(QStringLiteral("C"), produto);
+            estoque->execute();
+        });
+    }
+    for (const auto &[chave, b] : grades) {
+        f.guardar(b.falha, false, [&] {
+            if (!grade)
+                grade.emplace(tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) - :Q WHERE AUTOCOD_GD = :G"));
+            grade->bind(QStringLiteral("Q"), qv::db::toVariant(b.quantidade));
+            grade->bind(QStringLiteral("G"), chave);
+            grade->execute();
+        });
     }
     if (p.trocaBalcao) {
         f.guardar(kMsgFalhaTroca, true, [&] {

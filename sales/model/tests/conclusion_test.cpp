@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace salestest;
@@ -364,6 +366,67 @@ TEST(SaleConclusion, TwoWorkstationsSellTheSameProduct)
     EXPECT_EQ(loja.estoque(LojaTeste::kParteA), Decimal(100 - 32));
     EXPECT_EQ(loja.contar(QStringLiteral("VENDAS")), 16);
     EXPECT_EQ(loja.contar(QStringLiteral("CAIXA")), 16);
+}
+
+// Whatever the order of the lines, rows are locked products first (by key, the kits'
+// parts among them), then grid rows by key.
+TEST(SaleConclusion, RowsAreWrittenInKeyOrder)
+{
+    qv::schema::TestDatabase db;
+    LojaTeste loja(db.connection());
+    auto &c = db.connection();
+    ddl(c, QStringLiteral("CREATE TABLE ORDEM_TESTE (N INTEGER NOT NULL PRIMARY KEY, QUAL VARCHAR(20))"));
+    ddl(c, QStringLiteral("CREATE SEQUENCE SEQ_ORDEM_TESTE"));
+    ddl(c, QStringLiteral("CREATE TRIGGER PROD_ORDEM_TESTE FOR PRODUTOS ACTIVE AFTER UPDATE POSITION 20 AS BEGIN "
+                          "INSERT INTO ORDEM_TESTE VALUES (NEXT VALUE FOR SEQ_ORDEM_TESTE, 'P' || NEW.COD_PROD); END"));
+    ddl(c, QStringLiteral("CREATE TRIGGER GRADE_ORDEM_TESTE FOR GRADE ACTIVE AFTER UPDATE POSITION 20 AS BEGIN "
+                          "INSERT INTO ORDEM_TESTE VALUES (NEXT VALUE FOR SEQ_ORDEM_TESTE, 'G' || NEW.AUTOCOD_GD); END"));
+    auto p = pedido(loja, 1, {loja.linha(LojaTeste::kParteB, 1), loja.linha(LojaTeste::kProdGrade, 1, LojaTeste::kGradeM),
+                              loja.linha(LojaTeste::kProdComposto, 1), loja.linha(LojaTeste::kProdGrade, 2, LojaTeste::kGradeP),
+                              loja.linha(LojaTeste::kProdSimples, 1)});
+    ASSERT_TRUE(SaleConclusion(c).executar(p).concluida);
+    EXPECT_EQ(rows(loja, QStringLiteral("SELECT QUAL FROM ORDEM_TESTE ORDER BY N")),
+              (QStringList{"P1", "P2", "P3", "P4", "P5", "G1", "G2"}));
+    // the part sold on its own line and inside the kit is one row written once
+    EXPECT_EQ(loja.estoque(LojaTeste::kParteB), Decimal(100 - 1 - 3));
+    EXPECT_EQ(loja.estoque(LojaTeste::kProdGrade), Decimal(97));
+    EXPECT_EQ(loja.estoqueGrade(LojaTeste::kGradeP), Decimal(8));
+    EXPECT_EQ(loja.estoqueGrade(LojaTeste::kGradeM), Decimal(9));
+}
+
+// Two tills selling the same two products with their lines in opposite order: neither
+// waits for the other's lock time-out, nothing is lost.
+TEST(SaleConclusion, TwoTillsInOppositeLineOrderFinishTogether)
+{
+    qv::schema::TestDatabase db;
+    LojaTeste loja(db.connection());
+    std::atomic<int> concluidas{0}, tentativas{0};
+    QStringList falhas;
+    std::mutex mx;
+    auto posto = [&](int base, bool invertido) {
+        qv::db::Connection c = db.openConnection();
+        SaleConclusion sc(c);
+        for (int i = 0; i < 10; ++i) {
+            std::vector<qv::sales::LinhaVenda> linhas{loja.linha(LojaTeste::kProdSimples, 1),
+                                                      loja.linha(LojaTeste::kParteA, 2)};
+            if (invertido)
+                std::reverse(linhas.begin(), linhas.end());
+            const auto r = sc.executar(pedido(loja, base + i, linhas));
+            tentativas += r.tentativas;
+            if (r.concluida)
+                ++concluidas;
+            std::lock_guard<std::mutex> g(mx);
+            falhas << r.mensagens;
+        }
+    };
+    std::thread a(posto, 100, false), b(posto, 200, true);
+    a.join();
+    b.join();
+    EXPECT_EQ(falhas, QStringList());
+    EXPECT_EQ(concluidas.load(), 20);
+    EXPECT_EQ(loja.estoque(LojaTeste::kProdSimples), Decimal(80));
+    EXPECT_EQ(loja.estoque(LojaTeste::kParteA), Decimal(60));
+    std::printf("20 sales in %d attempts\n", tentativas.load());
 }
 
 TEST(SaleConclusion, APreSaleIsConcludedOnce)

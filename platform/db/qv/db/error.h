@@ -46,4 +46,23 @@ public:
     using DbError::DbError;
 };
 
+// A conflict with another workstation that outlasted every retry. message() is the
+// operator's text; details() keeps the engine's, for "Detalhes". The codes stay, so
+// isUpdateConflict() still holds.
+class WriteConflictError : public DbError
+{
+public:
+    static inline const QString kMensagem = QStringLiteral("Outro terminal está gravando os mesmos dados. Tente novamente.");
+    static inline const QString kMensagemProdutos =
+        QStringLiteral("Outro terminal está gravando os mesmos produtos. Tente novamente.");
+    explicit WriteConflictError(const DbError &engine)
+        : DbError(kMensagem, engine.sqlCode(), engine.gdsCodes(), engine.sqlState()), m_details(engine.message())
+    {
+    }
+    QString details() const { return m_details; }
+
+private:
+    QString m_details;
+};
+
 } // namespace qv::db

@@ -8,7 +8,6 @@
 #include "qv/db/error.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -51,14 +50,39 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// How long runInTransaction keeps retrying conflicts: pauses that grow from `primeira`
+// to `maior`, each drawn at random in its upper half (jitter, so two tills that collided
+// do not collide again in step), and no new attempt once `total` has passed since the first.
+struct RetryPolicy
+{
+    std::chrono::milliseconds total{10000};
+    std::chrono::milliseconds primeira{5};
+    std::chrono::milliseconds maior{500};
+    int maxAttempts = 0; // 0: bounded by time only
+
+    // The pause after the `attempt`-th failure (1-based), `sorteio` in [0, 1).
+    std::chrono::milliseconds pause(int attempt, double sorteio) const;
+};
+
+// The global policy (tests shorten it); read on every call.
+RetryPolicy &retryPolicy();
+double retryJitter(); // a draw in [0, 1) from a per-thread generator
+
 // Begins a write transaction, calls fn(Transaction&), commits and returns fn's result.
-// On an update conflict (DbError::isUpdateConflict) it rolls back and runs the whole fn
-// again, up to maxAttempts times in all; any other exception rolls back and is rethrown.
+// On a conflict with another writer (DbError::isUpdateConflict) it rolls back and runs the
+// whole fn again after a growing, jittered pause, for up to the policy's total time (or
+// `maxAttempts` attempts when given, > 0); a conflict that outlasts them is thrown as a
+// WriteConflictError, whose message is for the operator and whose details hold the
+// engine's text. Any other exception rolls back and is rethrown.
 // fn must therefore do all its work through the transaction it is given.
 template<class F>
-auto runInTransaction(Connection &connection, F &&fn, int maxAttempts = 5)
+auto runInTransaction(Connection &connection, F &&fn, int maxAttempts = 0)
 {
     using R = std::invoke_result_t<F &, Transaction &>;
+    RetryPolicy policy = retryPolicy();
+    if (maxAttempts > 0)
+        policy.maxAttempts = maxAttempts;
+    const auto inicio = std::chrono::steady_clock::now();
     for (int attempt = 1;; ++attempt) {
         Transaction tr(connection);
         try {
@@ -73,11 +97,13 @@ auto runInTransaction(Connection &connection, F &&fn, int maxAttempts = 5)
             }
         } catch (const DbError &e) {
             try { if (tr.isActive()) tr.rollback(); } catch (...) {}
-            if (!e.isUpdateConflict() || attempt >= maxAttempts)
+            if (!e.isUpdateConflict())
                 throw;
-            // the other writer has committed or rolled back by now; a short, growing
-            // pause spreads out writers that keep colliding
-            std::this_thread::sleep_for(std::chrono::milliseconds(attempt * (1 + std::rand() % 5)));
+            const auto pausa = policy.pause(attempt, retryJitter());
+            const bool semTempo = std::chrono::steady_clock::now() + pausa - inicio >= policy.total;
+            if ((policy.maxAttempts > 0 && attempt >= policy.maxAttempts) || semTempo)
+                throw WriteConflictError(e);
+            std::this_thread::sleep_for(pausa);
         }
     }
 }

@@ -142,6 +142,7 @@ std::vector<LinhaVenda> linhasDaGrade(const ProdutoVenda &p, const std::vector<q
 // A number as the messages write it: the shortest form, decimal comma ("4", "2,5").
 QString numeroGeral(qv::Decimal v);
 // A quantity or amount typed in a field ("2,5", "1.234,50"); blank or bad text is 0.
+// A typed number as every amount field reads it (qv/valordigitado.h); blank or refused: 0.
 qv::Decimal lerNumero(const QString &texto);
 
 namespace msg {
@@ -154,6 +155,11 @@ inline const QString kCupomFinalizado = QStringLiteral(
     "Você está tentando incluir um produto em um cupom de compra que já foi finalizado, isso não é permito. "
     "Saia da tela CAIXA RÁPIDO e inicie uma nova operação");
 inline const QString kInformeQuantidade = QStringLiteral("Favor informe a quantidade!");
+// a quantity the line cannot take (a barcode read into the field, letters, 20 digits)
+inline QString quantidadeInvalida(const QString &motivo)
+{
+    return QStringLiteral("Quantidade inválida: %1.").arg(motivo);
+}
 inline const QString kAceitaSemEstoque = QStringLiteral(
     "Mas como seu Quorvel foi Configurado para Aceitar Vendas sem Estoque,portanto, pode continuar!");
 inline const QString kComposicaoInicio = QStringLiteral(

@@ -81,6 +81,7 @@ public:
         bool concluida = false;
         bool recusada = false;             // stopped before the transaction (seller check)
         QStringList mensagens;             // failure messages in order
+        QString detalhes;                  // the engine's text of a conflict that outlasted the retries
         int seqCaixa = 0, seqParte = 0;
         int lancamentoRotativo = 0;
         int tentativas = 0;                // transaction attempts
