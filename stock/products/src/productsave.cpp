@@ -1,5 +1,7 @@
 #include "qv/stock/products/productsave.h"
 
+#include "qv/valordigitado.h"
+
 #include "qv/datamodule/tdm.h"
 #include "qv/db/clientdataset.h"
 #include "qv/db/error.h"
@@ -27,10 +29,10 @@ QString &freteLembrado()
 
 std::optional<Decimal> lerQuantidade(const QString &texto)
 {
-    const QString t = texto.trimmed();
-    if (t.isEmpty())
+    const qv::LeituraValor l = qv::lerValorDigitado(texto);
+    if (!l.valido())
         return std::nullopt;
-    return Decimal::parse(t);
+    return l.valor;
 }
 
 QString textoQuantidade(Decimal q)

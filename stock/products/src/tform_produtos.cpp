@@ -1,5 +1,7 @@
 #include "qv/stock/products/tform_produtos.h"
 
+#include "qv/valordigitado.h"
+
 #include "qv/controls/barcodecontrols.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/clientdataset.h"
@@ -203,10 +205,11 @@ void TForm_produtos::escrever(const Ligacao &l)
     default: {
         if (t.isEmpty())
             break;
-        const auto d = Decimal::parse(t);
-        if (!d)
+        const qv::LeituraValor lido = qv::lerValorDigitado(t);
+        if (!lido.valido())
             return; // half typed: written when it reads as a number
-        v = cds.field(l.coluna).type == qv::db::FieldType::Decimal ? qv::db::toVariant(*d) : QVariant(d->toDouble());
+        const Decimal d = lido.valor;
+        v = cds.field(l.coluna).type == qv::db::FieldType::Decimal ? qv::db::toVariant(d) : QVariant(d.toDouble());
     }
     }
     try {
@@ -225,7 +228,7 @@ void TForm_produtos::sair(const Ligacao &lc)
         return;
     l.alterado = false;
     const QString t = l.e->text().trimmed();
-    if (!t.isEmpty() && l.tipo != Texto && l.tipo != Data && l.tipo != Inteiro && l.tipo != Codigo && !Decimal::parse(t)) {
+    if (!t.isEmpty() && l.tipo != Texto && l.tipo != Data && l.tipo != Inteiro && l.tipo != Codigo && !qv::lerValorDigitado(t).valido()) {
         Messages::warning(QStringLiteral("Informe um número válido, com vírgula para as casas decimais."), this);
         l.alterado = true;
         l.e->setFocus();
