@@ -1,0 +1,181 @@
+#include "qv/finance/cards/cardreceivables.h"
+
+#include "qv/db/clientdataset.h"
+#include "qv/db/connection.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/db/types.h"
+
+#include <algorithm>
+
+namespace qv::finance::cards {
+
+namespace {
+
+qv::Decimal dec(const QVariant &v)
+{
+    return v.isNull() ? qv::Decimal() : qv::db::toDecimal(v);
+}
+
+qv::Decimal cents(qv::Decimal v)
+{
+    return v.roundedHalfEven(2);
+}
+
+} // namespace
+
+QStringList nomesMeses()
+{
+    return {QStringLiteral("JANEIRO"), QStringLiteral("FEVEREIRO"), QStringLiteral("MARçO"),    QStringLiteral("ABRIL"),
+            QStringLiteral("MAIO"),    QStringLiteral("JUNHO"),     QStringLiteral("JULHO"),    QStringLiteral("AGOSTO"),
+            QStringLiteral("SETEMBRO"), QStringLiteral("OUTUBRO"),  QStringLiteral("NOVEMBRO"), QStringLiteral("DEZEMBRO")};
+}
+
+qv::Decimal brutoDaParcela(qv::Decimal valor, int n, int k)
+{
+    const qv::Decimal v = cents(valor);
+    if (n <= 1)
+        return v;
+    const qint64 total = v.scaled(2);
+    const qint64 base = total / n;   // whole cents of each instalment
+    const qint64 resto = total - base * n;
+    return qv::Decimal::fromScaled(k == 1 ? base + resto : base, 2);
+}
+
+void calcularParcela(ParcelaCartao &p, int mes, int ano)
+{
+    const bool debito = p.tipo == QLatin1String("D");
+    const int n = p.parcelas;
+    const int k = 12 * (ano - p.emissao.year()) + mes - p.emissao.month();
+    qv::Decimal taxa;
+    if (n <= 1) {
+        p.bruto = cents(p.valor);
+        taxa = debito ? p.descDeb : p.descVenc;
+    } else {
+        p.bruto = brutoDaParcela(p.valor, n, k);
+        taxa = p.descParc;
+    }
+    p.liquido = cents(p.bruto - p.bruto * taxa / qv::Decimal(100));
+    p.parc = QString::number(k) + QLatin1Char('/') + QString::number(n);
+
+    int d = p.emissao.day();
+    if (d >= 30)
+        d = 30;
+    if (mes == 2 && d >= 29)
+        d = QDate::isLeapYear(ano) ? 29 : 28;
+    if (debito && p.emissao.daysInMonth() > d)
+        ++d;
+    const QDate primeiro(ano, mes, 1);
+    p.entraEm = QDate(ano, mes, std::min(d, primeiro.daysInMonth()));
+}
+
+RecebimentosMes recebimentosDoMes(qv::db::Connection &c, TipoRecebimento tipo, int mes, int ano, const QString &cartao)
+{
+    RecebimentosMes out;
+    if (mes < 1 || mes > 12)
+        return out;
+    const QDate primeiro(ano, mes, 1);
+    QString sql = QStringLiteral(
+        "SELECT C.AUTCOD_CCART, C.PED_VEND_CCART, C.PROPRI_CCART, C.EMISSAO_CCART, C.NOMECAR_CCART, C.VALOR_CCART, "
+        "C.N_PARC_CCART, C.TIPO_CCART, K.AUTCOD_CART, K.DESC_NO_VENC, K.DESC_NO_PARC, K.DESC_NO_DEB, "
+        "EXTRACT(DAY FROM C.EMISSAO_CCART) AS DIA FROM CTL_CARTAO C JOIN CARTOES K ON K.AUTCOD_CART = C.COD_CART ");
+    QVariantMap p;
+    if (tipo == TipoRecebimento::Debito) {
+        sql += QStringLiteral("WHERE C.TIPO_CCART = 'D' AND C.EMISSAO_CCART >= :DE AND C.EMISSAO_CCART < :ATE ");
+        p[QStringLiteral("DE")] = primeiro;
+        p[QStringLiteral("ATE")] = primeiro.addMonths(1);
+    } else {
+        // a sale pays at most 18 instalments, the first in the month after it: the issue date
+        // lies in the 18 months before the chosen one (the issue-date index serves this)
+        sql += QStringLiteral(
+            "WHERE (C.TIPO_CCART IS NULL OR C.TIPO_CCART <> 'D') AND C.EMISSAO_CCART >= :DE AND C.EMISSAO_CCART < :ATE "
+            "AND :T - 12 * EXTRACT(YEAR FROM C.EMISSAO_CCART) - EXTRACT(MONTH FROM C.EMISSAO_CCART) "
+            "BETWEEN 1 AND C.N_PARC_CCART ");
+        p[QStringLiteral("DE")] = primeiro.addMonths(-18);
+        p[QStringLiteral("ATE")] = primeiro;
+        p[QStringLiteral("T")] = 12 * ano + mes;
+    }
+    if (!cartao.trimmed().isEmpty() && cartao != kTodos) {
+        sql += QStringLiteral("AND C.NOMECAR_CCART = :CARTAO ");
+        p[QStringLiteral("CARTAO")] = cartao;
+    }
+    sql += QStringLiteral("ORDER BY C.NOMECAR_CCART, 13, C.EMISSAO_CCART");
+
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    qv::db::Query q(tr, sql);
+    q.bindAll(p);
+    while (q.next()) {
+        ParcelaCartao r;
+        r.autcod = q.value(0).toLongLong();
+        r.pedido = q.value(1).toLongLong();
+        r.proprietario = q.value(2).toString();
+        r.emissao = q.value(3).toDate();
+        r.cartao = q.value(4).toString();
+        r.valor = dec(q.value(5));
+        r.parcelas = q.value(6).toInt();
+        r.tipo = q.value(7).toString().trimmed();
+        r.codCartao = q.value(8).toLongLong();
+        r.descVenc = dec(q.value(9));
+        r.descParc = dec(q.value(10));
+        r.descDeb = dec(q.value(11));
+        r.dia = q.value(12).toInt();
+        calcularParcela(r, mes, ano);
+        out.total += r.liquido;
+        out.linhas.push_back(std::move(r));
+    }
+    tr.commit();
+    return out;
+}
+
+qv::Decimal totalMes(qv::db::Connection &c, TipoRecebimento tipo, int mes, int ano)
+{
+    return recebimentosDoMes(c, tipo, mes, ano).total;
+}
+
+void preencherLista(qv::db::ClientDataset &cds, const std::vector<ParcelaCartao> &linhas)
+{
+    using qv::db::FieldType;
+    auto f = [](const char *nome, FieldType t, int size = 0, int scale = 0) {
+        qv::db::FieldDef d;
+        d.name = QString::fromLatin1(nome);
+        d.type = t;
+        d.size = size;
+        d.scale = scale;
+        return d;
+    };
+    cds.close();
+    cds.createDataset({f("AUTCOD_CCART", FieldType::Integer), f("PED_VEND_CCART", FieldType::Integer),
+                       f("PROPRI_CCART", FieldType::String, 40), f("EMISSAO_CCART", FieldType::Date),
+                       f("NOMECAR_CCART", FieldType::String, 30), f("VALOR_CCART", FieldType::Decimal, 0, 2),
+                       f("N_PARC_CCART", FieldType::Integer), f("TIPO_CCART", FieldType::String, 2),
+                       f("AUTCOD_CART", FieldType::Integer), f("DESC_NO_VENC", FieldType::Decimal, 0, 4),
+                       f("DESC_NO_PARC", FieldType::Decimal, 0, 4), f("DESC_NO_DEB", FieldType::Decimal, 0, 4),
+                       f("DIA", FieldType::Integer), f("VLR_PARC_BRUTA", FieldType::Decimal, 0, 2),
+                       f("VlrLiquido", FieldType::Decimal, 0, 2), f("PARC", FieldType::String, 7),
+                       f("Entra_em", FieldType::Date)});
+    for (const auto &r : linhas) {
+        cds.append();
+        cds.setValue(QStringLiteral("AUTCOD_CCART"), r.autcod);
+        cds.setValue(QStringLiteral("PED_VEND_CCART"), r.pedido);
+        cds.setValue(QStringLiteral("PROPRI_CCART"), r.proprietario);
+        cds.setValue(QStringLiteral("EMISSAO_CCART"), r.emissao);
+        cds.setValue(QStringLiteral("NOMECAR_CCART"), r.cartao);
+        cds.setValue(QStringLiteral("VALOR_CCART"), QVariant::fromValue(r.valor));
+        cds.setValue(QStringLiteral("N_PARC_CCART"), r.parcelas);
+        cds.setValue(QStringLiteral("TIPO_CCART"), r.tipo);
+        cds.setValue(QStringLiteral("AUTCOD_CART"), r.codCartao);
+        cds.setValue(QStringLiteral("DESC_NO_VENC"), QVariant::fromValue(r.descVenc));
+        cds.setValue(QStringLiteral("DESC_NO_PARC"), QVariant::fromValue(r.descParc));
+        cds.setValue(QStringLiteral("DESC_NO_DEB"), QVariant::fromValue(r.descDeb));
+        cds.setValue(QStringLiteral("DIA"), r.dia);
+        cds.setValue(QStringLiteral("VLR_PARC_BRUTA"), QVariant::fromValue(r.bruto));
+        cds.setValue(QStringLiteral("VlrLiquido"), QVariant::fromValue(r.liquido));
+        cds.setValue(QStringLiteral("PARC"), r.parc);
+        cds.setValue(QStringLiteral("Entra_em"), r.entraEm);
+        cds.post();
+    }
+    cds.mergeChangeLog();
+    cds.first();
+}
+
+} // namespace qv::finance::cards
