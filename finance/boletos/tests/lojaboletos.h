@@ -13,16 +13,16 @@ namespace boletostest {
 
 using namespace qv::finance::boletos;
 
-struct Loja
+// Rows written for the tests, on any connection.
+struct DadosLoja
 {
-    QTemporaryDir home;
-    qv::schema::TestDatabase db;
+    virtual ~DadosLoja() = default;
+    virtual qv::db::Connection &con() = 0;
     qv::company::EmpresaPrincipal empresa;
     QDate hoje{2025, 3, 1};
 
-    Loja()
+    DadosLoja()
     {
-        qputenv("QUORVEL_HOME", home.path().toUtf8());
         empresa.EmpRazao = QStringLiteral("COMÉRCIO SÃO JOÃO LTDA");
         empresa.EmpEndereco = QStringLiteral("RUA DAS FLORES, 100");
         empresa.EmpBairro = QStringLiteral("CENTRO");
@@ -31,7 +31,6 @@ struct Loja
         empresa.EmpCnpj = QStringLiteral("12345678000195");
     }
 
-    qv::db::Connection &con() { return db.connection(); }
 
     void sql(const QString &s, const QVariantMap &p = {})
     {
@@ -90,6 +89,14 @@ struct Loja
                                    {{QStringLiteral("A"), autocod}})
             .toLongLong();
     }
+};
+
+struct Loja : DadosLoja
+{
+    QTemporaryDir home;
+    qv::schema::TestDatabase db;
+    Loja() { qputenv("QUORVEL_HOME", home.path().toUtf8()); }
+    qv::db::Connection &con() override { return db.connection(); }
 };
 
 } // namespace boletostest
