@@ -1,5 +1,6 @@
 #include "qv/finance/registro.h"
 
+#include "qv/finance/boletos/tform_boletos.h"
 #include "qv/finance/cards/registro.h"
 #include "qv/finance/saledetail/registro.h"
 #include "qv/finance/registers/registro.h"
@@ -13,6 +14,7 @@ void registrarJanelasFinanceiro(qv::mainwindow::RegistroJanelas &r)
     qv::finance::cards::registrarJanelasCartoes(r);
     qv::finance::saledetail::registrarJanelasDetalheFinanceiro(r);
     qv::finance::registers::registrarJanelasCadastros(r);
+    qv::finance::boletos::registrarJanelasBoletos(r);
 }
 
 } // namespace qv::finance
