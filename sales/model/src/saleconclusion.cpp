@@ -8,10 +8,10 @@
 #include "qv/format.h"
 #include "qv/messages.h"
 #include "qv/sales/model/invoicehandoff.h"
+#include "qv/sales/model/movimentoestoque.h"
 
 #include <QSet>
 
-#include <map>
 #include <optional>
 
 namespace qv::sales {
@@ -313,24 +313,11 @@ void SaleConclusion::transacao(qv::db::Transaction &tr, const Pedido &p, Resulta
 void SaleConclusion::atualizarEstoque(qv::db::Transaction &tr, const Pedido &p, Resultado &r, FalhasConclusao &f)
 {
     const qv::Decimal ind = r.mestre.IND_DESC_VEN;
-    // Every writer locks rows in one order: products by key, then grid rows by key. The
-    // quantities of the lines and of the kits' parts are summed per row first, so two
-    // tills selling the same products in any order never wait on each other in a cycle.
-    struct Baixa
-    {
-        qv::Decimal quantidade;
-        QString falha;
-    };
-    std::map<int, Baixa> produtos;
-    std::map<qint64, Baixa> grades;
-    auto somar = [](auto &mapa, auto chave, qv::Decimal q, const QString &falha) {
-        auto [it, novo] = mapa.try_emplace(chave, Baixa{q, falha});
-        if (!novo)
-            it->second.quantidade += q;
-    };
-    std::optional<qv::db::Query> partes;
+    MovimentoEstoque estoque(tr, [&f](const QString &falha, const std::function<void()> &passo) {
+        f.guardar(falha, false, passo);
+    });
     for (const LinhaVenda &l : r.linhas) {
-        somar(produtos, l.CODPROD_VD, l.QT_VD, kMsgFalhaEstoque);
+        estoque.saida(l, kMsgFalhaEstoque, kMsgFalhaGrade, mensagemFalhaComposicao(l.NOMEPROD_VD));
         if (p.trocaBalcao) {
             const qv::Decimal vlr = cents(l.VLR_VD - l.VLR_VD * ind / qv::Decimal(100));
             r.produtosTrocados += QStringLiteral("Cód.: ") + QString::number(l.CODPROD_VD) + QLatin1Char(' ') + l.NOMEPROD_VD
@@ -338,41 +325,8 @@ void SaleConclusion::atualizarEstoque(qv::db::Transaction &tr, const Pedido &p, 
                                   + QStringLiteral("% Vlr.: ")
                                   + qv::formatMoney(vlr) + QStringLiteral("\r\n");
         }
-        if (l.GRADE_VD != 0)
-            somar(grades, qint64(l.GRADE_VD), l.QT_VD, kMsgFalhaGrade);
-        if (!l.USA_COMPOS.trimmed().isEmpty()) {
-            const QString falha = mensagemFalhaComposicao(l.NOMEPROD_VD);
-            f.guardar(falha, false, [&] {
-                if (!partes)
-                    partes.emplace(tr, QStringLiteral("SELECT COD_PROD_INC, QT_COMP FROM CONSCOMPOSI(:CODIGOPRODUTO)"));
-                partes->bind(QStringLiteral("CODIGOPRODUTO"), l.CODPROD_VD);
-                while (partes->next())
-                    somar(produtos, partes->value(QStringLiteral("COD_PROD_INC")).toInt(),
-                          l.QT_VD * qv::db::toDecimal(partes->value(QStringLiteral("QT_COMP"))), falha);
-                partes->close();
-            });
-        }
     }
-    // each statement prepared once for all the rows
-    std::optional<qv::db::Query> estoque, grade;
-    for (const auto &[produto, b] : produtos) {
-        f.guardar(b.falha, false, [&] {
-            if (!estoque)
-                estoque.emplace(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) - :Q WHERE COD_PROD = :C"));
-            estoque->bind(QStringLiteral("Q"), qv::db::toVariant(b.quantidade));
-            estoque->bind(QStringLiteral("C"), produto);
-            estoque->execute();
-        });
-    }
-    for (const auto &[chave, b] : grades) {
-        f.guardar(b.falha, false, [&] {
-            if (!grade)
-                grade.emplace(tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) - :Q WHERE AUTOCOD_GD = :G"));
-            grade->bind(QStringLiteral("Q"), qv::db::toVariant(b.quantidade));
-            grade->bind(QStringLiteral("G"), chave);
-            grade->execute();
-        });
-    }
+    estoque.gravar();
     if (p.trocaBalcao) {
         f.guardar(kMsgFalhaTroca, true, [&] {
             qv::db::execute(tr, QStringLiteral("UPDATE TROCAS SET PROD_INCLUSO = :P WHERE AUTCOD = :A"),

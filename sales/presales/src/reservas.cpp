@@ -1,5 +1,7 @@
 #include "qv/sales/presales/reservas.h"
 
+#include "qv/sales/model/movimentoestoque.h"
+
 #include "qv/datamodule/tdm.h"
 #include "qv/db/connection.h"
 #include "qv/db/error.h"
@@ -164,48 +166,20 @@ ResultadoReserva reservar(qv::db::Connection &c, const PedidoReserva &p)
             if (preVenda)
                 return;
 
-            // the goods leave the stock: the product, its grid row, its components
-            std::optional<qv::db::Query> estoque, grade, partes;
-            auto baixar = [&](int produto, qv::Decimal q) {
-                if (!estoque)
-                    estoque.emplace(tr, QStringLiteral(
-                        "UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) - :C1 WHERE COD_PROD = :C"));
-                estoque->bind(QStringLiteral("C1"), qv::db::toVariant(q));
-                estoque->bind(QStringLiteral("C"), produto);
-                estoque->execute();
-            };
-            for (const LinhaVenda &l : r.linhas) {
-                passo(kMsgFalhaEstoque, false, [&] { baixar(l.CODPROD_VD, l.QT_VD); });
-                if (l.GRADE_VD != 0) {
-                    passo(kMsgFalhaGrade, false, [&] {
-                        if (!grade)
-                            grade.emplace(tr, QStringLiteral(
-                                "UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) - :C1 WHERE AUTOCOD_GD = :G"));
-                        grade->bind(QStringLiteral("C1"), qv::db::toVariant(l.QT_VD));
-                        grade->bind(QStringLiteral("G"), l.GRADE_VD);
-                        grade->execute();
-                    });
-                }
-                if (!l.USA_COMPOS.trimmed().isEmpty()) {
-                    passo(mensagemFalhaComposicao(l.NOMEPROD_VD), false, [&] {
-                        if (!partes)
-                            partes.emplace(tr, QStringLiteral(
-                                "SELECT COD_PROD_INC, QT_COMP FROM CONSCOMPOSI(:CODIGOPRODUTO)"));
-                        partes->bind(QStringLiteral("CODIGOPRODUTO"), l.CODPROD_VD);
-                        partes->execute();
-                        std::vector<std::pair<int, qv::Decimal>> baixas;
-                        while (partes->next())
-                            baixas.emplace_back(partes->value(QStringLiteral("COD_PROD_INC")).toInt(),
-                                                l.QT_VD * qv::db::toDecimal(partes->value(QStringLiteral("QT_COMP"))));
-                        partes->close();
-                        for (const auto &[produto, q] : baixas)
-                            baixar(produto, q);
-                    });
-                }
-            }
+            // the goods leave the stock: the product, its grid row, its components, every
+            // row in key order
+            qv::sales::MovimentoEstoque estoque(tr, [](const QString &falha, const std::function<void()> &f) {
+                passo(falha, false, f);
+            });
+            for (const LinhaVenda &l : r.linhas)
+                estoque.saida(l, kMsgFalhaEstoque, kMsgFalhaGrade, mensagemFalhaComposicao(l.NOMEPROD_VD));
+            estoque.gravar();
         });
     } catch (const FalhaReserva &f) {
         r.mensagem = f.mensagem;
+        return r;
+    } catch (const qv::db::WriteConflictError &) {
+        r.mensagem = qv::db::WriteConflictError::kMensagemProdutos;
         return r;
     } catch (const qv::db::DbError &e) {
         // the commit, or conflicts that outlasted the retries
