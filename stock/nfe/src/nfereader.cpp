@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <memory>
@@ -14,6 +16,7 @@ namespace {
 const QString kNamespace = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kInvalido = QStringLiteral("Arquivo NFe Inválido");
 constexpr int kProfundidadeMaxima = 64;
+constexpr int kMaximoAtributos = 32;   // the layout's elements carry two or three
 
 // The file as a small tree of elements; text is kept only on leaves.
 struct No
@@ -55,8 +58,20 @@ struct Falha
     QString detalhe;
 };
 
-// Decimals of the layout: digits, an optional point and up to 10 places; no sign, no comma.
-std::optional<Decimal> decimalXml(const QString &texto)
+// The layout's sizes of a number: integer digits and decimals at most.
+struct Tamanho
+{
+    int inteiros;
+    int casas;
+};
+constexpr Tamanho kValor{13, 10};      // values (13.2; unit values up to 10 places)
+constexpr Tamanho kQuantidade{11, 4};  // qCom (11.0-4)
+constexpr Tamanho kPercentual{3, 4};   // rates (3.2-4)
+constexpr Tamanho kPeso{12, 3};        // weights (12.3)
+
+// Decimals of the layout: digits, an optional point and up to the size's places; no sign,
+// no comma. Nothing beyond what a Decimal holds.
+std::optional<Decimal> decimalXml(const QString &texto, Tamanho tam)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty() || t.size() > 30)
@@ -72,37 +87,39 @@ std::optional<Decimal> decimalXml(const QString &texto)
     };
     if (inteira.isEmpty() || !soDigitos(inteira) || !soDigitos(fracao) || (ponto >= 0 && fracao.isEmpty()))
         return std::nullopt;
-    if (inteira.size() > 12)
+    if (inteira.size() > tam.inteiros || fracao.size() > tam.casas)
         return std::nullopt;
     // Places beyond the sixth are rounded half up (all of the layout's values are >= 0).
-    std::int64_t unidades = inteira.toLongLong() * Decimal::kOne;
+    __int128 unidades = __int128(inteira.toLongLong()) * Decimal::kOne;
     const QString seis = (fracao + QStringLiteral("000000")).left(6);
     unidades += seis.toLongLong();
     if (fracao.size() > 6 && fracao.at(6) >= u'5')
         unidades += 1;
-    return Decimal::fromUnits(unidades);
+    if (unidades > INT64_MAX)
+        return std::nullopt;
+    return Decimal::fromUnits(std::int64_t(unidades));
 }
 
 // A value that may be missing (0) but must be well formed when present.
-Decimal opcional(const No *base, QStringView caminho, const QString &rotulo)
+Decimal opcional(const No *base, QStringView caminho, const QString &rotulo, Tamanho tam = kValor)
 {
     if (!base)
         return Decimal();
     const No *n = base->caminho(caminho);
     if (!n || n->texto.trimmed().isEmpty())
         return Decimal();
-    auto v = decimalXml(n->texto);
+    auto v = decimalXml(n->texto, tam);
     if (!v)
         throw Falha{QStringLiteral("valor inválido em %1: \"%2\"").arg(rotulo, n->texto.trimmed().left(40))};
     return *v;
 }
 
-Decimal obrigatorio(const No *base, QStringView caminho, const QString &rotulo)
+Decimal obrigatorio(const No *base, QStringView caminho, const QString &rotulo, Tamanho tam = kValor)
 {
     const No *n = base ? base->caminho(caminho) : nullptr;
     if (!n || n->texto.trimmed().isEmpty())
         throw Falha{QStringLiteral("campo %1 ausente").arg(rotulo)};
-    return opcional(base, caminho, rotulo);
+    return opcional(base, caminho, rotulo, tam);
 }
 
 QString textoObrigatorio(const No *base, QStringView caminho, const QString &rotulo)
@@ -142,7 +159,7 @@ NfeItem lerItem(const No &det)
     it.cfop = textoObrigatorio(prod, u"CFOP", QStringLiteral("CFOP"));
     it.cfopEntrada = cfopEntrada(it.cfop);
     it.unidade = prod->txt(u"uCom");
-    it.quantidade = obrigatorio(prod, u"qCom", QStringLiteral("qCom"));
+    it.quantidade = obrigatorio(prod, u"qCom", QStringLiteral("qCom"), kQuantidade);
     it.valorUnitario = obrigatorio(prod, u"vUnCom", QStringLiteral("vUnCom"));
     it.valorProduto = obrigatorio(prod, u"vProd", QStringLiteral("vProd"));
     it.desconto = opcional(prod, u"vDesc", QStringLiteral("vDesc"));
@@ -150,6 +167,11 @@ NfeItem lerItem(const No &det)
         throw Falha{QStringLiteral("quantidade (qCom) zero")};
     if (it.desconto > it.valorProduto)
         throw Falha{QStringLiteral("desconto maior que o valor do produto")};
+    try {
+        (void)it.custoUnitario(); // what the entry computes from the item must be within range
+    } catch (const std::exception &) {
+        throw Falha{QStringLiteral("custo unitário fora do limite")};
+    }
 
     const No *imposto = det.filho(u"imposto");
     const No *icms = grupoUnico(imposto ? imposto->filho(u"ICMS") : nullptr);
@@ -159,14 +181,14 @@ NfeItem lerItem(const No &det)
             it.cstIcms = icms->txt(u"CSOSN");
         it.icmsBase = opcional(icms, u"vBC", QStringLiteral("vBC do ICMS"));
         it.icmsValor = opcional(icms, u"vICMS", QStringLiteral("vICMS"));
-        it.icmsAliquota = opcional(icms, u"pICMS", QStringLiteral("pICMS"));
-        it.mvaSt = opcional(icms, u"pMVAST", QStringLiteral("pMVAST"));
+        it.icmsAliquota = opcional(icms, u"pICMS", QStringLiteral("pICMS"), kPercentual);
+        it.mvaSt = opcional(icms, u"pMVAST", QStringLiteral("pMVAST"), kPercentual);
     }
     const No *ipi = imposto ? imposto->filho(u"IPI") : nullptr;
     const No *ipiTrib = ipi ? ipi->filho(u"IPITrib") : nullptr;
     if (ipiTrib) {
         it.ipiValor = opcional(ipiTrib, u"vIPI", QStringLiteral("vIPI"));
-        it.ipiAliquota = opcional(ipiTrib, u"pIPI", QStringLiteral("pIPI"));
+        it.ipiAliquota = opcional(ipiTrib, u"pIPI", QStringLiteral("pIPI"), kPercentual);
     }
     return it;
 }
@@ -232,8 +254,8 @@ void lerCabecalho(const No &inf, NfeDocumento &nota)
             tr.volEspecie = vol->txt(u"esp");
             tr.volMarca = vol->txt(u"marca");
             tr.volNumeracao = vol->txt(u"nVol");
-            tr.pesoLiquido = opcional(vol, u"pesoL", QStringLiteral("pesoL"));
-            tr.pesoBruto = opcional(vol, u"pesoB", QStringLiteral("pesoB"));
+            tr.pesoLiquido = opcional(vol, u"pesoL", QStringLiteral("pesoL"), kPeso);
+            tr.pesoBruto = opcional(vol, u"pesoB", QStringLiteral("pesoB"), kPeso);
         }
     }
     if (const No *d = inf.filho(u"dest")) {
@@ -281,6 +303,79 @@ NfeLeitura invalido(const QString &detalhe)
     NfeLeitura r;
     r.erro = detalhe.isEmpty() ? kInvalido : kInvalido + QStringLiteral(": ") + detalhe;
     return r;
+}
+
+// The declared encoding must be what the bytes hold: UTF-8 (the layout's) must decode
+// cleanly, and a file that says ISO-8859-1 but holds UTF-8 sequences would read garbled.
+QString conferirCodificacao(const QByteArray &xml)
+{
+    QString declarada = QStringLiteral("UTF-8");
+    if (xml.startsWith("<?xml")) {
+        const qsizetype fim = xml.indexOf("?>");
+        static const QRegularExpression re(QStringLiteral("encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
+        const auto m = re.match(QString::fromLatin1(xml.left(fim < 0 ? 200 : fim)));
+        if (m.hasMatch())
+            declarada = m.captured(1).toUpper();
+    }
+    bool soAscii = true;
+    for (const char c : xml)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            soAscii = false;
+            break;
+        }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decodificado = utf8.decode(xml); // decode() is lazy: converted here
+    Q_UNUSED(decodificado);
+    const bool utf8Valido = !utf8.hasError();
+    if (declarada == u"UTF-8" || declarada == u"UTF8") {
+        if (!utf8Valido)
+            return QStringLiteral("o arquivo diz UTF-8 mas seus bytes não são UTF-8");
+        return {};
+    }
+    if (declarada == u"ISO-8859-1" || declarada == u"LATIN1" || declarada == u"WINDOWS-1252") {
+        if (!soAscii && utf8Valido)
+            return QStringLiteral("o arquivo diz %1 mas seus bytes são UTF-8").arg(declarada);
+        return {};
+    }
+    return QStringLiteral("codificação %1 não aceita (use UTF-8)").arg(declarada);
+}
+
+// Whether any start tag carries more attributes than kMaximoAtributos: counted on the
+// bytes before parsing, as the XML reader itself takes time quadratic in them.
+bool excedeAtributos(const QByteArray &xml)
+{
+    const qsizetype n = xml.size();
+    const char *d = xml.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (d[i] != '<')
+            continue;
+        if (i + 1 < n && (d[i + 1] == '!' || d[i + 1] == '?')) {
+            // comments, CDATA and declarations hold no attributes: skip to their end
+            const char *fim = d[i + 1] == '?' ? "?>" : (i + 3 < n && d[i + 2] == '-' ? "-->" : (d[i + 2] == '[' ? "]]>" : ">"));
+            const qsizetype j = xml.indexOf(fim, i + 2);
+            if (j < 0)
+                return false;
+            i = j;
+            continue;
+        }
+        int atributos = 0;
+        char aspas = 0;
+        for (++i; i < n; ++i) {
+            const char c = d[i];
+            if (aspas) {
+                if (c == aspas)
+                    aspas = 0;
+            } else if (c == '"' || c == '\'') {
+                aspas = c;
+            } else if (c == '=') {
+                if (++atributos > kMaximoAtributos)
+                    return true;
+            } else if (c == '>') {
+                break;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -337,6 +432,10 @@ NfeLeitura lerNfe(const QByteArray &xml)
 {
     if (xml.size() > kTamanhoMaximoNfe)
         return invalido(QStringLiteral("arquivo maior que %1 MB").arg(kTamanhoMaximoNfe / (1024 * 1024)));
+    if (const QString e = conferirCodificacao(xml); !e.isEmpty())
+        return invalido(e);
+    if (excedeAtributos(xml))
+        return invalido(QStringLiteral("elemento com mais de %1 atributos").arg(kMaximoAtributos));
 
     QXmlStreamReader r(xml);
     r.setNamespaceProcessing(true);
@@ -344,6 +443,7 @@ NfeLeitura lerNfe(const QByteArray &xml)
     std::unique_ptr<No> raiz;
     No *atual = nullptr;
     int profundidade = 0;
+    int itens = 0;
     while (!r.atEnd()) {
         switch (r.readNext()) {
         case QXmlStreamReader::DTD:
@@ -353,6 +453,8 @@ NfeLeitura lerNfe(const QByteArray &xml)
         case QXmlStreamReader::StartElement: {
             if (++profundidade > kProfundidadeMaxima)
                 return invalido(QStringLiteral("estrutura aninhada demais"));
+            if (r.name() == u"det" && ++itens > kMaximoItensNfe)
+                return invalido(QStringLiteral("a nota tem mais de %1 itens").arg(kMaximoItensNfe));
             auto n = std::make_unique<No>();
             n->nome = r.name().toString();
             n->ns = r.namespaceUri().toString();
@@ -406,6 +508,11 @@ NfeLeitura lerNfe(const QByteArray &xml)
     NfeDocumento &nota = res.nota;
     try {
         lerCabecalho(*inf, nota);
+        try {
+            (void)nota.totais.percentualFrete();
+        } catch (const std::exception &) {
+            throw Falha{QStringLiteral("percentual do frete fora do limite")};
+        }
     } catch (const Falha &f) {
         return invalido(f.detalhe);
     }

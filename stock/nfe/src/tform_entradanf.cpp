@@ -1,5 +1,6 @@
 #include "qv/stock/nfe/tform_entradanf.h"
 
+#include "qv/db/error.h"
 #include "qv/messages.h"
 #include "qv/stock/nfe/tform_equivale.h"
 #include "qv/stock/purchases/purchasedraft.h"
@@ -422,8 +423,19 @@ bool TForm_entradaNF::ImportarNF(const QString &arquivo)
     if (!m_entrada.itens().isEmpty() && !qv::Messages::ask(kMsgSubstituirLista, this, true, kTitulo))
         return false;
     const QDate entrada = QDate::fromString(DT_ENTRADA->text(), QStringLiteral("dd/MM/yyyy"));
-    if (!m_entrada.carregarArquivo(arquivo)) {
-        qv::Messages::warning(m_entrada.erro(), this, kTitulo);
+    bool carregou = false;
+    QString erro;
+    try {
+        carregou = m_entrada.carregarArquivo(arquivo);
+        erro = m_entrada.erro();
+    } catch (const qv::db::DbError &e) {
+        erro = e.message();
+    } catch (const std::exception &e) {
+        // whatever a crafted file still manages to push out of range ends here, not the program
+        erro = QStringLiteral("Arquivo NFe Inválido: ") + QString::fromUtf8(e.what());
+    }
+    if (!carregou) {
+        qv::Messages::warning(erro, this, kTitulo);
         return false;
     }
     // an empty entry date becomes today

@@ -236,3 +236,78 @@ TEST(NfeReader, RefusesWhatIsNotOneReadableInvoice)
 }
 
 } // namespace
+
+namespace {
+
+// Files that once ended the program or stalled it (found by feeding the reader damaged
+// invoices): each is refused with the reason, nothing read.
+TEST(NfeReader, DamagedFilesAreRefusedWithTheirReason)
+{
+    QFile f(arquivo("nfe_um_item.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bom = f.readAll();
+    QByteArray atributos = bom;
+    QByteArray muitos;
+    for (int i = 0; i < 100000; ++i)
+        muitos += " a" + QByteArray::number(i) + "=\"1\"";
+    atributos.replace("<det nItem=\"1\">", "<det nItem=\"1\"" + muitos + ">");
+    const QList<ItemXml> novecentosNoventaEUm(991, ItemXml{});
+
+    struct Caso
+    {
+        const char *nome;
+        QByteArray xml;
+        const char *detalhe;
+    };
+    auto ler = [](const char *nome) {
+        QFile x(arquivo(nome));
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+    };
+    const Caso casos[] = {
+        {"pIPI of twelve digits", ler("fuzz_pipi_enorme.xml"), "pIPI"},
+        {"freight over a cent of products", ler("fuzz_percentual_frete.xml"), "frete"},
+        {"unit cost beyond the range", ler("fuzz_custo_unitario.xml"), "custo unitário"},
+        {"fourteen integer digits", ler("fuzz_digitos_demais.xml"), "vProd"},
+        {"ISO-8859-1 holding UTF-8", ler("fuzz_latin1_com_utf8.xml"), "UTF-8"},
+        {"UTF-8 holding Latin-1", ler("fuzz_utf8_invalido.xml"), "UTF-8"},
+        {"100,000 attributes", atributos, "atributos"},
+        {"991 items", nfeXml(novecentosNoventaEUm), "990 itens"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_FALSE(c.xml.isEmpty());
+        const NfeLeitura r = lerNfe(c.xml);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.erro.startsWith(QStringLiteral("Arquivo NFe Inválido: "))) << r.erro.toStdString();
+        EXPECT_TRUE(r.erro.contains(QString::fromUtf8(c.detalhe))) << r.erro.toStdString();
+        EXPECT_TRUE(r.nota.itens.isEmpty());
+    }
+}
+
+TEST(NfeReader, LimitsLeaveRealInvoicesAlone)
+{
+    // 990 items, the layout's most
+    const NfeLeitura r = lerNfe(nfeXml(QList<ItemXml>(990, ItemXml{})));
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(r.nota.itens.size(), 990);
+    // a true ISO-8859-1 file reads its accents
+    QFile f(arquivo("nfe_um_item.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString texto = QString::fromUtf8(f.readAll());
+    texto.replace(QStringLiteral("encoding=\"UTF-8\""), QStringLiteral("encoding=\"ISO-8859-1\""));
+    texto.replace(QStringLiteral("PARAFUSO SEXTAVADO 10MM"), QStringLiteral("PARAFUSO AÇO 10MM"));
+    const NfeLeitura latin = lerNfe(texto.toLatin1());
+    ASSERT_TRUE(latin.ok) << latin.erro.toStdString();
+    EXPECT_EQ(latin.nota.itens.value(0).descricao, QStringLiteral("PARAFUSO AÇO 10MM"));
+    // values at the layout's sizes
+    ItemXml grande;
+    grande.qCom = "99999999999.9999";
+    grande.vUnCom = "0.0000000001";
+    grande.vProd = "9999999999.99";
+    grande.ipi = "<IPI><cEnq>999</cEnq><IPITrib><CST>50</CST><pIPI>999.9999</pIPI><vIPI>1.00</vIPI></IPITrib></IPI>";
+    const NfeLeitura g = lerNfe(nfeXml({grande}));
+    ASSERT_TRUE(g.ok) << g.erro.toStdString();
+    EXPECT_EQ(g.nota.itens.value(0).ipiAliquota, *Decimal::parse(QStringLiteral("999.9999")));
+}
+
+} // namespace

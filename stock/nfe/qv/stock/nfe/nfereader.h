@@ -13,6 +13,7 @@ namespace qv::stock::nfe {
 
 inline constexpr qint64 kTamanhoMaximoNfe = 20 * 1024 * 1024;  // bytes
 inline constexpr int kTamanhoNomeProduto = 70;
+inline constexpr int kMaximoItensNfe = 990;                     // the layout's limit of det
 
 struct NfeItem
 {
