@@ -302,11 +302,11 @@ Decimal valorParcelaCartao(Decimal valor, const QString &parcelas)
 {
     const QString t = parcelas.trimmed();
     if (t.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0)
-        return valor.roundedHalfAwayFromZero(2);
+        return valor.roundedHalfEven(2);
     const int n = t.toInt();
     if (n <= 0)
         return kZero;
-    return (valor / Decimal(n)).roundedHalfAwayFromZero(2);
+    return (valor / Decimal(n)).roundedHalfEven(2);
 }
 
 Decimal valorRotativo(const PainelPagamento &p) { return p.total - p.entradaRotativo; }
@@ -332,7 +332,9 @@ std::optional<Recusa> sairParteEmDinheiro(const PainelPagamento &p)
 
 std::optional<Recusa> aplicarPainel(const PainelPagamento &p, const ConfigPagamento &cfg, EstadoFechamento &e)
 {
+    // every attempt is worked out from the panel as it stands now, never from an earlier one
     EstadoFechamento novo = e;
+    novo.limparValoresDePagamento();
     std::optional<Recusa> r;
     if (p.forma == QLatin1String("Dinheiro"))
         r = dinheiro(p, novo);

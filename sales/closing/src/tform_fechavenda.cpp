@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QTableView>
@@ -93,6 +94,17 @@ QComboBox *combo(const QString &nome, QWidget *pai, const QStringList &itens = {
 
 bool ehEnter(int k) { return k == Qt::Key_Return || k == Qt::Key_Enter; }
 
+// A date typed in a date field: "dd/mm/aaaa", "dd/mm/aa", or the same digits without the
+// slashes ("10052027", "100527").
+std::optional<QDate> lerData(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    static const QRegularExpression soDigitos(QStringLiteral("^\\d{6}(\\d{2})?$"));
+    if (soDigitos.match(t).hasMatch())
+        return qv::parseDate(t.left(2) + QLatin1Char('/') + t.mid(2, 2) + QLatin1Char('/') + t.mid(4));
+    return qv::parseDate(t);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -143,6 +155,39 @@ TForm_fechaVenda::TForm_fechaVenda(qv::datamodule::TDM &dm, qv::mainwindow::Esta
     aplicarLayout();
     if (troca && !COD_VENDEDOR->text().trimmed().isEmpty())
         buscarVendedor();
+    // a customer the caller brought (exchange, quote, pre-sale, consulted sale) is read as
+    // the look-up reads him: his due day, limit and credit are those of his register
+    carregarClienteDoChamador();
+}
+
+void TForm_fechaVenda::carregarClienteDoChamador()
+{
+    bool ok = false;
+    const qint64 cod = CODCLI_GERAL->text().trimmed().remove(QLatin1Char(',')).toLongLong(&ok);
+    if (!ok || cod == 0)
+        return;
+    std::optional<ClienteFechamento> cli;
+    try {
+        cli = lerCliente(m_dm.CONEX, cod);
+    } catch (const std::exception &e) {
+        qv::Messages::error(QString::fromUtf8(e.what()), this);
+        return;
+    }
+    if (cli)
+        preencherCliente(*cli);
+}
+
+void TForm_fechaVenda::preencherCliente(const ClienteFechamento &cli)
+{
+    if (ED_CLIENTE->text().trimmed().isEmpty())
+        ED_CLIENTE->setText(cli.NOME_CLI);
+    mostrarValor(CRED_SALDO_CRED, cli.SALDO_CRED);
+    m_estado.FoneCliente = cli.FONE1_CLI;
+    m_diaVencimento = cli.VENC_ROT_CLI;
+    m_estado.diaVencimento = cli.VENC_ROT_CLI.trimmed().toInt();
+    LBL_DIA_VENC->setText(cli.VENC_ROT_CLI);
+    m_estado.SemLimite = cli.semLimite() ? 1 : 0;
+    linhasDoComprovante(cli, m_form1);
 }
 
 TForm_fechaVenda::~TForm_fechaVenda() = default;
@@ -865,7 +910,12 @@ bool TForm_fechaVenda::eventFilter(QObject *o, QEvent *e)
             sairParteCred(3);
         else if (o == CMB_INTERVALO)
             CMB_INTERVALOExit();
-        else {
+        else if (o == DateEdit2 || o == DATA_VENDA) {
+            // a date typed without slashes is shown as the date it was read as
+            auto *campo = static_cast<QLineEdit *>(o);
+            if (const auto d = lerData(campo->text()))
+                campo->setText(qv::formatDate(*d));
+        } else {
             for (int i = 0; i < 4; ++i)
                 if (o == C_VLR_RESTO_MULT[size_t(i)])
                     sairParteMult(i + 1);
@@ -926,13 +976,7 @@ void TForm_fechaVenda::CODCLI_GERALExit()
                            this);
     m_emMensagem = false;
     ED_CLIENTE->setText(cli->NOME_CLI);
-    mostrarValor(CRED_SALDO_CRED, cli->SALDO_CRED);
-    m_estado.FoneCliente = cli->FONE1_CLI;
-    m_diaVencimento = cli->VENC_ROT_CLI;
-    if (Panel_Rotativo->isVisible() || m_estado.FormaPagto == QLatin1String("Cred-Rotativo"))
-        LBL_DIA_VENC->setText(cli->VENC_ROT_CLI);
-    m_estado.SemLimite = cli->semLimite() ? 1 : 0;
-    linhasDoComprovante(*cli, m_form1);
+    preencherCliente(*cli);
     if (completarCadastro) {
         m_emMensagem = true;
         m_ctx.abrirJanela(QStringLiteral("TForm_cliente"), QStringLiteral("CODCLI_GERALExit"),
@@ -981,10 +1025,10 @@ void TForm_fechaVenda::buscarVendedor()
     m_emMensagem = false;
     LBL_NOMEVENDEDOR->setText(v->NOME_VDD);
     m_estado.LimiteDescVendedor = v->LIMIT_DESC_VDD;
-    if (m_chamador.tipoVenda() == QLatin1String("Produtos")) {
-        m_estado.ComisVistaVendedor = m_ctx.atacado ? v->COMISAT_AV_VDD : v->COMIS_AV_VDD;
-        m_estado.ComisPrazoVendedor = m_ctx.atacado ? v->COMISAT_AP_VDD : v->COMIS_AP_VDD;
-    }
+    // a service order takes this seller's retail rates (never those of an earlier sale)
+    const bool atacado = m_chamador.tipoVenda() == QLatin1String("Produtos") && m_ctx.atacado;
+    m_estado.ComisVistaVendedor = atacado ? v->COMISAT_AV_VDD : v->COMIS_AV_VDD;
+    m_estado.ComisPrazoVendedor = atacado ? v->COMISAT_AP_VDD : v->COMIS_AP_VDD;
 }
 
 void TForm_fechaVenda::pesquisarCliente()
@@ -1084,6 +1128,15 @@ void TForm_fechaVenda::mostrarDicasFinanceira()
 
 void TForm_fechaVenda::Btn_concluirClick()
 {
+    // an attempt that stops anywhere short of a conclusion leaves no money value behind:
+    // the next one works everything out again from the panel as it then stands
+    if (!tentarConcluir() && !m_concluida)
+        m_estado.limparValoresDePagamento();
+}
+
+bool TForm_fechaVenda::tentarConcluir()
+{
+    m_estado.limparValoresDePagamento();
     // F8 leaves the field being typed as a click on the button does: a customer or seller
     // code typed but not yet looked up is looked up first, and a refusal there stops here
     QWidget *antes = focusWidget();
@@ -1095,7 +1148,7 @@ void TForm_fechaVenda::Btn_concluirClick()
     else if (antes == Pix_Entrada_VendaDinheiro || antes == C_Entrada_DinPix)
         m_saidaRecusada = saida(antes);
     if (m_saidaRecusada)
-        return;
+        return false;
     // 1
     if (CODCLI_GERAL->text().trimmed().isEmpty())
         CODCLI_GERAL->setText(QStringLiteral("0"));
@@ -1120,22 +1173,23 @@ void TForm_fechaVenda::Btn_concluirClick()
         m_emMensagem = false;
         if (sim) {
             enderecoEntrega();
-            return;
+            return false;
         }
         in.enderecoSempre = false;
         c = checarAntesDoPainel(in);
     }
     if (c.passo == PassoConclusao::Recusar) {
         mostrarRecusa(c.recusa);
-        return;
+        return false;
     }
     // 6
-    if (auto r = aplicarPainel(painel(), ConfigPagamento{m_form1.cfg.CfgCartaoEmCx == 1, m_form1.cfg.CfgTipoVCartao},
+    if (auto r = aplicarPainel(painel(), ConfigPagamento{m_form1.cfg.CfgCartaoEmCx == 1, m_form1.cfg.CfgTipoVCartao,
+                                                               m_form1.cfg.CfgTipoVCheque},
                                m_estado)) {
         if (r->foco == QLatin1String("C_RECEBIDO"))
             mostrarValor(C_TROCO, {});
         mostrarRecusa(*r);
-        return;
+        return false;
     }
     // the plan and the cheques the conclusion writes
     m_estado.plano = m_estado.FormaPagto == QStringLiteral("Crediário")
@@ -1145,7 +1199,7 @@ void TForm_fechaVenda::Btn_concluirClick()
     if (m_estado.FormaPagto == QStringLiteral("Crediário"))
         if (auto r = instalments::InstalmentPlan::conferir(m_estado.plano, painelCrediario())) {
             mostrarRecusa(*r);
-            return;
+            return false;
         }
     if (m_estado.ChequesInformados && m_infochq) {
         m_estado.cheques = m_infochq->cheques();
@@ -1160,7 +1214,7 @@ void TForm_fechaVenda::Btn_concluirClick()
                                                                                         : QStringLiteral("BTN_CADCHEQ_CRED");
         if (auto r = instalments::ChequeSchedule::conferir(m_estado.cheques, m_estado.ValorChequesPre, botao)) {
             mostrarRecusa(*r);
-            return;
+            return false;
         }
     }
     // 7
@@ -1169,10 +1223,10 @@ void TForm_fechaVenda::Btn_concluirClick()
     // 8
     if (m_estado.TotalVenda < m_estado.ValorEntrada) {
         mostrarRecusa(Recusa{kMsgValorEntradaSuperior, campoDoPainel()});
-        return;
+        return false;
     }
     // 9
-    ConcluirVenda();
+    return ConcluirVenda();
 }
 
 bool TForm_fechaVenda::ConcluirVenda()
@@ -1184,7 +1238,7 @@ bool TForm_fechaVenda::ConcluirVenda()
     e.ed_pedido = ed_pedido->text().trimmed();
     const QString data = DATA_VENDA->text().trimmed();
     if (!data.isEmpty()) {
-        const auto dt = qv::parseDate(data);
+        const auto dt = lerData(data);
         if (!dt) {
             mostrarRecusa(Recusa{QStringLiteral("Data da venda inválida: informe no formato dd/mm/aaaa."),
                                  QStringLiteral("DATA_VENDA")});
@@ -1270,6 +1324,11 @@ bool TForm_fechaVenda::ConcluirVenda()
     m_emMensagem = false;
     // the working values are computed again by the next attempt
     e.limparValoresDeTrabalho();
+    if (r.recusada) {
+        // the seller the settings require: the code is cleared and typed again
+        COD_VENDEDOR->clear();
+        COD_VENDEDOR->setFocus();
+    }
     if (!r.concluida)
         return false;
     m_concluida = true;
@@ -1567,11 +1626,11 @@ void TForm_fechaVenda::montarCheque(const QFont &grande)
     c_entrada_cheque = novoCampoValor(Panel_cheque, QStringLiteral("c_entrada_cheque"));
     Pix_Entrada_Cheque = novoCampoValor(Panel_cheque, QStringLiteral("Pix_Entrada_Cheque"));
     VALOR_CHEQ = novoCampoValor(Panel_cheque, QStringLiteral("VALOR_CHEQ"), true);
-    linha(0, QStringLiteral("Em Dinheiro...:"), c_entrada_cheque);
+    linha(0, QStringLiteral("Entrada"), c_entrada_cheque);
     linha(1, QStringLiteral("Parte em PIX...:"), Pix_Entrada_Cheque);
-    linha(2, QStringLiteral("P/ Cheque(s)..:"), VALOR_CHEQ);
+    linha(2, QStringLiteral("P/ Cheque...:"), VALOR_CHEQ);
     QStringList nums;
-    for (int i = 1; i <= 24; ++i)
+    for (int i = 1; i <= 18; ++i)
         nums << QString::number(i);
     CMB_PAR_CHEQUE = combo(QStringLiteral("CMB_PAR_CHEQUE"), Panel_cheque, nums);
     LBL_PARC_CHEQUE = rotulo(QString(), Panel_cheque, true);
@@ -1605,9 +1664,9 @@ void TForm_fechaVenda::montarMultiplo(const QFont &grande)
     Pix_Entrada_MultiPagto = novoCampoValor(Panel_multipag, QStringLiteral("Pix_Entrada_MultiPagto"));
     QFont f = grande;
     f.setPointSize(grande.pointSize() - 2);
-    g->addWidget(rotulo(QStringLiteral("Em Dinheiro...:"), Panel_multipag, true), 0, 0);
+    g->addWidget(rotulo(QStringLiteral("Em Dinheiro:"), Panel_multipag, true), 0, 0);
     g->addWidget(c_entrada_multipag, 0, 1);
-    g->addWidget(rotulo(QStringLiteral("Parte em PIX...:"), Panel_multipag, true), 1, 0);
+    g->addWidget(rotulo(QStringLiteral("Parte em PIX:"), Panel_multipag, true), 1, 0);
     g->addWidget(Pix_Entrada_MultiPagto, 1, 1);
     g->addWidget(rotulo(QStringLiteral("Saldo para:"), Panel_multipag, true), 2, 0);
     const QStringList parcelas = itensParcelasCartao();
@@ -1667,7 +1726,7 @@ instalments::PainelCrediario TForm_fechaVenda::painelCrediario() const
     p.primeira = lerValor(Edit_vlrparc1);
     p.demais = lerValor(Edit_vlrparc);
     p.intervalo = textoCombo(CMB_INTERVALO);
-    if (const auto d = qv::parseDate(DateEdit2->text().trimmed()))
+    if (const auto d = lerData(DateEdit2->text()))
         p.primeiroVencimento = *d;
     for (size_t i = 0; i < 3; ++i) {
         p.restos[i] = lerValor(C_VLR_RESTO[i]);
@@ -1729,7 +1788,7 @@ void TForm_fechaVenda::CMB_INTERVALOExit()
         return;
     }
     QDate venda;
-    if (const auto d = qv::parseDate(DATA_VENDA->text().trimmed()))
+    if (const auto d = lerData(DATA_VENDA->text()))
         venda = *d;
     if (!venda.isValid()) {
         venda = m_ctx.hoje.isValid() ? m_ctx.hoje : QDate::currentDate();
@@ -1756,7 +1815,7 @@ void TForm_fechaVenda::incluirParcelas()
 
 void TForm_fechaVenda::mostrarAjuste()
 {
-    const auto d = qv::parseDate(DateEdit2->text().trimmed());
+    const auto d = lerData(DateEdit2->text());
     const int dia = d ? d->day() : 28;
     LBL_DATA_AJUSTE->setText(QString::number(dia));
     // refilled at each showing
@@ -1772,7 +1831,7 @@ void TForm_fechaVenda::mostrarAjuste()
 
 void TForm_fechaVenda::BTN_AJUSTE_DATAClick()
 {
-    const auto d = qv::parseDate(DateEdit2->text().trimmed());
+    const auto d = lerData(DateEdit2->text());
     const int dia = instalments::InstalmentPlan::diaDaEscolha(ComboBox1->currentText(), d ? d->day() : 0);
     m_vencimentoAjustado = false;
     Panel_ajustedata->hide();
@@ -1796,7 +1855,7 @@ void TForm_fechaVenda::construirPlano(int diaSeguintes)
     c.pedido = ed_pedido->text();
     c.formaPagto = m_estado.FormaPagto;
     c.vendedor = COD_VENDEDOR->text();
-    if (const auto d = qv::parseDate(DATA_VENDA->text().trimmed()))
+    if (const auto d = lerData(DATA_VENDA->text()))
         c.dataVenda = *d;
     const QDate hoje = m_ctx.hoje.isValid() ? m_ctx.hoje : QDate::currentDate();
     auto r = InstalmentPlan::montar(p, c, hoje, false, diaSeguintes);
@@ -1948,7 +2007,7 @@ void TForm_fechaVenda::entregarCheques(int quantidade, Decimal valor, bool comFo
     m_estado.QtdCheques = quantidade;
     m_estado.ValorCheques = valor;
     instalments::TForm_infochq::Venda v;
-    if (const auto d = qv::parseDate(DATA_VENDA->text().trimmed()))
+    if (const auto d = lerData(DATA_VENDA->text()))
         v.dataVenda = *d;
     v.pedido = ed_pedido->text();
     v.numVenda = m_estado.NumVenda;

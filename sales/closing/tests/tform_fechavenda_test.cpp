@@ -57,6 +57,8 @@ struct ChamadorTeste : qv::sales::ChamadorFechamento
     Decimal valorTrocado() const override { return {}; }
     QString trocaMeioPagto() const override { return QStringLiteral("Dinheiro"); }
     QString trocaCodVendedor() const override { return vendedorDaTroca; }
+    QString codigoCliente() const override { return cliente; }
+    QString trocaCodCliente() const override { return cliente; }
     void reiniciarAposSucesso() override { ++reinicios; }
 
     QString item = QStringLiteral("0-Dinheiro");
@@ -65,6 +67,7 @@ struct ChamadorTeste : qv::sales::ChamadorFechamento
     int num = 0;
     bool troca = false;
     QString vendedorDaTroca;
+    QString cliente;   // the customer the caller brings (a quote, a pre-sale, an exchange)
     QString tipo = QStringLiteral("Produtos");
     Decimal subServ;
     int reinicios = 0;
@@ -939,11 +942,16 @@ TEST(TForm_fechaVenda, InstalmentPlanTypedWithTheKeyboard)
     EXPECT_EQ(w->Edit_vlrparc->text(), "6,00");
     QTest::keyClick(w->Edit_vlrparc1, Qt::Key_Return);
     EXPECT_EQ(foco(), "DateEdit2");
+    // the due date typed without slashes
+    w->DateEdit2->selectAll();
+    QTest::keyClicks(w->DateEdit2, "030626");
     QTest::keyClick(w->DateEdit2, Qt::Key_Return);
+    EXPECT_EQ(w->DateEdit2->text(), "03/06/2026");
     const auto plano = qv::sales::instalments::InstalmentPlan::ler(l.t.dm.CDS_PAR_VENDAS);
     ASSERT_EQ(plano.size(), 3u);
     EXPECT_EQ(plano[0].valor, Decimal(8));
     EXPECT_EQ(plano[1].valor, Decimal(6));
+    EXPECT_EQ(plano[0].vencimento, QDate(2026, 6, 3));
     EXPECT_EQ(plano[2].vencimento, QDate(2026, 8, 2));
     EXPECT_EQ(w->Edit_vlrparc1->text(), "8,00");   // shown as the plan holds it
     w->Btn_concluirClick();
@@ -1219,4 +1227,265 @@ TEST(TForm_fechaVenda, IncluirParcelasPictureAndTheDebitLabelBesideItsPart)
     escolher(wm->cmb_parc_cartao_mult[0], "DB");
     EXPECT_TRUE(aoLadoDe(wm->LBL_TIPOCARTAO_MULT, wm->cmb_parc_cartao_mult[0]));
     EXPECT_TRUE(wm->grab().save(QDir(pasta).filePath("fechavenda_Multiplos_debito.png")));
+}
+
+namespace {
+
+void apagar(QLineEdit *e)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+}
+
+void financeiras(Loja &l)
+{
+    QFile f(QDir(l.t.home.path()).filePath("Financ.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[NOME_FINANCEIRA]\nF1=CREDIFACIL\n");
+}
+
+} // namespace
+
+// Every attempt at "Concluir(F8)" is worked out from the panels as they stand: a part typed
+// in an attempt that was refused or rolled back, and cleared before the next, leaves nothing
+// in what the next one stores.
+TEST(TForm_fechaVenda, ARetriedConclusionBooksOnlyWhatThePanelsShow)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *item;
+        std::function<void(TForm_fechaVenda &)> antes;     // typed for the first attempt
+        bool falhaAoGravar;                                // the first attempt is rolled back
+        std::function<void(TForm_fechaVenda &)> corrigir;  // typed between the attempts
+        QStringList caixa, pix, receber;
+        QString venda;   // FORM_PG_VEN|VLR_ENT_VEN|MEIO_PAGTO_VEN|OBS_VEN
+    };
+    const std::vector<Caso> casos = {
+        {"dinheiro com parte em PIX, recusado pela data", "0-Dinheiro",
+         [](TForm_fechaVenda &w) {
+             digitar(w.Pix_Entrada_VendaDinheiro, "5");
+             w.DATA_VENDA->setText("31/02/2026");
+         },
+         false,
+         [](TForm_fechaVenda &w) {
+             apagar(w.Pix_Entrada_VendaDinheiro);
+             w.DATA_VENDA->clear();
+         },
+         {"20.00|Dinheiro"}, {}, {}, "A VISTA|0.00|Dinheiro|"},
+        {"dinheiro com parte em PIX, gravação que falha", "0-Dinheiro",
+         [](TForm_fechaVenda &w) { digitar(w.Pix_Entrada_VendaDinheiro, "5"); }, true,
+         [](TForm_fechaVenda &w) { apagar(w.Pix_Entrada_VendaDinheiro); },
+         {"20.00|Dinheiro"}, {}, {}, "A VISTA|0.00|Dinheiro|"},
+        {"crediário com entrada em PIX, recusado pelo plano", "1-Crediário",
+         [](TForm_fechaVenda &w) {
+             digitar(w.CODCLI_GERAL, "1");
+             w.CODCLI_GERALExit();
+             digitar(w.Pix_Entrada_Cred, "5");
+             escolher(w.CMB_PARC_CRED, "2");
+             w.CMB_PARC_CREDChange();
+             w.CMB_INTERVALOExit();
+             w.incluirParcelas();
+             // the count changed after the plan was built: refused, the plan must be built again
+             escolher(w.CMB_PARC_CRED, "3");
+             w.CMB_PARC_CREDChange();
+         },
+         false,
+         [](TForm_fechaVenda &w) {
+             apagar(w.Pix_Entrada_Cred);
+             escolher(w.CMB_PARC_CRED, "2");
+             w.CMB_PARC_CREDChange();
+             w.incluirParcelas();
+         },
+         {}, {}, {"1|10.00", "2|10.00"}, QStringLiteral("A PRAZO|0.00|Crediário|")},
+        {"financeira com entrada, recusada pela data", "9-Financeira",
+         [](TForm_fechaVenda &w) {
+             digitar(w.c_entrada_fin, "8");
+             w.CMB_TIPO_ENTR_FIN->setCurrentIndex(0);   // DIN
+             w.cmb_financ->setCurrentIndex(0);
+             w.DATA_VENDA->setText("99/99/9999");
+         },
+         false,
+         [](TForm_fechaVenda &w) {
+             apagar(w.c_entrada_fin);
+             w.DATA_VENDA->clear();
+         },
+         {}, {}, {}, "A PRAZO|0.00|Financeira|"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        Loja l(QString::fromUtf8(c.item));
+        financeiras(l);
+        qv::ScriptedMessages msgs;
+        ContextoFechamento ctx;
+        ctx.hoje = kHojeTeste;
+        auto w = l.janela(std::move(ctx));
+        c.antes(*w);
+        if (c.falhaAoGravar) {
+            ddl(l.t.dm.CONEX, "CREATE EXCEPTION E_TESTE 'recusado pelo teste'");
+            ddl(l.t.dm.CONEX, "CREATE TRIGGER T_TESTE FOR VENDAS ACTIVE BEFORE INSERT OR UPDATE POSITION 5 AS "
+                              "BEGIN EXCEPTION E_TESTE; END");
+        }
+        QTest::keyClick(w.get(), Qt::Key_F8);
+        ASSERT_FALSE(w->concluida());
+        EXPECT_EQ(l.loja.contar("VENDAS"), 0);
+        if (c.falhaAoGravar) {
+            EXPECT_EQ(msgs.last(), "Todo processo foi cancelado!");
+            ddl(l.t.dm.CONEX, "DROP TRIGGER T_TESTE");
+        }
+        c.corrigir(*w);
+        qv::Messages::clearShown();
+        QTest::keyClick(w.get(), Qt::Key_F8);
+        ASSERT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
+        EXPECT_EQ(l.rows("SELECT VALOR, ESPECIE FROM CAIXA ORDER BY SEQ"), c.caixa);
+        EXPECT_EQ(l.rows("SELECT VALOR, TIPO FROM PIX_TRANSF"), c.pix);
+        EXPECT_EQ(l.rows("SELECT N_PARC, VLR_REC FROM RECEBER ORDER BY N_PARC"), c.receber);
+        EXPECT_EQ(l.rows("SELECT FORM_PG_VEN, VLR_ENT_VEN, MEIO_PAGTO_VEN, OBS_VEN FROM VENDAS"), QStringList{c.venda});
+    }
+}
+
+// The revolving entry falls due on the customer's own due day, however the customer reached
+// the window: typed and looked up, brought by the caller (a quote, a pre-sale) or by an
+// exchange.
+TEST(TForm_fechaVenda, RevolvingSaleFallsDueOnTheCustomersDay)
+{
+    enum class Via { LookUp, Caller, Exchange };
+    struct Caso
+    {
+        int cliente;            // 1: due day 10; 2: due day 31, no limit
+        Via via;
+        const char *data;
+        const char *abertaVence;   // an open entry of the customer due then (empty: none)
+        QStringList receber;       // VENC_REC|VLR_REC|STATUS_ROT by due date
+    };
+    const Caso casos[] = {
+        {1, Via::LookUp, "04/05/2026", "", {"2026-05-10|20.00|S"}},
+        {1, Via::LookUp, "15/05/2026", "", {"2026-06-10|20.00|S"}},
+        {1, Via::Caller, "10/05/2026", "", {"2026-06-10|20.00|S"}},     // on the due day: the next month
+        {2, Via::Exchange, "31/01/2026", "", {"2026-02-28|20.00|S"}},   // a day February lacks
+        {2, Via::Caller, "04/05/2026", "", {"2026-05-31|20.00|S"}},
+        {1, Via::Exchange, "04/05/2026", "2026-04-10", {"2026-04-10|50.00|N", "2026-05-10|20.00|S"}},
+        {1, Via::LookUp, "10/05/2026", "2026-05-10", {"2026-05-10|70.00|S"}},   // joins the entry due that day
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string("cliente ") + std::to_string(c.cliente) + " em " + c.data);
+        Loja l("5-Cred-Rotativo");
+        if (*c.abertaVence)
+            ddl(l.t.dm.CONEX, QStringLiteral("INSERT INTO RECEBER (LANC_REC, CODCLI_REC, N_PARC, VLR_REC, VENC_REC, "
+                                             "STATUS_ROT, DESCR_REC, TOTAL_REC) VALUES (900, %1, '1', 50, '%2', 'S', "
+                                             "'VENDA NO ROTATIVO', 0)")
+                                  .arg(c.cliente)
+                                  .arg(QString::fromLatin1(c.abertaVence)));
+        if (c.via != Via::LookUp)
+            l.chamador.cliente = QString::number(c.cliente);
+        l.chamador.troca = c.via == Via::Exchange;
+        qv::ScriptedMessages msgs;
+        auto w = l.janela();
+        if (c.via == Via::LookUp) {
+            digitar(w->CODCLI_GERAL, QString::number(c.cliente));
+            w->CODCLI_GERALExit();
+        }
+        EXPECT_EQ(w->LBL_DIA_VENC->text(), c.cliente == 1 ? "10" : "31");
+        w->DATA_VENDA->setText(QString::fromLatin1(c.data));
+        w->Btn_concluirClick();
+        ASSERT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
+        EXPECT_EQ(l.rows("SELECT VENC_REC, VLR_REC, STATUS_ROT FROM RECEBER ORDER BY VENC_REC"), c.receber);
+    }
+}
+
+// The available credit of a customer with a limit is checked and moved although no look-up
+// ran in the window (an exchange brings the customer); a customer without a limit is left alone.
+TEST(TForm_fechaVenda, CreditOfACustomerBroughtByAnExchangeIsChecked)
+{
+    const struct
+    {
+        int cliente;
+        int total;
+        bool concluida;
+        const char *saldo;
+    } casos[] = {
+        {3, 20, true, "30.00"},    // limit: 50,00 available
+        {3, 60, false, "50.00"},   // above what is available: refused
+        {2, 60, true, "0.00"},     // no limit
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::to_string(c.cliente) + " " + std::to_string(c.total));
+        Loja l("5-Cred-Rotativo");
+        l.chamador.troca = true;
+        l.chamador.cliente = QString::number(c.cliente);
+        l.chamador.total = Decimal(c.total);
+        qv::ScriptedMessages msgs(true);
+        auto w = l.janela();
+        w->Btn_concluirClick();
+        EXPECT_EQ(w->concluida(), c.concluida) << msgs.texts().join(" / ").toStdString();
+        if (!c.concluida)
+            EXPECT_EQ(msgs.last(), qv::sales::mensagemSemLimite(Decimal(50)));
+        EXPECT_EQ(l.rows(QStringLiteral("SELECT SALDO_CRED FROM CLIENTES WHERE COD_CLI = %1").arg(c.cliente)),
+                  QStringList{QString::fromLatin1(c.saldo)});
+    }
+}
+
+// A cheque sale stores the configured payment kind and takes that kind's commission: the
+// product's own 10 % cash rate, or the seller's 3 % term rate.
+TEST(TForm_fechaVenda, ChequeSaleStoresTheConfiguredKindAndItsCommission)
+{
+    const struct
+    {
+        const char *tipo;
+        const char *venda;
+    } casos[] = {{"CHEQUE", "CHEQUE|2.00"}, {"A PRAZO", "A PRAZO|0.60"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        Loja l("4-Cheque");
+        l.estado.cfg.CfgTipoVCheque = QString::fromLatin1(c.tipo);
+        qv::ScriptedMessages msgs;
+        ContextoFechamento ctx;
+        ctx.hoje = kHojeTeste;
+        auto w = l.janela(std::move(ctx));
+        w->mostrarCheques = preencherCheques("15/05/2026", "700");
+        digitar(w->COD_VENDEDOR, QString::number(LojaTeste::kVendedor));
+        w->buscarVendedor();
+        escolher(w->CMB_PAR_CHEQUE, "1");
+        QTest::mouseClick(w->BTN_CADCHEQ_C, Qt::LeftButton);
+        w->Btn_concluirClick();
+        ASSERT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
+        EXPECT_EQ(l.rows("SELECT V.FORM_PG_VEN, D.COMISSAO_VD FROM VENDAS V JOIN VENDAS_DET D ON D.COD_VD = V.AUTOCOD_VEN"),
+                  QStringList{QString::fromLatin1(c.venda)});
+    }
+}
+
+// A service order's seller brings his own rates (retail), so its lines get a commission.
+TEST(TForm_fechaVenda, AServiceOrdersSellerBringsHisRates)
+{
+    for (const char *tipo : {"Prod/Serv", "Serviços"}) {
+        SCOPED_TRACE(tipo);
+        Loja l;
+        l.chamador.tipo = QString::fromUtf8(tipo);
+        ContextoFechamento ctx;
+        ctx.atacado = true;   // a wholesale label does not belong to service orders
+        auto w = l.janela(std::move(ctx));
+        digitar(w->COD_VENDEDOR, QString::number(LojaTeste::kVendedor));
+        w->buscarVendedor();
+        EXPECT_EQ(w->estado().ComisVistaVendedor, Decimal(5));
+        EXPECT_EQ(w->estado().ComisPrazoVendedor, Decimal(3));
+    }
+}
+
+// The settings want a seller: F8 without one clears the code and puts the cursor there.
+TEST(TForm_fechaVenda, SellerRequiredClearsAndFocusesTheCode)
+{
+    Loja l;
+    l.estado.cfg.CfgVD = 1;
+    qv::ScriptedMessages msgs(true);
+    auto w = l.janela();
+    w->Btn_concluirClick();
+    EXPECT_FALSE(w->concluida());
+    EXPECT_EQ(msgs.last(), qv::sales::kMsgVendedorObrigatorio);
+    EXPECT_TRUE(w->COD_VENDEDOR->text().isEmpty());
+    EXPECT_EQ(foco(), "COD_VENDEDOR");
+    digitar(w->COD_VENDEDOR, QString::number(LojaTeste::kVendedor));
+    w->buscarVendedor();
+    w->Btn_concluirClick();
+    EXPECT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
 }

@@ -28,6 +28,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -244,6 +245,30 @@ void TForm_vendaR::montar()
     m_modelo = std::make_unique<qv::db::DatasetTableModel>(&m_dm.CDS_VENDASR);
     mudarModoCodigo(m_form1.ModoCodigo == 1 ? 1 : 2);   // the mode the main window keeps
     DBGrid1->setModel(m_modelo.get());
+    // the line clicked (or reached with the arrows) is the current line: deleting and
+    // exchanging act on it; and the grid shows the line the dataset is on
+    auto tornarAtual = [this](const QModelIndex &i) {
+        if (i.isValid() && !m_gradeMudando && m_dm.CDS_VENDASR.isOpen() && m_dm.CDS_VENDASR.recNo() != i.row() + 1)
+            m_modelo->setCurrentRow(i.row());
+    };
+    connect(DBGrid1, &QAbstractItemView::pressed, this, tornarAtual);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, tornarAtual](const QModelIndex &i) {
+                // the operator moving in the grid; rows the program adds or takes away move
+                // the view's current row without moving the sale's
+                if (DBGrid1->hasFocus())
+                    tornarAtual(i);
+            });
+    for (auto sinal : {&QAbstractItemModel::rowsAboutToBeRemoved, &QAbstractItemModel::rowsAboutToBeInserted})
+        connect(m_modelo.get(), sinal, this, [this] { m_gradeMudando = true; });
+    for (auto sinal : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(m_modelo.get(), sinal, this, [this] { m_gradeMudando = false; });
+    connect(m_modelo.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_gradeMudando = true; });
+    connect(m_modelo.get(), &QAbstractItemModel::modelReset, this, [this] { m_gradeMudando = false; });
+    connect(m_modelo.get(), &qv::db::DatasetTableModel::currentRowChanged, this, [this](int linha) {
+        if (linha >= 0 && !m_gradeMudando && DBGrid1->currentIndex().row() != linha)
+            DBGrid1->setCurrentIndex(m_modelo->index(linha, std::max(DBGrid1->currentIndex().column(), 0)));
+    });
     raiz->addWidget(DBGrid1, 1);
 
     PopupMenu1 = new QMenu(this);
@@ -523,6 +548,7 @@ void TForm_vendaR::montarPaineis()
     Panel_concluirTroca->setStyleSheet(QStringLiteral("QFrame#Panel_concluirTroca { background: #ffff80; }"));
     Button20 = new QPushButton(QStringLiteral("CONCLUIR TROCA"), Panel_concluirTroca);
     Button20->setObjectName(QStringLiteral("Button20"));
+    Button20->setToolTip(QStringLiteral("Para concluir a Troca, click aqui..."));
     Panel_concluirTroca->layout()->addWidget(Button20);
     connect(Button20, &QPushButton::clicked, this, [this] { m_g.concluirTroca(*this); });
 

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -420,4 +421,77 @@ TEST(TrocaNoBalcao, PictureOfTheSettlementPanel)
     };
     w->Btn_confirmarClick();
     EXPECT_EQ(w->Troca, 1);   // the window closed without a choice: the exchange goes on
+}
+
+// The line the operator clicks, or reaches with the arrows, is the one taken back, wherever
+// the sale's cursor was.
+TEST(TrocaNoBalcao, TheLineSelectedInTheGridIsTakenBack)
+{
+    for (bool setas : {false, true}) {
+        SCOPED_TRACE(setas ? "setas" : "clique");
+        Troca b;
+        qv::ScriptedMessages msgs(true);
+        auto w = b.janela();
+        b.consultar(*w, kCamisa);
+        auto &linhas = b.t.dm.CDS_VENDASR;
+        const int coluna = linhas.fieldIndex(QStringLiteral("CODPROD_VD"));
+        const int bone = linhas.valueAt(0, coluna).toInt() == kBone ? 0 : 1;
+        if (setas) {
+            w->DBGrid1->setFocus();
+            QTest::keyClick(w->DBGrid1, bone == 0 ? Qt::Key_Up : Qt::Key_Down);
+        } else {
+            const QRect r = w->DBGrid1->visualRect(w->DBGrid1->model()->index(bone, 0));
+            QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+        }
+        acao(*w, "EfeturartrocadeProduto1")->trigger();
+        EXPECT_EQ(b.rows("SELECT CODPROD_VD FROM VENDAS_DET WHERE COD_VD = 9001"), QStringList{"201"});
+        EXPECT_EQ(w->ValorTrocado, qv::Decimal(18));   // one cap, less the sale's 10 %
+        EXPECT_EQ(b.loja.estoque(kBone), qv::Decimal(11));
+        EXPECT_EQ(b.loja.estoque(kCamisa), qv::Decimal(10));
+    }
+}
+
+// A second take-back that fails rolls back only its own line: the shirts taken back before
+// stay credited, the exchange goes on and CONCLUIR TROCA settles that credit.
+TEST(TrocaNoBalcao, ASecondTakeBackThatFailsKeepsTheFirstCredit)
+{
+    Troca b;
+    b.t.dm.CONEX.exec(QStringLiteral("INSERT INTO VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD, QT_VD, VLR_VD, TOTAL_VD, "
+                                     "DESC_VD) VALUES (9003, 9001, :P, 1, 40, 40, 4)"),
+                      {{QStringLiteral("P"), kCalca}});
+    qv::ScriptedMessages msgs(true);
+    auto w = b.janela();
+    b.consultar(*w, kCamisa);
+    acao(*w, "EfeturartrocadeProduto1")->trigger();
+    ASSERT_EQ(w->ValorTrocado, qv::Decimal(90));
+
+    b.t.dm.CONEX.exec(QStringLiteral("CREATE EXCEPTION E_TESTE 'recusado pelo teste'"));
+    b.t.dm.CONEX.exec(QStringLiteral("CREATE TRIGGER T_TESTE FOR PRODUTOS ACTIVE BEFORE UPDATE POSITION 5 AS "
+                                     "BEGIN IF (NEW.COD_PROD = %1) THEN EXCEPTION E_TESTE; END")
+                          .arg(kCalca));
+    ASSERT_TRUE(b.t.dm.CDS_VENDASR.locate(QStringLiteral("CODPROD_VD"), kCalca));
+    qv::Messages::clearShown();
+    acao(*w, "EfeturartrocadeProduto1")->trigger();
+    EXPECT_EQ(msgs.shown().back().icon, qv::MsgIcon::Error) << msgs.texts().join(" / ").toStdString();
+    EXPECT_EQ(w->Troca, 1);
+    EXPECT_EQ(w->ValorTrocado, qv::Decimal(90));
+    EXPECT_TRUE(w->Panel_concluirTroca->isVisible());
+    EXPECT_EQ(b.rows("SELECT CODPROD_VD FROM VENDAS_DET WHERE COD_VD = 9001 ORDER BY CODPROD_VD"),
+              (QStringList{"202", "203"}));
+    EXPECT_EQ(b.loja.estoque(kCalca), qv::Decimal(10));
+    EXPECT_EQ(b.loja.estoque(kCamisa), qv::Decimal(12));
+
+    b.t.dm.CONEX.exec(QStringLiteral("DROP TRIGGER T_TESTE"));
+    qv::Messages::clearShown();
+    w->Button20->click();
+    EXPECT_EQ(msgs.last(), kMsgTudoCerto);
+    incluir(*w, kBone, QStringLiteral("1"));   // 20,00 against the shirts' 90,00
+    b.noAcerto = [](TForm_troca &d) {
+        d.Check_comprove->setChecked(false);
+        d.btn_concluir->click();
+    };
+    w->Btn_confirmarClick();
+    EXPECT_EQ(msgs.last(), qv::sales::kMsgVendaConcluida);
+    EXPECT_EQ(b.rows("SELECT VLR_TOTAL_VEN FROM VENDAS WHERE AUTOCOD_VEN <> 9001"), QStringList{"-70"});
+    EXPECT_EQ(w->Troca, 0);
 }

@@ -43,7 +43,7 @@ ValoresParcelas InstalmentPlan::dividir(Decimal financiado, int n)
     if (n <= 0)
         return {};
     const Decimal demais = cents(financiado / Decimal(n));
-    return {cents(financiado - Decimal(n - 1) * demais), n == 1 ? kZero : demais};
+    return {cents(financiado - Decimal(n - 1) * demais), demais};
 }
 
 ValoresParcelas InstalmentPlan::comPrimeira(Decimal financiado, Decimal primeira, int n)
@@ -287,6 +287,7 @@ std::optional<Recusa> InstalmentPlan::aplicar(const PainelCrediario &p, bool car
             return aviso(kMsgFormaDoSaldo, QStringLiteral("Cmb_cartao%1").arg(i + 1));
 
     EstadoFechamento n = e;
+    n.limparValoresDePagamento();
     n.TipoPagto = QStringLiteral("A PRAZO");
     n.NumParcelas = QString::number(p.parcelas);
     n.cartoes = {};

@@ -59,7 +59,8 @@ TEST(InstalmentPlan, AmountsInCentsAddUpToTheFinancedAmount)
         const char *primeira, *demais;
     } casos[] = {
         {"100", 3, "", "33.34", "33.33"},
-        {"100", 1, "", "100.00", "0.00"},
+        {"100", 1, "", "100.00", "100.00"},   // one instalment: "Demais" shows the financed amount too
+        {"99.99", 1, "", "99.99", "99.99"},
         {"10", 3, "", "3.34", "3.33"},
         {"0.05", 3, "", "0.01", "0.02"},    // the first takes what is left, even below the others
         {"1000", 7, "", "142.84", "142.86"},

@@ -71,12 +71,17 @@ bool PaymentRecords::conferirCredito(int codCliente, qv::Decimal valor)
     if (!m_falhas.guardar(QString(), true, [&] {
             // the customer row stays locked until the end: a second sale of the same customer
             // waits here and then reads the credit this one left
-            row = qv::db::selectRow(m_tr, QStringLiteral("SELECT SALDO_CRED FROM CLIENTES WHERE COD_CLI = :C WITH LOCK"),
+            row = qv::db::selectRow(m_tr, QStringLiteral("SELECT SALDO_CRED, LIMITECRED_CLI, VENC_ROT_CLI FROM CLIENTES "
+                                                         "WHERE COD_CLI = :C WITH LOCK"),
                                     {{QStringLiteral("C"), codCliente}});
         }))
         return false;
     const qv::Decimal disponivel = row ? cents(toDecimal(row->value(QStringLiteral("SALDO_CRED")))) : qv::Decimal();
-    if (m_e.SemLimite)
+    // the stored row decides, not what a window last looked up (a sale that reached the
+    // closing without a look-up still has its customer's limit checked)
+    m_semLimite = row ? toDecimal(row->value(QStringLiteral("LIMITECRED_CLI"))) <= qv::Decimal() : m_e.SemLimite != 0;
+    m_diaVencimento = row ? row->value(QStringLiteral("VENC_ROT_CLI")).toString().trimmed().toInt() : 0;
+    if (m_semLimite)
         return true;
     if (cents(valor) > disponivel) {
         m_falhas.registrar(mensagemSemLimite(disponivel));
@@ -115,7 +120,7 @@ int PaymentRecords::lancarRotativo()
         const bool ok = m_falhas.guardar(kMsgFalhaRotativo, false, [&] {
             qv::db::execute(m_tr, QStringLiteral("UPDATE RECEBER SET VLR_REC = COALESCE(VLR_REC, 0) + :V WHERE LANC_REC = :L"),
                             {{QStringLiteral("V"), valor.toDouble()}, {QStringLiteral("L"), aberto}});
-            if (!m_e.SemLimite)
+            if (!m_semLimite)
                 atualizarSaldo(cli, valor);
         });
         return ok ? aberto : 0;
@@ -129,7 +134,7 @@ int PaymentRecords::lancarRotativo()
 
     int novo = 0;
     m_falhas.guardar(kMsgFalhaInsercaoRotativo, false, [&] {
-        if (!m_e.SemLimite)
+        if (!m_semLimite)
             atualizarSaldo(cli, valor);
         qv::db::Query q(m_tr, QStringLiteral(
             "INSERT INTO RECEBER (DATA_LANC_REC, CODVENDA_REC, CODPED_REC, CODCLI_REC, DESCR_REC, FORM_PAG, N_PARC, "
@@ -140,7 +145,8 @@ int PaymentRecords::lancarRotativo()
         q.bind(QStringLiteral("PED"), m_e.numeroPedido());
         q.bind(QStringLiteral("CLI"), cli);
         q.bind(QStringLiteral("VLR"), valor.toDouble());
-        q.bind(QStringLiteral("VENC"), vencimentoRotativo(data, m_e.diaVencimento));
+        // the due day the window showed, else the customer's own
+        q.bind(QStringLiteral("VENC"), vencimentoRotativo(data, m_e.diaVencimento > 0 ? m_e.diaVencimento : m_diaVencimento));
         q.bind(QStringLiteral("MEIO"), m_e.FormaPagto);
         q.bind(QStringLiteral("VEND"), m_e.codigoVendedor());
         q.execute();
@@ -182,7 +188,7 @@ void PaymentRecords::lancarCrediario()
             ins->execute();
         });
     }
-    if (!m_e.SemLimite)
+    if (!m_semLimite)
         m_falhas.guardar(kMsgFalhaParcelas, true, [&] { atualizarSaldo(cli, financiado); });
 }
 

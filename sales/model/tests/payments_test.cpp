@@ -349,3 +349,34 @@ TEST(PaymentRecords, CashBookDescriptions)
     EXPECT_LE(PaymentRecords::descricaoCaixa(QStringLiteral("Din/Cart"), QStringLiteral("Prod/Serv"), 123456, 9,
                                              QString(40, QLatin1Char('X'))).size(), 75);
 }
+
+// Whether the customer has a limit is read from his row inside the conclusion, whatever the
+// closing state says (a window that never looked him up leaves "no limit"): the credit is
+// checked and moved, and the revolving entry falls due on his own day.
+TEST(PaymentRecords, TheStoredCustomerDecidesTheLimitAndTheDueDay)
+{
+    const struct
+    {
+        int valor;
+        bool concluida;
+        const char *saldo;
+    } casos[] = {{20, true, "30.00"}, {60, false, "50.00"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.valor);
+        qv::schema::TestDatabase db;
+        LojaTeste loja(db.connection());
+        auto p = pedido(loja, 1, {loja.linha(LojaTeste::kProdSimples, c.valor / 10)});
+        rotativo(p);
+        p.estado.CODCLI_GERAL = QString::number(LojaTeste::kCliPouco);   // limit 500,00, 50,00 left, due day 31
+        p.estado.SemLimite = 1;
+        p.estado.diaVencimento = 0;
+        p.estado.DATA_VENDA = QDate(2026, 4, 5);
+        const auto r = SaleConclusion(db.connection()).executar(p);
+        EXPECT_EQ(r.concluida, c.concluida);
+        if (!c.concluida)
+            EXPECT_EQ(r.mensagens.value(0), qv::sales::mensagemSemLimite(Decimal(50)));
+        EXPECT_EQ(loja.saldoCredito(LojaTeste::kCliPouco), dec(c.saldo));
+        EXPECT_EQ(rows(loja, QStringLiteral("SELECT VENC_REC FROM RECEBER")),
+                  c.concluida ? QStringList{QStringLiteral("30/04/2026")} : QStringList{});
+    }
+}

@@ -17,6 +17,7 @@
 #include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/products/tform_produtos.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -57,6 +58,22 @@ const QStringList kPagamentos = {
     QStringLiteral("7-Vale Compra"), QStringLiteral("8-Pre-Venda"), QStringLiteral("9-Financeira")};
 
 const QString kAmarelo = QStringLiteral("background: #fff59d;");
+
+// "PAGAR COM": tells when its drop-down list closes, so that a choice made in the list
+// can be told apart from an arrow key that moves the choice with the list closed.
+class ComboListaFechada : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> aoFecharLista;
+    void hidePopup() override
+    {
+        const bool aberta = view() && view()->isVisible();
+        QComboBox::hidePopup();
+        if (aberta && aoFecharLista)
+            aoFecharLista();
+    }
+};
 
 QLabel *rotulo(QWidget *pai, const QString &nome, const QString &texto, int pontos, bool negrito,
                const QString &cor = QStringLiteral("#ffffff"))
@@ -290,7 +307,13 @@ void TForm_PDV::montar()
     CMB_DC->addItems({kDesconto, kAcrescimo});
     C_DESCONTO = campo(rodape, QStringLiteral("C_DESCONTO"), 16, QStringLiteral("[0-9.,]*"));
     C_DESCONTO->setAlignment(Qt::AlignRight);
-    ComboBox1 = new QComboBox(rodape);
+    auto *pagarCom = new ComboListaFechada(rodape);
+    pagarCom->aoFecharLista = [this] {
+        // the choice that closes the list arrives right after it (activated)
+        m_listaPagarFechando = true;
+        QTimer::singleShot(0, this, [this] { m_listaPagarFechando = false; });
+    };
+    ComboBox1 = pagarCom;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItems(kPagamentos);
     QFont fc = ComboBox1->font();
@@ -407,8 +430,11 @@ void TForm_PDV::montar()
         Calc_DC();
     });
     connect(ComboBox1, &QComboBox::activated, this, [this](int i) {
-        // choosing a payment form while a sale is in progress confirms it
-        if (status() != kCaixaLivre && ComboBox1->itemText(i) != kPreVenda)
+        // a payment form chosen in the drop-down list while a sale is in progress confirms
+        // it; an arrow key with the list closed only moves the choice
+        const bool daLista = m_listaPagarFechando || ComboBox1->view()->isVisible();
+        m_listaPagarFechando = false;
+        if (daLista && status() != kCaixaLivre && ComboBox1->itemText(i) != kPreVenda)
             QTimer::singleShot(0, this, [this] { confirmar(); });
     });
     zerarRodape();

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -524,3 +525,40 @@ TEST(TForm_PDV, Grab)
 }
 
 } // namespace
+
+// "PAGAR COM": an arrow key with the list closed only moves the choice and Enter goes on to
+// the next control; a choice made in the opened list confirms the sale at once.
+TEST(TForm_PDV, PagarComConfirmsWhenItsListClosesOnAChoice)
+{
+    Caixa c;
+    qv::ScriptedMessages m(true);
+    c.digitar(QStringLiteral("1"));
+    ASSERT_EQ(c.linhas(), 1);
+    int aberturas = 0;
+    QString forma;
+    quandoFechamento([&](qv::sales::closing::TForm_fechaVenda &f) {
+        ++aberturas;
+        forma = f.LBL_MEIOPAGTO->text();
+        f.reject();
+    });
+    QApplication::setActiveWindow(c.w.get());
+    c.w->ComboBox1->setFocus();
+    QTest::keyClick(c.w->ComboBox1, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(c.w->ComboBox1->currentText(), QStringLiteral("1-Crediário"));
+    EXPECT_EQ(aberturas, 0);
+    QTest::keyClick(c.w->ComboBox1, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(aberturas, 0);
+    EXPECT_NE(QApplication::focusWidget(), c.w->ComboBox1);
+
+    c.w->ComboBox1->showPopup();
+    QAbstractItemView *lista = c.w->ComboBox1->view();
+    ASSERT_TRUE(lista->isVisible());
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Return);
+    for (int i = 0; i < 50 && aberturas == 0; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(forma, QStringLiteral("Cartão"));
+}

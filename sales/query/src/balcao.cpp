@@ -59,6 +59,18 @@ int vendaCarregada(TForm_vendaR &w)
     return m.isOpen() && !m.isEmpty() ? m.value(QStringLiteral("AUTOCOD_VEN")).toInt() : 0;
 }
 
+// The whole sale is gone: no consulted sale, no pre-sale and no service order are left
+// in the window, so the next product starts a new sale.
+void limparAposExclusao(TForm_vendaR &w, bool esconderPagamento)
+{
+    w.limparVenda();
+    w.estadoForm1().VendaConsultada = 0;
+    w.Panel_ProdServ->hide();
+    w.ED_APOIOPAGARCOM->clear();
+    if (esconderPagamento)
+        w.ED_APOIOPAGARCOM->hide();
+}
+
 } // namespace
 
 void aposCarregar(TForm_vendaR &w)
@@ -132,7 +144,7 @@ void excluirVendaDoBalcao(TForm_vendaR &w)
             Messages::error(kSemPermissaoEdicao, &w);
             return;
         }
-        w.limparVenda();
+        limparAposExclusao(w, false);
         Messages::info(QStringLiteral("Todo o pedido foi cancelado!"), &w);
         e.operador.AutTempLimiteDesc = 0;
         e.operador.AutorizacaoTemp = 0;
@@ -152,9 +164,9 @@ void excluirVendaDoBalcao(TForm_vendaR &w)
     }
     const int venda = vendaCarregada(w);
     const Resultado r = SaleDeletion(w.dm().CONEX, contextoDe(w)).excluirVenda(venda);
-    mostrar(r.mensagens, &w, r.ok);
     if (r.ok)
-        w.limparVenda();
+        limparAposExclusao(w, true);
+    mostrar(r.mensagens, &w, r.ok);
     e.operador.AutorizacaoTemp = 0;
     w.setWindowTitle(w.TituloJanela);
 }
@@ -207,7 +219,7 @@ void excluirProdutoDoBalcao(TForm_vendaR &w)
         } else {
             linhas.deleteRecord();
             if (linhas.isEmpty())
-                w.limparVenda();
+                limparAposExclusao(w, false);
             else
                 w.atualizarTotais();
         }
@@ -223,7 +235,10 @@ void excluirProdutoDoBalcao(TForm_vendaR &w)
         return;
     }
     if (!r.ok) {
-        if (!r.recusada) {
+        // only this line's removal was rolled back: the lines taken back before it are out
+        // of the sale with their stock returned, so their credit stays and the exchange goes
+        // on; a first removal that failed leaves nothing to exchange and ends it
+        if (!r.recusada && w.ValorTrocado <= qv::Decimal()) {
             w.Troca = 0;
             w.ValorTrocado = {};
         }

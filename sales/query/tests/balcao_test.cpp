@@ -21,7 +21,9 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace qv::sales::query;
@@ -195,4 +197,75 @@ TEST(BalcaoConsultaEExclusao, LinhaDeVendaEmEdicaoRefazOsTotais)
     EXPECT_EQ(msgs.last(), QStringLiteral("Todo o pedido foi cancelado!"));
     EXPECT_EQ(w->C_TOTAL->text(), QStringLiteral("0,00"));
     EXPECT_EQ(b.contar(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 2);
+}
+
+namespace {
+
+void incluirProduto(TForm_vendaR &w, int codigo)
+{
+    w.E_CODPROD->setText(QString::number(codigo));
+    w.E_CODPRODExit();
+    w.E_QUANT->setText(QStringLiteral("1"));
+    w.BitBtn2Click();
+}
+
+} // namespace
+
+// Once a whole sale is deleted (a concluded sale with services, a loaded pre-sale, a sale
+// being typed) nothing of it is left in the window: the next product starts a new sale.
+TEST(BalcaoConsultaEExclusao, DepoisDeExcluirAVendaToda)
+{
+    enum class Venda { Concluida, PreVenda, EmEdicao };
+    for (Venda v : {Venda::Concluida, Venda::PreVenda, Venda::EmEdicao}) {
+        SCOPED_TRACE(int(v));
+        Balcao b;
+        qv::ScriptedMessages msgs(true);
+        auto w = b.janela();
+        w->PERM_EXC_TROCAR = 1;
+        w->PERM_EXC_VEDIT = 1;
+        if (v == Venda::Concluida)
+            b.consultar(*w, CampoConsulta::NomeCliente, QStringLiteral("joão da"));
+        else if (v == Venda::PreVenda)
+            b.consultar(*w, CampoConsulta::NomeAvulso, QStringLiteral("pedro"));
+        else
+            incluirProduto(*w, LojaTeste::kProdSimples);
+        excluirVendaDoBalcao(*w);
+        EXPECT_EQ(b.estado.VendaConsultada, 0);
+        EXPECT_TRUE(w->Panel_ProdServ->isHidden());
+        EXPECT_TRUE(w->ED_APOIOPAGARCOM->text().isEmpty());
+        EXPECT_EQ(w->ComboBox1->currentText(), QStringLiteral("0-Dinheiro"));
+        qv::Messages::clearShown();
+        incluirProduto(*w, LojaTeste::kProdSimples);
+        EXPECT_EQ(b.t.dm.CDS_VENDASR.recordCount(), 1) << msgs.texts().join(" / ").toStdString();
+        EXPECT_EQ(w->C_TOTAL->text(), QStringLiteral("11,00"));
+    }
+}
+
+// The line clicked in the grid, or reached with the arrows, is the one deleted.
+TEST(BalcaoConsultaEExclusao, ALinhaEscolhidaNaGradeEAExcluida)
+{
+    for (bool setas : {false, true}) {
+        SCOPED_TRACE(setas ? "setas" : "clique");
+        Balcao b;
+        qv::ScriptedMessages msgs(true);
+        auto w = b.janela();
+        w->PERM_EXC_VEDIT = 1;
+        incluirProduto(*w, LojaTeste::kProdSimples);
+        incluirProduto(*w, LojaTeste::kParteA);   // the notebook
+        auto &linhas = b.t.dm.CDS_VENDASR;
+        ASSERT_EQ(linhas.recordCount(), 2);
+        linhas.setRecNo(2);   // the sale's cursor on the notebook
+        const int caneta = linhas.valueAt(0, linhas.fieldIndex(QStringLiteral("CODPROD_VD"))).toInt() == 1 ? 0 : 1;
+        if (setas) {
+            w->DBGrid1->setFocus();
+            QTest::keyClick(w->DBGrid1, caneta == 0 ? Qt::Key_Up : Qt::Key_Down);
+        } else {
+            const QRect r = w->DBGrid1->visualRect(w->DBGrid1->model()->index(caneta, 0));
+            QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+        }
+        excluirProdutoDoBalcao(*w);
+        ASSERT_EQ(linhas.recordCount(), 1);
+        EXPECT_EQ(linhas.value(QStringLiteral("CODPROD_VD")).toInt(), 4);
+        EXPECT_EQ(w->C_TOTAL->text(), QStringLiteral("16,00"));
+    }
 }

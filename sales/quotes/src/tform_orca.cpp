@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <algorithm>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -659,6 +660,23 @@ void TForm_orca::mostrarLinhas()
     }
 }
 
+namespace {
+
+// After the window changed its size: centred in height and moved left when its right edge
+// would pass the screen's, so that all of it stays on the screen.
+void manterNaTela(QWidget &w)
+{
+    QScreen *s = w.screen();
+    if (!s)
+        return;
+    const QRect a = s->availableGeometry();
+    const QRect f = w.frameGeometry();
+    const int x = std::clamp(f.x(), a.left(), std::max(a.left(), a.right() + 1 - f.width()));
+    w.move(x, a.top() + std::max(0, (a.height() - f.height()) / 2));
+}
+
+} // namespace
+
 void TForm_orca::MostrarCampos()
 {
     const Paineis p = paineisDoTipo(TIPO_ORCM->currentText(), m_tag);
@@ -667,10 +685,7 @@ void TForm_orca::MostrarCampos()
     Panel_servicos->setVisible(p.servicos);
     if (isVisible()) {
         adjustSize();
-        if (QScreen *s = screen()) {
-            const QRect a = s->availableGeometry();
-            move(x(), a.top() + std::max(0, (a.height() - frameGeometry().height()) / 2));
-        }
+        manterNaTela(*this);
     }
 }
 
@@ -736,6 +751,7 @@ void TForm_orca::btn_novoClick()
 
 void TForm_orca::DBEdit1Exit()
 {
+    DBEdit1->setModified(false);
     const QString codigo = DBEdit1->text().trimmed();
     if (codigo.isEmpty())
         return;
@@ -771,6 +787,7 @@ bool TForm_orca::E_MAILExit()
 
 void TForm_orca::E_CODPRODExit()
 {
+    E_CODPROD->setModified(false);
     if (E_CODPROD->text().trimmed().isEmpty())
         return;
     const auto p = buscarProduto(m_dm.CONEX, E_CODPROD->text());
@@ -841,6 +858,7 @@ void TForm_orca::Button2Click()
 
 void TForm_orca::E_CODSERVExit()
 {
+    E_CODSERV->setModified(false);
     if (E_CODSERV->text().trimmed().isEmpty())
         return;
     const auto s = buscarServico(m_dm.CONEX, E_CODSERV->text());
@@ -1031,6 +1049,7 @@ void TForm_orca::BTN_LOCClick()
     Panel_pesquisa->show();
     Edit1->setFocus();
     adjustSize();
+    manterNaTela(*this);
 }
 
 void TForm_orca::fecharPesquisa()
@@ -1309,9 +1328,23 @@ bool TForm_orca::eventFilter(QObject *o, QEvent *e)
             m_orc.blocoServicos.percentual = QStringLiteral("0");
         }
         const auto motivo = static_cast<QFocusEvent *>(e)->reason();
-        if (o == E_MAIL && !m_programa &&
-            (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason || motivo == Qt::MouseFocusReason))
+        const bool saiu = !m_programa && (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason
+                                          || motivo == Qt::MouseFocusReason);
+        if (o == E_MAIL && saiu)
             QTimer::singleShot(0, this, [this] { E_MAILExit(); });
+        // a code left by Tab or the mouse is looked up as Enter looks it up (once per code typed)
+        auto consultar = [this](QLineEdit *campo, void (TForm_orca::*saida)()) {
+            if (!campo->isModified())
+                return;
+            campo->setModified(false);
+            QTimer::singleShot(0, this, [this, saida] { (this->*saida)(); });
+        };
+        if (saiu && o == DBEdit1)
+            consultar(DBEdit1, &TForm_orca::DBEdit1Exit);
+        else if (saiu && o == E_CODPROD)
+            consultar(E_CODPROD, &TForm_orca::E_CODPRODExit);
+        else if (saiu && o == E_CODSERV)
+            consultar(E_CODSERV, &TForm_orca::E_CODSERVExit);
     }
     return QDialog::eventFilter(o, e);
 }

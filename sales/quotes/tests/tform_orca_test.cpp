@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -573,3 +574,62 @@ TEST(TForm_orca, ImpressosEmPdfNosTresLeiautes)
 }
 
 } // namespace
+
+// A code left by Tab or by the mouse is looked up as Enter looks it up: the customer's name,
+// the product's description and price, the service's description and price.
+TEST(TForm_orca, CodesLeftByTabOrTheMouseAreLookedUp)
+{
+    Janela j;
+    qv::ScriptedMessages msgs(true);
+    auto w = j.janela();
+    QApplication::setActiveWindow(w.get());
+    w->btn_novoClick();
+    w->TIPO_ORCM->setCurrentIndex(tagDoTipo(kTipoProdServ));
+    QApplication::processEvents();
+    auto sair = [](QLineEdit *campo, const QString &texto, bool mouse, QWidget *destino) {
+        campo->setFocus();
+        campo->selectAll();
+        QTest::keyClicks(campo, texto);
+        if (mouse)
+            QTest::mouseClick(destino, Qt::LeftButton);
+        else
+            QTest::keyClick(campo, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    sair(w->DBEdit1, QStringLiteral("1"), false, nullptr);
+    EXPECT_EQ(w->Nome_cliente->text(), QStringLiteral("MARIA DA SILVA"));
+    sair(w->E_CODPROD, QStringLiteral("101"), true, w->E_QUANT);
+    EXPECT_EQ(w->Edit2->text(), QStringLiteral("ARROZ 5KG"));
+    EXPECT_EQ(w->C_PRECO->text(), QStringLiteral("22,00"));
+    // a price typed after the look-up stays when the code is left again unchanged
+    w->C_PRECO->setText(QStringLiteral("19,90"));
+    w->E_CODPROD->setFocus();
+    QTest::keyClick(w->E_CODPROD, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(w->C_PRECO->text(), QStringLiteral("19,90"));
+    sair(w->E_CODSERV, QStringLiteral("7"), false, nullptr);
+    EXPECT_EQ(w->Edit_servico->text(), QStringLiteral("INSTALAÇÃO"));
+    EXPECT_EQ(w->E_PRSERV->text(), QStringLiteral("45,50"));
+}
+
+// "NOVO" and the panels of each type change the window's size; all of it stays on the screen.
+TEST(TForm_orca, TheWindowStaysOnTheScreen)
+{
+    Janela j;
+    qv::ScriptedMessages msgs(true);
+    auto w = j.janela();
+    const QRect tela = w->screen()->availableGeometry();
+    w->move(tela.right() - w->frameGeometry().width() / 2, tela.top());
+    w->btn_novoClick();
+    for (const QString &tipo : {kTipoProdServ, kTipoServicos, kTipoProdutos}) {
+        SCOPED_TRACE(tipo.toStdString());
+        w->TIPO_ORCM->setCurrentIndex(tagDoTipo(tipo));
+        w->MostrarCampos();
+        QApplication::processEvents();
+        // (the test screen may be narrower than the window: then it starts at the screen's left)
+        const QRect f = w->frameGeometry();
+        EXPECT_GE(f.left(), tela.left());
+        EXPECT_GE(f.top(), tela.top());
+        EXPECT_TRUE(f.right() <= tela.right() || f.left() == tela.left()) << f.x() << " " << f.width();
+    }
+}

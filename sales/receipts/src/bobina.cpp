@@ -290,8 +290,12 @@ void copia(Rolo &r, const DadosComprovante &d, bool l56)
     bool semLinhaPix = false;
     if (meio != QLatin1String("Cred-Rotativo")) {
         if (d.mestre.FORM_PG_VEN == QLatin1String("A VISTA") && meio == QLatin1String("Dinheiro")) {
+            // the amount received is not stored: a reprint shows what the sale came to
+            const qv::Decimal pago = d.reimpressao                  ? d.TotalVenda
+                                     : d.recebido > qv::Decimal() ? d.recebido
+                                                                  : d.dinheiro;
             r.add(rotulo(l56 ? QStringLiteral("VLR. PAGO (dinheiro)") : QStringLiteral("VLR. PAGO (dinheiro)....."),
-                         Campo::A, d.recebido > qv::Decimal() ? d.recebido : d.dinheiro));
+                         Campo::A, pago));
         } else if (meio == QLatin1String("PIX") && !d.reimpressao) {
             r.add(rotulo(l56 ? QStringLiteral("VLR. PAGO Em PIX....") : QStringLiteral("VLR. PAGO Em PIX........."),
                          Campo::A, d.ValorPix));
@@ -313,7 +317,7 @@ void copia(Rolo &r, const DadosComprovante &d, bool l56)
         {"A PAGAR NO CREDIÁRIO.....", "A PAGAR NO CREDIÁRIO", d.ValorCrediario, true},
         {"PAGO NO CARTÃO...........", "PAGO NO CARTÃO......", d.ValorCartoes, true},
         {"PAGO NO CHEQUE...........", "PAGO NO CHEQUE......", d.ValorChequesPre, true},
-        {"TROCO....................", "TROCO...............", d.troco, true},
+        {"TROCO....................", "TROCO...............", d.troco, !d.reimpressao},
     };
     for (const Pagto &p : pagtos)
         if (p.mostrar && p.v > qv::Decimal())

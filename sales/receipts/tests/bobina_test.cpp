@@ -181,10 +181,15 @@ TEST(RollReceipt, CashLinesAndEveryCopyTheSame)
     const QStringList t3 = textos(tres);
     EXPECT_EQ(t3.mid(0, t.size()), t);
     EXPECT_EQ(t3.mid(2 * t.size()), t);
-    // the reprint shows the operator's code alone
+    // the reprint shows the operator's code alone; what was received is not stored, so it
+    // shows the sale's total as paid and no change
     DadosComprovante r = d;
     r.reimpressao = true;
-    EXPECT_TRUE(textos(linhasBobina80(r, 1)).contains(QStringLiteral("Operador:02")));
+    r.recebido = r.dinheiro = r.troco = {};
+    const QStringList tr = textos(linhasBobina80(r, 1));
+    EXPECT_TRUE(tr.contains(QStringLiteral("Operador:02")));
+    EXPECT_TRUE(tr.contains(QStringLiteral("VLR. PAGO (dinheiro).....") + QStringLiteral("....:") + QStringLiteral("     42,50")));
+    EXPECT_TRUE(tr.filter(QStringLiteral("TROCO")).isEmpty());
 }
 
 TEST(RollReceipt, EdgeCasesOfNamesQuantitiesAndAmounts)

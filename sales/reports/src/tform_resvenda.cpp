@@ -171,7 +171,7 @@ TFORM_RESVENDA::TFORM_RESVENDA(qv::db::Connection &con, ContextoResumo ctx, QWid
     totais->addWidget(new QLabel(QStringLiteral("Entradas\n(em dinheiro)"), this));
     ed_entradas = campoTotal(this);
     totais->addWidget(ed_entradas);
-    totais->addWidget(new QLabel(QStringLiteral("Total......."), this));
+    totais->addWidget(new QLabel(QStringLiteral("Total.......:"), this));
     Ed_totalgeral = campoTotal(this);
     totais->addWidget(Ed_totalgeral);
     LBL_SERVINCLUSO = new QLabel(QStringLiteral("Serviços Incluso"), this);

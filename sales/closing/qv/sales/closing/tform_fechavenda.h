@@ -36,6 +36,8 @@ namespace qv::sales::instalments { class TForm_infochq; struct ContextoInfochq; 
 
 namespace qv::sales::closing {
 
+struct ClienteFechamento;
+
 // What the window needs from the main window and its caller. Empty functions take the
 // program's own: the general search window, the window registry, the login window.
 struct ContextoFechamento
@@ -254,6 +256,9 @@ private:
     void aoEscolherParcelas();
     void limparAposSucesso();
     bool enterMove(QObject *o, int tecla);
+    bool tentarConcluir();                // Btn_concluirClick's checks and conclusion
+    void carregarClienteDoChamador();     // the customer code the caller brought
+    void preencherCliente(const ClienteFechamento &cli);
     bool saida(QObject *o);
 
     qv::datamodule::TDM &m_dm;

@@ -244,6 +244,7 @@ private:
     bool m_fechando = false;
     bool m_ocupado = false;     // inside a handler that shows boxes: leaving fields is not a look-up
     bool m_programa = false;    // the program writes the discount fields
+    bool m_gradeMudando = false;   // the grid's rows are being added, taken away or read again
     bool m_quantidadeRecusada = false;   // No to the stock question: the INCLUIR that caused it is dropped
 };
 

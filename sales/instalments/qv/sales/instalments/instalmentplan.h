@@ -124,7 +124,7 @@ class InstalmentPlan
 public:
     // ---- amounts ----------------------------------------------------------------------------
     // n instalments of the financed amount: "Demais" rounded to cents, the first takes the
-    // rest. n <= 0 gives zeros.
+    // rest (n = 1: both show the whole amount). n <= 0 gives zeros.
     static ValoresParcelas dividir(qv::Decimal financiado, int n);
     // The operator typed the first instalment: the others share what is left, in cents, and
     // the first takes the cents the division leaves so that the rows add up. n = 1: "Demais" 0

@@ -112,16 +112,25 @@ struct EstadoFechamento
         return s;
     }
 
-    // What a new attempt recomputes from the panels (step 13 of the conclusion).
-    void limparValoresDeTrabalho()
+    // Every value the payment panels fill: each attempt at "Concluir(F8)" starts from none
+    // of them, so an attempt refused or rolled back leaves nothing behind for the next.
+    void limparValoresDePagamento()
     {
-        cartoes = {};
-        ValorChequesPre = {};
-        QtdCheques = 0;
-        ValorCaixa = {};
-        ValorParte = {};
+        ValorEntrada = ValorCaixa = ValorParte = ValorPix = {};
+        EspecieCaixa.clear();
         EspecieParte.clear();
+        ValorChequesPre = ValorCartoes = ValorCrediario = {};
+        QtdCheques = 0;
+        ChequesInformados = 0;
+        cartoes = {};
+        ObsVenda.clear();
+        financeira.clear();
+        Edit_total = Edit_vlrent = Pix_Entrada_Cred = {};
+        plano.clear();
+        cheques.clear();
     }
+    // What a new attempt recomputes from the panels (after every conclusion, failed or not).
+    void limparValoresDeTrabalho() { limparValoresDePagamento(); }
 };
 
 // The values each caller of the sale-closing window hands over when the window is made,

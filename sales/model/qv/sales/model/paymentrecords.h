@@ -87,7 +87,9 @@ public:
     static QString descricaoParte(const QString &especieParte, int pedido, const QString &nomeCliente);
 
 private:
-    // Locks the customer row and refuses when `valor` is above its available credit.
+    // Locks the customer row and refuses when `valor` is above its available credit. Whether
+    // the customer has a limit, and his revolving due day, come from that row as this
+    // transaction reads it.
     bool conferirCredito(int codCliente, qv::Decimal valor);
     void atualizarSaldo(int codCliente, qv::Decimal valor);
     void gravarCaixa(int seq, qv::Decimal valor, const QString &especie, const QString &descricao);
@@ -96,6 +98,8 @@ private:
     const EstadoFechamento &m_e;
     const ContextoPagamento &m_ctx;
     FalhasConclusao &m_falhas;
+    bool m_semLimite = true;      // LIMITECRED_CLI of the locked row not above 0
+    int m_diaVencimento = 0;      // VENC_ROT_CLI of the locked row
 };
 
 } // namespace qv::sales

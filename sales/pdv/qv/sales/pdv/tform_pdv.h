@@ -183,6 +183,7 @@ private:
     QPixmap m_fundo;
     qv::Decimal m_valorDC;          // C_DESCONTO
     bool m_preparada = false;
+    bool m_listaPagarFechando = false;   // "PAGAR COM" list just closed on a choice
     bool m_mostrando = false;       // copying values to controls (no edit handlers)
 };
 
