@@ -1,14 +1,14 @@
 #include "qv/app/janelasdoprograma.h"
+#include "qv/db/aplicacaoprotegida.h"
 #include "qv/mainwindow/servicos.h"
 #include "qv/mainwindow/tform1.h"
 #include "qv/startup/mainprogram.h"
 #include "qv/traducao.h"
 
-#include <QApplication>
-
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // a database error left by any window's handler is shown there and the program goes on
+    qv::db::AplicacaoProtegida app(argc, argv);
     qv::ui::carregarTraducoesQt(app);
     qv::mainwindow::instalarAjudaPadrao(); // help also in the windows the login opens
     qv::app::registrarJanelasDoPrograma();

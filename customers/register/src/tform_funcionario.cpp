@@ -198,8 +198,8 @@ void TForm_funcionario::ativa_btn(int editando, int navegando)
 
 void TForm_funcionario::btn_novoClick()
 {
+    m_reg.novo(); // first: a database that does not answer leaves the buttons as they were
     ativa_btn(1, 0);
-    m_reg.novo();
     m_vinculo->carregar();
     if (isVisible())
         DBEdit2->setFocus();

@@ -56,11 +56,13 @@ void PurchaseOrder::marcarEdicao()
 
 void PurchaseOrder::novo(const QDate &hoje)
 {
-    m_cab = CabecalhoPedido();
-    m_linhas.clear();
-    m_cab.AUTOCOD_PEDM = qv::db::runInTransaction(m_con, [](qv::db::Transaction &tr) {
+    // the key first: a database that does not answer leaves the order shown as it was
+    const qint64 chave = qv::db::runInTransaction(m_con, [](qv::db::Transaction &tr) {
         return qv::datamodule::TDM::novoId(tr, QStringLiteral("SP_GEN_PEDIDO_M_ID"));
     });
+    m_cab = CabecalhoPedido();
+    m_linhas.clear();
+    m_cab.AUTOCOD_PEDM = chave;
     m_cab.DATA_PEDM = hoje.isValid() ? hoje : QDate::currentDate();
     m_estado = Estado::Novo;
     m_editando = true;

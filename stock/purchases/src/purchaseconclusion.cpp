@@ -4,6 +4,7 @@
 #include "qv/db/error.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
+#include "qv/format.h"
 #include "qv/messages.h"
 #include "qv/stock/purchases/purchaserows.h"
 
@@ -127,6 +128,14 @@ bool PurchaseConclusion::concluirComPagar(const DadosPagamento &pg, const std::v
 {
     if (parcelas.empty()) {
         qv::Messages::plain(QStringLiteral("Não há parcelas geradas..."), m_op.parent);
+        return false;
+    }
+    // the payables are the purchase's total, never an older plan
+    qv::Decimal soma;
+    for (const Parcela &p : parcelas)
+        soma += p.valor;
+    if (soma.roundedHalfAwayFromZero(2) != pg.total.roundedHalfAwayFromZero(2)) {
+        qv::Messages::warning(kMsgPlanoDiferente.arg(qv::formatNumber(soma, 2), qv::formatNumber(pg.total, 2)), m_op.parent);
         return false;
     }
     return concluir(&pg, parcelas);

@@ -109,6 +109,9 @@ PurchaseDeletion::Resultado PurchaseDeletion::excluirLinha(qint64 compra, qint64
                 apagarCompra(tr, compra, linhas);
                 return Resultado::CompraExcluida;
             }
+            qv::Decimal custoAntes;
+            for (const LinhaCompra &l : linhas)
+                custoAntes += l.CUSTF_CD * l.QT_CD;
             moverEstoque(tr, it->CODPROD_CD, it->GRADE_CD, -it->QT_CD);
             qv::db::execute(tr, QStringLiteral("DELETE FROM COMPRAS_DET WHERE AUTOCOD_CD = :L"), {{QStringLiteral("L"), linha}});
             linhas.erase(it);
@@ -120,7 +123,16 @@ PurchaseDeletion::Resultado PurchaseDeletion::excluirLinha(qint64 compra, qint64
                 ipi += l.QT_CD * l.VLRIPI_CD;
                 outros += l.QT_CD * l.CUST_CD * l.C_EXTRA_CD / qv::Decimal(100);
             }
-            const qv::Decimal total = qv::ArredondaPorDecimal(2, custoF);
+            qv::Decimal total = qv::ArredondaPorDecimal(2, custoF);
+            // the unpaid instalments take the line's value off; the total keeps what the
+            // operator added to it in the payables
+            const qv::Decimal diferenca = total - qv::ArredondaPorDecimal(2, custoAntes);
+            try {
+                if (parcelasSeguemTotal(tr, compra, diferenca))
+                    total = cab->TOTAL_COM + diferenca.roundedHalfAwayFromZero(2);
+            } catch (const RecusaParcelas &r) {
+                throw Recusa{r.mensagem};
+            }
             QVariantMap v{{QStringLiteral("T"), QVariant::fromValue(total)}, {QStringLiteral("C"), compra}};
             QString sql = QStringLiteral("UPDATE COMPRAS SET TOTAL_COM = :T");
             if (cab->FRETE_IND && *cab->FRETE_IND > qv::Decimal()) {

@@ -218,7 +218,9 @@ CampoCompra PurchaseDraft::alterar(int indice, const ItemCompra &item, QWidget *
     depois[std::size_t(indice)] = nova;
     PurchaseDraft copia(m_con);
     copia.m_linhas = depois;
-    const qv::Decimal total = copia.totais().custoFinal;
+    qv::Decimal total = copia.totais().custoFinal;
+    // the unpaid instalments take the difference, and the total moves by it
+    const qv::Decimal diferenca = total - totais().custoFinal;
     try {
         qv::db::runInTransaction(m_con, [&](qv::db::Transaction &tr) {
             const auto antes = qv::db::selectRow(
@@ -226,14 +228,21 @@ CampoCompra PurchaseDraft::alterar(int indice, const ItemCompra &item, QWidget *
                 {{QStringLiteral("L"), nova.AUTOCOD_CD}, {QStringLiteral("C"), m_cab.AUTOCOD_COM}});
             if (!antes)
                 throw qv::db::DbError(QStringLiteral("O item não existe mais nesta compra (excluído em outro terminal)."));
-            const qv::Decimal diferenca = nova.QT_CD - decimalDe(antes->value(QStringLiteral("QT_CD")));
+            const qv::Decimal diferencaQt = nova.QT_CD - decimalDe(antes->value(QStringLiteral("QT_CD")));
             atualizarLinha(tr, nova);
-            if (!diferenca.isZero())
-                moverEstoque(tr, nova.CODPROD_CD, nova.GRADE_CD, diferenca);
+            if (!diferencaQt.isZero())
+                moverEstoque(tr, nova.CODPROD_CD, nova.GRADE_CD, diferencaQt);
+            if (parcelasSeguemTotal(tr, m_cab.AUTOCOD_COM, diferenca)) {
+                const auto cab = lerCabecalho(tr, m_cab.AUTOCOD_COM);
+                total = (cab ? cab->TOTAL_COM : m_cab.TOTAL_COM) + diferenca.roundedHalfAwayFromZero(2);
+            }
             qv::db::execute(tr, QStringLiteral("UPDATE COMPRAS SET TOTAL_COM = :T WHERE AUTOCOD_COM = :C"),
                             {{QStringLiteral("T"), QVariant::fromValue(total)},
                              {QStringLiteral("C"), m_cab.AUTOCOD_COM}});
         });
+    } catch (const RecusaParcelas &r) {
+        qv::Messages::warning(r.mensagem, parent);
+        return CampoCompra::Codigo;
     } catch (const qv::db::DbError &e) {
         qv::Messages::error(e.message(), parent);
         return CampoCompra::Codigo;

@@ -3,6 +3,7 @@
 #include "qv/db/error.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
+#include "qv/format.h"
 
 namespace qv::stock::purchases {
 
@@ -149,6 +150,50 @@ void moverEstoque(qv::db::Transaction &tr, qint64 produto, qint64 grade, qv::Dec
                            {{QStringLiteral("Q"), dec(quantidade)}, {QStringLiteral("G"), grade}})
                != 1)
         throw qv::db::DbError(kMsgGradeSumiu.arg(grade).arg(produto));
+}
+
+bool parcelasSeguemTotal(qv::db::Transaction &tr, qint64 compra, qv::Decimal diferenca)
+{
+    const auto todas = qv::db::selectRows(
+        tr, QStringLiteral("SELECT LANC_PAG, VLR_PAG, DATAPAG_PAG FROM PAGAR WHERE COD_COMPRA_PAG = :C "
+                           "ORDER BY VENC_PAG, LANC_PAG"),
+        {{QStringLiteral("C"), compra}});
+    if (todas.empty())
+        return false;
+    diferenca = diferenca.roundedHalfAwayFromZero(2);
+    if (diferenca.isZero())
+        return true;
+    struct Aberta
+    {
+        qint64 lanc;
+        qv::Decimal valor;
+    };
+    std::vector<Aberta> abertas;
+    qv::Decimal somaAbertas;
+    for (const QVariantMap &r : todas) {
+        if (!r.value(QStringLiteral("DATAPAG_PAG")).isNull())
+            continue;
+        const qv::Decimal v = decimalDe(r.value(QStringLiteral("VLR_PAG"))).roundedHalfAwayFromZero(2);
+        abertas.push_back({r.value(QStringLiteral("LANC_PAG")).toLongLong(), v});
+        somaAbertas += v;
+    }
+    const auto reais = [](qv::Decimal d) { return qv::formatNumber(d.abs(), 2); };
+    if (abertas.empty())
+        throw RecusaParcelas{kMsgParcelasTodasPagas.arg(reais(diferenca))};
+    const qv::Decimal n(static_cast<int>(abertas.size()));
+    const qv::Decimal parte = (diferenca / n).truncated(2);
+    const qv::Decimal ultima = diferenca - parte * qv::Decimal(static_cast<int>(abertas.size()) - 1);
+    for (std::size_t i = 0; i < abertas.size(); ++i) {
+        abertas[i].valor += i + 1 == abertas.size() ? ultima : parte;
+        if (abertas[i].valor.sign() <= 0)
+            throw RecusaParcelas{kMsgParcelasNaoComportam.arg(reais(somaAbertas), reais(diferenca))};
+    }
+    qv::db::Query upd(tr, QStringLiteral("UPDATE PAGAR SET VLR_PAG = :V WHERE LANC_PAG = :L AND DATAPAG_PAG IS NULL"));
+    for (const Aberta &a : abertas)
+        if (upd.bindAll({{QStringLiteral("V"), dec(a.valor)}, {QStringLiteral("L"), a.lanc}}).execute() != 1)
+            throw qv::db::DbError(QStringLiteral("Uma parcela desta compra foi paga ou excluída em outro terminal agora há "
+                                                 "pouco: nada foi mudado. Tente de novo."));
+    return true;
 }
 
 } // namespace qv::stock::purchases

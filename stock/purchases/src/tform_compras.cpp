@@ -3,10 +3,12 @@
 #include "qv/db/tablemodel.h"
 #include "qv/maiusculas.h"
 #include "qv/messages.h"
+#include "qv/stock/products/filtrovalor.h"
 #include "qv/stock/purchases/purchasecosting.h"
 #include "qv/stock/purchases/tform_concluirc.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -125,13 +127,20 @@ void TForm_compras::montar()
     barra->addWidget(titulo);
     raiz->addLayout(barra);
 
-    auto edit = [this](const char *nome, int largura = 0, bool numerico = false) {
+    // Numbers: codes take digits only; amounts, quantities and rates digits and the comma
+    // (a typed "." is swallowed; the window's own "1.234,56" stays editable).
+    enum Numerico { NaoNumerico, Codigo, Valor };
+    auto edit = [this](const char *nome, int largura = 0, int numerico = NaoNumerico) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(nome));
         if (largura)
             e->setMaximumWidth(largura);
-        if (numerico)
+        if (numerico == Codigo)
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+        if (numerico == Valor) {
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), e));
+            qv::stock::somenteDigitosEVirgula(e);
+        }
         e->installEventFilter(this);
         return e;
     };
@@ -141,17 +150,19 @@ void TForm_compras::montar()
     DBEdit1->setReadOnly(true);
     DATA_COMPRA = edit("DATA_COMPRA", 100);
     DATA_COMPRA->setInputMask(QStringLiteral("99/99/99;_"));
-    DBEdit3 = edit("DBEdit3", 90, true);
-    DBEdit4 = edit("DBEdit4", 120, true);
+    DBEdit3 = edit("DBEdit3", 90, Codigo);
+    DBEdit4 = edit("DBEdit4", 120, Codigo);
     DBComboBox2 = new QComboBox(this);
     DBComboBox2->setObjectName(QStringLiteral("DBComboBox2"));
     DBComboBox2->addItems({QString(), QStringLiteral("A PRAZO"), QStringLiteral("A VISTA")});
+    DBComboBox2->installEventFilter(this);
     DBComboBox1 = new QComboBox(this);
     DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
     DBComboBox1->addItems({QString(), QStringLiteral("FOB"), QStringLiteral("CIF")});
-    DB_VLRFRETE = edit("DB_VLRFRETE", 90, true);
-    DB_FRETEPORC = edit("DB_FRETEPORC", 60, true);
-    DBEdit6 = edit("DBEdit6", 80, true);
+    DBComboBox1->installEventFilter(this);
+    DB_VLRFRETE = edit("DB_VLRFRETE", 90, Valor);
+    DB_FRETEPORC = edit("DB_FRETEPORC", 60, Valor);
+    DBEdit6 = edit("DBEdit6", 80, Codigo);
     DBEdit7 = edit("DBEdit7");
     DBEdit7->setReadOnly(true);
     cab->addWidget(new QLabel(QStringLiteral("Lançamento"), this), 0, 0);
@@ -190,17 +201,17 @@ void TForm_compras::montar()
 
     // item entry
     auto *ent = new QGridLayout;
-    ED_CODIGO = edit("ED_CODIGO", 130, true);
+    ED_CODIGO = edit("ED_CODIGO", 130, Codigo);
     ED_CODIGO->setPlaceholderText(QStringLiteral("Código ou C.Barra"));
     Edit2 = edit("Edit2");
     Edit2->setReadOnly(true);
-    E_QUANT = edit("E_QUANT", 70, true);
-    CurrencyEdit2 = edit("CurrencyEdit2", 90, true);
-    E_IPI = edit("E_IPI", 55, true);
-    E_FRETE = edit("E_FRETE", 55, true);
-    E_CUSTROEXTRA = edit("E_CUSTROEXTRA", 55, true);
+    E_QUANT = edit("E_QUANT", 70, Valor);
+    CurrencyEdit2 = edit("CurrencyEdit2", 90, Valor);
+    E_IPI = edit("E_IPI", 55, Valor);
+    E_FRETE = edit("E_FRETE", 55, Valor);
+    E_CUSTROEXTRA = edit("E_CUSTROEXTRA", 55, Valor);
     E_CUSTROEXTRA->setToolTip(QStringLiteral("Poderá informar neste campo, outros impostos ou custos extras"));
-    CurrencyEdit1 = edit("CurrencyEdit1", 90, true);
+    CurrencyEdit1 = edit("CurrencyEdit1", 90, Valor);
     DT_VENC = edit("DT_VENC", 95);
     DT_VENC->setInputMask(QStringLiteral("99/99/9999;_"));
     ed_lote = edit("ed_lote", 100);
@@ -513,6 +524,24 @@ void TForm_compras::Limpar_campos()
     m_linhaAlterada = -1;
 }
 
+void TForm_compras::DATA_COMPRAExit()
+{
+    if (m_draft.estado() != PurchaseDraft::Estado::Nova)
+        return;
+    QString digitado = DATA_COMPRA->text();
+    digitado.remove(QLatin1Char('/')).remove(QLatin1Char('_'));
+    if (digitado.trimmed().isEmpty()) {
+        DATA_COMPRA->setText((m_ctx.hoje.isValid() ? m_ctx.hoje : QDate::currentDate()).toString(QStringLiteral("dd/MM/yy")));
+        return;
+    }
+    // a date that does not exist ("31/02/25") would reach the products' last purchase and
+    // the expiry records: it is refused and stays to be corrected
+    if (!dataDoTexto(DATA_COMPRA->text()).isValid()) {
+        qv::Messages::warning(kMsgDataChegadaInvalida.arg(DATA_COMPRA->text()), this);
+        focar(DATA_COMPRA);
+    }
+}
+
 void TForm_compras::DBEdit6Exit()
 {
     if (DBEdit6->text().trimmed().isEmpty())
@@ -749,7 +778,7 @@ void TForm_compras::BTN_SALVARClick()
         concluida = c.concluirSemPagar();
     } else if (v.rota == PurchaseConclusion::Rota::ComPagar) {
         TForm_concluirC::Dados d{DBComboBox2->currentText(), CMB_MEIOPAGTO->currentText(), v.totalPagar,
-                                 PurchaseConclusion::bancos(m_con), m_ctx.hoje};
+                                 PurchaseConclusion::bancos(m_con), m_ctx.hoje, m_ctx.abrirAjuda};
         TForm_concluirC pagar(c, d, this);
         if (m_ctx.mostrarPagar)
             m_ctx.mostrarPagar(pagar);
@@ -831,6 +860,14 @@ void TForm_compras::reject()
 
 bool TForm_compras::eventFilter(QObject *obj, QEvent *ev)
 {
+    // A list opening its popup (the mouse on "MEIO PAGTO:") or another window taking the
+    // focus is not leaving or entering a field: the rules of leaving and entering wait for
+    // the operator to really move on.
+    if (ev->type() == QEvent::FocusOut || ev->type() == QEvent::FocusIn) {
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(ev)->reason();
+        if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason || QApplication::activePopupWidget())
+            return QDialog::eventFilter(obj, ev);
+    }
     if (ev->type() == QEvent::FocusOut) {
         if (obj == ED_CODIGO)
             ED_CODIGOExit();
@@ -841,8 +878,7 @@ bool TForm_compras::eventFilter(QObject *obj, QEvent *ev)
             if (e->text().trimmed().isEmpty())
                 e->setText(QStringLiteral("0"));
         } else if (obj == DATA_COMPRA) {
-            if (!dataDoTexto(DATA_COMPRA->text()).isValid() && m_draft.estado() == PurchaseDraft::Estado::Nova)
-                DATA_COMPRA->setText((m_ctx.hoje.isValid() ? m_ctx.hoje : QDate::currentDate()).toString(QStringLiteral("dd/MM/yy")));
+            DATA_COMPRAExit();
         } else if (obj == E_IPI || obj == E_FRETE || obj == E_CUSTROEXTRA) {
             auto *e = static_cast<QLineEdit *>(obj);
             if (e->text().trimmed().isEmpty())
@@ -878,7 +914,9 @@ bool TForm_compras::eventFilter(QObject *obj, QEvent *ev)
             return true;
         }
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (obj == ed_lote)
+            if ((obj == DBComboBox1 || obj == DBComboBox2) && DBComboBox1->currentText() == QLatin1String("CIF"))
+                focar(DBEdit6); // CIF: no freight value nor percentage to type
+            else if (obj == ed_lote)
                 BTN_INCLUIR->setFocus();
             else if (obj == E_CUSTROEXTRA && DT_VENC->isVisible())
                 DT_VENC->setFocus();

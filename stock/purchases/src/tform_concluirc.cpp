@@ -2,6 +2,7 @@
 
 #include "qv/messages.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -136,6 +137,15 @@ TForm_concluirC::TForm_concluirC(PurchaseConclusion &conclusao, Dados dados, QWi
     connect(Button1, &QPushButton::clicked, this, &TForm_concluirC::Button1Click);
     connect(Edit_vlrparc1, &QLineEdit::textEdited, this, &TForm_concluirC::Edit_vlrparc1Edited);
     connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Exit(); });
+    for (QLineEdit *e : {Edit_total, Edit_vlrparc1, DateEdit1})
+        connect(e, &QLineEdit::textEdited, this, &TForm_concluirC::descartarPlano);
+    for (QComboBox *c : {ComboBox1, ComboBox2})
+        connect(c, &QComboBox::currentIndexChanged, this, &TForm_concluirC::descartarPlano);
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [this] {
+        if (m_dados.abrirAjuda)
+            m_dados.abrirAjuda();
+    });
     auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
     connect(f10, &QShortcut::activated, this, [this] { if (Button1->isEnabled()) Button1Click(); });
     for (auto k : {Qt::Key_F2, Qt::Key_Escape}) {
@@ -182,13 +192,31 @@ QDate TForm_concluirC::hoje() const
 
 void TForm_concluirC::ComboBox1Exit()
 {
+    if (!recalcular())
+        return;
+    // one instalment has no interval: its value comes next
+    (contagem() == 1 ? static_cast<QWidget *>(Edit_vlrparc1) : ComboBox2)->setFocus();
+}
+
+bool TForm_concluirC::recalcular()
+{
     const qv::Decimal total = valorDoTexto(Edit_total->text()).value_or(qv::Decimal());
     const int n = contagem();
     if (n < 1)
-        return;
+        return false;
     const qv::Decimal demais = n < 2 ? qv::Decimal() : InstalmentPlan::primeiraPadrao(total, n);
     Edit_vlrparc->setText(textoValor(demais));
     Edit_vlrparc1->setText(textoValor(n < 2 ? total : demais));
+    return true;
+}
+
+void TForm_concluirC::descartarPlano()
+{
+    if (m_parcelas.empty())
+        return;
+    m_parcelas.clear();
+    DBGrid1->setRowCount(0);
+    Button1->setEnabled(false);
 }
 
 void TForm_concluirC::ComboBox2Exit()
@@ -203,7 +231,7 @@ void TForm_concluirC::ComboBox2Exit()
 void TForm_concluirC::Edit_totalExit()
 {
     Edit_vlrparc1->setText(Edit_total->text());
-    ComboBox1Exit();
+    recalcular();
 }
 
 void TForm_concluirC::Edit_vlrparc1Edited()
@@ -279,7 +307,10 @@ void TForm_concluirC::Button1Click()
 
 bool TForm_concluirC::eventFilter(QObject *obj, QEvent *ev)
 {
-    if (ev->type() == QEvent::FocusOut) {
+    // a list opening its popup, or another window taking the focus, is not leaving a field
+    const auto razao = ev->type() == QEvent::FocusOut ? static_cast<QFocusEvent *>(ev)->reason() : Qt::OtherFocusReason;
+    if (ev->type() == QEvent::FocusOut && razao != Qt::PopupFocusReason && razao != Qt::ActiveWindowFocusReason
+        && !QApplication::activePopupWidget()) {
         if (obj == ComboBox1)
             ComboBox1Exit();
         else if (obj == ComboBox2)

@@ -1,6 +1,7 @@
 // Deleting a stored purchase or one of its lines, and altering a stored line: stock and grid
 // rows move back in one transaction with the purchase's unpaid payables.
 #include "fixture.h"
+#include "qv/stock/purchases/purchaserows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,8 @@ namespace {
 
 std::vector<Parcela> tresParcelas()
 {
-    return InstalmentPlan::gerar(dec("85"), 3, std::nullopt, QDate(2025, 4, 10), QStringLiteral("30 DIAS"));
+    // the purchase's total: 2 x 10 + 3 x 5 + 3 x 20
+    return InstalmentPlan::gerar(dec("95"), 3, std::nullopt, QDate(2025, 4, 10), QStringLiteral("30 DIAS"));
 }
 
 std::vector<qint64> linhasDe(Loja &loja, qint64 compra)
@@ -67,7 +69,7 @@ TEST(PurchaseDeletion, ASettledInstalmentOrACashPurchaseRefusesAndChangesNothing
         Loja loja;
         qv::ScriptedMessages m;
         const qint64 id = cs.aVista
-                              ? loja.compraArmazenada(InstalmentPlan::gerar(dec("85"), 1, std::nullopt, kHoje, QString()),
+                              ? loja.compraArmazenada(InstalmentPlan::gerar(dec("95"), 1, std::nullopt, kHoje, QString()),
                                                       QStringLiteral("A VISTA"))
                               : loja.compraArmazenada(tresParcelas());
         if (!cs.aVista)
@@ -173,4 +175,87 @@ TEST(PurchaseDraft, AlteringAStoredLineMovesStockByTheDifferenceAtOnce)
     EXPECT_EQ(d.alterar(1, Loja::item("9", "5", "5")), CampoCompra::Codigo);
     EXPECT_EQ(d.linhas()[1].QT_CD, dec("3"));
     EXPECT_EQ(loja.linhas(QStringLiteral("SELECT QT_CD FROM COMPRAS_DET WHERE CODPROD_CD = 11")), QStringList{QStringLiteral("3.00")});
+}
+
+namespace {
+
+QStringList parcelas(Loja &loja)
+{
+    return loja.linhas(QStringLiteral("SELECT N_PARC_PAG, VLR_PAG, DATAPAG_PAG FROM PAGAR ORDER BY VENC_PAG"));
+}
+
+QString totalCompra(Loja &loja)
+{
+    return loja.linhas(QStringLiteral("SELECT TOTAL_COM FROM COMPRAS")).value(0);
+}
+
+} // namespace
+
+TEST(PurchasePayables, ALineDeletedOrChangedMovesTheUnpaidInstalmentsWithTheTotal)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    const qint64 id = loja.compraArmazenada(tresParcelas()); // 31,67 31,67 31,66
+    const auto linhas = linhasDe(loja, id);
+    // the arroz line (2 x 10,00) goes: each instalment -6,66, the last -6,68
+    ASSERT_EQ(PurchaseDeletion(loja.con(), {}).excluirLinha(id, linhas[0]), PurchaseDeletion::Resultado::LinhaExcluida);
+    EXPECT_EQ(parcelas(loja), (QStringList{QStringLiteral("1|25.01|"), QStringLiteral("2|25.01|"), QStringLiteral("3|24.98|")}));
+    EXPECT_EQ(totalCompra(loja), QStringLiteral("75.00"));
+
+    // the first instalment is paid; feijao 3 -> 4 (+5,00) goes to the two still open
+    loja.exec("UPDATE PAGAR SET DATAPAG_PAG = '2025-04-10', TOTAL_PAG = VLR_PAG WHERE N_PARC_PAG = '1'");
+    PurchaseDraft d(loja.con());
+    ASSERT_TRUE(d.carregar(id));
+    ASSERT_EQ(d.linhas()[0].CODPROD_CD, 11);
+    EXPECT_EQ(d.alterar(0, Loja::item("4", "5", "5")), CampoCompra::Nenhum);
+    EXPECT_EQ(parcelas(loja),
+              (QStringList{QStringLiteral("1|25.01|10/04/2025"), QStringLiteral("2|27.51|"), QStringLiteral("3|27.48|")}));
+    EXPECT_EQ(totalCompra(loja), QStringLiteral("80.00"));
+    // a cost of 5,00 -> 5,01 on 4 pieces: 0,04 more, the cents on the last
+    EXPECT_EQ(d.alterar(0, Loja::item("4", "5.01", "5.01")), CampoCompra::Nenhum);
+    EXPECT_EQ(parcelas(loja),
+              (QStringList{QStringLiteral("1|25.01|10/04/2025"), QStringLiteral("2|27.53|"), QStringLiteral("3|27.50|")}));
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT SUM(VLR_PAG) FROM PAGAR")), QStringList{totalCompra(loja)});
+    EXPECT_EQ(totalCompra(loja), QStringLiteral("80.04"));
+}
+
+TEST(PurchasePayables, AChangeTheOpenInstalmentsCannotTakeIsRefusedAndWritesNothing)
+{
+    struct Caso
+    {
+        const char *nome;
+        const char *preparo;   // what the payables hold before the change
+        QString mensagem;      // the start of the refusal
+    };
+    const Caso casos[] = {
+        {"every instalment paid", "UPDATE PAGAR SET DATAPAG_PAG = '2025-04-10', TOTAL_PAG = VLR_PAG",
+         kMsgParcelasTodasPagas.left(40)},
+        {"the open instalment too small", "UPDATE PAGAR SET DATAPAG_PAG = '2025-04-10' WHERE N_PARC_PAG <> '3'",
+         kMsgParcelasNaoComportam.left(30)},
+    };
+    for (const Caso &cs : casos) {
+        SCOPED_TRACE(cs.nome);
+        Loja loja;
+        qv::ScriptedMessages m(true);
+        const qint64 id = loja.compraArmazenada(tresParcelas());
+        loja.exec(cs.preparo);
+        if (QString::fromLatin1(cs.nome).contains(QLatin1String("small")))
+            loja.exec("UPDATE PAGAR SET VLR_PAG = 10 WHERE N_PARC_PAG = '3'");
+        const QStringList antes = parcelas(loja);
+        const auto linhas = linhasDe(loja, id);
+        // deleting the arroz line (20,00)
+        EXPECT_EQ(PurchaseDeletion(loja.con(), {}).excluirLinha(id, linhas[0]), PurchaseDeletion::Resultado::Falhou);
+        EXPECT_TRUE(m.last().startsWith(cs.mensagem)) << m.last().toStdString();
+        // altering it down to 1 piece (10,00 less)
+        PurchaseDraft d(loja.con());
+        ASSERT_TRUE(d.carregar(id));
+        const int arroz = d.linhas()[0].CODPROD_CD == 10 ? 0 : 1;
+        EXPECT_EQ(d.alterar(arroz, Loja::item("1", "10", "10")), CampoCompra::Codigo);
+        EXPECT_TRUE(m.last().startsWith(cs.mensagem)) << m.last().toStdString();
+        EXPECT_EQ(d.linhas()[std::size_t(arroz)].QT_CD, dec("2"));
+        EXPECT_EQ(parcelas(loja), antes);
+        EXPECT_EQ(loja.contar("COMPRAS_DET"), 4);
+        EXPECT_DOUBLE_EQ(loja.estoque(10), 102);
+        EXPECT_EQ(totalCompra(loja), QStringLiteral("95.00"));
+    }
 }

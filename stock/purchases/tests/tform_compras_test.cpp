@@ -10,6 +10,7 @@
 #include "qv/stock/purchases/tform_concluirc.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -313,4 +314,181 @@ TEST(TFormConcluirC, CashPurchaseIsOnePaidRowAndAFirstDueDateOfTodayAsks)
     p.close();
     EXPECT_EQ(d.estado(), PurchaseDraft::Estado::Nova) << "closing leaves the purchase unconcluded";
     EXPECT_EQ(loja.contar("PAGAR"), 1);
+}
+
+TEST(TFormConcluirC, APlanNoLongerMatchingTheTotalIsDroppedUntilConfirmarAgain)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    PurchaseDraft d(loja.con());
+    loja.cabecalho(d);
+    loja.adicionar(d, "11", Loja::item("10", "10", "10"));
+    PurchaseConclusion c(d, loja.opcoes());
+    int ajuda = 0;
+    TForm_concluirC::Dados dados{QStringLiteral("A PRAZO"), QStringLiteral("Duplicata"), dec("100"), {}, kHoje};
+    dados.abrirAjuda = [&] { ++ajuda; };
+    TForm_concluirC p(c, dados);
+    p.show();
+    QApplication::setActiveWindow(&p);
+    QTest::keyClick(&p, Qt::Key_F1);
+    EXPECT_EQ(ajuda, 1);
+    // after the count the focus goes to the interval, or to the first value for one instalment
+    p.ComboBox1->setCurrentText(QStringLiteral("1"));
+    p.ComboBox1Exit();
+    EXPECT_EQ(QApplication::focusWidget(), p.Edit_vlrparc1);
+    p.ComboBox1->setCurrentText(QStringLiteral("2"));
+    p.ComboBox1Exit();
+    EXPECT_EQ(QApplication::focusWidget(), p.ComboBox2);
+    p.DateEdit1->setText(QStringLiteral("10/04/2025"));
+    p.ComboBox2->setCurrentText(QStringLiteral("30 DIAS"));
+    p.Button2Click();
+    ASSERT_EQ(p.DBGrid1->rowCount(), 2);
+    ASSERT_TRUE(p.Button1->isEnabled());
+
+    // each plan input changed after "&Confirmar" drops the plan shown
+    const std::vector<std::pair<const char *, std::function<void()>>> mudancas = {
+        {"total", [&] { digitar(p.Edit_total, QStringLiteral("150,00")); }},
+        {"count", [&] { p.ComboBox1->setCurrentText(QStringLiteral("3")); }},
+        {"interval", [&] { p.ComboBox2->setCurrentText(QStringLiteral("01 MÊS")); }},
+    };
+    for (const auto &[nome, mudar] : mudancas) {
+        SCOPED_TRACE(nome);
+        p.Edit_total->setText(QStringLiteral("100,00"));
+        p.ComboBox1->setCurrentText(QStringLiteral("2"));
+        p.ComboBox2->setCurrentText(QStringLiteral("30 DIAS"));
+        p.Button2Click();
+        ASSERT_TRUE(p.Button1->isEnabled());
+        mudar();
+        EXPECT_FALSE(p.Button1->isEnabled());
+        EXPECT_EQ(p.DBGrid1->rowCount(), 0);
+        EXPECT_TRUE(p.parcelas().empty());
+        QTest::keyClick(&p, Qt::Key_F10); // nothing to conclude
+        EXPECT_FALSE(p.concluida());
+    }
+    EXPECT_EQ(loja.contar("PAGAR"), 0);
+
+    // the probe: 100,00 in 2 confirmed, then 150,00 typed: a plan of the old total is refused
+    // by the conclusion itself, and nothing is written
+    const auto velho = InstalmentPlan::gerar(dec("100"), 2, std::nullopt, QDate(2025, 4, 10), QStringLiteral("30 DIAS"));
+    DadosPagamento pg{QStringLiteral("A PRAZO"), QStringLiteral("Duplicata"), dec("150"), {}, {}};
+    EXPECT_FALSE(c.concluirComPagar(pg, velho));
+    EXPECT_TRUE(m.last().startsWith(QStringLiteral("As parcelas geradas somam R$ 100,00, mas o total a pagar é R$ 150,00")))
+        << m.last().toStdString();
+    EXPECT_EQ(loja.contar("PAGAR"), 0);
+    EXPECT_EQ(loja.contar("COMPRAS"), 0);
+
+    // "&Confirmar" again on 150,00 concludes with instalments that add up to it
+    p.ComboBox1->setCurrentText(QStringLiteral("2"));
+    p.ComboBox2->setCurrentText(QStringLiteral("30 DIAS"));
+    digitar(p.Edit_total, QStringLiteral("150,00"));
+    p.Edit_totalExit();
+    p.Button2Click();
+    p.Button1Click();
+    ASSERT_TRUE(p.concluida()) << m.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT SUM(VLR_PAG) FROM PAGAR")), QStringList{QStringLiteral("150.00")});
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT TOTAL_COM FROM COMPRAS")), QStringList{QStringLiteral("150.00")});
+}
+
+TEST(TFormCompras, KeysDatesAndThePaymentListsAsTheOperatorUsesThem)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    ContextoCompras ctx;
+    ctx.hoje = kHoje;
+    TForm_compras w(loja.con(), ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.btn_novoClick();
+
+    // an arrival date that does not exist is refused and kept to be corrected
+    w.DATA_COMPRA->setFocus();
+    w.DATA_COMPRA->setCursorPosition(0);
+    QTest::keyClicks(w.DATA_COMPRA, QStringLiteral("310225"));
+    QTest::keyClick(w.DATA_COMPRA, Qt::Key_Tab);
+    EXPECT_EQ(m.last(), kMsgDataChegadaInvalida.arg(QStringLiteral("31/02/25")));
+    EXPECT_EQ(QApplication::focusWidget(), w.DATA_COMPRA);
+    EXPECT_EQ(w.DATA_COMPRA->text(), QStringLiteral("31/02/25"));
+    // corrected, it passes; left empty, it is today
+    w.DATA_COMPRA->setText(QStringLiteral("28/02/25"));
+    QTest::keyClick(w.DATA_COMPRA, Qt::Key_Tab);
+    EXPECT_EQ(w.DATA_COMPRA->text(), QStringLiteral("28/02/25"));
+    w.DATA_COMPRA->clear();
+    w.DATA_COMPRA->setFocus();
+    QTest::keyClick(w.DATA_COMPRA, Qt::Key_Tab);
+    EXPECT_EQ(w.DATA_COMPRA->text(), QStringLiteral("10/03/25"));
+
+    // Enter in the condition and freight-type lists: CIF goes past the freight value to the
+    // supplier code, FOB (or none) to the next field
+    struct Rota
+    {
+        QComboBox *lista;
+        const char *frete;
+        QWidget *destino;
+    };
+    const Rota rotas[] = {{w.DBComboBox2, "CIF", w.DBEdit6}, {w.DBComboBox1, "CIF", w.DBEdit6},
+                          {w.DBComboBox2, "FOB", w.DBComboBox1}, {w.DBComboBox1, "FOB", w.DB_VLRFRETE},
+                          {w.DBComboBox1, "", w.DB_VLRFRETE}};
+    for (const Rota &r : rotas) {
+        SCOPED_TRACE(std::string(r.lista->objectName().toStdString()) + " " + r.frete);
+        w.DBComboBox1->setCurrentText(QString::fromLatin1(r.frete));
+        r.lista->setFocus();
+        QTest::keyClick(r.lista, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), r.destino);
+    }
+
+    // amounts take digits and the comma: "1.500" is one thousand five hundred
+    digitar(w.DBEdit6, QStringLiteral("1"));
+    w.DBEdit6Exit();
+    digitar(w.ED_CODIGO, QStringLiteral("1.1"));
+    EXPECT_EQ(w.ED_CODIGO->text(), QStringLiteral("11"));
+    w.ED_CODIGOExit();
+    digitar(w.E_QUANT, QStringLiteral("2"));
+    digitar(w.CurrencyEdit2, QStringLiteral("1.500"));
+    EXPECT_EQ(w.CurrencyEdit2->text(), QStringLiteral("1500"));
+    digitar(w.E_IPI, QStringLiteral("0"));
+    digitar(w.E_FRETE, QStringLiteral("0"));
+    w.Calcula_custofinal();
+    w.BTN_INCLUIRClick();
+    ASSERT_EQ(w.draft().linhas().size(), 1u) << m.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(w.draft().linhas()[0].CUST_CD, dec("1500"));
+    EXPECT_EQ(w.c_totalgeral->text(), QStringLiteral("3.000,00"));
+    w.btn_cancelarClick();
+}
+
+TEST(TFormCompras, OpeningTheMeansOfPaymentListIsNotLeavingIt)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    TForm_compras w(loja.con(), {});
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.btn_novoClick();
+    w.DBComboBox2->setCurrentText(QStringLiteral("A PRAZO"));
+    // the NF-e hand-over leaves the means without a choice; entering it chooses "Nenhum"
+    w.CMB_MEIOPAGTO->setCurrentIndex(0);
+    w.CMB_MEIOPAGTO->setFocus();
+    EXPECT_EQ(w.CMB_MEIOPAGTO->currentText(), QStringLiteral("Nenhum"));
+    w.CMB_CONTASPAG->setCurrentIndex(0); // "1-Incluir no Contas a Pagar"
+    // the list opened with the mouse and closed by Esc
+    QTest::mouseClick(w.CMB_MEIOPAGTO, Qt::LeftButton);
+    QWidget *lista = w.CMB_MEIOPAGTO->view()->window();
+    ASSERT_TRUE(lista->isVisible());
+    QTest::keyClick(w.CMB_MEIOPAGTO->view(), Qt::Key_Escape);
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), w.CMB_MEIOPAGTO);
+    EXPECT_EQ(w.CMB_CONTASPAG->currentIndex(), 0) << "opening and closing the list is not leaving the field";
+    // really leaving it on "Nenhum": no payables
+    QTest::keyClick(w.CMB_MEIOPAGTO, Qt::Key_Tab);
+    EXPECT_EQ(w.CMB_CONTASPAG->currentText(), QStringLiteral("3-Não Incluir no Contas a Pagar"));
+    // "A VISTA": entering chooses "Dinheiro", and a choice made in the list stays
+    w.DBComboBox2->setCurrentText(QStringLiteral("A VISTA"));
+    w.CMB_MEIOPAGTO->setFocus();
+    EXPECT_EQ(w.CMB_MEIOPAGTO->currentText(), QStringLiteral("Dinheiro"));
+    QTest::mouseClick(w.CMB_MEIOPAGTO, Qt::LeftButton);
+    ASSERT_TRUE(lista->isVisible());
+    w.CMB_MEIOPAGTO->view()->setCurrentIndex(w.CMB_MEIOPAGTO->model()->index(3, 0)); // "Cheque"
+    QTest::keyClick(w.CMB_MEIOPAGTO->view(), Qt::Key_Return);
+    EXPECT_EQ(w.CMB_MEIOPAGTO->currentText(), QStringLiteral("Cheque"));
+    EXPECT_EQ(w.CMB_CONTASPAG->currentIndex(), 0);
+    w.btn_cancelarClick();
 }

@@ -109,6 +109,9 @@ inline const QString kMsgFalhaProduto = QStringLiteral(
     "... verifique se o Saldo do Produto foi acrescido com essa compra!");
 inline const QString kMsgFalhaGrade = QStringLiteral("Houve falha na atualização da Grade para o produto:");
 inline const QString kMsgFalhaFinal = QStringLiteral("Falha na gravação de dados final dessa compra");
+inline const QString kMsgPlanoDiferente = QStringLiteral(
+    "As parcelas geradas somam R$ %1, mas o total a pagar é R$ %2. Clique em \"Confirmar\" para gerar as parcelas "
+    "de novo antes de concluir.");
 inline const QString kMsgCanceladoFalha = QStringLiteral("Processo cancelado por falha na Gravação dos Dados!");
 
 } // namespace qv::stock::purchases

@@ -28,6 +28,25 @@ void atualizarLinha(qv::db::Transaction &tr, const LinhaCompra &l);
 // for the operator.
 void moverEstoque(qv::db::Transaction &tr, qint64 produto, qint64 grade, qv::Decimal quantidade);
 
+// A stored purchase whose lines change keeps its payables equal to its total: the unpaid
+// instalments (PAGAR rows of the purchase without DATAPAG_PAG) take `diferenca`, spread
+// evenly with the cents on the last one by due date. A purchase without payables needs
+// nothing (false). A difference that no unpaid instalment can take (all paid, or one would
+// fall to zero or below) throws RecusaParcelas and nothing is written. True when the
+// purchase has payables (its TOTAL_COM then follows by the same difference).
+struct RecusaParcelas
+{
+    QString mensagem;
+};
+bool parcelasSeguemTotal(qv::db::Transaction &tr, qint64 compra, qv::Decimal diferenca);
+
+inline const QString kMsgParcelasTodasPagas = QStringLiteral(
+    "Todas as parcelas desta compra já foram pagas no Contas a Pagar: o item não pode ser mudado nem excluído, "
+    "pois o total da compra deixaria de bater com o que foi pago (diferença de R$ %1).");
+inline const QString kMsgParcelasNaoComportam = QStringLiteral(
+    "As parcelas em aberto desta compra (R$ %1) não comportam a redução de R$ %2: alguma ficaria zerada ou "
+    "negativa. Ajuste primeiro as parcelas no Contas a Pagar.");
+
 inline const QString kMsgProdutoSumiu = QStringLiteral(
     "O produto %1 não existe mais no cadastro de produtos: o saldo do estoque não pôde ser atualizado.");
 inline const QString kMsgGradeSumiu = QStringLiteral(

@@ -81,6 +81,7 @@ public:
     void BTN_SALVARClick();
     void ED_CODIGOExit();
     void DBEdit6Exit();
+    void DATA_COMPRAExit();        // empty: today; a date that does not exist is refused
     void Image1Click();            // product picker
     void Image2Click();            // supplier search
     void Label29Click();           // "CLICK AQUI..."
@@ -159,5 +160,8 @@ private:
     qv::db::ClientDataset m_det;        // CDS_DET as shown
     qv::db::DatasetTableModel *m_modelo = nullptr;
 };
+
+inline const QString kMsgDataChegadaInvalida = QStringLiteral(
+    "A data de chegada \"%1\" não existe. Informe uma data válida (dd/mm/aa).");
 
 } // namespace qv::stock::purchases

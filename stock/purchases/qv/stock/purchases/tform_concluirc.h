@@ -5,6 +5,7 @@
 #include "qv/stock/purchases/purchaseconclusion.h"
 
 #include <QDialog>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -26,6 +27,7 @@ public:
         qv::Decimal total;         // Edit_total
         QStringList bancos;        // CMB_BANCOS
         QDate hoje;                // empty: the current date
+        std::function<void()> abrirAjuda; // F1: TForm1.AbrirAjuda
     };
     TForm_concluirC(PurchaseConclusion &conclusao, Dados dados, QWidget *parent = nullptr);
 
@@ -58,6 +60,12 @@ protected:
     void closeEvent(QCloseEvent *ev) override;
 
 private:
+    // A plan built by "&Confirmar" no longer stands once the total, the count, the
+    // interval, the first value or the first due date changes: it is dropped and
+    // "Concluir (F10)" waits for "&Confirmar" again.
+    void descartarPlano();
+    // "DEMAIS PARCELAS" and the first value from the total and the count; false without a count.
+    bool recalcular();
     bool aVista() const;
     int contagem() const;
     QDate hoje() const;
