@@ -7,6 +7,7 @@
 #include "qv/db/transaction.h"
 #include "qv/format.h"
 
+#include <map>
 #include <stdexcept>
 
 namespace qv::sales::deletion {
@@ -188,7 +189,9 @@ private:
     const ContextoExclusao &m_ctx;
 };
 
-// Stock, grid row and components of lines back; each statement prepared once for all of them.
+// Stock, grid row and components of lines back. Rows are written in the one order of
+// every writer of several rows, products by key (the kits' parts summed in) and then grid
+// rows by key, once all the lines are known; each statement is prepared once.
 class Devolucao
 {
 public:
@@ -196,42 +199,65 @@ public:
 
     void operator()(const Linha &l)
     {
-        m_passo(QStringLiteral("estoque"), kFalhaEstoque, [&] {
-            somar(l.produto, l.qt);
-            if (l.grade != 0) {
-                if (!m_grade)
-                    m_grade.emplace(m_tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) + :Q WHERE AUTOCOD_GD = :G"));
-                m_grade->bind(QStringLiteral("Q"), QVariant::fromValue(l.qt)).bind(QStringLiteral("G"), l.grade);
-                m_grade->execute();
-            }
-        });
+        const Origem estoque{QStringLiteral("estoque"), kFalhaEstoque, true};
+        somar(m_produtos, l.produto, l.qt, estoque);
+        if (l.grade != 0)
+            somar(m_grades, l.grade, l.qt, estoque);
         if (!l.composto)
             return;
-        m_passo(QStringLiteral("componentes"), falhaComponentes(l.nome), [&] {
+        const Origem componentes{QStringLiteral("componentes"), falhaComponentes(l.nome), false};
+        m_passo(componentes.passo, componentes.mensagem, [&] {
             if (!m_partes)
                 m_partes.emplace(m_tr, QStringLiteral("SELECT COD_PROD_INC, QT_COMP FROM CONSCOMPOSI(:P)"));
             m_partes->bind(QStringLiteral("P"), l.produto);
-            QList<std::pair<int, qv::Decimal>> partes;
             m_partes->execute();
             while (m_partes->next())
-                partes.append({m_partes->value(0).toInt(), dec(m_partes->value(1), 3)});
-            for (const auto &[produto, qt] : partes)
-                somar(produto, l.qt * qt);
+                somar(m_produtos, m_partes->value(0).toInt(), l.qt * dec(m_partes->value(1), 3), componentes);
         }, false);
     }
 
-private:
-    void somar(int produto, qv::Decimal qt)
+    void gravar()
     {
-        if (!m_estoque)
-            m_estoque.emplace(m_tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + :Q WHERE COD_PROD = :P"));
-        m_estoque->bind(QStringLiteral("Q"), QVariant::fromValue(qt)).bind(QStringLiteral("P"), produto);
-        m_estoque->execute();
+        escrever(m_produtos, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + :Q WHERE COD_PROD = :C"));
+        escrever(m_grades, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) + :Q WHERE AUTOCOD_GD = :C"));
+    }
+
+private:
+    struct Origem
+    {
+        QString passo, mensagem;
+        bool comDetalhe = true;
+    };
+    struct Soma
+    {
+        qv::Decimal qt;
+        Origem origem; // the first line that named the row: its step and message on a failure
+    };
+
+    static void somar(std::map<int, Soma> &mapa, int chave, qv::Decimal qt, const Origem &origem)
+    {
+        auto [it, novo] = mapa.try_emplace(chave, Soma{qt, origem});
+        if (!novo)
+            it->second.qt += qt;
+    }
+
+    void escrever(const std::map<int, Soma> &mapa, const QString &sql)
+    {
+        std::optional<qv::db::Query> q;
+        for (const auto &[chave, soma] : mapa) {
+            m_passo(soma.origem.passo, soma.origem.mensagem, [&] {
+                if (!q)
+                    q.emplace(m_tr, sql);
+                q->bind(QStringLiteral("Q"), QVariant::fromValue(soma.qt)).bind(QStringLiteral("C"), chave);
+                q->execute();
+            }, soma.origem.comDetalhe);
+        }
     }
 
     Transaction &m_tr;
     Passos &m_passo;
-    std::optional<qv::db::Query> m_estoque, m_grade, m_partes;
+    std::optional<qv::db::Query> m_partes;
+    std::map<int, Soma> m_produtos, m_grades;
 };
 
 } // namespace
@@ -285,6 +311,7 @@ Resultado SaleDeletion::excluirVenda(qint64 autocodVen)
             Devolucao devolver(tr, passo);
             for (const Linha &l : linhas)
                 devolver(l);
+            devolver.gravar();
 
             // ---- revolving credit: the entry of its lines ------------------------------------
             if (ehRotativo && rotativo) {
@@ -409,7 +436,9 @@ ResultadoLinha SaleDeletion::excluirLinha(qint64 autocodVen, qint64 autocodVd, b
                 res.ultimaLinha = true;
                 return; // nothing written: the caller deletes the whole sale
             }
-            Devolucao(tr, passo)(linha);
+            Devolucao devolver(tr, passo);
+            devolver(linha);
+            devolver.gravar();
             // what the customer paid for the whole line
             res.credito = linha.temDesconto ? cents(linha.total - linha.desconto)
                                             : cents(linha.total - linha.total * venda.indice / qv::Decimal(100));
