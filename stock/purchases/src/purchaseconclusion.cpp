@@ -8,6 +8,9 @@
 #include "qv/messages.h"
 #include "qv/stock/purchases/purchaserows.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace qv::stock::purchases {
 
 namespace {
@@ -158,7 +161,20 @@ void PurchaseConclusion::atualizarEstoque(qv::db::Transaction &tr)
         produtoVenc.emplace(tr, base + QStringLiteral(", DATA_VENC_PROD = :C8 WHERE COD_PROD = :C9"));
     qv::db::Query grade(tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) + :C1 WHERE AUTOCOD_GD = :G"));
 
+    // every writer of several rows locks them in one order: products by key, then grid
+    // rows by key (lines of one product keep their order, so the last line's cost stays)
+    std::vector<const LinhaCompra *> porProduto, porGrade;
     for (const LinhaCompra &l : m_draft.linhas()) {
+        porProduto.push_back(&l);
+        if (l.GRADE_CD > 0)
+            porGrade.push_back(&l);
+    }
+    std::stable_sort(porProduto.begin(), porProduto.end(),
+                     [](const LinhaCompra *a, const LinhaCompra *b) { return a->CODPROD_CD < b->CODPROD_CD; });
+    std::stable_sort(porGrade.begin(), porGrade.end(),
+                     [](const LinhaCompra *a, const LinhaCompra *b) { return a->GRADE_CD < b->GRADE_CD; });
+    for (const LinhaCompra *linha : porProduto) {
+        const LinhaCompra &l = *linha;
         // a line without an expiry date records no expiry and leaves the product's date
         const bool comData = venc && l.DATA_VENC_CD.isValid();
         if (comData) {
@@ -199,9 +215,8 @@ void PurchaseConclusion::atualizarEstoque(qv::db::Transaction &tr)
         if (n != 1)
             throw Falha{kMsgFalhaProduto + QLatin1Char(' ') + kMsgProdutoSumiu.arg(l.CODPROD_CD)};
     }
-    for (const LinhaCompra &l : m_draft.linhas()) {
-        if (l.GRADE_CD <= 0)
-            continue;
+    for (const LinhaCompra *linha : porGrade) {
+        const LinhaCompra &l = *linha;
         QString erro;
         try {
             grade.bindAll({{QStringLiteral("C1"), dec(l.QT_CD)}, {QStringLiteral("G"), l.GRADE_CD}});

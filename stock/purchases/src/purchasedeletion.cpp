@@ -29,17 +29,25 @@ void apagarCompra(qv::db::Transaction &tr, qint64 compra, const std::vector<Linh
     // the two statements prepared once for every line
     qv::db::Query produto(tr, QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) - :Q WHERE COD_PROD = :C"));
     qv::db::Query grade(tr, QStringLiteral("UPDATE GRADE SET QT_GD = COALESCE(QT_GD, 0) - :Q WHERE AUTOCOD_GD = :G"));
-    for (const LinhaCompra &l : linhas) {
-        if (produto.bindAll({{QStringLiteral("Q"), QVariant::fromValue(l.QT_CD)}, {QStringLiteral("C"), l.CODPROD_CD}})
+    // the one lock order of every writer of several rows: products by key, then grid rows by key
+    std::vector<const LinhaCompra *> ordem;
+    for (const LinhaCompra &l : linhas)
+        ordem.push_back(&l);
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [](const LinhaCompra *a, const LinhaCompra *b) { return a->CODPROD_CD < b->CODPROD_CD; });
+    for (const LinhaCompra *l : ordem)
+        if (produto.bindAll({{QStringLiteral("Q"), QVariant::fromValue(l->QT_CD)}, {QStringLiteral("C"), l->CODPROD_CD}})
                 .execute()
             != 1)
-            throw qv::db::DbError(kMsgProdutoSumiu.arg(l.CODPROD_CD));
-        if (l.GRADE_CD > 0
-            && grade.bindAll({{QStringLiteral("Q"), QVariant::fromValue(l.QT_CD)}, {QStringLiteral("G"), l.GRADE_CD}})
+            throw qv::db::DbError(kMsgProdutoSumiu.arg(l->CODPROD_CD));
+    std::stable_sort(ordem.begin(), ordem.end(),
+                     [](const LinhaCompra *a, const LinhaCompra *b) { return a->GRADE_CD < b->GRADE_CD; });
+    for (const LinhaCompra *l : ordem)
+        if (l->GRADE_CD > 0
+            && grade.bindAll({{QStringLiteral("Q"), QVariant::fromValue(l->QT_CD)}, {QStringLiteral("G"), l->GRADE_CD}})
                        .execute()
                    != 1)
-            throw qv::db::DbError(kMsgGradeSumiu.arg(l.GRADE_CD).arg(l.CODPROD_CD));
-    }
+            throw qv::db::DbError(kMsgGradeSumiu.arg(l->GRADE_CD).arg(l->CODPROD_CD));
     qv::db::execute(tr, QStringLiteral("DELETE FROM COMPRAS_DET WHERE CODCOMPRA_CD = :C"), {{QStringLiteral("C"), compra}});
     qv::db::execute(tr, QStringLiteral("DELETE FROM PAGAR WHERE COD_COMPRA_PAG = :C AND DATAPAG_PAG IS NULL"),
                     {{QStringLiteral("C"), compra}});

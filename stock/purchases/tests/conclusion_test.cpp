@@ -125,6 +125,33 @@ TEST(PurchaseConclusion, ExpiryRecordsKeepFractionalQuantitiesAndALineWithoutDat
               (QStringList{QStringLiteral("11|01/01/2025"), QStringLiteral("12|30/06/2025")}));
 }
 
+// Concluding and deleting a purchase lock rows in the order of every writer of several
+// rows, whatever the order of its lines: products by key, then grid rows by key.
+TEST(PurchaseConclusion, ConclusionAndDeletionWriteRowsInKeyOrder)
+{
+    Loja loja;
+    qv::ScriptedMessages m;
+    loja.exec("CREATE TABLE ORDEM_TESTE (N INTEGER NOT NULL PRIMARY KEY, QUAL VARCHAR(20))");
+    loja.exec("CREATE SEQUENCE SEQ_ORDEM_TESTE");
+    loja.exec("CREATE TRIGGER PROD_ORDEM_TESTE FOR PRODUTOS ACTIVE AFTER UPDATE POSITION 20 AS BEGIN "
+              "INSERT INTO ORDEM_TESTE VALUES (NEXT VALUE FOR SEQ_ORDEM_TESTE, 'P' || NEW.COD_PROD); END");
+    loja.exec("CREATE TRIGGER GRADE_ORDEM_TESTE FOR GRADE ACTIVE AFTER UPDATE POSITION 20 AS BEGIN "
+              "INSERT INTO ORDEM_TESTE VALUES (NEXT VALUE FOR SEQ_ORDEM_TESTE, 'G' || NEW.AUTOCOD_GD); END");
+    PurchaseDraft d(loja.con());
+    loja.cabecalho(d);
+    loja.adicionar(d, "20", Loja::item("3", "20", "20"), {{202, QStringLiteral("M AZUL"), dec("2")}, {201, QStringLiteral("P AZUL"), dec("1")}});
+    loja.adicionar(d, "12", Loja::item("1", "30", "30"));
+    loja.adicionar(d, "10", Loja::item("2", "10", "10"));
+    const qint64 id = d.cabecalho().AUTOCOD_COM;
+    loja.exec("DELETE FROM ORDEM_TESTE");
+    ASSERT_TRUE(PurchaseConclusion(d, loja.opcoes()).concluirSemPagar());
+    const QStringList ordem{"P10", "P12", "P20", "P20", "G201", "G202"};
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT QUAL FROM ORDEM_TESTE ORDER BY N")), ordem);
+    loja.exec("DELETE FROM ORDEM_TESTE");
+    ASSERT_TRUE(PurchaseDeletion(loja.con(), {}).excluirCompra(id));
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT QUAL FROM ORDEM_TESTE ORDER BY N")), ordem);
+}
+
 TEST(PurchaseConclusion, AFailureInTheThirdLineLeavesNothing)
 {
     struct Caso
