@@ -294,7 +294,9 @@ int ContagemExclusiva::aplicar(Alcance alcance, qint64 codigo, const QDate &data
                                             QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = COALESCE(ESTOQ_PROD, 0) + "
                                                            "COALESCE(DIFER_EXC, 0), CONT_EXC = NULL, DIFER_EXC = NULL, "
                                                            "DATA_EXC = NULL, HORA_EXC = NULL, CONT_POR_EXC = NULL WHERE ")
-                                                + alvo + semGrade,
+                                                + alvo + semGrade
+                                                // rows locked by key, the order of every writer
+                                                + QStringLiteral(" ORDER BY COD_PROD"),
                                             p));
             return false;
         });

@@ -25,6 +25,14 @@ Decimal acertarEstoque(qv::db::Transaction &tr, qint64 produto)
     return qv::db::toDecimal(qv::db::selectValue(tr, QStringLiteral("SELECT ESTOQ_PROD FROM PRODUTOS WHERE COD_PROD = :C"), p));
 }
 
+// Every writer of several rows locks the product before its grid rows (the order a sale
+// keeps), so a grid edit and a sale of the same product never wait on each other in a cycle.
+void travarProduto(qv::db::Transaction &tr, qint64 produto)
+{
+    qv::db::selectValue(tr, QStringLiteral("SELECT COD_PROD FROM PRODUTOS WHERE COD_PROD = :C WITH LOCK"),
+                        {{QStringLiteral("C"), produto}});
+}
+
 } // namespace
 
 QList<LinhaGrade> linhasGrade(qv::db::Connection &c, qint64 produto)
@@ -62,6 +70,7 @@ QString recusaMudarGrade(bool perm, int linhas)
 Decimal incluirLinhaGrade(qv::db::Connection &c, qint64 produto, const QString &descricao, Decimal quantidade)
 {
     return qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
+        travarProduto(tr, produto);
         qv::db::execute(tr, QStringLiteral("insert into GRADE (CODPROD_GD,DESCRICAO_GD,QT_GD) VALUES (:CODPROD_GD,:DESCRICAO_GD,:QT_GD)"),
                         {{QStringLiteral("CODPROD_GD"), produto}, {QStringLiteral("DESCRICAO_GD"), descricao.left(35)},
                          {QStringLiteral("QT_GD"), quantidade.toDouble()}});
@@ -73,6 +82,7 @@ Decimal incluirLinhaGrade(qv::db::Connection &c, qint64 produto, const QString &
 Decimal alterarLinhaGrade(qv::db::Connection &c, qint64 produto, qint64 autocod, const QString &descricao, Decimal quantidade)
 {
     return qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
+        travarProduto(tr, produto);
         qv::db::execute(tr, QStringLiteral("UPDATE GRADE SET CODPROD_GD = :CODPROD_GD, DESCRICAO_GD = :DESCRICAO_GD, QT_GD = :QT_GD "
                                            "WHERE AUTOCOD_GD = :AUTOCOD_GD"),
                         {{QStringLiteral("CODPROD_GD"), produto}, {QStringLiteral("DESCRICAO_GD"), descricao.left(35)},
@@ -85,6 +95,7 @@ Decimal alterarLinhaGrade(qv::db::Connection &c, qint64 produto, qint64 autocod,
 Decimal excluirLinhaGrade(qv::db::Connection &c, qint64 produto, qint64 autocod)
 {
     return qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
+        travarProduto(tr, produto);
         qv::db::execute(tr, QStringLiteral("DELETE FROM GRADE WHERE AUTOCOD_GD = :A AND CODPROD_GD = :C"),
                         {{QStringLiteral("A"), autocod}, {QStringLiteral("C"), produto}});
         const Decimal e = acertarEstoque(tr, produto);
@@ -95,6 +106,7 @@ Decimal excluirLinhaGrade(qv::db::Connection &c, qint64 produto, qint64 autocod)
 Decimal excluirGrade(qv::db::Connection &c, qint64 produto)
 {
     return qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
+        travarProduto(tr, produto);
         qv::db::execute(tr, QStringLiteral("DELETE FROM GRADE WHERE CODPROD_GD = :C"), {{QStringLiteral("C"), produto}});
         const Decimal e = acertarEstoque(tr, produto);
         return e;
