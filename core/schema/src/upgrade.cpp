@@ -179,7 +179,9 @@ const QList<Acao> &ajustesPosteriores()
                                      // "Mostrar Todos" of the sales query shows the newest sales first
                                      indice("VENDAS_AUTOCOD_DESC"),
                                      // the sales summary's list by date and order number
-                                     indice("VENDAS_DATA_PED")};
+                                     indice("VENDAS_DATA_PED"),
+                                     // one operator's logins of a day in the activity-log viewer
+                                     indice("MONIT_OPER_DIA")};
     return list;
 }
 
