@@ -19,12 +19,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -130,6 +130,7 @@ QTableView *grade(QAbstractTableModel *m)
     g->horizontalHeader()->setStretchLastSection(true);
     g->setColumnWidth(0, 36);
     g->setColumnWidth(2, 220);
+    g->setColumnWidth(m->columnCount() > 12 ? 11 : 9, 150); // NOSSO NÚMERO
     return g;
 }
 
@@ -296,6 +297,12 @@ void TForm_boletos::montar()
     raiz->addLayout(botoes);
     resize(1180, 690);
 
+    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] {
+        if (abrirAjuda)
+            abrirAjuda();
+    });
     connect(CMB_CONTABOLETO, &QComboBox::activated, this, [this] { CMB_CONTABOLETOSelect(); });
     connect(CMB_PESQSEMBOLETO, &QComboBox::activated, this, [this] { Ativa_campopesquisa(); });
     connect(CMB_PESQGERADOS, &QComboBox::activated, this, [this] { Ativa_campopesquisaGerados(); });
@@ -336,16 +343,6 @@ bool TForm_boletos::guardar(const std::function<void()> &fn)
         Messages::error(e.mensagem(), this);
     }
     return false;
-}
-
-void TForm_boletos::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F1) {
-        if (abrirAjuda)
-            abrirAjuda();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 // ---- the account ---------------------------------------------------------------------------
@@ -447,6 +444,8 @@ void TForm_boletos::atualizarListas()
     m_modeloGerados->recarregar();
     GRID_SEMBOLETO->setColumnWidth(0, 36);
     GRID_GERADOS->setColumnWidth(0, 36);
+    GRID_SEMBOLETO->setColumnWidth(9, 150);  // NOSSO NÚMERO
+    GRID_GERADOS->setColumnWidth(11, 150);
 }
 
 void TForm_boletos::Button1Click()

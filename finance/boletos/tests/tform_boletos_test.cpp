@@ -345,6 +345,36 @@ TEST_F(Janela, RetiradaEBaixaDaLinhaAtual)
     EXPECT_TRUE(w->listaGerados().empty()); // the other one was received
 }
 
+TEST_F(Janela, F1AbreAAjudaEFalhaDoBancoMostraAMensagemSemPerderODigitado)
+{
+    auto w = abrir();
+    int ajuda = 0;
+    w->abrirAjuda = [&] { ++ajuda; };
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->DT_INICIO->setFocus();
+    QTest::keyClick(w->DT_INICIO, Qt::Key_F1);
+    EXPECT_EQ(ajuda, 1);
+
+    escolherConta(*w, 0);
+    w->CMB_PESQSEMBOLETO->setCurrentIndex(1);
+    w->Ativa_campopesquisa();
+    w->e_codpesq->setText(QStringLiteral("7"));
+    w->ED_JUROS->setText(QStringLiteral("4,5"));
+    l.con().close(); // the server went away
+    qv::Messages::clearShown();
+    w->Button1Click();
+    ASSERT_EQ(mensagens.shown().size(), 1u);
+    EXPECT_EQ(mensagens.shown().back().icon, qv::MsgIcon::Error);
+    EXPECT_TRUE(mensagens.last().startsWith(QStringLiteral("Falha ao acessar o banco de dados")));
+    w->MarcaDesmarca_boletos(1);
+    w->RetirarBoletoClick(); // nothing current: nothing done
+    w->CMB_CONTABOLETOSelect();
+    EXPECT_EQ(mensagens.shown().back().icon, qv::MsgIcon::Error);
+    EXPECT_EQ(w->e_codpesq->text(), QStringLiteral("7"));
+    EXPECT_EQ(w->ED_JUROS->text(), QStringLiteral("4,5"));
+}
+
 TEST_F(Janela, GerarBoletosDoContasAReceberAbreNaListaDoCliente)
 {
     qv::mainwindow::RegistroJanelas &r = qv::mainwindow::RegistroJanelas::global();

@@ -99,9 +99,6 @@ public:
     QPushButton *BTN_PDFCLIENTE = nullptr, *BTN_PDFTODOS = nullptr;
     QAction *ACT_SEGUNDAVIA = nullptr, *ACT_RETIRAR = nullptr, *ACT_BAIXA = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
 private:
     void montar();
     void mostrarConta(const ContaBoleto &c);
