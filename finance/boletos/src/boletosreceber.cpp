@@ -249,7 +249,7 @@ Titulo &preencherTitulo(ComponenteBoleto &c, const ParcelaBoleto &p, const Conta
     t.vencimento = p.vencimento;
     t.localPagamento = conta.localPagto;
     t.dataDocumento = hoje;
-    t.numeroDocumento = QStringLiteral("%1/%2").arg(p.codPed).arg(p.nParc);
+    t.numeroDocumento = (p.codPed != 0 ? QString::number(p.codPed) : QString()) + QLatin1Char('/') + p.nParc;
     t.especieDocumento = conta.especie;
     t.aceite = conta.aceite.trimmed().toUpper() == QLatin1String("SIM");
     t.dataProcessamento = hoje;

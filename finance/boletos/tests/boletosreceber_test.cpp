@@ -317,6 +317,31 @@ TEST(Titulo, MembrosNomeDoPagadorENossoNumero)
     EXPECT_EQ(pdf.multa, 2);
 }
 
+TEST(Componente, ConfiguradoPelaContaEPelaEmpresa)
+{
+    Loja l;
+    l.conta({.autocod = 1, .banco = QStringLiteral("BANCO DO BRASIL"), .carteira = QStringLiteral("18")});
+    l.conta({.autocod = 2});
+    l.conta({.autocod = 3, .banco = QStringLiteral("BANCO QUALQUER")});
+    l.sql(QStringLiteral("UPDATE CONTA_BOLETO SET CONVENIO = '1234', DIG_AGENCIA = '5' WHERE AUTOCOD = 1"));
+    l.sql(QStringLiteral("UPDATE CONTA_BOLETO SET CONVENIO = '999999' WHERE AUTOCOD = 2"));
+    ComponenteBoleto c;
+    configurarComponente(c, *lerConta(l.con(), 1), l.empresa);
+    EXPECT_EQ(c.banco(), Banco::BancoDoBrasil);
+    EXPECT_EQ(c.beneficiario().convenio, QStringLiteral("1234"));
+    EXPECT_EQ(c.beneficiario().agenciaDigito, QStringLiteral("5"));
+    EXPECT_EQ(c.beneficiario().cidade, QStringLiteral("CAMPINAS - SP"));
+    EXPECT_EQ(c.beneficiario().cnpj, QStringLiteral("12345678000195"));
+    // the agreement only for Banco do Brasil: the previous one stays
+    configurarComponente(c, *lerConta(l.con(), 2), l.empresa);
+    EXPECT_EQ(c.banco(), Banco::Itau);
+    EXPECT_EQ(c.beneficiario().convenio, QStringLiteral("1234"));
+    EXPECT_EQ(c.beneficiario().agenciaDigito, QStringLiteral("0"));
+    // a bank of no known layout leaves the bank as it was
+    configurarComponente(c, *lerConta(l.con(), 3), l.empresa);
+    EXPECT_EQ(c.banco(), Banco::Itau);
+}
+
 // --- files and the settlement ---------------------------------------------------------------
 
 TEST(ArquivosPdf, NomesSegurosFicamNaPasta)

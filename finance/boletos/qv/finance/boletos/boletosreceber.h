@@ -92,8 +92,8 @@ std::optional<int> autocodDoItem(const QString &item);
 std::optional<ContaBoleto> lerConta(qv::db::Connection &con, int autocod);
 
 // The component set up from the account as shown and the company (the agency digit "0"
-// when empty; the agreement only for Banco do Brasil, otherwise the previous one stays).
-// Refuses (BoletoError) a bank of no known layout.
+// when empty; the agreement only for Banco do Brasil, otherwise the previous one stays; a
+// BANCO text of no known bank leaves the bank as it was).
 void configurarComponente(ComponenteBoleto &c, const ContaBoleto &conta, const qv::company::EmpresaPrincipal &empresa);
 
 // One instalment of the lists, with the customer columns.
