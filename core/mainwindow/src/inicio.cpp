@@ -177,15 +177,21 @@ int testarTabelasPrimeiraCarga(qv::datamodule::TDM &dm, QWidget *parent)
         ++falhas;
         qv::Messages::error(msgFalhaTabela(tabela, detalhe), parent);
     };
+    // the dataset's own statement, prepared and asked for one row: that proves the table
+    // answers without reading (and keeping) every customer
     const auto testarCds = [&](qv::db::ClientDataset &cds, const QString &tabela) {
         try {
-            cds.open(dm.CONEX);
-            cds.close();
+            Transaction tr(dm.CONEX, TransactionMode::ReadOnly);
+            qv::db::Query q(tr, cds.commandText());
+            const QVariantMap valores = cds.params();
+            for (const QString &p : q.parameterNames())
+                for (auto it = valores.begin(); it != valores.end(); ++it)
+                    if (it.key().compare(p, Qt::CaseInsensitive) == 0)
+                        q.bind(p, it.value());
+            q.next();
         } catch (const qv::db::DbError &e) {
-            cds.close();
             falhou(tabela, e.message());
         } catch (const std::exception &e) {
-            cds.close();
             falhou(tabela, QString::fromUtf8(e.what()));
         }
     };

@@ -398,6 +398,26 @@ TEST(PrimeiraCarga, TestaAsTabelasUmaVez)
     EXPECT_FALSE(a.t.dm.CDS_CLIENTE.isOpen());
 }
 
+// The check reads one row of each dataset's statement; a statement that fails still names
+// its table, and the next table is checked all the same.
+TEST(PrimeiraCarga, FalhaDeUmaTabelaDizQualEContinua)
+{
+    qvtest::Ambiente a;
+    a.logar(1);
+    TForm1 &w = a.criar();
+    const QString antes = a.t.dm.CDS_CLIENTE.commandText();
+    a.t.dm.CDS_CLIENTE.setCommandText(QStringLiteral("select * from CLIENTES where COLUNA_QUE_NAO_HA > 0"));
+    a.t.dm.PrimeiraCarga = 1;
+    a.limpar();
+    w.FormActivate();
+    a.t.dm.CDS_CLIENTE.setCommandText(antes);
+    ASSERT_EQ(a.mensagens.shown().size(), 1u);
+    EXPECT_TRUE(a.mensagens.last().startsWith(QStringLiteral("Houve uma falha ao carregar a tabela de CLIENTES. ")))
+        << a.mensagens.last().toStdString();
+    EXPECT_TRUE(a.mensagens.last().contains(QStringLiteral("COLUNA_QUE_NAO_HA")));
+    EXPECT_EQ(a.t.dm.PrimeiraCarga, 0);
+}
+
 TEST(ImagemDeFundo, SalvarTrocaNaHoraEGuardaNoConfig)
 {
     qvtest::Ambiente a;

@@ -181,7 +181,10 @@ const QList<Acao> &ajustesPosteriores()
                                      // the sales summary's list by date and order number
                                      indice("VENDAS_DATA_PED"),
                                      // one operator's logins of a day in the activity-log viewer
-                                     indice("MONIT_OPER_DIA")};
+                                     indice("MONIT_OPER_DIA"),
+                                     // the last rows of the product register and the search window
+                                     indice("PRODUTOS_COD_DESC"), indice("CLIENTES_NOME_DESC"),
+                                     indice("FORNECEDOR_NOME_DESC")};
     return list;
 }
 

@@ -46,12 +46,22 @@ const IndiceNomes::Definicao &definicaoNomes(TipoPesquisa tipo)
     return tipo == TipoPesquisa::Fornecedores ? fornecedores : clientes;
 }
 
-QString listaDeChaves()
+QString listaDeChaves(int n = kChavesPorComando)
 {
     QStringList ps;
-    for (int k = 0; k < kChavesPorComando; ++k)
+    for (int k = 0; k < n; ++k)
         ps << QStringLiteral(":K%1").arg(k);
     return ps.join(QStringLiteral(", "));
+}
+
+// Statements of a result read by keys take 10, 50 or 200 of them (NULL fills the rest): a
+// few texts, each prepared once per connection and kept, whatever the number of keys.
+int chavesDoComando(size_t restantes)
+{
+    for (int n : {10, 50})
+        if (restantes <= size_t(n))
+            return n;
+    return kChavesPorComando;
 }
 
 // The name procedures take at most this many characters.
@@ -151,6 +161,7 @@ ComandoPesquisa montarPesquisa(TipoPesquisa tipo, int item, bool qualquerParte, 
         c.sql = kSelectClientes + QStringLiteral(" WHERE ") + onde + QStringLiteral(" AND COD_CLI + 0 > 0 ORDER BY NOME_CLI");
     else
         c.sql = kSelectFornecedores + QStringLiteral(" WHERE ") + onde + QStringLiteral(" ORDER BY NOME_FOR");
+    c.sqlInverso = c.sql + QStringLiteral(" DESC");
     return c;
 }
 
@@ -161,6 +172,9 @@ ComandoPesquisa montarTodos(TipoPesquisa tipo)
         c.sql = kSelectClientes + QStringLiteral(" WHERE COD_CLI > 0 ORDER BY NOME_CLI");
     else if (tipo == TipoPesquisa::Fornecedores)
         c.sql = kSelectFornecedores + QStringLiteral(" ORDER BY NOME_FOR");
+    // the end of the list (Ctrl+End) through the name's descending index
+    if (!c.sql.isEmpty())
+        c.sqlInverso = c.sql + QStringLiteral(" DESC");
     return c;
 }
 
@@ -212,7 +226,11 @@ int abrirPrimeiras(qv::db::ClientDataset &resultado, qv::db::Connection &conexao
     if (c.vazio())
         return 0;
     resultado.setPacketRecords(kChavesPorComando);
-    resultado.open(conexao, c.sql, c.params);
+    resultado.setStatementsKept(false);
+    resultado.setCommandText(c.sql);
+    resultado.setReverseCommandText(c.sqlInverso);
+    resultado.setParams(c.params);
+    resultado.open(conexao);
     return resultado.allFetched() ? resultado.recordCount() : -1;
 }
 
@@ -241,15 +259,20 @@ int abrirChaves(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, c
                 const std::vector<qint64> &chaves)
 {
     resultado.close();
+    static const QString kTodasAsChaves = listaDeChaves();
     QList<qv::db::DatasetCommand> comandos;
     for (size_t i = 0; i < chaves.size() || comandos.isEmpty(); i += kChavesPorComando) {
+        const int n = chavesDoComando(chaves.size() - i);
+        QString sql = c.sql;
+        sql.replace(kTodasAsChaves, listaDeChaves(n));
         QVariantMap p;
-        for (int k = 0; k < kChavesPorComando; ++k)
+        for (int k = 0; k < n; ++k)
             p.insert(QStringLiteral("K%1").arg(k), i + size_t(k) < chaves.size() ? QVariant(chaves[i + size_t(k)]) : QVariant());
-        comandos.append({c.sql, p});
+        comandos.append({sql, p});
     }
     resultado.setPacketRecords(kChavesPorComando);
-    resultado.setCommandText(c.sql);
+    resultado.setStatementsKept(true);
+    resultado.setCommandText(comandos.first().sql);
     resultado.setParams(comandos.first().params);
     comandos.removeFirst();
     resultado.setFollowingCommands(comandos);

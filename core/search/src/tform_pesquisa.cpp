@@ -3,6 +3,7 @@
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
 #include "qv/db/error.h"
+#include "qv/db/leituradofim.h"
 #include "qv/db/tablemodel.h"
 #include "qv/messages.h"
 
@@ -98,6 +99,7 @@ void TForm_pesquisa::montar()
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->installEventFilter(this);
+    qv::db::lerAcimaAoRolar(DBGrid1, &m_resultado); // after Ctrl+End, the rows above as it scrolls up
     raiz->addWidget(DBGrid1, 1);
 
     auto *rodape = new QHBoxLayout;
@@ -393,6 +395,30 @@ void TForm_pesquisa::mostrarTodos()
     abrirComando(c, true);
 }
 
+// Ctrl+End / Ctrl+Home: the list's last or first row, read from that end when the rows
+// between are not read yet (the grid reads them as it scrolls to them).
+void TForm_pesquisa::irPara(bool fim)
+{
+    if (!m_resultado.isOpen() || m_resultado.isEmpty())
+        return;
+    try {
+        CursorEspera espera;
+        if (fim)
+            m_resultado.last();
+        else
+            m_resultado.first();
+    } catch (const qv::db::DbError &e) {
+        Messages::error(e.message(), this);
+        return;
+    }
+    const int linha = fim ? m_proxy->rowCount() - 1 : 0;
+    if (linha < 0)
+        return;
+    const QModelIndex i = m_proxy->index(linha, std::max(0, DBGrid1->currentIndex().column()));
+    DBGrid1->setCurrentIndex(i);
+    DBGrid1->scrollTo(i);
+}
+
 void TForm_pesquisa::escolher()
 {
     // the grid's current row (the view may be sorted) becomes the dataset's current record
@@ -466,6 +492,11 @@ bool TForm_pesquisa::eventFilter(QObject *o, QEvent *e)
         }
         if (o == DBGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             escolher();
+            return true;
+        }
+        if (o == DBGrid1 && (k->modifiers() & Qt::ControlModifier)
+            && (k->key() == Qt::Key_End || k->key() == Qt::Key_Home)) {
+            irPara(k->key() == Qt::Key_End);
             return true;
         }
     }

@@ -4,7 +4,9 @@
 
 #include "fixture.h"
 #include "qv/db/clientdataset.h"
+#include "qv/db/query.h"
 #include "qv/db/tablemodel.h"
+#include "qv/db/transaction.h"
 #include "qv/messages.h"
 
 #include <QComboBox>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QTest>
@@ -446,5 +449,61 @@ TEST(JanelaPesquisa, TypingSearchesOnceThePausesAndNeverWaitsForAQuery)
         EXPECT_EQ(cds.recordCount(), kChavesPorComando);
         EXPECT_FALSE(cds.allFetched());
         EXPECT_EQ(codigos().size(), 250); // the rest read on
+    });
+}
+
+// "Mostrar Todos" over more customers than one packet: Ctrl+End stands on the last
+// customer at once, scrolling up reads the ones between, Ctrl+Home goes back to the first;
+// the grid then lists each customer once, in name order.
+TEST(JanelaPesquisa, CtrlEndReachesTheLastCustomerAtOnce)
+{
+    qv::schema::TestDatabase db;
+    qv::db::Connection &c = db.connection();
+    c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 450) DO BEGIN "
+                          "INSERT INTO CLIENTES (COD_CLI, NOME_CLI) VALUES (:I, 'CLIENTE ' || LPAD(MOD(:I * 7, 450), 3, '0') "
+                          "|| ' ' || :I); I = I + 1; END END"));
+    Estado estado;
+    qv::db::ClientDataset cds;
+    TForm_pesquisa w(c, cds, ContextoPesquisa{&estado.ModoPesquisa, &estado.DestinoPesquisa, &estado.UltimoModoPesquisa, {}, {}, {}});
+    QStringList nomes;
+    {
+        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        for (const QVariantMap &r :
+             qv::db::selectRows(tr, QStringLiteral("SELECT NOME_CLI FROM CLIENTES WHERE COD_CLI > 0 ORDER BY NOME_CLI")))
+            nomes << r.value(QStringLiteral("NOME_CLI")).toString();
+    }
+    ASSERT_EQ(nomes.size(), 450);
+    const auto nomeNaGrade = [&](int linha) { return w.ordenacao()->index(linha, 1).data().toString(); };
+    comJanelaAberta(w, QStringLiteral("CLIENTES"), QStringLiteral("C_RECEBER"), {}, [&] {
+        w.mostrarTodos();
+        EXPECT_EQ(cds.recordCount(), kChavesPorComando);
+        w.DBGrid1->setFocus();
+        w.DBGrid1->setCurrentIndex(w.ordenacao()->index(0, 0));
+        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_TRUE(cds.readingFromEnd());
+        EXPECT_EQ(cds.recordCount(), kChavesPorComando);
+        EXPECT_EQ(w.DBGrid1->currentIndex().row(), kChavesPorComando - 1);
+        EXPECT_EQ(nomeNaGrade(w.DBGrid1->currentIndex().row()), nomes.last());
+        // up to the top, a packet at a time
+        for (int i = 0; i < 5 && !cds.allFetched(); ++i) {
+            w.DBGrid1->verticalScrollBar()->setValue(0);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_TRUE(cds.allFetched());
+        QStringList naGrade;
+        for (int r = 0; r < w.ordenacao()->rowCount(); ++r)
+            naGrade << nomeNaGrade(r);
+        EXPECT_EQ(naGrade, nomes);
+        EXPECT_EQ(nomeNaGrade(w.DBGrid1->currentIndex().row()), nomes.last()); // still on it
+
+        // again from the end, then Ctrl+Home: the first customer, the list read from the start
+        w.mostrarTodos();
+        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_FALSE(cds.readingFromEnd());
+        EXPECT_EQ(w.DBGrid1->currentIndex().row(), 0);
+        EXPECT_EQ(nomeNaGrade(0), nomes.first());
+        QTest::keyClick(w.DBGrid1, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(cds.value(QStringLiteral("NOME_CLI")).toString(), nomes.last());
     });
 }

@@ -97,6 +97,7 @@ struct ClientDataset::Impl
     int queryColumns = 0;
     QList<DatasetCommand> following;
     QString reverseSql;   // the statement with its order turned round
+    bool statementsKept = false;
     bool fromEnd = false; // the rows held were read through reverseSql: the result's end
     std::vector<std::shared_ptr<RowDecoder>> decoders; // of the rows kept undecoded
     // their messages, one after another in blocks that never move (small enough for the
@@ -261,7 +262,7 @@ struct ClientDataset::Impl
         if (packetRecords > 0)
             ownTr = std::make_unique<Transaction>(tr.connection(), TransactionMode::ReadOnly);
         Transaction &readTr = ownTr ? *ownTr : tr;
-        auto kept = startQuery(readTr, fromEnd ? reverseSql : sql, params);
+        auto kept = startQuery(readTr, fromEnd ? reverseSql : sql, params, statementsKept);
         Query &query = *kept;
 
         QList<FieldDef> newFields;
@@ -337,9 +338,10 @@ struct ClientDataset::Impl
             cursorTr = nullptr; // the caller's transaction: every row is read by now
     }
 
-    static std::unique_ptr<Query> startQuery(Transaction &tr, const QString &text, const QVariantMap &values)
+    static std::unique_ptr<Query> startQuery(Transaction &tr, const QString &text, const QVariantMap &values,
+                                             bool keep)
     {
-        auto query = std::make_unique<Query>(tr, text);
+        auto query = std::make_unique<Query>(tr, text, keep ? Query::Preparation::Kept : Query::Preparation::Fresh);
         for (const QString &n : query->parameterNames()) {
             bool found = false;
             for (auto it = values.begin(); it != values.end(); ++it) {
@@ -362,7 +364,7 @@ struct ClientDataset::Impl
         if (nextFollowing >= following.size() || !cursorTr || !cursorTr->isActive())
             return false;
         const DatasetCommand &c = following[nextFollowing++];
-        auto query = startQuery(*cursorTr, c.sql, c.params);
+        auto query = startQuery(*cursorTr, c.sql, c.params, statementsKept);
         if (query->columnCount() != queryColumns)
             logicError(QStringLiteral("Os comandos seguintes do conjunto de dados têm outras colunas"));
         fetchQuery = std::move(query);
@@ -632,6 +634,7 @@ void ClientDataset::setCommandText(const QString &sql)
     d->reverseSql.clear();
 }
 void ClientDataset::setReverseCommandText(const QString &sql) { d->reverseSql = sql; }
+void ClientDataset::setStatementsKept(bool on) { d->statementsKept = on; }
 QString ClientDataset::reverseCommandText() const { return d->reverseSql; }
 QString ClientDataset::commandText() const { return d->sql; }
 void ClientDataset::setParam(const QString &name, const QVariant &value)

@@ -139,6 +139,7 @@ void Connection::open(const ConnectionParams &params)
     clearErrnoForEngine();
     d->att = fb::provider()->attachDatabase(&st, params.database.toUtf8().constData(), unsigned(dpb.size()),
                                             reinterpret_cast<const unsigned char *>(dpb.constData()));
+    d->kept->att = d->att;
 }
 
 void Connection::close()
@@ -159,6 +160,10 @@ void Connection::close()
         t->conn = nullptr;
     }
     d->transactions.clear();
+    // statements kept prepared go before the attachment
+    d->kept->freeAll(d->status);
+    d->kept->att = nullptr;
+    ++d->kept->generation;
     try {
         clearErrnoForEngine();
         d->att->detach(&d->status);

@@ -9,7 +9,10 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace qv::db::fb {
@@ -49,6 +52,30 @@ bool isIntegerType(int id);
 
 struct TransactionImpl;
 
+// Statements prepared once and kept by the connection for the next Query of the same text
+// (Query::Preparation::Kept). Shared with the queries that hold one, so that a query that
+// outlives its connection finds it closed instead of gone.
+struct KeptStatements
+{
+    Firebird::IAttachment *att = nullptr; // null while the connection is closed
+    quint64 generation = 0;               // changes at each close: older statements are stale
+    std::unordered_map<std::string, std::vector<Firebird::IStatement *>> free;
+    static constexpr size_t kPerText = 4; // more of one text at once are freed as usual
+
+    void freeAll(fb::Status &status)
+    {
+        for (auto &[text, list] : free)
+            for (Firebird::IStatement *s : list) {
+                try {
+                    s->free(&status);
+                } catch (...) {
+                    s->release();
+                }
+            }
+        free.clear();
+    }
+};
+
 struct ConnectionImpl
 {
     Connection *owner = nullptr;
@@ -57,6 +84,7 @@ struct ConnectionImpl
     fb::Status status;
     std::set<TransactionImpl *> transactions; // active ones, rolled back by close()
     QByteArray tpbWrite, tpbRead;             // built at open
+    std::shared_ptr<KeptStatements> kept = std::make_shared<KeptStatements>();
 };
 
 struct TransactionImpl

@@ -343,6 +343,10 @@ struct Query::Impl
     QHash<QString, int> colIndex;           // upper-case alias -> index
     std::vector<unsigned char> outBuf;
     IResultSet *cursor = nullptr;
+    // Preparation::Kept: where the statement goes back, for the connection's generation
+    std::shared_ptr<KeptStatements> keptBy;
+    quint64 keptGeneration = 0;
+    std::string keptText;
     bool executed = false;
     bool hasRow = false;
     bool singletonPending = false;          // EXECUTE PROCEDURE row not yet "fetched" by next()
@@ -352,9 +356,17 @@ struct Query::Impl
 
     void cleanup()
     {
-        closeCursor();
+        const bool clean = closeCursor();
         if (srvIn) { srvIn->release(); srvIn = nullptr; }
         if (outMeta) { outMeta->release(); outMeta = nullptr; }
+        if (stmt && keptBy && clean && keptBy->att && keptBy->generation == keptGeneration) {
+            auto &list = keptBy->free[keptText];
+            if (list.size() < KeptStatements::kPerText) {
+                list.push_back(stmt); // ready for the next Query of this text
+                stmt = nullptr;
+            }
+        }
+        keptBy.reset();
         if (stmt) {
             try {
                 stmt->free(&st);
@@ -365,22 +377,27 @@ struct Query::Impl
         }
     }
 
-    void closeCursor()
+    // False when the cursor could not be closed cleanly (its statement is not reused then).
+    bool closeCursor()
     {
+        bool clean = true;
         if (cursor && (!tr || !tr->tra)) {
             cursor->release(); // its transaction or connection is gone: nothing to close
             cursor = nullptr;
+            clean = false;
         }
         if (cursor) {
             try {
                 cursor->close(&st);
             } catch (...) {
                 cursor->release();
+                clean = false;
             }
             cursor = nullptr;
         }
         hasRow = false;
         singletonPending = false;
+        return clean;
     }
 
     ITransaction *traOrThrow() const
@@ -749,7 +766,7 @@ struct Query::Impl
     }
 };
 
-Query::Query(Transaction &transaction, const QString &sql) : d(new Impl)
+Query::Query(Transaction &transaction, const QString &sql, Preparation preparation) : d(new Impl)
 {
     registerMetaTypes();
     d->tr = TransactionAccess::get(transaction);
@@ -759,8 +776,22 @@ Query::Query(Transaction &transaction, const QString &sql) : d(new Impl)
         throw DbError(QStringLiteral("Parâmetros posicionais (?) não são aceitos; use :NOME"));
     fb::Status &st = d->st;
     IAttachment *att = d->attOrThrow();
-    d->stmt = att->prepare(&st, d->traOrThrow(), 0, d->parsed.fbSql.constData(), 3,
-                           IStatement::PREPARE_PREFETCH_METADATA);
+    ITransaction *tra = d->traOrThrow();
+    if (preparation == Preparation::Kept) {
+        const std::shared_ptr<KeptStatements> &kept = d->tr->conn->kept;
+        d->keptText.assign(d->parsed.fbSql.constData(), size_t(d->parsed.fbSql.size()));
+        if (kept->att == att) {
+            d->keptBy = kept;
+            d->keptGeneration = kept->generation;
+            auto it = kept->free.find(d->keptText);
+            if (it != kept->free.end() && !it->second.empty()) {
+                d->stmt = it->second.back();
+                it->second.pop_back();
+            }
+        }
+    }
+    if (!d->stmt)
+        d->stmt = att->prepare(&st, tra, 0, d->parsed.fbSql.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
     d->stmtType = d->stmt->getType(&st);
     d->hasCursor = (d->stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) != 0;
 

@@ -437,3 +437,74 @@ TEST_F(QueryTest, ValuesOfEveryKindConvertToTheParameterType)
     EXPECT_THROW(Query(tr, "SELECT * FROM V WHERE ID = ?"), DbError); // positional: refused
     EXPECT_THROW(execute(tr, "UPDATE V SET N = :N", {{"N", 100000000}}), DbError); // overflow from Firebird
 }
+
+// A statement kept prepared: the connection keeps it when the query goes and the next query
+// of the same text takes it, in another transaction, with other values; two at once each
+// have their own; closing the connection frees them (a query that outlives it too), and
+// after a reopen the text is prepared again.
+TEST_F(QueryTest, KeptStatementIsPreparedOncePerConnection)
+{
+    c.exec("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))");
+    for (int i = 1; i <= 5; ++i)
+        c.exec("INSERT INTO T VALUES (:I, 'N' || :I)", {{"I", i}});
+    const QString texto = QStringLiteral("SELECT ID AS MARCA_GUARDADA FROM T WHERE ID >= :DE ORDER BY ID");
+    // statements of this connection with that text, prepared and still held
+    const auto preparados = [&] {
+        Transaction tr(c, TransactionMode::ReadOnly);
+        return selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = "
+                                              "CURRENT_CONNECTION AND MON$SQL_TEXT CONTAINING 'MARCA_' || 'GUARDADA'"))
+            .toInt();
+    };
+    const auto ler = [&](int de, Query::Preparation p) {
+        Transaction tr(c, TransactionMode::ReadOnly);
+        Query q(tr, texto, p);
+        q.bind("DE", de);
+        QList<int> r;
+        while (q.next())
+            r << q.value(0).toInt();
+        return r;
+    };
+    EXPECT_EQ(ler(4, Query::Preparation::Fresh), (QList<int>{4, 5}));
+    EXPECT_EQ(preparados(), 0);
+    EXPECT_EQ(ler(4, Query::Preparation::Kept), (QList<int>{4, 5}));
+    EXPECT_EQ(preparados(), 1);
+    EXPECT_EQ(ler(2, Query::Preparation::Kept), (QList<int>{2, 3, 4, 5}));
+    EXPECT_EQ(preparados(), 1) << "taken again, not prepared again";
+    {
+        // two at once, one left with its cursor open
+        Transaction tr(c, TransactionMode::ReadOnly);
+        Query a(tr, texto, Query::Preparation::Kept);
+        Query b(tr, texto, Query::Preparation::Kept);
+        a.bind("DE", 5);
+        b.bind("DE", 1);
+        ASSERT_TRUE(a.next());
+        ASSERT_TRUE(b.next());
+        EXPECT_EQ(a.value(0).toInt(), 5);
+        EXPECT_EQ(b.value(0).toInt(), 1);
+        EXPECT_FALSE(a.next());
+    }
+    EXPECT_EQ(preparados(), 2);
+    EXPECT_EQ(ler(3, Query::Preparation::Kept), (QList<int>{3, 4, 5}));
+    // a cursor left open when its transaction ended: that statement is not kept
+    {
+        Transaction tr(c, TransactionMode::ReadOnly);
+        Query q(tr, texto, Query::Preparation::Kept);
+        q.bind("DE", 1);
+        ASSERT_TRUE(q.next());
+        tr.commit();
+    }
+    EXPECT_EQ(ler(1, Query::Preparation::Kept).size(), 5);
+    // closing frees them, also under a query still alive
+    {
+        Transaction tr(c, TransactionMode::ReadOnly);
+        auto vivo = std::make_unique<Query>(tr, texto, Query::Preparation::Kept);
+        vivo->bind("DE", 1);
+        ASSERT_TRUE(vivo->next());
+        c.close();
+        vivo.reset();
+    }
+    c.open(db.params());
+    EXPECT_EQ(preparados(), 0);
+    EXPECT_EQ(ler(5, Query::Preparation::Kept), (QList<int>{5}));
+    EXPECT_EQ(preparados(), 1);
+}

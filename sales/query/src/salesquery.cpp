@@ -3,6 +3,7 @@
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace qv::sales::query {
@@ -15,9 +16,23 @@ const QString kSelect = QStringLiteral(
     "AS VARCHAR(60)) AS NOMECLI_VEN, V.VLR_TOTAL_VEN, V.MEIO_PAGTO_VEN, V.TOTAL_SERV, V.STATUS_VEN "
     "FROM VENDAS V %1 JOIN CLIENTES C ON V.CODCLI_VEN = C.COD_CLI WHERE V.TIPO_VEN = 'Produtos'");
 
-void abrir(qv::db::ClientDataset &cds, qv::db::Connection &c, const QString &sql, const QVariantMap &p)
+// pacote < 1: every row by sale number, the last current. Otherwise newest first, only the
+// first `pacote` rows read now (the window shows the list upside down); the oldest-first
+// statement reads the list's start at once when it is asked for (ClientDataset::last()).
+void abrir(qv::db::ClientDataset &cds, qv::db::Connection &c, const QString &sql, const QVariantMap &p,
+           int pacote = -1)
 {
     cds.close();
+    if (pacote > 0) {
+        // the descending key index gives the newest sales first, so the end of the list is
+        // there at once however many sales match
+        cds.setPacketRecords(pacote);
+        cds.setCommandText(sql + QStringLiteral(" ORDER BY V.AUTOCOD_VEN DESC"));
+        cds.setReverseCommandText(sql + QStringLiteral(" ORDER BY V.AUTOCOD_VEN"));
+        cds.setParams(p);
+        cds.open(c);
+        return;
+    }
     cds.setPacketRecords(-1);
     cds.open(c, sql + QStringLiteral(" ORDER BY V.AUTOCOD_VEN"), p);
     if (!cds.isEmpty())
@@ -61,7 +76,7 @@ CondicaoInteira comecaCom(const QString &coluna, const QString &digitos, const Q
 }
 
 bool consultarVendas(qv::db::ClientDataset &cds, qv::db::Connection &c, CampoConsulta campo, const QString &texto,
-                     const QDate &data)
+                     const QDate &data, int pacote)
 {
     const QString t = texto.trimmed().toUpper();
     if (campo == CampoConsulta::DataVenda) {
@@ -70,7 +85,7 @@ bool consultarVendas(qv::db::ClientDataset &cds, qv::db::Connection &c, CampoCon
             return false;
         }
         abrir(cds, c, kSelect.arg(QStringLiteral("LEFT")) + QStringLiteral(" AND V.DATA_VEN = :D"),
-              {{QStringLiteral("D"), data}});
+              {{QStringLiteral("D"), data}}, pacote);
         return true;
     }
     if (t.isEmpty()) {
@@ -84,19 +99,19 @@ bool consultarVendas(qv::db::ClientDataset &cds, qv::db::Connection &c, CampoCon
                                     t, QStringLiteral("N"));
         if (cond.sql.isEmpty()) {
             // not a number: nothing begins with it
-            abrir(cds, c, kSelect.arg(QStringLiteral("LEFT")) + QStringLiteral(" AND 1 = 0"), {});
+            abrir(cds, c, kSelect.arg(QStringLiteral("LEFT")) + QStringLiteral(" AND 1 = 0"), {}, pacote);
             return true;
         }
-        abrir(cds, c, kSelect.arg(QStringLiteral("LEFT")) + QStringLiteral(" AND ") + cond.sql, cond.params);
+        abrir(cds, c, kSelect.arg(QStringLiteral("LEFT")) + QStringLiteral(" AND ") + cond.sql, cond.params, pacote);
         return true;
     }
     case CampoConsulta::NomeCliente:
         abrir(cds, c, kSelect.arg(QStringLiteral("INNER")) + QStringLiteral(" AND C.NOME_CLI STARTING WITH :T"),
-              {{QStringLiteral("T"), t}});
+              {{QStringLiteral("T"), t}}, pacote);
         return true;
     case CampoConsulta::NomeAvulso:
         abrir(cds, c, kSelect.arg(QStringLiteral("LEFT")) + QStringLiteral(" AND V.CLIENTE_AVULSO_VEN STARTING WITH :T"),
-              {{QStringLiteral("T"), t}});
+              {{QStringLiteral("T"), t}}, pacote);
         return true;
     case CampoConsulta::DataVenda:
         break;
@@ -111,11 +126,8 @@ void mostrarTodas(qv::db::ClientDataset &cds, qv::db::Connection &c)
 
 void mostrarTodasDoFim(qv::db::ClientDataset &cds, qv::db::Connection &c, int pacote)
 {
-    cds.close();
-    // The descending key index gives the newest sales first, so the end of the list is there
-    // at once; reading every sale in order before showing the last took 1.4 s for 100,000.
-    cds.setPacketRecords(pacote);
-    cds.open(c, kSelect.arg(QStringLiteral("LEFT")) + QStringLiteral(" ORDER BY V.AUTOCOD_VEN DESC"), {});
+    // reading every sale in order before showing the last took 1.4 s for 100,000
+    abrir(cds, c, kSelect.arg(QStringLiteral("LEFT")), {}, std::max(1, pacote));
 }
 
 } // namespace qv::sales::query

@@ -28,11 +28,12 @@ namespace qv::sales::query {
 namespace {
 
 // A list model upside down: row r shows the source's row n-1-r. Rows the source appends
-// (packets read later) come in at the top.
+// (packets read later) come in at the top; rows it reads in above its first (the list read
+// from its other end) come in at the bottom, read as the grid scrolls down to them.
 class ListaInvertida : public QAbstractTableModel
 {
 public:
-    explicit ListaInvertida(QAbstractTableModel *fonte) : m_fonte(fonte)
+    explicit ListaInvertida(qv::db::DatasetTableModel *fonte) : m_fonte(fonte)
     {
         connect(fonte, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
         connect(fonte, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
@@ -64,9 +65,24 @@ public:
     {
         return i.isValid() ? m_fonte->flags(m_fonte->index(linha(i.row()), i.column())) : Qt::NoItemFlags;
     }
+    bool canFetchMore(const QModelIndex &p) const override
+    {
+        const qv::db::ClientDataset *cds = m_fonte->dataset();
+        return !p.isValid() && cds && cds->isOpen() && cds->readingFromEnd() && !cds->allFetched();
+    }
+    void fetchMore(const QModelIndex &p) override
+    {
+        if (!canFetchMore(p))
+            return;
+        try {
+            m_fonte->dataset()->fetchMore();
+        } catch (const qv::db::DbError &e) {
+            Messages::error(e.message());
+        }
+    }
 
 private:
-    QAbstractTableModel *m_fonte;
+    qv::db::DatasetTableModel *m_fonte;
 };
 
 } // namespace
@@ -199,7 +215,7 @@ void TForm_consultavendas::mostrarAtual()
 
 void TForm_consultavendas::lerRestante()
 {
-    if (!m_cds.isOpen() || m_cds.allFetched()) {
+    if (!m_cds.isOpen() || m_cds.allFetched() || m_cds.readingFromEnd()) {
         m_restante->stop();
         return;
     }
@@ -225,20 +241,18 @@ void TForm_consultavendas::moverNavegador(int passo)
     using P = qv::db::NavegadorDataset::Passo;
     // shown upside down, the first row on screen is the list's last one
     const P p = m_doFim ? P(3 - passo) : P(passo);
-    if (m_doFim && p == P::Ultimo && !m_cds.allFetched()) {
-        m_restante->stop();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        try {
-            m_cds.fetchAll();
-        } catch (const qv::db::DbError &e) {
-            QApplication::restoreOverrideCursor();
-            m_cds.close();
-            Messages::error(e.message(), this);
-            return;
-        }
-        QApplication::restoreOverrideCursor();
+    // the list's other end is read from there (the oldest sales at once); the sales between
+    // come in as the grid scrolls to them, or between events once back at the newest
+    m_restante->stop();
+    try {
+        DBNavigator1->mover(p);
+    } catch (const qv::db::DbError &e) {
+        m_cds.close();
+        Messages::error(e.message(), this);
+        return;
     }
-    DBNavigator1->mover(p);
+    if (m_doFim && !m_cds.allFetched() && !m_cds.readingFromEnd())
+        m_restante->start();
     ajustarNavegador();
 }
 
@@ -277,19 +291,24 @@ bool TForm_consultavendas::Button1Click()
         DateEdit1->setFocus();
         return false;
     }
-    usarLista(false);
+    // read as "Mostrar Todos" reads: the newest first, shown at once, the rest between events
+    usarLista(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     try {
-        ok = consultarVendas(m_cds, m_con, c, Edit1->text(), data);
+        ok = consultarVendas(m_cds, m_con, c, Edit1->text(), data, pacoteTodos);
     } catch (const qv::db::DbError &e) {
         QApplication::restoreOverrideCursor();
         Messages::error(e.message(), this);
         return false;
     }
     QApplication::restoreOverrideCursor();
-    if (ok)
+    if (ok) {
         mostrarAtual();
+        DBGrid1->scrollToBottom();
+        if (!m_cds.allFetched())
+            m_restante->start();
+    }
     return ok;
 }
 

@@ -14,6 +14,7 @@
 #include "qv/sales/query/tform_consultavendas.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -101,6 +102,23 @@ TEST(ConsultaVendas, CamposDePesquisa)
         EXPECT_EQ(vendas(ds), c.esperado) << int(c.campo) << " " << c.texto;
         if (!ds.isEmpty())
             EXPECT_EQ(ds.recNo(), ds.recordCount()) << "the last row is current";
+        // read a sale at a time, newest first: the same sales, from either end and between
+        const auto aoContrario = [](QList<int> v) {
+            std::reverse(v.begin(), v.end());
+            return v;
+        };
+        qv::db::ClientDataset pacotes;
+        ASSERT_TRUE(consultarVendas(pacotes, l.con(), c.campo, QString::fromUtf8(c.texto), c.data, 1));
+        EXPECT_EQ(pacotes.recordCount(), std::min<int>(1, int(c.esperado.size())));
+        pacotes.fetchMore();
+        pacotes.last(); // the oldest at once, the sales between read above it
+        if (!c.esperado.isEmpty())
+            EXPECT_EQ(pacotes.value(QStringLiteral("AUTOCOD_VEN")).toInt(), c.esperado.first()) << c.texto;
+        pacotes.fetchAll();
+        EXPECT_EQ(aoContrario(vendas(pacotes)), c.esperado) << int(c.campo) << " " << c.texto;
+        pacotes.first();
+        pacotes.fetchAll();
+        EXPECT_EQ(aoContrario(vendas(pacotes)), c.esperado) << int(c.campo) << " " << c.texto;
     }
     // an empty text closes the list
     qv::db::ClientDataset ds;
@@ -145,7 +163,8 @@ TEST(ConsultaVendas, JanelaEntregaAVendaEscolhida)
     EXPECT_FALSE(w2.DateEdit1->isHidden());
     w2.DateEdit1->setText(qv::formatDate(kDia));
     ASSERT_TRUE(w2.Button1Click());
-    EXPECT_EQ(vendas(w2.lista()), (QList<int>{1, 3, 4, 7}));
+    EXPECT_EQ(vendas(w2.lista()), (QList<int>{7, 4, 3, 1})) << "read newest first ...";
+    EXPECT_EQ(w2.DBGrid1->model()->index(0, 0).data(Qt::EditRole).toInt(), 1) << "... shown oldest first";
     // "Mostrar Todos" warns first; a double click takes the row clicked
     w2.PesquisarClick();
     EXPECT_EQ(msgs.texts(), QStringList{kAvisoMostrarTodos});
@@ -226,24 +245,48 @@ TEST(ConsultaVendas, MostrarTodosPorPacotesComNavegador)
     QTest::keyClick(w.DBGrid1, Qt::Key_Return);
     EXPECT_EQ(escolhidas, QList<int>{6});
 
-    // "Primeiro" while the rest is still unread reads it first
+    // "Primeiro" while the rest is still unread reads the oldest sales from their end at once;
+    // the sales between come in below as the grid scrolls down to them
     TForm_consultavendas w2(l.con(), QStringLiteral("VENDA_BALCAO"), [&](int v) { escolhidas << v; });
     w2.pacoteTodos = 2;
     w2.show();
     w2.PesquisarClick();
     w2.DBNavigator1->botao(P::Primeiro)->click();
     EXPECT_FALSE(w2.lendoRestante());
+    EXPECT_TRUE(w2.lista().readingFromEnd());
+    EXPECT_EQ(w2.lista().recordCount(), 2);
     EXPECT_EQ(w2.lista().value(QStringLiteral("AUTOCOD_VEN")).toInt(), 1);
     EXPECT_EQ(w2.DBGrid1->currentIndex().row(), 0);
-    // a search afterwards reads in order again, the navigator with it
+    EXPECT_EQ(w2.DBNavigator1->botao(P::Ultimo)->isEnabled(), true);
+    auto vista2 = [&] {
+        QList<int> r;
+        for (int i = 0; i < w2.DBGrid1->model()->rowCount(); ++i)
+            r << w2.DBGrid1->model()->index(i, 0).data(Qt::EditRole).toInt();
+        return r;
+    };
+    EXPECT_EQ(vista2(), (QList<int>{1, 2}));
+    for (int i = 0; i < 5 && !w2.lista().allFetched(); ++i) {
+        w2.DBGrid1->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(vista2(), (QList<int>{1, 2, 3, 4, 6, 7})) << "every sale once, in order";
+    EXPECT_EQ(w2.lista().value(QStringLiteral("AUTOCOD_VEN")).toInt(), 1);
+    // "Último" from there reads the newest first again, the rest between events
+    w2.PesquisarClick();
+    w2.DBNavigator1->botao(P::Primeiro)->click();
+    w2.DBNavigator1->botao(P::Ultimo)->click();
+    EXPECT_FALSE(w2.lista().readingFromEnd());
+    EXPECT_EQ(w2.lista().value(QStringLiteral("AUTOCOD_VEN")).toInt(), 7);
+    QTRY_VERIFY(!w2.lendoRestante());
+    EXPECT_EQ(vista2(), (QList<int>{1, 2, 3, 4, 6, 7}));
+    // a search afterwards reads the same way, the navigator with it
     w2.ComboBox1->setCurrentIndex(int(CampoConsulta::DataVenda));
     w2.DateEdit1->setText(qv::formatDate(kDia));
     ASSERT_TRUE(w2.Button1Click());
-    EXPECT_EQ(w2.lista().recordCount(), 4);
-    QList<int> r;
-    for (int i = 0; i < w2.DBGrid1->model()->rowCount(); ++i)
-        r << w2.DBGrid1->model()->index(i, 0).data(Qt::EditRole).toInt();
-    EXPECT_EQ(r, (QList<int>{1, 3, 4, 7}));
+    EXPECT_EQ(w2.lista().recordCount(), 2) << "the first packet";
+    EXPECT_EQ(w2.lista().value(QStringLiteral("AUTOCOD_VEN")).toInt(), 7);
+    QTRY_VERIFY(!w2.lendoRestante());
+    EXPECT_EQ(vista2(), (QList<int>{1, 3, 4, 7}));
     EXPECT_EQ(w2.DBGrid1->currentIndex().row(), 3);
     w2.DBNavigator1->botao(P::Primeiro)->click();
     EXPECT_EQ(w2.lista().value(QStringLiteral("AUTOCOD_VEN")).toInt(), 1);

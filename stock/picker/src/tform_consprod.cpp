@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qv::stock::picker {
 
@@ -538,6 +540,7 @@ void TForm_consprod::PesquisarClick()
         })
         && !m_cds->allFetched()) {
         m_todos = true;
+        m_passoRestante = kPacoteTodos;
         m_restante->start();
     }
     m_pacote = kPacote;
@@ -566,7 +569,12 @@ void TForm_consprod::lerRestante()
         m_restante->stop();
         return;
     }
+    // each step holds the window about 15 ms whatever the machine and the rows: fixed packets
+    // of 5,000 held it 160-290 ms at a time, and typing lagged
+    QElapsedTimer relogio;
+    relogio.start();
     try {
+        m_cds->setPacketRecords(m_passoRestante);
         m_cds->fetchMore();
     } catch (const qv::db::DbError &e) {
         m_restante->stop();
@@ -575,6 +583,8 @@ void TForm_consprod::lerRestante()
         Messages::error(e.message(), this);
         return;
     }
+    const qint64 ms = std::max<qint64>(1, relogio.elapsed());
+    m_passoRestante = int(std::clamp<qint64>(m_passoRestante * 15 / ms, 100, kPacoteTodosResto));
     if (m_cds->allFetched())
         m_restante->stop();
 }

@@ -54,6 +54,11 @@ void abrirProdutos(qv::db::ClientDataset &produtos, qv::db::Connection &c, const
 {
     produtos.close();
     produtos.setCommandText(selectProdutos(resto));
+    // the whole register in code order: ">|" reads the last products through the key's
+    // index the other way round instead of every product before them
+    static const QString kPorCodigo = QStringLiteral(" ORDER BY COD_PROD");
+    if (resto.trimmed().compare(kPorCodigo.trimmed(), Qt::CaseInsensitive) == 0)
+        produtos.setReverseCommandText(selectProdutos(kPorCodigo + QStringLiteral(" DESC")));
     produtos.setParams(params);
     produtos.setUpdateTable(QStringLiteral("PRODUTOS"));
     produtos.setKeyFields({QStringLiteral("COD_PROD")});

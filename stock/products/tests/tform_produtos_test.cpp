@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -362,4 +363,58 @@ TEST(TForm_produtos, SalvaQueFalhaDeixaSalvarAtivoESemCodigo)
     EXPECT_FALSE(j.w->BTN_SALVAR->isEnabled());
     EXPECT_EQ(entregues, QList<qint64>{11});
     j.estado.CadProdutoExterno = 0;
+}
+
+// ">|" on a catalogue larger than a packet shows the last product at once (read from the
+// end of the code order); "<" goes back through the ones between, "|<" to the first; a
+// product changed there is saved and stays on screen; a new one saved from there too.
+TEST(TForm_produtos, UltimoProdutoNaHoraEOsDoMeioAoVoltar)
+{
+    qv::ScriptedMessages msgs(true);
+    Janela j;
+    j.c.con().exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 11; BEGIN WHILE (I <= 260) DO BEGIN "
+        "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD, CODCLASSE_PROD, CODSUBCLA_PROD, UND_PROD, ESTOQ_PROD, "
+        "CUST_PROD, CUSTF_PROD, ML_PRAZO_PROD, PV_PRAZO_PROD, PV_VISTA_PROD, USAR_PROD) VALUES "
+        "(:I, 'PRODUTO ' || :I, 1, 1, '001', 'UN', 1, 5, 5, 100, 10, 10, 'S'); I = I + 1; END END"));
+    ASSERT_TRUE(j.w->abrir());
+    EXPECT_EQ(j.c.cds().recordCount(), kPacoteProdutos);
+    j.w->NAV_ULTIMO->click();
+    EXPECT_EQ(j.w->E_CODIGO->text(), QStringLiteral("000260"));
+    EXPECT_EQ(j.w->E_NOME->text(), QStringLiteral("PRODUTO 260"));
+    EXPECT_EQ(j.c.cds().recordCount(), kPacoteProdutos) << "only the last packet read";
+    QList<int> vistos;
+    for (int i = 0; i < 300; ++i) {
+        vistos.prepend(j.w->E_CODIGO->text().toInt());
+        if (vistos.first() == 10)
+            break;
+        j.w->NAV_ANTERIOR->click();
+    }
+    j.w->NAV_ANTERIOR->click(); // on the first product "<" stays there
+    EXPECT_EQ(j.w->E_CODIGO->text(), QStringLiteral("000010"));
+    EXPECT_EQ(vistos.size(), 251);
+    EXPECT_EQ(vistos.first(), 10);
+    EXPECT_EQ(vistos.last(), 260);
+    EXPECT_EQ(QSet<int>(vistos.begin(), vistos.end()).size(), 251) << "each product once";
+
+    // opened again: ">|" then "|<" reads from the start again
+    ASSERT_TRUE(j.w->abrir());
+    j.w->NAV_ULTIMO->click();
+    EXPECT_TRUE(j.c.cds().readingFromEnd());
+    j.w->NAV_PRIMEIRO->click();
+    EXPECT_EQ(j.w->E_CODIGO->text(), QStringLiteral("000010"));
+    EXPECT_FALSE(j.c.cds().readingFromEnd());
+    EXPECT_EQ(j.c.cds().recordCount(), kPacoteProdutos);
+    // changed and saved on the last product, read from the end
+    j.w->NAV_ULTIMO->click();
+    QTest::keyClick(j.w->E_NOME, Qt::Key_End);
+    j.digitar(j.w->E_NOME, QStringLiteral("PRODUTO 260 MUDADO"));
+    ASSERT_TRUE(j.w->BTN_SALVAR->isEnabled());
+    QTest::keyClick(j.w.get(), Qt::Key_F5);
+    EXPECT_FALSE(j.w->BTN_SALVAR->isEnabled()) << msgs.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(j.c.valor(QStringLiteral("SELECT NOME_PROD FROM PRODUTOS WHERE COD_PROD = 260")).toString(),
+              QStringLiteral("PRODUTO 260 MUDADO"));
+    EXPECT_EQ(j.w->E_CODIGO->text(), QStringLiteral("000260"));
+    j.w->NAV_ANTERIOR->click();
+    EXPECT_EQ(j.w->E_CODIGO->text(), QStringLiteral("000259"));
 }

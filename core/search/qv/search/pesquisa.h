@@ -41,6 +41,9 @@ struct ComandoPesquisa
     // for params["PESQUISA"]; `sql` then reads the rows of up to kChavesPorComando keys
     // given as :K0, :K1, ... (executar splits the keys over as many statements as needed).
     TipoPesquisa nomesDe = TipoPesquisa::Nenhum;
+    // the same rows the other way round (the list's end first), for a result read in
+    // packets whose last rows are asked for; empty when the search has none
+    QString sqlInverso;
     bool vazio() const { return sql.isEmpty(); }
     bool porNomeDobrado() const { return nomesDe != TipoPesquisa::Nenhum; }
 };

@@ -110,6 +110,8 @@ public:
     // Does nothing when the result is closed or empty.
     void escolher();
     void mostrarTodos();
+    // Ctrl+End (fim) / Ctrl+Home on the grid: the list's last or first row at once.
+    void irPara(bool fim);
     void novo();
     void exportar();
 

@@ -157,6 +157,9 @@ public:
     // setCommandText() clears it.
     void setReverseCommandText(const QString &sql);
     QString reverseCommandText() const;
+    // The dataset's statements prepared once per connection and kept there for the next
+    // open of the same text (Query::Preparation::Kept): a search run again and again.
+    void setStatementsKept(bool on);
     void setUpdateTable(const QString &table);          // plain identifier (isPlainIdentifier)
     QString updateTable() const;
     void setKeyFields(const QStringList &fieldNames);    // applied at open (and now when open)

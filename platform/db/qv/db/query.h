@@ -46,8 +46,16 @@ struct ColumnInfo
 class Query
 {
 public:
+    // Fresh: prepared for this Query and freed with it. Kept: the connection keeps the
+    // prepared statement when the Query goes and hands it to the next Query of the same
+    // text on it, in any transaction (a statement run again and again, such as a list of
+    // 200 keys, whose preparing costs far more than running it). Only for selects of
+    // tables no schema change touches while the program runs: a kept statement holds its
+    // tables' metadata until the connection closes.
+    enum class Preparation { Fresh, Kept };
+
     // Prepares the statement at once (throws DbError on a syntax error or unknown name).
-    Query(Transaction &transaction, const QString &sql);
+    Query(Transaction &transaction, const QString &sql, Preparation preparation = Preparation::Fresh);
     ~Query();
     Query(Query &&other) noexcept;
     Query &operator=(Query &&other) noexcept;

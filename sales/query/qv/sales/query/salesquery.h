@@ -30,14 +30,17 @@ struct CondicaoInteira
 CondicaoInteira comecaCom(const QString &coluna, const QString &digitos, const QString &prefixo);
 
 // Fills `cds` with the sales found, ordered by sale number, the last row current. False
-// (the list closed) for an empty text outside the date search.
+// (the list closed) for an empty text outside the date search. With `pacote` > 0 the sales
+// found are read as mostrarTodasDoFim() reads them all: newest first, `pacote` at a time.
 bool consultarVendas(qv::db::ClientDataset &cds, qv::db::Connection &c, CampoConsulta campo, const QString &texto,
-                     const QDate &data = {});
+                     const QDate &data = {}, int pacote = -1);
 // Every product sale, by sale number, the last row current.
 void mostrarTodas(qv::db::ClientDataset &cds, qv::db::Connection &c);
 // Every product sale, newest first, reading only the first `pacote` rows now (the rest by
 // fetchMore()/fetchAll()); the first row current. The window shows it upside down, so the
-// operator sees the same list as mostrarTodas() with its end at once.
+// operator sees the same list as mostrarTodas() with its end at once. last() reads the
+// oldest sales at once through the oldest-first statement (the rows between come as the
+// list is read on).
 void mostrarTodasDoFim(qv::db::ClientDataset &cds, qv::db::Connection &c, int pacote);
 
 } // namespace qv::sales::query

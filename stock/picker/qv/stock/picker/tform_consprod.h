@@ -113,6 +113,7 @@ private:
 
     QThread *m_preparo = nullptr;
     QTimer *m_restante = nullptr;   // reads "Mostrar Todos" on after its first screen
+    int m_passoRestante = 500;      // rows of its next step, sized to hold the window ~15 ms
     qv::datamodule::TDM &m_dm;
     qv::mainwindow::EstadoForm1 &m_estado;
     std::unique_ptr<qv::db::ClientDataset> m_cds;    // CDS_PESQPROD
