@@ -109,6 +109,30 @@ TEST_F(Pdv, EntriesOfOneLine)
     }
 }
 
+// A barcode read into the quantity field (or a quantity the line cannot take) is refused
+// with its reason and nothing is sold; the operator types the quantity again and sells.
+TEST_F(Pdv, AQuantityTheLineCannotTakeIsRefusedNotSold)
+{
+    estado.cfg.CfgEstZero = 1; // selling without stock: nothing else stops the line
+    for (const char *qt : {"7891000001505", "78910015", "1,2,3", "1..5", "1.5", "2,0005", "12345678901234567890"}) {
+        SCOPED_TRACE(qt);
+        venda.fechar();
+        e.confirmarHabilitado = false;
+        e.nomeProduto.clear(); // the display of the last item is gone
+        qv::ScriptedMessages msgs;
+        e.quantidade = QString::fromLatin1(qt);
+        EXPECT_FALSE(digitar(QStringLiteral("150")));
+        EXPECT_TRUE(linhas().empty());
+        EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("Quantidade inválida: "))) << msgs.last().toStdString();
+        EXPECT_EQ(e.foco, PdvItemEntry::Foco::Quantidade);
+        // the same code with a quantity typed again goes through
+        e.quantidade = QStringLiteral("1.000");
+        EXPECT_TRUE(e.incluir());
+        ASSERT_EQ(linhas().size(), 1u);
+        EXPECT_EQ(linhas()[0].QT_VD, Decimal(1000));
+    }
+}
+
 TEST_F(Pdv, ABarcodeBecomesTheCodeAndKeepsItsBarcode)
 {
     qv::ScriptedMessages msgs;

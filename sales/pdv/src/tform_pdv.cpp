@@ -1,5 +1,6 @@
 #include "qv/sales/pdv/tform_pdv.h"
 
+#include "qv/campovalor.h"
 #include "qv/datahome.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
@@ -205,7 +206,9 @@ void TForm_PDV::montar()
     auto *valores = new QGridLayout;
     valores->setHorizontalSpacing(10);
     LBL_UNIDADE = rotulo(produto, QStringLiteral("LBL_UNIDADE"), QStringLiteral("..."), 20, true);
-    C_QUANT = campo(produto, QStringLiteral("C_QUANT"), 22, QStringLiteral("[0-9,]*"));
+    C_QUANT = campo(produto, QStringLiteral("C_QUANT"), 22, QString());
+    // a quantity of seven digits at most: a barcode read here never gets in whole
+    qv::aplicarRegraValor(C_QUANT, {7, 3, false});
     C_QUANT->setAlignment(Qt::AlignCenter);
     C_QUANT->setText(QStringLiteral("0"));
     C_PRECO = campo(produto, QStringLiteral("C_PRECO"), 22, QStringLiteral("[0-9.,]*"));
