@@ -126,6 +126,9 @@ bool avisoBackupDevido(Connection &c, const QDate &hoje)
     Transaction tr(c, TransactionMode::ReadOnly);
     const auto linhas = qv::db::selectRows(
         tr, QStringLiteral("SELECT status FROM BKP where STATUS<>'Falhou' and status<>''"));
+    // a shop that never made a successful backup is not warned (a new database has none)
+    if (linhas.empty())
+        return false;
     const QDate limite = hoje.addDays(-2);
     for (const QVariantMap &l : linhas) {
         const QString status = l.value(QStringLiteral("STATUS")).toString();

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QDialog>
@@ -245,7 +246,29 @@ bool abrirNoDesktop(const QString &alvo)
     if (abridor())
         return abridor()(alvo);
     const QUrl url = QFileInfo::exists(alvo) ? QUrl::fromLocalFile(QFileInfo(alvo).absoluteFilePath()) : QUrl(alvo);
-    return QDesktopServices::openUrl(url);
+    // xdg-open tells by its exit code when nothing on this computer opens the target (no
+    // browser): it is asked and waited for a few seconds; still running then, it opened
+    const QString xdg = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (xdg.isEmpty())
+        return QDesktopServices::openUrl(url);
+    auto *p = new QProcess;
+    p->setProgram(xdg);
+    p->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    p->start();
+    if (!p->waitForStarted(3000)) {
+        delete p;
+        return false;
+    }
+    if (p->waitForFinished(4000)) {
+        const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+        delete p;
+        return ok;
+    }
+    // a browser in the foreground: left running (not ended with the program)
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    return true;
 }
 
 QString ExportarExcel(const qv::db::DatasetTableModel &grade, const QString &legenda, QWidget *parent,

@@ -1034,8 +1034,10 @@ bool TForm1::acaoInterna(const QString &id)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const QString url = qv::config::ConfigIni().arquivo().readString(
             QStringLiteral("LINKS"), QStringLiteral("VIDEO_AULAS"), QStringLiteral("https://www.quorvel.com.br/videoaulas"));
-        abrirNoDesktop(url);
+        const bool aberto = abrirNoDesktop(url);
         QApplication::restoreOverrideCursor();
+        if (!aberto)
+            Messages::warning(kSemNavegador.arg(url), this);
     } else if (id == QLatin1String("VerltimaStatusVerso1Click")) {
         VerltimaStatusVerso1Click();
     } else if (id == QLatin1String("img_operador2Click")) {

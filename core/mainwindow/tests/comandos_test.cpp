@@ -281,6 +281,29 @@ TEST(Teclas, CalculadoraAusenteMostraAMensagem)
     qunsetenv("QV_ABACOR");
 }
 
+// "Video Aulas" with nothing to open the address says so instead of doing nothing.
+TEST(Teclas, VideoAulasSemNavegadorDizQueNadaAbre)
+{
+    qvtest::Ambiente a;
+    a.logar(1);
+    TForm1 &w = a.criar();
+    QStringList abertos;
+    bool consegue = true;
+    definirAbridor([&](const QString &alvo) {
+        abertos << alvo;
+        return consegue;
+    });
+    a.limpar();
+    w.executar(QStringLiteral("VideoAulasBsicas1Click"));
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_TRUE(a.mensagens.texts().isEmpty());
+    consegue = false;
+    w.executar(QStringLiteral("VideoAulasBsicas1Click"));
+    ASSERT_EQ(a.mensagens.texts().size(), 1);
+    EXPECT_EQ(a.mensagens.last(), kSemNavegador.arg(abertos[1]));
+    definirAbridor({});
+}
+
 } // namespace
 
 namespace {

@@ -220,12 +220,12 @@ TEST(Backup, AvisoConformeOsBackupsRegistrados)
     const QDate hoje(2025, 3, 25);
     const auto st = [&](int dias) { return hoje.addDays(-dias).toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" 10:00"); };
     const std::vector<CasoBackup> casos = {
-        {{}, true},                                            // no successful backup ever: warn
+        {{}, false},                                           // no successful backup recorded: no warning
         {{{1, st(1)}, {2, st(10)}}, false},                    // yesterday and ten days ago
         {{{1, st(10)}}, true},                                 // only ten days ago
         {{{1, st(2)}}, false},                                 // two days ago is still in time
         {{{1, st(3)}}, true},
-        {{{1, QStringLiteral("Falhou")}}, true},
+        {{{1, QStringLiteral("Falhou")}}, false},              // only a failed one: none recorded
     };
     qvtest::Ambiente a;
     for (const CasoBackup &c : casos) {
@@ -241,8 +241,11 @@ TEST(Backup, AvisoPiscaOnzeVezesEFica)
 {
     qvtest::Ambiente a;
     a.logar(1);
+    // the one successful backup is 10 days old
+    a.con().exec(QStringLiteral("insert into BKP (COD_BKP, STATUS) values (1, :S)"),
+                 {{QStringLiteral("S"), QDate::currentDate().addDays(-10).toString(QStringLiteral("dd/MM/yy")) + QStringLiteral(" 10:00")}});
     TForm1 &w = a.criar();
-    w.FormShow(); // empty BKP
+    w.FormShow();
     EXPECT_EQ(w.estado().AvisoBackup, 1);
     EXPECT_EQ(w.Timer2->interval(), 300);
     for (int i = 0; i < 11; ++i)

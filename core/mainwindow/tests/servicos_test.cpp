@@ -327,6 +327,38 @@ TEST(Ajuda, AbreONavegadorOuDizQueNadaAbre)
     definirAbridor({});
 }
 
+// Without a test opener the desktop's xdg-open is asked, and its answer counts: one that
+// finds no browser (exit code 3) makes the help say that nothing opens the file.
+TEST(Ajuda, XdgOpenQueNaoAchaNavegadorNaoPassaPorAberto)
+{
+    QTemporaryDir dir;
+    const QString xdg = dir.filePath(QStringLiteral("xdg-open"));
+    const auto escrever = [&](int codigo) {
+        QFile f(xdg);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> \"%1/abertos\"\nexit %2\n").arg(dir.path()).arg(codigo).toUtf8());
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", dir.path().toUtf8() + ':' + path);
+    definirAbridor({});
+    escrever(3);
+    EXPECT_FALSE(abrirNoDesktop(QStringLiteral("https://www.quorvel.com.br/videoaulas")));
+    qv::ScriptedMessages msgs;
+    AbrirAjuda();
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.last(), kSemProgramaAjuda.arg(arquivoAjuda()));
+    escrever(0);
+    EXPECT_TRUE(abrirNoDesktop(QStringLiteral("https://www.quorvel.com.br/videoaulas")));
+    qputenv("PATH", path);
+    QFile lista(dir.filePath(QStringLiteral("abertos")));
+    ASSERT_TRUE(lista.open(QIODevice::ReadOnly));
+    const QStringList abertos = QString::fromUtf8(lista.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(abertos.size(), 3);
+    EXPECT_EQ(abertos[1], arquivoAjuda());
+}
+
 // At the first start the login window opens the operators register before the main
 // window exists: its "&Ajuda" and F1 open the help all the same.
 TEST(Ajuda, CadastroDeOperadoresDaPrimeiraPartida)

@@ -62,6 +62,10 @@ inline const QString kNomeAjuda = QStringLiteral("Quorvel_help.html");
 inline const QString kFalhaAjuda = QStringLiteral(
     "Falha na localização do arquivo de ajuda ( Quorvel_help.html ) na pasta principal de instalação. Talvez você "
     "precisará reinstalar o Programa");
+// "Video Aulas" and other addresses that nothing on this computer opens (no browser).
+inline const QString kSemNavegador = QStringLiteral(
+    "Nenhum programa deste computador conseguiu abrir o endereço ( %1 ).\rInstale um navegador de internet (e o "
+    "pacote xdg-utils) ou abra o endereço manualmente.");
 // The file is there but nothing on this computer opens it (no browser, no xdg-open).
 inline const QString kSemProgramaAjuda = QStringLiteral(
     "O arquivo de ajuda foi encontrado, mas nenhum programa deste computador conseguiu abri-lo "
