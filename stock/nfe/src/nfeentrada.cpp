@@ -1,5 +1,7 @@
 #include "qv/stock/nfe/nfeentrada.h"
 
+#include "qv/db/error.h"
+
 #include "qv/db/connection.h"
 #include "qv/maiusculas.h"
 #include "qv/messages.h"
@@ -32,8 +34,17 @@ bool EntradaNfe::aplicar(NfeLeitura leitura)
         m_erro = leitura.erro;
         return false;
     }
-    const qint64 fornecedor = fornecedorPorCnpj(m_con, leitura.nota.emitente.cnpj);
-    const QList<CasamentoItem> casamentos = casarItens(m_con, leitura.nota.itens, fornecedor);
+    qint64 fornecedor = 0;
+    QList<CasamentoItem> casamentos;
+    m_falhaCasamento.clear();
+    try {
+        fornecedor = fornecedorPorCnpj(m_con, leitura.nota.emitente.cnpj);
+        casamentos = casarItens(m_con, leitura.nota.itens, fornecedor);
+    } catch (const qv::db::DbError &e) {
+        // the items are still shown, none with a product yet
+        m_falhaCasamento = kMsgFalhaCasamento + e.message();
+        casamentos = QList<CasamentoItem>(leitura.nota.itens.size());
+    }
     QList<ItemEntrada> itens;
     itens.reserve(leitura.nota.itens.size());
     for (qsizetype k = 0; k < leitura.nota.itens.size(); ++k) {

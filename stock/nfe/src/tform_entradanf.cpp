@@ -230,6 +230,7 @@ void TForm_entradaNF::montar()
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->setItemDelegate(new DelegadoLista(DBGrid1));
     raiz->addWidget(DBGrid1, 1);
+    titulosInteiros();
 
     // adjustments panel ("ALTERAR DADOS") and expiry panel
     auto *baixo = new QHBoxLayout;
@@ -399,6 +400,18 @@ void TForm_entradaNF::montar()
     resize(1340, 700);
 }
 
+void TForm_entradaNF::titulosInteiros()
+{
+    // every column at least as wide as its title, also with an empty list
+    const QFontMetrics fm(DBGrid1->horizontalHeader()->font());
+    for (int c = 0; c < DBGrid1->columnCount(); ++c) {
+        const QTableWidgetItem *t = DBGrid1->horizontalHeaderItem(c);
+        const int minimo = (t ? fm.horizontalAdvance(t->text()) : 0) + 20;
+        if (DBGrid1->columnWidth(c) < minimo)
+            DBGrid1->setColumnWidth(c, minimo);
+    }
+}
+
 int TForm_entradaNF::linhaAtual() const
 {
     const int r = DBGrid1->currentRow();
@@ -443,6 +456,11 @@ bool TForm_entradaNF::ImportarNF(const QString &arquivo)
     DT_ENTRADA->setText(m_entrada.dataEntrada().toString(QStringLiteral("dd/MM/yyyy")));
     mostrarCabecalho();
     mostrarLista();
+    if (!m_entrada.falhaCasamento().isEmpty()) {
+        QApplication::restoreOverrideCursor();
+        qv::Messages::error(m_entrada.falhaCasamento(), this, kTitulo);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
     return true;
 }
 
@@ -521,6 +539,7 @@ void TForm_entradaNF::mostrarLista()
     DBGrid1->resizeColumnsToContents();
     if (DBGrid1->columnWidth(cNome) > 320)
         DBGrid1->setColumnWidth(cNome, 320);
+    titulosInteiros();
     if (atual >= 0 && atual < itens.size())
         DBGrid1->selectRow(atual);
     else if (!itens.isEmpty())

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -158,6 +159,34 @@ TEST(TForm_entradaNF, InvalidFileKeepsTheListAndAnotherFileAsksBeforeReplacing)
     acao(w.PopupMenu1, QStringLiteral("Excluir produto da Nota"))->trigger();
     EXPECT_EQ(sim.last(), kMsgExcluirItem);
     EXPECT_EQ(w.DBGrid1->rowCount(), 0);
+}
+
+TEST(TForm_entradaNF, TitlesAreWholeAndAFailedMatchingStillListsTheItems)
+{
+    qv::datamodule::TestDataModule t;
+    PurchaseDraft draft(t.dm.CONEX);
+    TForm_entradaNF w(t.dm.CONEX, draft, {});
+    w.show();
+    const QFontMetrics fm(w.DBGrid1->horizontalHeader()->font());
+    const auto titulosInteiros = [&] {
+        for (int c = 0; c < w.DBGrid1->columnCount(); ++c) {
+            const QString titulo = w.DBGrid1->horizontalHeaderItem(c)->text();
+            EXPECT_GE(w.DBGrid1->columnWidth(c), fm.horizontalAdvance(titulo) + 8) << titulo.toStdString();
+        }
+    };
+    titulosInteiros(); // the empty list of a new entry
+    // the database stops answering while the items are matched
+    t.dm.CONEX.close();
+    qv::ScriptedMessages m(true);
+    ASSERT_TRUE(w.ImportarNF(QStringLiteral(QV_NFE_XML_DIR "/nfe_um_item.xml")));
+    ASSERT_FALSE(m.shown().empty());
+    EXPECT_TRUE(m.last().startsWith(kMsgFalhaCasamento)) << m.last().toStdString();
+    EXPECT_GT(m.last().size(), kMsgFalhaCasamento.size()) << "the engine's own text follows";
+    EXPECT_EQ(m.shown().back().icon, qv::MsgIcon::Error);
+    EXPECT_EQ(m.shown().back().title, QStringLiteral("Quorvel"));
+    ASSERT_EQ(w.DBGrid1->rowCount(), 1) << "the invoice's items are listed, without products";
+    EXPECT_EQ(w.DBGrid1->item(0, 0)->foreground().color(), QColor(Qt::red));
+    titulosInteiros();
 }
 
 } // namespace

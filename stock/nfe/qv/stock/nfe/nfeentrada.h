@@ -52,9 +52,12 @@ public:
 
     // Reads the file, finds the issuer and matches the items. On failure nothing changes
     // and erro() tells why. A new file replaces the invoice and its items.
+    // A matching that fails (the database does not answer) still loads the items, without
+    // products, and falhaCasamento() holds the message for the operator.
     bool carregarArquivo(const QString &caminho);
     bool carregarXml(const QByteArray &xml);
     const QString &erro() const { return m_erro; }
+    const QString &falhaCasamento() const { return m_falhaCasamento; }
 
     bool carregada() const { return m_carregada; }
     const NfeDocumento &nota() const { return m_nota; }
@@ -96,6 +99,7 @@ private:
 
     qv::db::Connection &m_con;
     QString m_erro;
+    QString m_falhaCasamento;
     bool m_carregada = false;
     NfeDocumento m_nota;
     QList<ItemEntrada> m_itens;
@@ -106,6 +110,8 @@ private:
 
 inline const QString kMsgCriacaoCancelada = QStringLiteral(
     "Processo Cancelado. Novo código do Produto não foi gerado na Criação!");
+inline const QString kMsgFalhaCasamento = QStringLiteral(
+    "Falha ao consultar base de produto e comparar com os da Entrada via XML. Detalhes do Erro: ");
 inline const QString kMsgArquivoInvalido = QStringLiteral("Arquivo NFe Inválido");
 inline const QString kMsgItensVermelhos = QStringLiteral(
     "Existem produtos marcados na cor Vermelha, assim não foram definidos se é um Novo Produto ou Equivalente a um já existe!");

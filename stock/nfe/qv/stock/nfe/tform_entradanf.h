@@ -89,6 +89,7 @@ private:
     void mostrarCabecalho();
     QWidget *campos(const QList<std::pair<QString, QLabel **>> &rotulos);
     int linhaAtual() const;
+    void titulosInteiros();
 
     EntradaNfe m_entrada;
     qv::stock::purchases::PurchaseDraft &m_destino;
