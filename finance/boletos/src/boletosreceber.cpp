@@ -289,7 +289,7 @@ Titulo &preencherTitulo(ComponenteBoleto &c, const ParcelaBoleto &p, const Conta
 
 ResultadoGeracao gerarBoletos(qv::db::Connection &con, ComponenteBoleto &c, const ContaBoleto &conta,
                               const qv::company::EmpresaPrincipal &empresa, const std::vector<ParcelaBoleto> &marcadas,
-                              const QDate &hoje)
+                              const QDate &hoje, const std::function<void(int feitos, int total)> &progresso)
 {
     ResultadoGeracao r;
     c.limparTitulos();
@@ -345,6 +345,8 @@ ResultadoGeracao gerarBoletos(qv::db::Connection &con, ComponenteBoleto &c, cons
                                           .arg(p.codPed)
                                           .arg(p.nomeCli));
                 ++atual;
+                if (progresso)
+                    progresso(int(atual - prox), int(n));
             }
             r.atual = atual;
             r.gerados = int(n);

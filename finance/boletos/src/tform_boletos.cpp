@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
@@ -550,7 +552,15 @@ void TForm_boletos::btn_IniciarGerarBoletoClick()
         Messages::info(msg::MarqueParaGerar, this);
         return;
     }
-    const ResultadoGeracao r = gerarBoletos(m_con, m_comp, contaMostrada(), m_empresa, marcadasLista, hoje);
+    QProgressDialog progresso(QStringLiteral("Gerando os boletos..."), QString(), 0, int(marcadasLista.size()), this);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(400);
+    const ResultadoGeracao r = gerarBoletos(m_con, m_comp, contaMostrada(), m_empresa, marcadasLista, hoje,
+                                            [&progresso](int feitos, int) {
+                                                progresso.setValue(feitos);
+                                                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                            });
+    progresso.reset();
     if (r.recusaNumeracao) {
         Messages::error(r.erro, this);
         return;
@@ -635,6 +645,10 @@ void TForm_boletos::BTN_PDFCLIENTEClick()
         return;
     }
     bool ultimoComTitulos = false;
+    QProgressDialog progresso(QStringLiteral("Criando os arquivos PDF..."), QString(), 0, marcadas(m_gerados), this);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(400);
+    int feitos = 0;
     try {
         DadosIniciaisConfigBoleto();
         // customer by customer, in list order
@@ -649,10 +663,13 @@ void TForm_boletos::BTN_PDFCLIENTEClick()
                     continue;
                 preencherTitulo(m_comp, m_gerados[j], contaMostrada(), Membro::Pdf, 0, false, hoje);
                 m_gerados[j].marca = 0;
+                ++feitos;
             }
             ultimoComTitulos = m_comp.quantidadeTitulos() > 0;
             const QString arquivo = nomeArquivoSeguro(QStringLiteral("%1-%2").arg(cliente).arg(nome)) + QStringLiteral(".pdf");
             m_comp.gerarPdf(QDir(pastaPdf()).filePath(arquivo));
+            progresso.setValue(feitos);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     } catch (const BoletoError &e) {
         atualizarListas();

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -145,9 +146,10 @@ struct ResultadoGeracao
     qint64 atual = 0;             // the number after the last one used
     int gerados = 0;
 };
+// `progresso` (optional) hears after each title how many of the marked rows are done.
 ResultadoGeracao gerarBoletos(qv::db::Connection &con, ComponenteBoleto &c, const ContaBoleto &conta,
                               const qv::company::EmpresaPrincipal &empresa, const std::vector<ParcelaBoleto> &marcadas,
-                              const QDate &hoje);
+                              const QDate &hoje, const std::function<void(int feitos, int total)> &progresso = {});
 
 // The list reloaded after a generation: the date search's rows given boletos whose control
 // number lies between the run's first and final numbers, or the customer's rows with boleto.
