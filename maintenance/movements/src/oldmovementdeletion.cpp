@@ -23,6 +23,31 @@ const char *const kProdutoLivre =
     "AND NOT EXISTS (SELECT 1 FROM COMPOSI X WHERE X.COD_PROD_INC = M.COD_PROD "
     "AND X.CODPROD_COMP IS DISTINCT FROM M.COD_PROD)";
 
+// Products: the ones chosen now are the ones that go, with their grid and composition;
+// deleting a kit's composition must not free a part of it in the same run.
+qint64 eliminarProdutos(qv::db::Transaction &tr, const TipoMovimento &t, const QVariantMap &periodo)
+{
+    std::vector<qint64> chaves;
+    {
+        qv::db::Query q(tr, QStringLiteral("SELECT M.%1 FROM %2 M WHERE %3").arg(t.chave, t.tabela, t.condicao));
+        q.bindAll(periodo);
+        while (q.next())
+            chaves.push_back(q.value(0).toLongLong());
+    }
+    std::vector<qv::db::Query> apagar;
+    for (const QString &linha : t.linhas) {
+        const QStringList tc = linha.split(QLatin1Char('.'));
+        apagar.emplace_back(tr, QStringLiteral("DELETE FROM %1 WHERE %2 = :K").arg(tc[0], tc[1]));
+    }
+    apagar.emplace_back(tr, QStringLiteral("DELETE FROM %1 WHERE %2 = :K").arg(t.tabela, t.chave));
+    for (qint64 k : chaves)
+        for (qv::db::Query &q : apagar) {
+            q.bind(QStringLiteral("K"), k);
+            q.execute();
+        }
+    return qint64(chaves.size());
+}
+
 } // namespace
 
 const std::vector<TipoMovimento> &tiposMovimento()
@@ -52,20 +77,6 @@ const std::vector<TipoMovimento> &tiposMovimento()
     return tipos;
 }
 
-namespace {
-
-// Keys go into the statements in packets (the engine takes at most 1,500 values in a list).
-constexpr int kPacote = 1000;
-
-QString lista(const std::vector<qint64> &v, size_t de, size_t ate)
-{
-    QStringList l;
-    for (size_t i = de; i < ate; ++i)
-        l << QString::number(v[i]);
-    return l.join(QLatin1Char(','));
-}
-
-} // namespace
 
 qint64 eliminarMovimento(qv::db::Connection &conexao, int tipo, const QDate &de, const QDate &ate)
 {
@@ -75,37 +86,30 @@ qint64 eliminarMovimento(qv::db::Connection &conexao, int tipo, const QDate &de,
     const TipoMovimento &t = tipos[size_t(tipo)];
     const QVariantMap periodo{{QStringLiteral("D1"), de}, {QStringLiteral("D2"), ate}};
     return qv::db::runInTransaction(conexao, [&](qv::db::Transaction &tr) -> qint64 {
-        if (t.linhas.isEmpty()) {
-            const qint64 n = qv::db::selectValue(
-                                 tr, QStringLiteral("SELECT COUNT(*) FROM %1 M WHERE %2").arg(t.tabela, t.condicao), periodo)
-                                 .toLongLong();
-            if (n > 0)
-                qv::db::execute(tr, QStringLiteral("DELETE FROM %1 M WHERE %2").arg(t.tabela, t.condicao), periodo);
+        if (t.tabela == QLatin1String("PRODUTOS"))
+            return eliminarProdutos(tr, t, periodo);
+        const qint64 n = qv::db::selectValue(
+                             tr, QStringLiteral("SELECT COUNT(*) FROM %1 M WHERE %2").arg(t.tabela, t.condicao), periodo)
+                             .toLongLong();
+        if (n == 0)
             return n;
-        }
-        // The rows chosen now are the ones that go, with their lines: deleting a kit's
-        // composition must not free another product of the same run.
-        std::vector<qint64> chaves, vinculos;
-        {
-            qv::db::Query q(tr, QStringLiteral("SELECT M.%1, M.%2 FROM %3 M WHERE %4")
-                                    .arg(t.chave, t.vinculo, t.tabela, t.condicao));
-            q.bindAll(periodo);
-            while (q.next()) {
-                chaves.push_back(q.value(0).toLongLong());
-                if (!q.isNull(1))
-                    vinculos.push_back(q.value(1).toLongLong());
+        if (!t.linhas.isEmpty()) {
+            // the lines of each row through the index on their link, row by row inside the
+            // engine (a list of keys in one statement is many times slower)
+            QStringList corpo;
+            for (const QString &linha : t.linhas) {
+                const QStringList tc = linha.split(QLatin1Char('.'));
+                corpo << QStringLiteral("DELETE FROM %1 WHERE %2 = :K_").arg(tc[0], tc[1]);
             }
+            qv::db::execute(tr,
+                            QStringLiteral("EXECUTE BLOCK (D1 DATE = :D1, D2 DATE = :D2) AS DECLARE K_ BIGINT; BEGIN "
+                                           "FOR SELECT M.%1 FROM %2 M WHERE %3 AND M.%1 IS NOT NULL INTO :K_ DO BEGIN "
+                                           "%4; END END")
+                                .arg(t.vinculo, t.tabela, t.condicao, corpo.join(QStringLiteral("; "))),
+                            periodo);
         }
-        for (const QString &linha : t.linhas) {
-            const QStringList tc = linha.split(QLatin1Char('.'));
-            for (size_t i = 0; i < vinculos.size(); i += kPacote)
-                qv::db::execute(tr, QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
-                                        .arg(tc[0], tc[1], lista(vinculos, i, std::min(vinculos.size(), i + kPacote))));
-        }
-        for (size_t i = 0; i < chaves.size(); i += kPacote)
-            qv::db::execute(tr, QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
-                                    .arg(t.tabela, t.chave, lista(chaves, i, std::min(chaves.size(), i + kPacote))));
-        return qint64(chaves.size());
+        qv::db::execute(tr, QStringLiteral("DELETE FROM %1 M WHERE %2").arg(t.tabela, t.condicao), periodo);
+        return n;
     });
 }
 
