@@ -5,7 +5,9 @@
 #include "qv/finance/boletos/banklayout.h"
 #include "qv/finance/boletos/boleto.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace qv::finance::boletos;
 
@@ -189,14 +191,21 @@ struct Tamanho
 
 TEST(Recusas, NossoNumeroUmDigitoMaiorQueOBancoAceita)
 {
-    const Tamanho casos[] = {
-        {Banco::BancoDoBrasil, "18", "1234", 7},  {Banco::BancoDoBrasil, "18", "123456", 5},
-        {Banco::BancoDoBrasil, "17", "1234567", 10}, {Banco::Bradesco, "09", "", 11},
-        {Banco::Itau, "112", "", 8},             {Banco::Itau, "126", "", 8},
-        {Banco::HSBC, "CNR", "", 13},            {Banco::HSBC, "CSB", "", 10},
-        {Banco::Caixa, "RG", "", 15},            {Banco::Caixa, "SR", "", 15},
-        {Banco::Santander, "101", "", 12},
-    };
+    // every wallet the account register offers, and Banco do Brasil's agreement lengths
+    std::vector<Tamanho> casos;
+    for (const char *convenio : {"1234", "123456", "1234567"})
+        for (const char *cart : {"11", "16", "17", "18", "31"})
+            casos.push_back({Banco::BancoDoBrasil, cart, convenio, std::strlen(convenio) == 4 ? 7 : (std::strlen(convenio) == 6 ? 5 : 10)});
+    for (const char *cart : {"104", "160", "170", "180", "310", "09"})
+        casos.push_back({Banco::Bradesco, cart, "", 11});
+    for (const char *cart : {"112", "126", "131", "146", "150", "168"})
+        casos.push_back({Banco::Itau, cart, "", 8});
+    casos.push_back({Banco::HSBC, "CNR", "", 13});
+    casos.push_back({Banco::HSBC, "CSB", "", 10});
+    casos.push_back({Banco::Caixa, "RG", "", 15});
+    casos.push_back({Banco::Caixa, "SR", "", 15});
+    for (const char *cart : {"101", "102", "201"})
+        casos.push_back({Banco::Santander, cart, "", 12});
     for (const Tamanho &c : casos) {
         Beneficiario b;
         b.convenio = QString::fromLatin1(c.convenio);
