@@ -2,6 +2,7 @@
 
 #include "qv/customers/register/registrocadastro.h"
 #include "qv/customers/email/registro.h"
+#include "qv/customers/serviceorders/registroordens.h"
 
 #include "qv/mainwindow/registrojanelas.h"
 
@@ -12,6 +13,7 @@ void registrarJanelasClientes(qv::mainwindow::RegistroJanelas &r)
     // each feature registers its own windows
     registrarJanelasCadastro(r);
     email::registrarJanelasEmail(r);
+    serviceorders::registrarJanelasOrdens(r);
 }
 
 } // namespace qv::customers

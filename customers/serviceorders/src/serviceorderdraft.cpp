@@ -260,6 +260,35 @@ std::optional<ServiceOrderDraft> carregarOrdem(qv::db::Connection &con, int nume
     return o;
 }
 
+std::optional<ClienteOrdem> buscarCliente(qv::db::Connection &con, const QString &codigo)
+{
+    bool ok = false;
+    const qlonglong n = codigo.trimmed().toLongLong(&ok);
+    if (!ok || n < 0 || n > 2147483647)
+        return std::nullopt;
+    qv::db::Transaction tr(con, qv::db::TransactionMode::ReadOnly);
+    const auto r = qv::db::selectRow(tr, QStringLiteral("SELECT NOME_CLI, ATIVO_CLI, FONE1_CLI FROM CLIENTES WHERE COD_CLI = :C"),
+                                     {{QStringLiteral("C"), int(n)}});
+    tr.commit();
+    if (!r)
+        return std::nullopt;
+    return ClienteOrdem{r->value(QStringLiteral("NOME_CLI")).toString(),
+                        texto(r->value(QStringLiteral("ATIVO_CLI"))) != QLatin1String("N"),
+                        texto(r->value(QStringLiteral("FONE1_CLI")))};
+}
+
+QStringList lerMarcas(qv::db::Connection &con)
+{
+    QStringList r;
+    qv::db::Transaction tr(con, qv::db::TransactionMode::ReadOnly);
+    qv::db::Query q(tr, QStringLiteral("SELECT NOME_MAR FROM MARCAS WHERE NOME_MAR IS NOT NULL ORDER BY NOME_MAR"));
+    while (q.next())
+        r << q.value(0).toString().trimmed();
+    q.close();
+    tr.commit();
+    return r;
+}
+
 // ---- rights ------------------------------------------------------------------------------------
 
 PermissoesOrdem lerPermissoes(qv::db::Connection &con, int codOperador)

@@ -1,7 +1,10 @@
 #include "qv/customers/serviceorders/warrantytexts.h"
 
+#include "qv/db/clientdataset.h"
+#include "qv/db/error.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
+#include "qv/messages.h"
 
 namespace qv::customers::serviceorders {
 
@@ -93,6 +96,138 @@ std::optional<Garantia> garantiaPadrao(qv::db::Connection &con, int exceto)
     if (!r)
         return std::nullopt;
     return Garantia{r->value(QStringLiteral("COD_GAR")).toInt(), r->value(QStringLiteral("TITULO_GAR")).toString(), {}, true};
+}
+
+// ---- the register ----------------------------------------------------------------------------
+
+namespace {
+const QString kTitulo = QStringLiteral("TITULO_GAR");
+const QString kTexto = QStringLiteral("TEXTO");
+const QString kPadrao = QStringLiteral("PADRAO");
+const QString kCodigo = QStringLiteral("COD_GAR");
+} // namespace
+
+void WarrantyRegister::abrir()
+{
+    if (!m_cds.isOpen()) {
+        m_cds.open(m_con);
+        // the number comes from the table's trigger
+        m_cds.setFieldRequired(kCodigo, false);
+        m_cds.setFieldReadOnly(kCodigo, true);
+    }
+    m_cds.first();
+}
+
+void WarrantyRegister::novo()
+{
+    abrir();
+    if (m_cds.isEditing())
+        m_cds.cancel();
+    m_cds.append();
+}
+
+bool WarrantyRegister::aplicar(QWidget *pai)
+{
+    try {
+        qv::db::runInTransaction(m_con, [&](qv::db::Transaction &tr) { m_cds.applyUpdates(tr); });
+        return true;
+    } catch (const qv::db::DbError &e) {
+        qv::Messages::error(e.message(), pai);
+    }
+    return false;
+}
+
+bool WarrantyRegister::salvar(QWidget *pai)
+{
+    if (!m_cds.isOpen())
+        return false;
+    const QString titulo = m_cds.value(kTitulo).toString();
+    if (auto r = conferirGarantia(titulo, m_cds.value(kTexto).toString())) {
+        qv::Messages::error(*r, pai);
+        return false;
+    }
+    const bool nova = m_cds.state() == qv::db::DatasetState::Insert || m_cds.recordStatus() == qv::db::RecordStatus::Inserted;
+    try {
+        if (nova)
+            if (auto outra = garantiaComTitulo(m_con, titulo.trimmed())) {
+                qv::Messages::error(msgTituloRepetido(*outra), pai);
+                return false;
+            }
+        if (m_cds.isEditing())
+            m_cds.post();
+    } catch (const qv::db::DbError &e) {
+        qv::Messages::error(e.message(), pai);
+        return false;
+    }
+    if (!aplicar(pai))
+        return false;
+    m_cds.refresh(m_con);
+    if (nova)
+        m_cds.last();
+    qv::Messages::info(kMsgGarantiaGravada, pai);
+    return true;
+}
+
+void WarrantyRegister::cancelar()
+{
+    if (!m_cds.isOpen())
+        return;
+    if (m_cds.isEditing())
+        m_cds.cancel();
+    m_cds.cancelUpdates();
+}
+
+bool WarrantyRegister::excluir(QWidget *pai)
+{
+    if (!m_cds.isOpen() || m_cds.isEmpty())
+        return false;
+    if (!qv::Messages::ask(kMsgExcluirGarantia, pai, true, QStringLiteral("Quorvel")))
+        return false;
+    if (m_cds.isEditing())
+        m_cds.cancel();
+    m_cds.deleteRecord();
+    if (!aplicar(pai)) {
+        m_cds.cancelUpdates();
+        return false;
+    }
+    qv::Messages::info(kMsgGarantiaExcluida, pai);
+    return true;
+}
+
+bool WarrantyRegister::padrao() const
+{
+    return m_cds.isOpen() && !m_cds.isEmpty() && m_cds.value(kPadrao).toString().trimmed() == QLatin1String("S");
+}
+
+bool WarrantyRegister::alternarPadrao(QWidget *pai)
+{
+    if (!m_cds.isOpen() || m_cds.isEmpty() || m_cds.isEditing())
+        return false;
+    const bool retirar = padrao();
+    if (!retirar) {
+        if (m_cds.value(kTitulo).toString().trimmed().isEmpty() || m_cds.value(kTexto).toString().trimmed().isEmpty())
+            return false;
+        std::optional<Garantia> outra;
+        try {
+            outra = garantiaPadrao(m_con, m_cds.value(kCodigo).toInt());
+        } catch (const qv::db::DbError &e) {
+            qv::Messages::error(e.message(), pai);
+            return false;
+        }
+        if (outra) {
+            qv::Messages::warning(msgOutroPadrao(outra->codigo, outra->titulo), pai, QStringLiteral("Quorvel"));
+            return false;
+        }
+    }
+    m_cds.edit();
+    m_cds.setValue(kPadrao, retirar ? QVariant() : QVariant(QStringLiteral("S")));
+    m_cds.post();
+    if (!aplicar(pai)) {
+        m_cds.cancelUpdates();
+        return false;
+    }
+    qv::Messages::info(retirar ? kMsgPadraoRetirado : kMsgPadraoDefinido, pai);
+    return true;
 }
 
 } // namespace qv::customers::serviceorders

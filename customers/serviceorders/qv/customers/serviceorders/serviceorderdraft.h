@@ -130,6 +130,22 @@ std::optional<ServiceOrderDraft> carregarOrdem(qv::db::Connection &con, int nume
 // The service lines of an order as stored (names of the catalogue and technician joined).
 std::vector<LinhaServicoOrdem> lerServicos(qv::db::Transaction &tr, int numero);
 
+// ---- customer and brands ------------------------------------------------------------------
+inline const QString kMsgClienteNaoExiste = QStringLiteral("Cliente não existente");
+inline const QString kMsgClienteInativo = QStringLiteral(
+    "Esse cliente não está ativo no Cadastro de cliente, portanto, não será possível efetuar negociação com ele!");
+
+struct ClienteOrdem
+{
+    QString nome;            // NOME_CLI
+    bool ativo = true;       // ATIVO_CLI other than "N"
+    QString fone;            // FONE1_CLI
+};
+// DBEdit2Exit: the customer by code (a parameter); nothing for an unknown or bad code.
+std::optional<ClienteOrdem> buscarCliente(qv::db::Connection &con, const QString &codigo);
+// Every NOME_MAR of MARCAS, by name.
+QStringList lerMarcas(qv::db::Connection &con);
+
 // ---- the operator's right to cancel ---------------------------------------------------------
 inline const QString kMsgSemPermExcTrocar = QStringLiteral(
     "Seu nível de acesso ao sistema não permite Exclusão/Trocas de Produtos em Vendas Já concluídas!");

@@ -6,7 +6,8 @@
 #include <optional>
 #include <vector>
 
-namespace qv::db { class Connection; }
+class QWidget;
+namespace qv::db { class ClientDataset; class Connection; }
 
 namespace qv::customers::serviceorders {
 
@@ -51,5 +52,29 @@ std::optional<QString> conferirGarantia(const QString &titulo, const QString &te
 std::optional<int> garantiaComTitulo(qv::db::Connection &con, const QString &titulo);
 // The warranty marked default, other than `exceto`.
 std::optional<Garantia> garantiaPadrao(qv::db::Connection &con, int exceto = 0);
+
+// The register over the data module's CDS_GARANTIA: every change is applied to the database
+// at once; refusals and failures are told through the message service.
+class WarrantyRegister
+{
+public:
+    WarrantyRegister(qv::db::ClientDataset &cds, qv::db::Connection &con) : m_cds(cds), m_con(con) {}
+
+    void abrir();                  // opened (when closed) and on its first row
+    void novo();                   // a new row begun
+    // "&SALVAR(F5)": the checks (the row stays in edit when refused), the title of a new row
+    // unique, applied, read again (a new row: the last one, with its number). True when saved.
+    bool salvar(QWidget *pai);
+    void cancelar();               // every change not applied is undone
+    bool excluir(QWidget *pai);    // with its question
+    bool padrao() const;           // the current row is the default
+    // "PADRÃO" / "Retirar Padrão" on the current row. True when the mark changed.
+    bool alternarPadrao(QWidget *pai);
+
+private:
+    bool aplicar(QWidget *pai);
+    qv::db::ClientDataset &m_cds;
+    qv::db::Connection &m_con;
+};
 
 } // namespace qv::customers::serviceorders

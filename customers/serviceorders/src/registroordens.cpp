@@ -1,0 +1,14 @@
+#include "qv/customers/serviceorders/registroordens.h"
+
+#include "qv/customers/serviceorders/tform_garantia.h"
+#include "qv/customers/serviceorders/tform_ordem.h"
+
+namespace qv::customers::serviceorders {
+
+void registrarJanelasOrdens(qv::mainwindow::RegistroJanelas &r)
+{
+    registrarJanelasOrdem(r);
+    registrarJanelasGarantia(r);
+}
+
+} // namespace qv::customers::serviceorders
