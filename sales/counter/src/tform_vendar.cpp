@@ -645,6 +645,8 @@ void TForm_vendaR::primeiraAtivacao()
         m_entrada->situacao = {};
         atualizarSituacao();
         converterOrcamento(*m_g.orcamento, *m_entrada, m_desconto);
+        m_codCliente = m_g.orcamento->codigoCliente();
+        m_nomeCliente = m_g.orcamento->nomeCliente().trimmed();
         m_ocupado = false;
         // the quote is converted once, however often the window is activated again
         m_g.orcamento.reset();
@@ -938,6 +940,13 @@ QString TForm_vendaR::formaPagtoItem() const
 
 void TForm_vendaR::definirTotalDaTroca(Decimal total) { mostrarValor(C_TOTAL, total); }
 
+QString TForm_vendaR::codigoCliente() const
+{
+    if (m_codCliente != 0)
+        return QString::number(m_codCliente);
+    return m_nomeCliente.isEmpty() ? QString() : QStringLiteral("0");   // a walk-in customer's name
+}
+
 void TForm_vendaR::reiniciarAposSucesso()
 {
     Panel_caixalivre->show();
@@ -960,6 +969,8 @@ void TForm_vendaR::atualizarTotais()
 
 void TForm_vendaR::limparVenda()
 {
+    m_codCliente = 0;
+    m_nomeCliente.clear();
     m_rascunho.fechar();
     m_dm.CDS_VENDASR.setCommandText(kLinhasVazias);
     setWindowTitle(TituloJanela.isEmpty() ? kTituloJanela : TituloJanela);
@@ -1015,6 +1026,8 @@ bool TForm_vendaR::carregarVenda(int autocodVen)
     mostrarValor(C_TOTAL, m.VLR_TOTAL_VEN);
     E_COD_VENDA->setText(QString::number(m.AUTOCOD_VEN));
     COD_CLI_DO_ROTATIVO->setText(QString::number(m.CODCLI_VEN));
+    m_codCliente = m.CODCLI_VEN;
+    m_nomeCliente = (m.CODCLI_VEN != 0 ? m.NOME_CLI : m.CLIENTE_AVULSO_VEN).trimmed();
     const bool preVenda = m.STATUS_VEN == QLatin1String("PRE-VENDA");
     ED_APOIOPAGARCOM->setText(preVenda ? QStringLiteral("PRE-VENDA") : m.MEIO_PAGTO_VEN);
     ED_APOIOPAGARCOM->show();

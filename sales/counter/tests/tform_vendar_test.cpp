@@ -900,3 +900,58 @@ TEST(TForm_vendaR, SalesQueryAddressPickerAndProductRegister)
     w->close();
     EXPECT_TRUE(b.estado.ModoPesquisa.isEmpty());
 }
+
+// The customer a pre-sale was booked for reaches the sale-closing window with the pre-sale:
+// it concludes in his name, on his revolving due day; a converted quote brings its own.
+TEST(TForm_vendaR, TheCustomerOfALoadedPreSaleOrAQuoteReachesTheClosing)
+{
+    Balcao b;
+    qv::ScriptedMessages msgs(true);
+    b.t.dm.CONEX.exec(QStringLiteral("INSERT INTO VENDAS (AUTOCOD_VEN, DATA_VEN, CODCLI_VEN, TIPO_VEN, MEIO_PAGTO_VEN, "
+                                     "VLR_TOTAL_VEN, IND_DESC_VEN, VLR_DES_VEN, STATUS_VEN, MODO_VEN) VALUES "
+                                     "(700, '2026-05-04', 1, 'Produtos', 'PRE-VENDA', 40, 0, 0, 'PRE-VENDA', 'VAR')"));
+    b.t.dm.CONEX.exec(QStringLiteral("INSERT INTO VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD, QT_VD, VLR_VD, TOTAL_VD) "
+                                     "VALUES (7001, 700, 101, 2, 20, 40)"));
+    GanchosBalcao g = b.ganchos();
+    g.fechamento = {};   // the real sale-closing window
+    auto w = b.janela(std::move(g));
+    ASSERT_TRUE(w->carregarVenda(700));
+    EXPECT_EQ(w->codigoCliente(), "1");
+    QString codigo, diaVencimento;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<qv::sales::closing::TForm_fechaVenda *>(t); f && f->isVisible()) {
+                codigo = f->CODCLI_GERAL->text();
+                diaVencimento = f->LBL_DIA_VENC->text();
+                f->Check_comprove->setChecked(false);
+                f->DATA_VENDA->setText(QStringLiteral("04/05/2026"));
+                f->Btn_concluirClick();
+                if (f->isVisible())
+                    f->reject();
+            }
+    });
+    w->ComboBox1->setCurrentIndex(5);   // "5-Cred-Rotativo"
+    w->escolherPagamento(5);
+    EXPECT_EQ(codigo, "1");
+    EXPECT_EQ(diaVencimento, "10");
+    EXPECT_EQ(b.rows("SELECT CODCLI_VEN, MEIO_PAGTO_VEN, STATUS_VEN FROM VENDAS WHERE AUTOCOD_VEN = 700"),
+              QStringList{"1|Cred-Rotativo|"});
+    EXPECT_EQ(b.rows("SELECT VENC_REC, CODCLI_REC FROM RECEBER"), QStringList{"2026-05-10|1"});
+    EXPECT_TRUE(w->codigoCliente().isEmpty());   // the next sale starts without him
+
+    struct OrcamentoDeCliente : OrcamentoEmMemoria
+    {
+        using OrcamentoEmMemoria::OrcamentoEmMemoria;
+        int codigoCliente() const override { return 2; }
+        QString nomeCliente() const override { return QStringLiteral("JOÃO DA CONCEIÇÃO"); }
+    };
+    b.estado.ConverterOrcamento = 1;
+    GanchosBalcao g2 = b.ganchos();
+    g2.orcamento = std::make_shared<OrcamentoDeCliente>(std::vector<LinhaOrcamento>{{101, Decimal(1), Decimal(20)}},
+                                                        QStringLiteral("0"));
+    auto w2 = b.janela(std::move(g2));
+    EXPECT_EQ(w2->codigoCliente(), "2");
+    EXPECT_EQ(w2->nomeCliente(), QStringLiteral("JOÃO DA CONCEIÇÃO"));
+    w2->PERM_EXC_VEDIT = 1;
+    w2->close();
+}

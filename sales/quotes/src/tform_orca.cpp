@@ -156,25 +156,31 @@ Bloco montarBloco(QFrame *painel, QValidator *numeros, const QStringList &nomes,
 class FonteDoOrcamento : public qv::sales::counter::FonteOrcamento
 {
 public:
-    FonteDoOrcamento(const std::vector<LinhaProduto> &l, QString d) : m_desconto(std::move(d))
+    FonteDoOrcamento(const std::vector<LinhaProduto> &l, QString d, int codCliente, QString nomeCliente)
+        : m_desconto(std::move(d)), m_codCliente(codCliente), m_nomeCliente(std::move(nomeCliente))
     {
         for (const auto &x : l)
             m_linhas.push_back({x.codprod, x.quant, x.preco});
     }
     std::vector<qv::sales::counter::LinhaOrcamento> linhasProdutos() const override { return m_linhas; }
     QString descontoProdutos() const override { return m_desconto; }
+    int codigoCliente() const override { return m_codCliente; }
+    QString nomeCliente() const override { return m_nomeCliente; }
 
 private:
     std::vector<qv::sales::counter::LinhaOrcamento> m_linhas;
     QString m_desconto;
+    int m_codCliente = 0;
+    QString m_nomeCliente;
 };
 
 } // namespace
 
 qv::sales::counter::FonteOrcamentoPtr fonteDoOrcamento(const std::vector<LinhaProduto> &linhas,
-                                                       const QString &descontoProdutos)
+                                                       const QString &descontoProdutos, int codCliente,
+                                                       const QString &nomeCliente)
 {
-    return std::make_shared<FonteDoOrcamento>(linhas, descontoProdutos);
+    return std::make_shared<FonteDoOrcamento>(linhas, descontoProdutos, codCliente, nomeCliente);
 }
 
 bool TForm_orca::atacado() { return s_atacado; }
@@ -228,7 +234,8 @@ void TForm_orca::ligarGanchos()
         };
     if (!m_g.converter)
         m_g.converter = [this](const std::vector<LinhaProduto> &linhas, const QString &desconto) {
-            qv::sales::counter::FonteOrcamentoPtr fonte = fonteDoOrcamento(linhas, desconto);
+            qv::sales::counter::FonteOrcamentoPtr fonte =
+                fonteDoOrcamento(linhas, desconto, DBEdit1->text().trimmed().toInt(), Nome_cliente->text());
             qv::mainwindow::ContextoJanela c{QStringLiteral("TForm_vendaR"), QStringLiteral("VENDARPIDA1Click"), m_dm,
                                              m_form1, this, {}};
             c.extras.insert(QStringLiteral("orcamento"), QVariant::fromValue(fonte));

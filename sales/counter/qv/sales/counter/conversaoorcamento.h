@@ -32,6 +32,9 @@ public:
     virtual std::vector<LinhaOrcamento> linhasProdutos() const = 0;
     // The product discount percentage as typed in the quote (IDDESC_PROD).
     virtual QString descontoProdutos() const = 0;
+    // The quote's customer, handed on to the sale-closing window (0: none or walk-in).
+    virtual int codigoCliente() const { return 0; }
+    virtual QString nomeCliente() const { return {}; }
 };
 
 using FonteOrcamentoPtr = std::shared_ptr<FonteOrcamento>;

@@ -151,6 +151,10 @@ public:
     QString numVenda() const override;
     qv::Decimal totalVenda() const override;
     QString formaPagtoItem() const override;
+    // The customer of the stored sale loaded (pre-sale, consulted sale) or of the quote
+    // converted: the closing window starts with him.
+    QString codigoCliente() const override;
+    QString nomeCliente() const override { return m_nomeCliente; }
     bool emTroca() const override { return Troca == 1; }
     qv::Decimal valorTrocado() const override { return ValorTrocado; }
     QString trocaCodCliente() const override { return TrocaCodCliente; }
@@ -244,7 +248,9 @@ private:
     bool m_fechando = false;
     bool m_ocupado = false;     // inside a handler that shows boxes: leaving fields is not a look-up
     bool m_programa = false;    // the program writes the discount fields
-    bool m_gradeMudando = false;   // the grid's rows are being added, taken away or read again
+    bool m_gradeMudando = false;
+    int m_codCliente = 0;       // the customer the sale came with (loaded or converted)
+    QString m_nomeCliente;   // the grid's rows are being added, taken away or read again
     bool m_quantidadeRecusada = false;   // No to the stock question: the INCLUIR that caused it is dropped
 };
 

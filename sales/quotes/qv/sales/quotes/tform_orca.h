@@ -162,9 +162,10 @@ private:
     bool m_mostrado = false;
 };
 
-// The open quote's product lines and discount as the counter sale reads them.
+// The open quote's product lines, discount and customer as the counter sale reads them.
 qv::sales::counter::FonteOrcamentoPtr fonteDoOrcamento(const std::vector<LinhaProduto> &linhas,
-                                                       const QString &descontoProdutos);
+                                                       const QString &descontoProdutos, int codCliente = 0,
+                                                       const QString &nomeCliente = {});
 
 // Registers "TForm_orca" (menu "ORÇAMENTOS" and the toolbar's "Orçamento").
 void registrarJanelasOrcamento(qv::mainwindow::RegistroJanelas &r);
