@@ -134,6 +134,7 @@ TForm_consultavendas::TForm_consultavendas(qv::db::Connection &con, QString orig
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
     DBGrid1->setColumnWidth(5, 300);
+    DBGrid1->setColumnWidth(6, DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("9.999.999,99")) + 24);
     DBGrid1->installEventFilter(this);
     Edit1->installEventFilter(this);
     DateEdit1->installEventFilter(this);
@@ -195,6 +196,7 @@ void TForm_consultavendas::usarLista(bool doFim)
     m_doFim = doFim;
     DBGrid1->setModel(doFim ? static_cast<QAbstractItemModel *>(m_invertida.get()) : m_modelo.get());
     DBGrid1->setColumnWidth(5, 300);
+    DBGrid1->setColumnWidth(6, DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("9.999.999,99")) + 24);
     seguirGrade();
 }
 

@@ -317,3 +317,20 @@ TEST(ConsultaVendas, PeloRegistroComOrigemDoEstado)
     ASSERT_TRUE(r.abrir(c));
     EXPECT_EQ(escolhida, 1);
 }
+
+// The TOTAL column shows whole amounts, large ones too.
+TEST(ConsultaVendas, ColunaTotalMostraOValorInteiro)
+{
+    Loja l;
+    qv::ScriptedMessages msgs(true);
+    l.con().exec(QStringLiteral("UPDATE VENDAS SET VLR_TOTAL_VEN = 1234567.89 WHERE AUTOCOD_VEN = 2"));
+    TForm_consultavendas w(l.con(), QStringLiteral("VENDA_BALCAO"), [](int) {});
+    w.show();
+    w.ComboBox1->setCurrentIndex(int(CampoConsulta::NomeCliente));
+    w.Edit1->setText(QStringLiteral("joão"));
+    QTest::keyClick(w.Edit1, Qt::Key_Return);
+    ASSERT_EQ(vendas(w.lista()), QList<int>{2});
+    const QModelIndex total = w.DBGrid1->model()->index(0, 6);
+    EXPECT_EQ(total.data().toString(), QStringLiteral("1.234.567,89"));
+    EXPECT_GE(w.DBGrid1->columnWidth(6), w.DBGrid1->fontMetrics().horizontalAdvance(total.data().toString()) + 8);
+}
