@@ -158,6 +158,7 @@ TForm_boletos::TForm_boletos(qv::db::Connection &con, const qv::company::Empresa
     PageControl->setCurrentIndex(0);
     PageControlChange();
     Ativa_campopesquisa();
+    Ativa_campopesquisaGerados();
 }
 
 TForm_boletos::~TForm_boletos() = default;

@@ -90,6 +90,13 @@ void clicarMarca(QTableView *g, int linha)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
 }
 
+// A picture of the window in the build folder, to be looked at.
+void grab(QWidget &w, const char *nome)
+{
+    QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+    w.grab().save(QStringLiteral(QV_GRAB_DIR "/TForm_boletos_%1.png").arg(QString::fromLatin1(nome)));
+}
+
 struct Janela : ::testing::Test
 {
     qv::ScriptedMessages mensagens{true};
@@ -138,6 +145,7 @@ TEST_F(Janela, AbreSemContaEscolhidaNaPrimeiraAbaPorDatas)
     EXPECT_EQ(w->PageControl->currentIndex(), 0);
     EXPECT_TRUE(w->PNL_DATAS->isVisible());
     EXPECT_FALSE(w->PNL_CODIGO->isVisible());
+    EXPECT_FALSE(w->PNL_CODIGO_G->isVisibleTo(w.get()));
     EXPECT_TRUE(w->btn_IniciarGerarBoleto->isEnabled());
     EXPECT_TRUE(w->btn_imprimir->isEnabled());
     EXPECT_FALSE(w->btn_pdf->isEnabled());
@@ -162,7 +170,7 @@ TEST_F(Janela, AbreSemContaEscolhidaNaPrimeiraAbaPorDatas)
     EXPECT_EQ(w->contaMostrada().juros, QStringLiteral("6"));
     escolherConta(*w, 0);
     EXPECT_EQ(w->ED_JUROS->text(), QStringLiteral("3,00"));
-    w->grab().save(QStringLiteral("/tmp/tform_boletos_aba1.png"));
+    grab(*w, "aba1");
 }
 
 TEST_F(Janela, GeraImprimeSegundaViaEPdf)
@@ -209,7 +217,7 @@ TEST_F(Janela, GeraImprimeSegundaViaEPdf)
     w->btn_imprimirClick();
     ASSERT_EQ(impressora.documentos.size(), 3u);
     EXPECT_FALSE(impressora.documentos[2].pages[0].texts().contains(msg::SegundaVia));
-    w->grab().save(QStringLiteral("/tmp/tform_boletos_aba2.png"));
+    grab(*w, "aba2");
 }
 
 TEST_F(Janela, GeracaoQueFalhaNaoDeixaTitulosParaImprimir)
@@ -267,6 +275,7 @@ TEST_F(Janela, PdfPorClienteEAgrupandoTodosNaPastaDeBoletos)
     ASSERT_EQ(w->listaGerados().size(), 3u);
     w->btn_pdfClick();
     EXPECT_TRUE(w->PNL_PDF->isVisible());
+    grab(*w, "painel_pdf");
     w->BTN_PDFCLIENTEClick();
     EXPECT_EQ(mensagens.last(), msg::MarqueParaPdfCliente);
     w->MarcaDesmarca_boletos(1);
