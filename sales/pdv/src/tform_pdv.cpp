@@ -1019,6 +1019,24 @@ void TForm_PDV::preVendas()
         qv::Messages::info(qv::mainwindow::kModuloIndisponivel, this);
 }
 
+QString TForm_PDV::codigoCliente() const
+{
+    if (!m_venda.aberta() || m_venda.statusCarregado().isEmpty())
+        return {};
+    const qv::sales::MestreVenda m = m_venda.mestre();
+    if (m.CODCLI_VEN != 0)
+        return QString::number(m.CODCLI_VEN);
+    return m.CLIENTE_AVULSO_VEN.trimmed().isEmpty() ? QString() : QStringLiteral("0");
+}
+
+QString TForm_PDV::nomeCliente() const
+{
+    if (!m_venda.aberta() || m_venda.statusCarregado().isEmpty())
+        return {};
+    const qv::sales::MestreVenda m = m_venda.mestre();
+    return (m.CODCLI_VEN != 0 ? m.NOME_CLI : m.CLIENTE_AVULSO_VEN).trimmed();
+}
+
 bool TForm_PDV::carregarVenda(int autocodVen)
 {
     if (!m_venda.carregar(autocodVen))

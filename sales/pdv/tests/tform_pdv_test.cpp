@@ -562,3 +562,21 @@ TEST(TForm_PDV, PagarComConfirmsWhenItsListClosesOnAChoice)
     EXPECT_EQ(aberturas, 1);
     EXPECT_EQ(forma, QStringLiteral("Cartão"));
 }
+
+// A pre-sale loaded at the till brings the customer it was booked for to the closing window.
+TEST(TForm_PDV, ALoadedPreSaleBringsItsCustomer)
+{
+    Caixa c;
+    qv::ScriptedMessages m(true);
+    sql(c.t.dm.CONEX, QStringLiteral("INSERT INTO VENDAS (AUTOCOD_VEN, DATA_VEN, CODCLI_VEN, TIPO_VEN, MEIO_PAGTO_VEN, "
+                                     "VLR_TOTAL_VEN, STATUS_VEN, MODO_VEN) VALUES (700, CURRENT_DATE, 1, 'Produtos', "
+                                     "'PRE-VENDA', 10, 'PRE-VENDA', 'VAR')"));
+    sql(c.t.dm.CONEX, QStringLiteral("INSERT INTO VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD, QT_VD, VLR_VD, TOTAL_VD) "
+                                     "VALUES (7001, 700, 1, 1, 10, 10)"));
+    EXPECT_TRUE(c.w->codigoCliente().isEmpty());
+    ASSERT_TRUE(c.w->carregarVenda(700));
+    qv::sales::closing::TForm_fechaVenda f(c.t.dm, c.estado, *c.w);
+    EXPECT_EQ(f.CODCLI_GERAL->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.ED_CLIENTE->text(), QStringLiteral("MARIA APARECIDA"));
+    EXPECT_EQ(f.LBL_DIA_VENC->text(), QStringLiteral("10"));
+}

@@ -105,6 +105,9 @@ public:
     QString numVenda() const override;
     qv::Decimal totalVenda() const override;
     QString formaPagtoItem() const override;
+    // The customer a loaded pre-sale was booked for: the closing window starts with him.
+    QString codigoCliente() const override;
+    QString nomeCliente() const override;
     void reiniciarAposSucesso() override;
 
     // ---- controls -------------------------------------------------------------------------------
