@@ -292,9 +292,6 @@ void SaleConclusion::transacao(qv::db::Transaction &tr, const Pedido &p, Resulta
     }
     r.mestre = m;
 
-    if (ehProdutos(p.tipoVenda))
-        atualizarEstoque(tr, p, r, f);
-
     if (dinheiro) {
         if (e.ChequesInformados)
             pr.gravarCheques();
@@ -304,10 +301,14 @@ void SaleConclusion::transacao(qv::db::Transaction &tr, const Pedido &p, Resulta
         pr.gravarPix();
     }
 
-    if (ehProdutos(p.tipoVenda))
+    if (ehProdutos(p.tipoVenda)) {
         gravarVenda(tr, p, r, f);
-    else
+        // the products' rows are the ones other tills wait for: they are locked last, so
+        // they are held only from here to the commit
+        atualizarEstoque(tr, p, r, f);
+    } else {
         gravarOrdem(tr, p, r, f);
+    }
 }
 
 void SaleConclusion::atualizarEstoque(qv::db::Transaction &tr, const Pedido &p, Resultado &r, FalhasConclusao &f)

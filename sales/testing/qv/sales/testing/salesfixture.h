@@ -39,6 +39,10 @@ public:
     static constexpr int kProdBarato = 6;     // 0,33 (discount shares)
 
     explicit LojaTeste(qv::db::Connection &c);
+    // The shop another process already wrote in the same file (benchmarks with several
+    // processes): reads only.
+    enum class JaCriada { Sim };
+    LojaTeste(qv::db::Connection &c, JaCriada) : m_c(c) {}
 
     // A sale line of `qt` units of a product at its cash price (grid row optional).
     LinhaVenda linha(int codProd, qv::Decimal qt, int grade = 0) const;
