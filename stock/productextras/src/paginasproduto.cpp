@@ -298,11 +298,13 @@ void PaginasProduto::abrirGrade(int modo)
         mostrarDialogo()(d);
     else
         d.exec();
-    if (d.concluido()) {
+    // rows written before the dialog was closed by F2 or Esc count as much as a conclusion:
+    // the record takes the stock they hold now
+    if (d.concluido() || d.gravou()) {
         releProduto();
         m_f.AtivarEdicao();
     } else {
-        mostrarListas(); // closed by F2 or Esc: the record stays as it is
+        mostrarListas(); // closed with nothing written: the record stays as it is
     }
 }
 

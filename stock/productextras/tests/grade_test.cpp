@@ -83,6 +83,31 @@ TEST(Grade, LinhasDaGradeSaoOEstoqueSemPerguntaAoSalvar)
     }
 }
 
+// Rows added and the dialog closed by Esc (or F2) instead of "&CONCLUIR": the register shows
+// the stock the rows hold, and the save asks nothing.
+TEST(Grade, DialogoFechadoPorEscDepoisDeIncluirMostraOEstoqueDasLinhas)
+{
+    qv::ScriptedMessages msgs(true);
+    Janela j;
+    j.c.con().exec(QStringLiteral("UPDATE PRODUTOS SET ESTOQ_PROD = 10 WHERE COD_PROD = 10"));
+    j.abrir();
+    ASSERT_EQ(j.w->E_ESTOQUE->text(), QStringLiteral("10"));
+    digitarLinhas({{QStringLiteral("P"), QStringLiteral("2")}, {QStringLiteral("M"), QStringLiteral("3")}}, false);
+    j.p->incluirGrade();
+    EXPECT_DOUBLE_EQ(j.c.estoque(10), 5.0);
+    EXPECT_EQ(j.w->E_ESTOQUE->text(), QStringLiteral("5"));
+    EXPECT_EQ(j.p->DBGrid_Grade->rowCount(), 2);
+    qv::Messages::clearShown();
+    ASSERT_TRUE(j.w->BTN_SALVARClick());
+    EXPECT_TRUE(perguntas().isEmpty()) << perguntas().join(QLatin1Char('|')).toStdString();
+    EXPECT_DOUBLE_EQ(j.c.estoque(10), 5.0);
+    // closed by Esc with nothing typed: nothing changes and the product stays as it was
+    digitarLinhas({}, false);
+    j.p->incluirGrade();
+    EXPECT_FALSE(j.w->BTN_SALVAR->isEnabled());
+    EXPECT_EQ(j.w->E_ESTOQUE->text(), QStringLiteral("5"));
+}
+
 TEST(Grade, DialogoIncluiVariasLinhasEAlteraUmaSo)
 {
     qv::ScriptedMessages msgs(true);

@@ -1,5 +1,6 @@
 #include "qv/stock/products/tform_produtos.h"
 
+#include "qv/stock/products/filtrovalor.h"
 #include "qv/valordigitado.h"
 
 #include "qv/controls/barcodecontrols.h"
@@ -137,6 +138,8 @@ QLineEdit *TForm_produtos::ligar(QLineEdit *e, const QString &coluna, int tipo)
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), e));
     if (tipo == Numero || tipo == Dinheiro)
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9.,]*")), e));
+    if (tipo == Dinheiro)
+        qv::stock::somenteDigitosEVirgula(e); // a typed "." is swallowed: "1.500" is 1500,00
     if (tipo == Inteiro || tipo == Codigo)
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), e));
     if (tipo == Data)
@@ -151,22 +154,29 @@ QLineEdit *TForm_produtos::ligar(QLineEdit *e, const QString &coluna, int tipo)
         escrever(*p);
     });
     connect(e, &QLineEdit::editingFinished, this, [this, p] { sair(*p); });
-    connect(e, &QLineEdit::returnPressed, this, [this, e] {
-        if (e == E_VISTA || e == E_VALPROMO || e == E_VALPROMOAT || e == E_COMATAP) {
-            if (BTN_SALVAR->isEnabled())
-                BTN_SALVAR->setFocus();
-            return;
-        }
-        if (e == E_OUTROS) {
-            PageControl2->setCurrentIndex(0);
-            E_MARGEM->setFocus();
-            return;
-        }
-        focusNextChild();
-    });
+    connect(e, &QLineEdit::returnPressed, this, [this, e] { enterNoCampo(e); });
+    // a date field left blank has no acceptable input, so it gives no returnPressed: its
+    // Enter is taken here
+    if (tipo == Data)
+        e->installEventFilter(this);
     m_campos.insert(coluna, e);
     m_ligacoes.push_back(std::move(l));
     return e;
+}
+
+void TForm_produtos::enterNoCampo(QLineEdit *e)
+{
+    if (e == E_VISTA || e == E_VALPROMO || e == E_VALPROMOAT || e == E_COMATAP) {
+        if (BTN_SALVAR->isEnabled())
+            BTN_SALVAR->setFocus();
+        return;
+    }
+    if (e == E_OUTROS) {
+        PageControl2->setCurrentIndex(0);
+        E_MARGEM->setFocus();
+        return;
+    }
+    focusNextChild();
 }
 
 bool TForm_produtos::garantirEdicao()
@@ -1304,6 +1314,15 @@ void TForm_produtos::reject()
 
 bool TForm_produtos::eventFilter(QObject *o, QEvent *e)
 {
+    if (e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(e)->key();
+        auto *data = qobject_cast<QLineEdit *>(o);
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && data && !data->inputMask().isEmpty()
+            && !data->hasAcceptableInput()) {
+            enterNoCampo(data);
+            return true;
+        }
+    }
     if (o == E_ESTOQUE && e->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(e);
         const QString t = k->text();

@@ -418,3 +418,84 @@ TEST(TForm_produtos, UltimoProdutoNaHoraEOsDoMeioAoVoltar)
     j.w->NAV_ANTERIOR->click();
     EXPECT_EQ(j.w->E_CODIGO->text(), QStringLiteral("000259"));
 }
+
+// The keys of the register's fields as the operator uses them: amounts without the thousands
+// mark, Enter in the last field of a page, F11 only on the output-tax page.
+TEST(TForm_produtos, TeclasDosValoresDoUltimoCampoEDoF11)
+{
+    Janela j;
+    // "1.500" typed in the unit cost is one thousand five hundred, never 1,50
+    j.w->btn_novoClick();
+    j.digitar(j.w->E_CUSTO, QStringLiteral("1.500"));
+    EXPECT_EQ(j.w->E_CUSTO->text().remove(QLatin1Char('.')).left(4), QStringLiteral("1500"));
+    EXPECT_DOUBLE_EQ(j.valor("CUST_PROD"), 1500.0);
+    j.digitar(j.w->E_VISTA, QStringLiteral("2.345,6"));
+    EXPECT_DOUBLE_EQ(j.valor("PV_VISTA_PROD"), 2345.6);
+    j.w->btn_cancelarClick();
+
+    // Enter in the last field of each page goes to "&SALVAR(F5)" while it is enabled
+    j.w->btn_novoClick();
+    ASSERT_TRUE(j.w->BTN_SALVAR->isEnabled());
+    for (QLineEdit *e : {j.w->E_VISTA, j.w->E_VALPROMO, j.w->E_VALPROMOAT, j.w->E_COMATAP}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), j.w->BTN_SALVAR);
+    }
+    j.w->btn_cancelarClick();
+
+    // F11 runs the default taxes only on the page "Tributação na Saída"
+    int f11 = 0;
+    auto antes = extensoes().tributosF11;
+    extensoes().tributosF11 = [&](TForm_produtos &) { ++f11; };
+    for (QWidget *pagina : {j.w->TabGrade, j.w->TabComposicao}) {
+        j.w->PageControl1->setCurrentWidget(pagina);
+        QTest::keyClick(j.w.get(), Qt::Key_F11);
+    }
+    EXPECT_EQ(f11, 0);
+    j.w->PageControl1->setCurrentWidget(j.w->TabTributacao);
+    QTest::keyClick(j.w.get(), Qt::Key_F11);
+    EXPECT_EQ(f11, 1);
+    extensoes().tributosF11 = antes;
+}
+
+TEST(TForm_produtos, SubclasseDeOutraClassePerguntaEExclusaoVaiAoMonitor)
+{
+    Janela j;
+    j.c.con().exec(QStringLiteral("insert into CLASSE (AUTCOD_CLA, NOME_CLA) values (2, 'LIMPEZA')"));
+    j.c.con().exec(QStringLiteral("insert into SUBCLASSE (AUTCOD_SUB, COD_CLA, NOME_SUB, COD_SUBCLA) values (2, 2, 'SABAO', '002')"));
+    // the product is of class 1; "002" is a subclass of class 2
+    for (const bool usar : {false, true}) {
+        SCOPED_TRACE(usar);
+        qv::ScriptedMessages m(usar);
+        j.digitar(j.w->E_SUBCLASSE, QStringLiteral("002"));
+        ASSERT_EQ(m.shown().size(), 1u);
+        EXPECT_TRUE(m.shown().front().question);
+        EXPECT_EQ(m.last(), QStringLiteral("Atenção... ESSA SUBCLASSE NÃO PERTECE À CLASSE ESCOLHIDA... Deseja usar uma "
+                                           "subclasse que não pertece à classe?"));
+        if (usar) {
+            EXPECT_EQ(QApplication::focusWidget(), j.w->CMB_UNIDADE);
+            EXPECT_EQ(j.c.cds().value(QStringLiteral("CODSUBCLA_PROD")).toString(), QStringLiteral("002"));
+        } else {
+            EXPECT_TRUE(j.w->E_SUBCLASSE->text().isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), j.w->E_SUBCLASSE);
+            EXPECT_TRUE(j.c.cds().value(QStringLiteral("CODSUBCLA_PROD")).isNull());
+        }
+    }
+    {
+        // a subclass of the product's own class asks nothing
+        qv::ScriptedMessages m(false);
+        j.digitar(j.w->E_SUBCLASSE, QStringLiteral("001"));
+        EXPECT_TRUE(m.shown().empty());
+        EXPECT_EQ(QApplication::focusWidget(), j.w->CMB_UNIDADE);
+    }
+    j.w->btn_cancelarClick();
+
+    // the deletion writes its line in the activity log
+    j.estado.cfg.CfgMon = 1;
+    qv::ScriptedMessages sim(true);
+    j.w->BTN_EXCLUIRClick();
+    EXPECT_EQ(j.c.valor(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE COD_PROD = 10")).toInt(), 0);
+    EXPECT_TRUE(j.c.logs().contains(QStringLiteral("EFETUARAM A EXCLUSÃO DO PRODUTO: 10  REFRIGERANTE 2L")))
+        << j.c.logs().toStdString();
+}

@@ -119,7 +119,8 @@ void PaginaTributos::montarPagina()
     titulo(QStringLiteral("I P I"));
     campo(1, QStringLiteral("CST:"), DB_CST_IPI, "DB_CST_IPI", {PaginaTributos::Tipo::Codigo, QStringLiteral("CST_IPI_PROD"), QStringLiteral("CST IPI"), -1, 2});
     icone(1, 2);
-    campo(2, QStringLiteral("IPI..:"), DB_IND_IPI, "DB_IND_IPI", {PaginaTributos::Tipo::Taxa, QStringLiteral("IPI_TRIB_SAIDA"), {}, -1});
+    // the output IPI rate has the plausibility check of the cost IPI, on its own value
+    campo(2, QStringLiteral("IPI..:"), DB_IND_IPI, "DB_IND_IPI", {PaginaTributos::Tipo::Taxa, QStringLiteral("IPI_TRIB_SAIDA"), {}, int(CampoTaxa::Ipi)});
     coluna += 3;
     titulo(QStringLiteral("P I S"));
     campo(1, QStringLiteral("CST:"), DB_CST_PIS, "DB_CST_PIS", {PaginaTributos::Tipo::Codigo, QStringLiteral("CST_PIS_PROD"), QStringLiteral("CST PIS"), -1, 3});
@@ -463,6 +464,12 @@ bool PaginaTributos::eventFilter(QObject *o, QEvent *e)
             const PaginaTributos::Regra r = m_regras.value(le);
             if (k == Qt::Key_F7 && r.tag > 0) {
                 abrirPesquisa(r.tag);
+                return true;
+            }
+            // the page's last fields: Enter goes to "&SALVAR(F5)" while it is enabled
+            if ((k == Qt::Key_Return || k == Qt::Key_Enter) && (le == DB_REDUZ_ST || le == DB_CEST)
+                && m_f.BTN_SALVAR->isEnabled()) {
+                m_f.BTN_SALVAR->setFocus();
                 return true;
             }
             if (k == Qt::Key_Return || k == Qt::Key_Enter) {

@@ -136,6 +136,35 @@ TEST(PaginaTributos, ChecksOnLeavingTheFields)
     EXPECT_TRUE(msgs.last().startsWith(QStringLiteral("O Padrão de CEST deve conter 7 digitos. Caso não saiba")));
 }
 
+TEST(PaginaTributos, OutputIpiIsCheckedAndEnterInTheLastFieldsGoesToSave)
+{
+    Registro r;
+    ASSERT_NE(r.p, nullptr);
+    qv::ScriptedMessages msgs(false);
+    // the output IPI above 20 % is reset with the cost IPI's warning; 20 passes
+    r.sair(r.p->DB_IND_IPI, QStringLiteral("25"));
+    EXPECT_EQ(msgs.last(), QStringLiteral("Normalemente o IPI não ultrapassa aos 20%, favor confirme esse índice com seu Contador"));
+    EXPECT_EQ(r.p->DB_IND_IPI->text(), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::focusWidget(), r.p->DB_IND_IPI);
+    qv::Messages::clearShown();
+    r.sair(r.p->DB_IND_IPI, QStringLiteral("20"));
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    EXPECT_EQ(qv::db::toDecimal(r.t.dm.CDS_PRODUTOS.value(QStringLiteral("IPI_TRIB_SAIDA"))), qv::Decimal(20));
+    // with the product in editing, Enter in the substitution's base reduction and in the
+    // CEST goes to "&SALVAR(F5)"; elsewhere it moves on
+    ASSERT_TRUE(r.w->BTN_SALVAR->isEnabled());
+    for (QLineEdit *e : {r.p->DB_REDUZ_ST, r.p->DB_CEST}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), r.w->BTN_SALVAR);
+    }
+    r.p->DB_PIS->setFocus();
+    QTest::keyClick(r.p->DB_PIS, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), r.w->BTN_SALVAR);
+    EXPECT_NE(QApplication::focusWidget(), r.p->DB_PIS);
+}
+
 TEST(PaginaTributos, F7PicksFromTheListIntoTheProduct)
 {
     Registro r;

@@ -145,6 +145,7 @@ private:
     void escrever(const Ligacao &l);
     void sair(const Ligacao &l);
     bool garantirEdicao();
+    void enterNoCampo(QLineEdit *e); // Enter: the next field, or "&SALVAR(F5)" from a page's last
     void focar(CampoProduto c);
     bool podeFechar();
     void fechar();
