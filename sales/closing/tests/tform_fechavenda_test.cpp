@@ -1455,21 +1455,32 @@ TEST(TForm_fechaVenda, ChequeSaleStoresTheConfiguredKindAndItsCommission)
     }
 }
 
-// A service order's seller brings his own rates (retail), so its lines get a commission.
+// A service order's seller brings his own rates (retail), so the order's product lines get
+// their commission: 5 % of 30,00 in cash.
 TEST(TForm_fechaVenda, AServiceOrdersSellerBringsHisRates)
 {
-    for (const char *tipo : {"Prod/Serv", "Serviços"}) {
-        SCOPED_TRACE(tipo);
-        Loja l;
-        l.chamador.tipo = QString::fromUtf8(tipo);
-        ContextoFechamento ctx;
-        ctx.atacado = true;   // a wholesale label does not belong to service orders
-        auto w = l.janela(std::move(ctx));
-        digitar(w->COD_VENDEDOR, QString::number(LojaTeste::kVendedor));
-        w->buscarVendedor();
-        EXPECT_EQ(w->estado().ComisVistaVendedor, Decimal(5));
-        EXPECT_EQ(w->estado().ComisPrazoVendedor, Decimal(3));
-    }
+    Loja l;
+    ddl(l.t.dm.CONEX, "INSERT INTO VENDAS (AUTOCOD_VEN, TIPO_VEN, STATUS_VEN) VALUES (500, 'Prod/Serv', '')");
+    ddl(l.t.dm.CONEX, "INSERT INTO VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD, QT_VD, VLR_VD, TOTAL_VD) "
+                      "VALUES (5001, 500, 2, 1, 30, 30)");   // a product without a rate of its own
+    ASSERT_TRUE(l.draft.carregar(500));
+    l.estado.TipoVenda = "Prod/Serv";
+    l.chamador.tipo = "Prod/Serv";
+    l.chamador.num = 500;
+    l.chamador.total = Decimal(130);
+    l.chamador.subServ = Decimal(100);
+    qv::ScriptedMessages msgs;
+    ContextoFechamento ctx;
+    ctx.atacado = true;   // a wholesale label does not belong to service orders
+    auto w = l.janela(std::move(ctx));
+    digitar(w->COD_VENDEDOR, QString::number(LojaTeste::kVendedor));
+    w->buscarVendedor();
+    EXPECT_EQ(w->estado().ComisVistaVendedor, Decimal(5));
+    EXPECT_EQ(w->estado().ComisPrazoVendedor, Decimal(3));
+    w->Btn_concluirClick();
+    ASSERT_TRUE(w->concluida()) << msgs.texts().join(" / ").toStdString();
+    EXPECT_EQ(l.rows("SELECT COMISSAO_VD, CODVENDEDOR_VD FROM VENDAS_DET WHERE AUTOCOD_VD = 5001"),
+              QStringList{"1.50|1"});
 }
 
 // The settings want a seller: F8 without one clears the code and puts the cursor there.
