@@ -473,14 +473,15 @@ TEST(SaleConclusion, OneCustomersLastCreditGoesToOneSale)
     std::atomic<int> ok{0};
     QStringList recusas;
     std::mutex mx;
-    auto posto = [&](int num) {
+    // the second till never looked the customer up: its closing state still says "no limit"
+    auto posto = [&](int num, int semLimite) {
         qv::db::Connection c = db.openConnection();
         auto p = pedido(loja, num, {loja.linha(LojaTeste::kProdSimples, 4)});
         auto &e = p.estado;
         e.FormaPagto = QStringLiteral("Cred-Rotativo");
         e.TipoPagto = QStringLiteral("A PRAZO");
         e.CODCLI_GERAL = QStringLiteral("3");
-        e.SemLimite = 0;
+        e.SemLimite = semLimite;
         e.diaVencimento = 31;
         e.ValorCaixa = {};
         const auto r = SaleConclusion(c).executar(p);
@@ -489,7 +490,7 @@ TEST(SaleConclusion, OneCustomersLastCreditGoesToOneSale)
         std::lock_guard<std::mutex> g(mx);
         recusas << r.mensagens;
     };
-    std::thread a(posto, 1), b(posto, 2);
+    std::thread a(posto, 1, 0), b(posto, 2, 1);
     a.join();
     b.join();
     EXPECT_EQ(ok.load(), 1);
