@@ -310,6 +310,7 @@ void TForm_classe::montarCategorias()
     DBEdit2 = new QLineEdit(Panel2);
     DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
     DBEdit2->setMaxLength(40);
+    qv::ui::tornarMaiusculas(DBEdit2); // typed in capitals, as the class names
     g->addWidget(new QLabel(QStringLiteral("AutoCod"), Panel2), 0, 0);
     g->addWidget(new QLabel(QStringLiteral("Nome da Categoria"), Panel2), 0, 1);
     g->addWidget(DBEdit1, 1, 0);

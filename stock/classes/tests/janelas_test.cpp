@@ -164,7 +164,8 @@ TEST(Janelas, CategoryWindowProtectsStandardsAndRefusesClosingWhileTyping)
 
     w.BTN_NOVOCClick();
     EXPECT_TRUE(w.DBEdit2->isEnabled());
-    digitar(w.DBEdit2, "ALUGUEL");
+    digitar(w.DBEdit2, "aluguel são joão");
+    EXPECT_EQ(w.DBEdit2->text(), "ALUGUEL SÃO JOÃO") << "typed in capitals, accents too";
     gravarImagem(w, "tform_classe_categorias.png");
     w.close();
     EXPECT_TRUE(w.isVisible());
@@ -174,7 +175,7 @@ TEST(Janelas, CategoryWindowProtectsStandardsAndRefusesClosingWhileTyping)
     EXPECT_TRUE(w.BTN_NOVOC->isEnabled());
     w.close();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(valor(t.dm.CONEX, "SELECT USO FROM CATEGORIA_DESP WHERE NOME_CAT = 'ALUGUEL'").toInt(), 1);
+    EXPECT_EQ(valor(t.dm.CONEX, "SELECT USO FROM CATEGORIA_DESP WHERE NOME_CAT = 'ALUGUEL SÃO JOÃO'").toInt(), 1);
 }
 
 TEST(Janelas, SubclassWindowProposesTheCodeAndSearchesClasses)

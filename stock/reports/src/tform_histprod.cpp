@@ -199,8 +199,6 @@ TForm_HistProd::TForm_HistProd(qv::datamodule::TDM &dm, qv::mainwindow::EstadoFo
     Panel_cliente->hide();
     raiz->addWidget(Panel_cliente);
 
-    m_seletor = std::make_unique<qv::stock::picker::SeletorProdutos>(m_dm, m_estado, QStringLiteral("HISTPRODUTO"), this);
-
     connect(ComboBox1, &QComboBox::activated, this, &TForm_HistProd::escolherTipo);
     connect(BTN_CONSULTAR, &QPushButton::clicked, this, &TForm_HistProd::consultar);
     connect(Edit1, &QLineEdit::returnPressed, this, &TForm_HistProd::consultar);
@@ -213,8 +211,9 @@ TForm_HistProd::TForm_HistProd(qv::datamodule::TDM &dm, qv::mainwindow::EstadoFo
 
 TForm_HistProd::~TForm_HistProd()
 {
-    if (m_seletor)
-        m_seletor->chamadorFechou();
+    // a later picker never hands a product to this closed window
+    if (m_estado.ModoPesquisa == kChaveSeletor)
+        m_estado.ModoPesquisa.clear();
 }
 
 void TForm_HistProd::escolherTipo(int indice)
@@ -322,10 +321,23 @@ void TForm_HistProd::abrirComProduto(qint64 codigo)
 
 void TForm_HistProd::pesquisarProduto()
 {
-    m_seletor->abrir([this](const qv::stock::picker::ProdutoEscolhido &p) {
+    // a picker for this one use, freed after it: every search starts anew
+    m_estado.ModoPesquisa = kChaveSeletor;
+    qv::stock::picker::TForm_consprod seletor(m_dm, m_estado, this);
+    seletor.setReceptor([this](const qv::stock::picker::ProdutoEscolhido &p) {
         Edit1->setText(p.codigoTexto);
         consultar();
     });
+    if (mostrarSeletor())
+        mostrarSeletor()(seletor);
+    else
+        seletor.exec();
+}
+
+std::function<void(QDialog &)> &TForm_HistProd::mostrarSeletor()
+{
+    static std::function<void(QDialog &)> f;
+    return f;
 }
 
 QList<int> TForm_HistProd::ordem(int lista) const

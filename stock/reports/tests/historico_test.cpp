@@ -10,6 +10,7 @@
 #include "qv/messages.h"
 #include "qv/operators/operatorsession.h"
 #include "qv/report/document.h"
+#include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/products/tform_produtos.h"
 #include "qv/stock/reports/registro.h"
 #include "qv/stock/reports/tform_histprod.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -346,6 +348,39 @@ TEST(HistoricoProdutos, JanelaImprimeEExportaCadaLista)
     EXPECT_EQ(paginas[1].value(i + 1), QStringLiteral("Fornecedor - ATACADO SÃO-JOÃO-1234567"));
     EXPECT_EQ(paginas[1].value(paginas[1].indexOf(QStringLiteral("TOTAL..:")) + 1), QStringLiteral("R$ 27,73"));
     EXPECT_EQ(msgs.texts(), QStringList{QStringLiteral("Favor informe o Tipo da Pesquisa que deseja Fazer!")});
+}
+
+// "Pesquisar Produto" makes a picker for each use and frees it after; the key stays until
+// the history closes, which clears it unless another window took it meanwhile.
+TEST(HistoricoProdutos, SeletorFeitoACadaUsoELiberadoDepois)
+{
+    Loja l;
+    qv::ScriptedMessages msgs(true);
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    QList<QPointer<QDialog>> seletores;
+    TForm_HistProd::mostrarSeletor() = [&](QDialog &d) {
+        EXPECT_NE(qobject_cast<qv::stock::picker::TForm_consprod *>(&d), nullptr);
+        EXPECT_EQ(estado.ModoPesquisa, QStringLiteral("HISTPRODUTO"));
+        seletores << QPointer<QDialog>(&d);
+    };
+    for (const char *outraChave : {"", "PDV"}) {
+        SCOPED_TRACE(outraChave);
+        seletores.clear();
+        {
+            TForm_HistProd w(l.t.dm, estado, {});
+            w.pesquisarProduto();
+            w.pesquisarProduto();
+            ASSERT_EQ(seletores.size(), 2);
+            EXPECT_TRUE(seletores[0].isNull()) << "freed after its use";
+            EXPECT_TRUE(seletores[1].isNull());
+            EXPECT_EQ(estado.ModoPesquisa, QStringLiteral("HISTPRODUTO"));
+            if (*outraChave)
+                estado.ModoPesquisa = QString::fromLatin1(outraChave);
+        }
+        EXPECT_EQ(estado.ModoPesquisa, QString::fromLatin1(outraChave));
+    }
+    TForm_HistProd::mostrarSeletor() = {};
 }
 
 TEST(HistoricoProdutos, HistoricoDoCadastroAbreNoProdutoAtual)

@@ -7,6 +7,7 @@
 #include "qv/stock/reports/historicoprodutos.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -21,9 +22,10 @@ class QToolButton;
 namespace qv::datamodule { class TDM; }
 namespace qv::db { class DatasetTableModel; }
 namespace qv::mainwindow { struct EstadoForm1; }
-namespace qv::stock::picker { class SeletorProdutos; }
 
 namespace qv::stock::reports {
+
+inline const QString kChaveSeletor = QStringLiteral("HISTPRODUTO");
 
 class TForm_HistProd : public QDialog
 {
@@ -42,7 +44,11 @@ public:
     void fecharCliente();              // the panel's "Fechar"
     void imprimir(int lista);          // 0 sold, 1 bought, 2 stock
     void exportar(int lista);          // "Exportar para o Excel" of a list
-    void pesquisarProduto();           // "Pesquisar Produto": the picker in mode HISTPRODUTO
+    // "Pesquisar Produto": a picker in mode HISTPRODUTO made for this one use and freed after
+    // it; the key stays in TForm1.ModoPesquisa until this window closes.
+    void pesquisarProduto();
+    // How that picker is shown (tests drive it; empty: modally).
+    static std::function<void(QDialog &)> &mostrarSeletor();
     ConsultaHistorico consultaAtual(QString *erro = nullptr) const;
 
     qv::db::ClientDataset &vendidos() { return m_cds[0]; }
@@ -75,7 +81,6 @@ private:
     QSortFilterProxyModel *m_proxy[3] = {};
     TotaisHistorico m_totais;
     QString m_textoConsultado;  // "PESQUISA POR:" of the lists shown
-    std::unique_ptr<qv::stock::picker::SeletorProdutos> m_seletor;
 };
 
 } // namespace qv::stock::reports
