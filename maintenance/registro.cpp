@@ -1,6 +1,7 @@
 #include "qv/maintenance/registro.h"
 
 #include "qv/maintenance/activitylog/tform_monitora.h"
+#include "qv/maintenance/backup/registro.h"
 #include "qv/maintenance/movements/tform_eliminar.h"
 #include "qv/mainwindow/registrojanelas.h"
 
@@ -11,6 +12,7 @@ void registrarJanelasManutencao(qv::mainwindow::RegistroJanelas &r)
     // each feature registers its own windows
     movements::registrarJanelasEliminar(r);
     activitylog::registrarJanelasMonitora(r);
+    backup::registrarJanelasBackup(r);
 }
 
 } // namespace qv::maintenance

@@ -430,6 +430,13 @@ QString TDM::fotoProdutoAtual() const
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+void TDM::soltarBanco()
+{
+    m_conexMonit.close();
+    CONEX_TF.close();
+    CONEX.close();
+}
+
 void TDM::liberarConexao()
 {
     // lines the database never took go to a file of the data home, not into oblivion

@@ -161,6 +161,10 @@ public:
 
     // Closes CONEX (the main window's close). Tag becomes 1.
     void liberarConexao();
+    // Lets the database file go for a while (a restore, the maintenance cycle): CONEX, the
+    // fiscal connection and the activity log's attachment are closed; CONEXConnect()
+    // connects again. Lines of the log still waiting stay queued.
+    void soltarBanco();
 
 signals:
     // The button protocol: (editing, browsing) = (1, 0) when the window's dataset enters
