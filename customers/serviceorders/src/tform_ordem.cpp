@@ -60,35 +60,39 @@ QLineEdit *campo(QWidget *pai, const QString &nome, int largura = 0, bool leitur
 {
     auto *e = new QLineEdit(pai);
     e->setObjectName(nome);
+    e->setReadOnly(leitura);
+    e->setFocusPolicy(leitura ? Qt::ClickFocus : Qt::StrongFocus);
     if (largura > 0)
         e->setFixedWidth(largura);
-    e->setReadOnly(leitura);
-    if (leitura)
-        e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
 
 QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto)
 {
     auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
     b->setAutoDefault(false);
+    b->setObjectName(nome);
     return b;
 }
 
-QTableWidget *grade(QWidget *pai, const QString &nome, const QStringList &colunas, const QList<int> &larguras, int elastica)
+// A list of lines: one column per (title, width); `elastica` takes the width left. Rows are
+// chosen whole and never edited in place.
+QTableWidget *grade(QWidget *pai, const QString &nome, const std::vector<std::pair<QString, int>> &colunas, int elastica)
 {
     auto *t = new QTableWidget(0, int(colunas.size()), pai);
     t->setObjectName(nome);
-    t->setHorizontalHeaderLabels(colunas);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->verticalHeader()->setDefaultSectionSize(19);
-    t->verticalHeader()->hide();
-    for (int i = 0; i < larguras.size(); ++i)
-        t->setColumnWidth(i, larguras[i]);
+    QStringList titulos;
+    for (const auto &[titulo, largura] : colunas) {
+        t->setColumnWidth(int(titulos.size()), largura);
+        titulos << titulo;
+    }
+    t->setHorizontalHeaderLabels(titulos);
     t->horizontalHeader()->setSectionResizeMode(elastica, QHeaderView::Stretch);
+    t->verticalHeader()->setVisible(false);
+    t->verticalHeader()->setDefaultSectionSize(19);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
     return t;
 }
 
@@ -119,6 +123,7 @@ TForm_ordem::TForm_ordem(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &e
     setObjectName(QStringLiteral("TForm_ordem"));
     setWindowTitle(QStringLiteral("QUORVEL - ORDEM DE SERVIÇO"));
     montar();
+    resize(1340, 715);
     ligarGanchos();
     m_programa = true;
     Limpar();
@@ -370,9 +375,8 @@ void TForm_ordem::montar()
         e->addWidget(Button2);
         l->addLayout(e, 0, 0, 1, 8);
         DBGrid1 = grade(Panel_produtos, QStringLiteral("DBGrid1"),
-                        {QStringLiteral("CÓDIGO"), QStringLiteral("PRODUTO"), QStringLiteral("QTE"), QStringLiteral("VALOR"),
-                         QStringLiteral("TOTAL")},
-                        {110, 300, 60, 90, 90}, 1);
+                        {{QStringLiteral("CÓDIGO"), 110}, {QStringLiteral("PRODUTO"), 300}, {QStringLiteral("QTE"), 60},
+                         {QStringLiteral("VALOR"), 90}, {QStringLiteral("TOTAL"), 90}}, 1);
         DBGrid1->setMinimumHeight(80);
         l->addWidget(DBGrid1, 1, 0, 1, 8);
         totais(Panel_produtos, l, 2,
@@ -414,9 +418,8 @@ void TForm_ordem::montar()
         e->addWidget(Button1);
         l->addLayout(e, 0, 0, 1, 8);
         DBGrid2 = grade(Panel_servicos, QStringLiteral("DBGrid2"),
-                        {QStringLiteral("CÓDIGO"), QStringLiteral("SERVIÇO"), QStringLiteral("TÉCNICO"), QStringLiteral("QTE"),
-                         QStringLiteral("VALOR"), QStringLiteral("TOTAL")},
-                        {60, 250, 150, 50, 90, 90}, 1);
+                        {{QStringLiteral("CÓDIGO"), 60}, {QStringLiteral("SERVIÇO"), 250}, {QStringLiteral("TÉCNICO"), 150},
+                         {QStringLiteral("QTE"), 50}, {QStringLiteral("VALOR"), 90}, {QStringLiteral("TOTAL"), 90}}, 1);
         DBGrid2->setMinimumHeight(80);
         l->addWidget(DBGrid2, 1, 0, 1, 8);
         totais(Panel_servicos, l, 2,
@@ -571,27 +574,18 @@ void TForm_ordem::montar()
     connect(BTN_FECHA_REIMP, &QPushButton::clicked, panel_reimprimir, &QWidget::hide);
     connect(UpDown1, qOverload<int>(&QSpinBox::valueChanged), this, &TForm_ordem::UpDown1Click);
 
-    // discounts
-    connect(IDDESC_PROD, &QLineEdit::textEdited, this, [this](const QString &t) {
-        editar();
-        m_ordem.descProdutos.percentualDigitado(t);
-        mostrarTotais();
-    });
-    connect(VLR_DESCPROD, &QLineEdit::textEdited, this, [this](const QString &t) {
-        editar();
-        m_ordem.descProdutos.valorDigitado(t);
-        mostrarTotais();
-    });
-    connect(IDDESC_SERV, &QLineEdit::textEdited, this, [this](const QString &t) {
-        editar();
-        m_ordem.descServicos.percentualDigitado(t);
-        mostrarTotais();
-    });
-    connect(VLR_DESCSERV, &QLineEdit::textEdited, this, [this](const QString &t) {
-        editar();
-        m_ordem.descServicos.valorDigitado(t);
-        mostrarTotais();
-    });
+    // discounts: the percent or the value typed gives the other and the total
+    const std::pair<QLineEdit *, bool> descontos[] = {{IDDESC_PROD, false}, {VLR_DESCPROD, true},
+                                                      {IDDESC_SERV, false}, {VLR_DESCSERV, true}};
+    for (const auto &[campoDesconto, ehValor] : descontos) {
+        const bool produtos = campoDesconto == IDDESC_PROD || campoDesconto == VLR_DESCPROD;
+        connect(campoDesconto, &QLineEdit::textEdited, this, [this, produtos, ehValor = ehValor](const QString &t) {
+            editar();
+            DescontoOrdem &d = produtos ? m_ordem.descProdutos : m_ordem.descServicos;
+            ehValor ? d.valorDigitado(t) : d.percentualDigitado(t);
+            mostrarTotais();
+        });
+    }
     // typed changes put the window into editing
     for (QLineEdit *e : {Mask_hora, DB_ID_ORDEM, DB_CONTATO, ED_NOMECLI, DBEdit2, DBEdit3, DBEdit4, DBEdit5, DATA_CONCLUSAO})
         connect(e, &QLineEdit::textEdited, this, [this] { editar(); });
@@ -1521,11 +1515,11 @@ void TForm_ordem::reject()
 
 void TForm_ordem::closeEvent(QCloseEvent *e)
 {
-    if (!podeFechar()) {
+    // QDialog's close runs reject(), which ends the order's picker and grant
+    if (podeFechar())
+        QDialog::closeEvent(e);
+    else
         e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
 }
 
 void registrarJanelasOrdem(qv::mainwindow::RegistroJanelas &r)

@@ -9,6 +9,7 @@
 #include "qv/db/transaction.h"
 
 #include <QStringList>
+#include <ostream>
 
 namespace qv::customers::serviceorders::testes {
 
@@ -83,3 +84,6 @@ struct LojaOrdem
 };
 
 } // namespace qv::customers::serviceorders::testes
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '{' << l.join(" / ").toStdString() << '}'; }

@@ -17,8 +17,6 @@
 using namespace qv::customers::serviceorders;
 using testes::LojaOrdem;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '{' << l.join(" / ").toStdString() << '}'; }
 
 namespace {
 

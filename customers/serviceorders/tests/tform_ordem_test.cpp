@@ -27,8 +27,6 @@ using namespace qv::customers::serviceorders;
 using qv::Decimal;
 using testes::LojaOrdem;
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os) { *os << '{' << l.join(" / ").toStdString() << '}'; }
 
 namespace {
 
