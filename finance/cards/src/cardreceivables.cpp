@@ -6,6 +6,8 @@
 #include "qv/db/transaction.h"
 #include "qv/db/types.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 namespace qv::finance::cards {
@@ -69,21 +71,24 @@ void calcularParcela(ParcelaCartao &p, int mes, int ano)
     p.entraEm = QDate(ano, mes, std::min(d, primeiro.daysInMonth()));
 }
 
-RecebimentosMes recebimentosDoMes(qv::db::Connection &c, TipoRecebimento tipo, int mes, int ano, const QString &cartao)
+namespace {
+
+struct Taxas
 {
-    RecebimentosMes out;
-    if (mes < 1 || mes > 12)
-        return out;
-    const QDate primeiro(ano, mes, 1);
+    qv::Decimal venc, parc, deb;
+};
+
+} // namespace
+
+QString sqlRecebimentos(TipoRecebimento tipo, bool umCartao)
+{
+    // the card's fees are read apart (a handful of rows), so each row carries only its own
+    // columns; a sale of a card missing from CARTOES finds no fees and is left out
     QString sql = QStringLiteral(
-        "SELECT C.AUTCOD_CCART, C.PED_VEND_CCART, C.PROPRI_CCART, C.EMISSAO_CCART, C.NOMECAR_CCART, C.VALOR_CCART, "
-        "C.N_PARC_CCART, C.TIPO_CCART, K.AUTCOD_CART, K.DESC_NO_VENC, K.DESC_NO_PARC, K.DESC_NO_DEB, "
-        "EXTRACT(DAY FROM C.EMISSAO_CCART) AS DIA FROM CTL_CARTAO C JOIN CARTOES K ON K.AUTCOD_CART = C.COD_CART ");
-    QVariantMap p;
+        "SELECT C.AUTCOD_CCART, C.PED_VEND_CCART, C.EMISSAO_CCART, C.NOMECAR_CCART, C.VALOR_CCART, "
+        "C.N_PARC_CCART, C.TIPO_CCART, C.COD_CART FROM CTL_CARTAO C ");
     if (tipo == TipoRecebimento::Debito) {
         sql += QStringLiteral("WHERE C.TIPO_CCART = 'D' AND C.EMISSAO_CCART >= :DE AND C.EMISSAO_CCART < :ATE ");
-        p[QStringLiteral("DE")] = primeiro;
-        p[QStringLiteral("ATE")] = primeiro.addMonths(1);
     } else {
         // a sale pays at most 18 instalments, the first in the month after it: the issue date
         // lies in the 18 months before the chosen one (the issue-date index serves this)
@@ -91,39 +96,72 @@ RecebimentosMes recebimentosDoMes(qv::db::Connection &c, TipoRecebimento tipo, i
             "WHERE (C.TIPO_CCART IS NULL OR C.TIPO_CCART <> 'D') AND C.EMISSAO_CCART >= :DE AND C.EMISSAO_CCART < :ATE "
             "AND :T - 12 * EXTRACT(YEAR FROM C.EMISSAO_CCART) - EXTRACT(MONTH FROM C.EMISSAO_CCART) "
             "BETWEEN 1 AND C.N_PARC_CCART ");
+    }
+    if (umCartao)
+        sql += QStringLiteral("AND C.NOMECAR_CCART = :CARTAO ");
+    return sql;
+}
+
+RecebimentosMes recebimentosDoMes(qv::db::Connection &c, TipoRecebimento tipo, int mes, int ano, const QString &cartao)
+{
+    RecebimentosMes out;
+    if (mes < 1 || mes > 12)
+        return out;
+    const QDate primeiro(ano, mes, 1);
+    const bool umCartao = !cartao.trimmed().isEmpty() && cartao != kTodos;
+    QVariantMap p;
+    if (tipo == TipoRecebimento::Debito) {
+        p[QStringLiteral("DE")] = primeiro;
+        p[QStringLiteral("ATE")] = primeiro.addMonths(1);
+    } else {
         p[QStringLiteral("DE")] = primeiro.addMonths(-18);
         p[QStringLiteral("ATE")] = primeiro;
         p[QStringLiteral("T")] = 12 * ano + mes;
     }
-    if (!cartao.trimmed().isEmpty() && cartao != kTodos) {
-        sql += QStringLiteral("AND C.NOMECAR_CCART = :CARTAO ");
+    if (umCartao)
         p[QStringLiteral("CARTAO")] = cartao;
-    }
-    sql += QStringLiteral("ORDER BY C.NOMECAR_CCART, 13, C.EMISSAO_CCART");
 
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-    qv::db::Query q(tr, sql);
+    QHash<qint64, Taxas> taxas;
+    for (const auto &r : qv::db::selectRows(
+             tr, QStringLiteral("SELECT AUTCOD_CART, DESC_NO_VENC, DESC_NO_PARC, DESC_NO_DEB FROM CARTOES")))
+        taxas.insert(r.value(QStringLiteral("AUTCOD_CART")).toLongLong(),
+                     {dec(r.value(QStringLiteral("DESC_NO_VENC"))), dec(r.value(QStringLiteral("DESC_NO_PARC"))),
+                      dec(r.value(QStringLiteral("DESC_NO_DEB")))});
+    qv::db::Query q(tr, sqlRecebimentos(tipo, umCartao));
     q.bindAll(p);
     while (q.next()) {
+        if (q.isNull(7))
+            continue;
+        const auto t = taxas.constFind(q.value(7).toLongLong());
+        if (t == taxas.cend())
+            continue;
         ParcelaCartao r;
         r.autcod = q.value(0).toLongLong();
         r.pedido = q.value(1).toLongLong();
-        r.proprietario = q.value(2).toString();
-        r.emissao = q.value(3).toDate();
-        r.cartao = q.value(4).toString();
-        r.valor = dec(q.value(5));
-        r.parcelas = q.value(6).toInt();
-        r.tipo = q.value(7).toString().trimmed();
-        r.codCartao = q.value(8).toLongLong();
-        r.descVenc = dec(q.value(9));
-        r.descParc = dec(q.value(10));
-        r.descDeb = dec(q.value(11));
-        r.dia = q.value(12).toInt();
+        r.emissao = q.value(2).toDate();
+        r.cartao = q.value(3).toString();
+        r.valor = dec(q.value(4));
+        r.parcelas = q.value(5).toInt();
+        r.tipo = q.value(6).toString().trimmed();
+        r.codCartao = t.key();
+        r.descVenc = t->venc;
+        r.descParc = t->parc;
+        r.descDeb = t->deb;
+        r.dia = r.emissao.day();
         calcularParcela(r, mes, ano);
         out.total += r.liquido;
         out.linhas.push_back(std::move(r));
     }
     tr.commit();
+    // by card, day of the issue and issue date, as the list shows them
+    std::stable_sort(out.linhas.begin(), out.linhas.end(), [](const ParcelaCartao &a, const ParcelaCartao &b) {
+        if (const int k = QString::compare(a.cartao, b.cartao); k != 0)
+            return k < 0;
+        if (a.dia != b.dia)
+            return a.dia < b.dia;
+        return a.emissao < b.emissao;
+    });
     return out;
 }
 

@@ -52,9 +52,13 @@ QString tituloRelatorioCheques(TipoPesquisaCheque t)
 
 ConsultaCheques consultaBomParaHoje(const QDate &hoje)
 {
-    return {kCampos + QStringLiteral("WHERE (BOMPARA_CHQ <= :HOJE AND (STATUS_CHQ IS NULL OR DATA_COMPEN = :HOJE)) "
+    // three branches, each served by an index of its own (status and due date, compensation
+    // date, status and deposit date); "+ 0" keeps the due-date index, which holds nearly every
+    // cheque, out of the plan (a few thousand rows are sorted at once)
+    return {kCampos + QStringLiteral("WHERE (STATUS_CHQ IS NULL AND BOMPARA_CHQ + 0 <= :HOJE) "
+                                     "OR (DATA_COMPEN = :HOJE AND BOMPARA_CHQ + 0 <= :HOJE) "
                                      "OR (STATUS_CHQ = 'Depositado' AND DATA_POSTADO <= :ANTEONTEM) "
-                                     "ORDER BY BOMPARA_CHQ"),
+                                     "ORDER BY BOMPARA_CHQ + 0"),
             {{QStringLiteral("HOJE"), hoje}, {QStringLiteral("ANTEONTEM"), hoje.addDays(-2)}}};
 }
 

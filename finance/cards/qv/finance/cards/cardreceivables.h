@@ -63,6 +63,10 @@ struct RecebimentosMes
 // The rows of month `mes` of `ano` for one card name, or every card for kTodos/empty.
 RecebimentosMes recebimentosDoMes(qv::db::Connection &c, TipoRecebimento tipo, int mes, int ano,
                                   const QString &cartao = kTodos);
+// The statement of the rows (for the benchmark's floor): parameters DE, ATE, T (credit:
+// 12 * year + month) and CARTAO when `umCartao`.
+QString sqlRecebimentos(TipoRecebimento tipo, bool umCartao);
+
 // The month's net total alone (the monthly financial analysis).
 qv::Decimal totalMes(qv::db::Connection &c, TipoRecebimento tipo, int mes, int ano);
 
