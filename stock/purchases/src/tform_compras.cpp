@@ -526,7 +526,8 @@ void TForm_compras::Limpar_campos()
 
 void TForm_compras::DATA_COMPRAExit()
 {
-    if (m_draft.estado() != PurchaseDraft::Estado::Nova)
+    // going to "&CANCELAR(F5)" is no reason to hold the operator in a date being dropped
+    if (m_draft.estado() != PurchaseDraft::Estado::Nova || QApplication::focusWidget() == btn_cancelar)
         return;
     QString digitado = DATA_COMPRA->text();
     digitado.remove(QLatin1Char('/')).remove(QLatin1Char('_'));

@@ -408,7 +408,14 @@ TEST(TFormCompras, KeysDatesAndThePaymentListsAsTheOperatorUsesThem)
     EXPECT_EQ(m.last(), kMsgDataChegadaInvalida.arg(QStringLiteral("31/02/25")));
     EXPECT_EQ(QApplication::focusWidget(), w.DATA_COMPRA);
     EXPECT_EQ(w.DATA_COMPRA->text(), QStringLiteral("31/02/25"));
+    // the mouse on "&CANCELAR(F5)" is not held by the date
+    const int mensagens = int(m.shown().size());
+    QTest::mouseClick(w.btn_cancelar, Qt::LeftButton);
+    EXPECT_EQ(int(m.shown().size()), mensagens);
+    EXPECT_TRUE(w.btn_novo->isEnabled()) << "cancelled";
+    w.btn_novoClick();
     // corrected, it passes; left empty, it is today
+    w.DATA_COMPRA->setFocus();
     w.DATA_COMPRA->setText(QStringLiteral("28/02/25"));
     QTest::keyClick(w.DATA_COMPRA, Qt::Key_Tab);
     EXPECT_EQ(w.DATA_COMPRA->text(), QStringLiteral("28/02/25"));
