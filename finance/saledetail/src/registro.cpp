@@ -13,7 +13,7 @@ void registrarJanelasDetalheFinanceiro(qv::mainwindow::RegistroJanelas &r)
     r.registrar(QStringLiteral("TForm_DetFinanc"), [](qv::mainwindow::ContextoJanela &c) {
         std::optional<DetalheFinanceiroVenda> d;
         const QVariant dado = c.extras.value(QStringLiteral("detalhe"));
-        if (dado.canConvert<DetalheFinanceiroVenda>()) {
+        if (dado.metaType() == QMetaType::fromType<DetalheFinanceiroVenda>()) {
             d = dado.value<DetalheFinanceiroVenda>();
         } else if (c.extras.contains(QStringLiteral("autocod"))) {
             try {

@@ -2,7 +2,11 @@
 // shows them with their sums and the grand total.
 #include "qv/datamodule/testing.h"
 #include "qv/finance/saledetail/detalhefinanceiro.h"
+#include "qv/finance/saledetail/registro.h"
 #include "qv/finance/saledetail/tform_detfinanc.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/operators/operatorsession.h"
 #include "qv/format.h"
 
 #include <QApplication>
@@ -11,6 +15,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -91,4 +96,42 @@ TEST(DetalheFinanceiro, PartesDaVendaESomas)
     // F2 closes it
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_FALSE(w.isVisible());
+}
+
+TEST(DetalheFinanceiro, AbertoPeloRegistroComAVendaOuComODetalhe)
+{
+    qv::datamodule::TestDataModule t;
+    venda(t.dm.CONEX, 3, 44, QDate(2025, 3, 10), 60.0, "ANA");
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    qv::mainwindow::RegistroJanelas r;
+    registrarJanelasDetalheFinanceiro(r);
+    struct Caso
+    {
+        QVariantMap extras;
+        QString pedido, total;
+    };
+    DetalheFinanceiroVenda dado;
+    dado.pedido = QStringLiteral("00099");
+    dado.entrada = qv::Decimal(5);
+    dado.pix.push_back({QDate(2025, 3, 10), QTime(9, 0), QStringLiteral("PIX"), qv::Decimal(7)});
+    dado.somar();
+    const std::vector<Caso> casos{
+        {{{QStringLiteral("autocod"), 3}}, QStringLiteral("00044"), QStringLiteral("60,00")},
+        {{{QStringLiteral("detalhe"), QVariant::fromValue(dado)}}, QStringLiteral("00099"), QStringLiteral("12,00")},
+    };
+    for (const auto &c : casos) {
+        QString pedido, total;
+        QTimer::singleShot(0, [&] {
+            if (auto *w = qobject_cast<TForm_DetFinanc *>(QApplication::activeModalWidget())) {
+                pedido = w->LBL_PED->text();
+                total = w->Curr_Total->text();
+                QTest::keyClick(w, Qt::Key_Escape);
+            }
+        });
+        qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_DetFinanc"), QString(), t.dm, estado, nullptr, c.extras};
+        EXPECT_TRUE(r.abrir(ctx));
+        EXPECT_EQ(pedido, c.pedido);
+        EXPECT_EQ(total, c.total);
+    }
 }

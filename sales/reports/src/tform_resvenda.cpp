@@ -384,7 +384,8 @@ void TFORM_RESVENDA::verDetalheFinanceiro()
             return;
         if (m_ctx.abrirJanela)
             m_ctx.abrirJanela(QStringLiteral("TForm_DetFinanc"),
-                              {{QStringLiteral("detalhe"), QVariant::fromValue(*d)}});
+                              {{QStringLiteral("detalhe"), QVariant::fromValue(*d)},
+                               {QStringLiteral("autocod"), d->autocod}});
     } catch (const qv::db::DbError &e) {
         Messages::error(e.message(), this);
     }
