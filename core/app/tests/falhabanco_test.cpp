@@ -1,7 +1,9 @@
-// The program's guard against database errors: windows of different subsystems with the
-// connection closed under a handler that reads the database. The operator gets the
-// message, the window and what was typed stay, and the program goes on once the database
-// answers again. This executable runs under the program's own application object.
+// The program's guard against database errors: windows of different subsystems (stock,
+// customers, the core's company register) with the connection closed under a handler that
+// reads the database. The operator gets the message, the window and what was typed stay,
+// and the program goes on once the database answers again. This executable runs under the
+// program's own application object.
+#include "qv/company/tform_loja.h"
 #include "qv/customers/register/tform_funcionario.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/aplicacaoprotegida.h"
@@ -112,6 +114,27 @@ TEST(GuardaBanco, EmployeeRegisterGoesOnAfterTheDatabaseAnswersAgain)
     EXPECT_TRUE(b.t.dm.CDS_FUNCIONARIO.isOpen());
     EXPECT_TRUE(b.t.dm.CDS_FUNCIONARIO.isEditing());
     w.btn_cancelarClick();
+}
+
+TEST(GuardaBanco, CompanyRegisterStaysReadOnlyUntilTheDatabaseAnswers)
+{
+    Banco b;
+    qv::ScriptedMessages m;
+    qv::company::TForm_loja w(b.t.dm.CDS_LOJA, b.con());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    b.t.dm.CDS_LOJA.close();
+    b.fechar();
+    const int antes = falhas();
+    QTest::mouseClick(w.btn_novo, Qt::LeftButton); // "Alterar" reads the company's row first
+    esperarMensagemDaGuarda(m, antes);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.BTN_SALVAR->isEnabled()) << "not left half in editing";
+    b.reabrir();
+    QTest::mouseClick(w.btn_novo, Qt::LeftButton);
+    EXPECT_TRUE(w.BTN_SALVAR->isEnabled());
+    EXPECT_TRUE(b.t.dm.CDS_LOJA.isEditing());
+    QTest::mouseClick(w.BTN_CANCELAR, Qt::LeftButton);
 }
 
 int main(int argc, char **argv)
