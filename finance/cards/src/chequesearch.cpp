@@ -58,7 +58,7 @@ ConsultaCheques consultaBomParaHoje(const QDate &hoje)
     return {kCampos + QStringLiteral("WHERE (STATUS_CHQ IS NULL AND BOMPARA_CHQ + 0 <= :HOJE) "
                                      "OR (DATA_COMPEN = :HOJE AND BOMPARA_CHQ + 0 <= :HOJE) "
                                      "OR (STATUS_CHQ = 'Depositado' AND DATA_POSTADO <= :ANTEONTEM) "
-                                     "ORDER BY BOMPARA_CHQ + 0"),
+                                     "ORDER BY BOMPARA_CHQ + 0, AUTCOD_CHQ"),
             {{QStringLiteral("HOJE"), hoje}, {QStringLiteral("ANTEONTEM"), hoje.addDays(-2)}}};
 }
 

@@ -8,7 +8,9 @@
 #include "qv/db/transaction.h"
 #include "qv/finance/cards/chequesearch.h"
 #include "qv/finance/cards/chequeseries.h"
+#include "qv/finance/cards/relatorioscartoes.h"
 #include "qv/format.h"
+#include "textorelatorio.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +181,14 @@ TEST(PesquisaCheques, BomParaHojeEPorTipo)
     EXPECT_EQ(k.donos(consultaBomParaHoje(k.hoje), &total),
               (QStringList{"COMPENSOU HOJE", "DEPOSITADO 2 DIAS", "DEPOSITADO 3 DIAS", "VENCE HOJE", "VENCEU ONTEM"}));
     EXPECT_EQ(textoTotal(total), QStringLiteral("R$ 650,00"));
+    {
+        qv::db::ClientDataset cds;
+        abrirCheques(cds, k.c, consultaBomParaHoje(k.hoje));
+        const QString titulo = tituloRelatorioCheques(TipoPesquisaCheque::BomEntre);
+        compararComEsperado(textoPdf(*relatorioCheques(cds, titulo, QStringLiteral("LOJA DO TESTE"))), "cheques_hoje.txt");
+        EXPECT_EQ(tituloRelatorioCheques(TipoPesquisaCheque::NaoCompensou),
+                  QStringLiteral("RELATÓRIO DE CHEQUES QUE NÃO COMPENSARAM ( após várias devoluções )"));
+    }
 
     const QDate de = k.hoje.addDays(-4), ate = k.hoje;
     struct Caso
