@@ -259,3 +259,25 @@ TEST(PurchasePayables, AChangeTheOpenInstalmentsCannotTakeIsRefusedAndWritesNoth
         EXPECT_EQ(totalCompra(loja), QStringLiteral("95.00"));
     }
 }
+
+// Two tills on one stored purchase: one deletes a line while the other, still showing it,
+// changes another line. The payables end equal to the purchase's total all the same.
+TEST(PurchasePayables, TwoTillsChangingOnePurchaseKeepThePayablesEqualToItsTotal)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    const qint64 id = loja.compraArmazenada(tresParcelas());
+    qv::db::Connection outra(loja.con().params());
+    PurchaseDraft caixa2(outra);
+    ASSERT_TRUE(caixa2.carregar(id));
+    const auto linhas = linhasDe(loja, id);
+    // till 1 deletes the arroz line (20,00)
+    ASSERT_EQ(PurchaseDeletion(loja.con(), {}).excluirLinha(id, linhas[0]), PurchaseDeletion::Resultado::LinhaExcluida);
+    // till 2 still lists it, and takes the feijao from 3 to 5 (10,00 more)
+    ASSERT_EQ(caixa2.linhas()[1].CODPROD_CD, 11);
+    EXPECT_EQ(caixa2.alterar(1, Loja::item("5", "5", "5")), CampoCompra::Nenhum) << m.last().toStdString();
+    EXPECT_EQ(totalCompra(loja), QStringLiteral("85.00"));
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT SUM(VLR_PAG) FROM PAGAR")), QStringList{QStringLiteral("85.00")});
+    EXPECT_DOUBLE_EQ(loja.estoque(10), 100);
+    EXPECT_DOUBLE_EQ(loja.estoque(11), 55);
+}
