@@ -2,6 +2,7 @@
 
 #include "qv/customers/serviceorders/tform_garantia.h"
 #include "qv/customers/serviceorders/tform_ordem.h"
+#include "qv/customers/serviceorders/tform_servico.h"
 
 namespace qv::customers::serviceorders {
 
@@ -9,6 +10,7 @@ void registrarJanelasOrdens(qv::mainwindow::RegistroJanelas &r)
 {
     registrarJanelasOrdem(r);
     registrarJanelasGarantia(r);
+    registrarJanelasServico(r);
 }
 
 } // namespace qv::customers::serviceorders

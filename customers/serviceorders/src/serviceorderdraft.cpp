@@ -224,8 +224,6 @@ std::optional<ServiceOrderDraft> carregarOrdem(qv::db::Connection &con, int nume
     while (q.next()) {
         LinhaProdutoOrdem l;
         l.AUTOCOD_VD = q.value(0).toLongLong();
-        if (o.numeroVenda == 0)
-            o.numeroVenda = q.value(1).toInt();
         l.CODPROD_VD = q.value(2).toInt();
         l.QT_VD = quantidade(q.value(3));
         l.VLR_VD = dinheiro(q.value(4));

@@ -1,5 +1,6 @@
 #include "qv/customers/serviceorders/tform_ordem.h"
 
+#include "qv/customers/serviceorders/orderpayment.h"
 #include "qv/customers/serviceorders/serviceordersave.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
@@ -12,6 +13,9 @@
 #include "qv/mainwindow/tform1.h"
 #include "qv/maiusculas.h"
 #include "qv/messages.h"
+#include "qv/sales/closing/tform_fechavenda.h"
+#include "qv/sales/model/saledraft.h"
+#include "qv/sales/receipts/comprovante.h"
 #include "qv/search/tform_pesquisa.h"
 #include "qv/stock/picker/tform_consprod.h"
 #include "qv/stock/picker/tform_grade.h"
@@ -108,6 +112,45 @@ QLabel *rotulo(QWidget *pai, const QString &t) { return new QLabel(t, pai); }
 
 void indisponivel(QWidget *pai) { qv::Messages::info(qv::mainwindow::kModuloIndisponivel, pai); }
 
+// The order's values its receipt prints.
+qv::sales::receipts::OrdemServico ordemDoComprovante(const ServiceOrderDraft &o, const QString &numeroDigitado)
+{
+    qv::sales::receipts::OrdemServico r;
+    r.numero = o.registro.AUTOCOD;
+    r.numeroDigitado = numeroDigitado;
+    r.subtotalServ = o.descServicos.subtotal;
+    r.totalServ = o.descServicos.total;
+    r.produtos = linhasDaVenda(o);
+    return r;
+}
+
+// What the sale-closing window and the receipts read from the order window.
+class ChamadorOrdem : public qv::sales::ChamadorFechamento
+{
+public:
+    explicit ChamadorOrdem(TForm_ordem &w) : m_w(w) {}
+    QString tipoVenda() const override { return m_w.estado().TipoVenda; }
+    qv::Decimal subtotal() const override
+    {
+        return tipoVenda() == QLatin1String("Serviços") ? o().descServicos.subtotal : o().descProdutos.subtotal;
+    }
+    qv::Decimal valorDesconto() const override { return o().descProdutos.valor; }
+    QString percDesconto() const override { return o().descProdutos.percentual; }
+    qv::Decimal valorDescServ() const override { return o().descServicos.valor; }
+    QString percDescServ() const override { return o().descServicos.percentual; }
+    qv::Decimal subtotalServ() const override { return o().descServicos.subtotal; }
+    QString numVenda() const override { return o().numeroVenda > 0 ? QString::number(o().numeroVenda) : QString(); }
+    qv::Decimal totalVenda() const override { return o().descProdutos.total + o().descServicos.total; }
+    QString formaPagtoItem() const override { return m_w.CMB_PAGTO->currentText(); }
+    QString codigoCliente() const override { return m_w.DBEdit2->text().trimmed(); }
+    QString nomeCliente() const override { return m_w.ED_NOMECLI->text().trimmed(); }
+    void reiniciarAposSucesso() override { m_w.estadoPago(); }
+
+private:
+    const ServiceOrderDraft &o() const { return m_w.ordem(); }
+    TForm_ordem &m_w;
+};
+
 } // namespace
 
 GanchosOrdem &ganchosPadraoOrdem()
@@ -151,7 +194,7 @@ void TForm_ordem::ligarGanchos()
     tomar(m_g.localizar, p.localizar);
     tomar(m_g.checklist, p.checklist);
     tomar(m_g.imprimir, p.imprimir);
-    tomar(m_g.pagar, p.pagar);
+    tomar(m_g.fecharVenda, p.fecharVenda);
     tomar(m_g.reimprimir, p.reimprimir);
 
     if (!m_g.pesquisarCliente)
@@ -205,10 +248,26 @@ void TForm_ordem::ligarGanchos()
         m_g.checklist = [this](TForm_ordem &) { indisponivel(this); };
     if (!m_g.imprimir)
         m_g.imprimir = [this](TForm_ordem &, int) { indisponivel(this); };
-    if (!m_g.pagar)
-        m_g.pagar = [this](TForm_ordem &) { indisponivel(this); };
+    if (!m_g.fecharVenda)
+        m_g.fecharVenda = [this](TForm_ordem &o, qv::sales::ChamadorFechamento &c) {
+            // the order's sale and its lines in the data module, as the closing reads them
+            qv::sales::SaleDraft venda(m_dm);
+            if (!venda.carregar(o.ordem().numeroVenda))
+                return false;
+            qv::sales::closing::ContextoFechamento ctx;
+            ctx.rascunho = &venda;
+            ctx.ordemServico = ordemDoComprovante(o.ordem(), DBEdit1->text());
+            return qv::sales::closing::abrirFechamentoVenda(m_dm, m_form1, c, this, ctx);
+        };
     if (!m_g.reimprimir)
-        m_g.reimprimir = [this](TForm_ordem &) { indisponivel(this); };
+        m_g.reimprimir = [this](TForm_ordem &o, qv::sales::ChamadorFechamento &c) {
+            qv::sales::SaleDraft venda(m_dm);
+            if (!venda.carregar(o.ordem().numeroVenda))
+                return false;
+            const auto ordem = ordemDoComprovante(o.ordem(), DBEdit1->text());
+            return qv::sales::receipts::reimprimirComprovante(m_dm, m_form1, c, qv::sales::receipts::Origem::ReimpressaoOrdem,
+                                                               &ordem);
+        };
 }
 
 // ---- layout -------------------------------------------------------------------------------------
@@ -570,7 +629,7 @@ void TForm_ordem::montar()
     });
     connect(Image6, &QPushButton::clicked, this, &TForm_ordem::Image6Click);
     connect(btn_pagar, &QPushButton::clicked, this, &TForm_ordem::btn_pagarClick);
-    connect(BTN_REIMPRIMIR, &QPushButton::clicked, this, [this] { m_g.reimprimir(*this); });
+    connect(BTN_REIMPRIMIR, &QPushButton::clicked, this, &TForm_ordem::BTN_REIMPRIMIRClick);
     connect(BTN_FECHA_REIMP, &QPushButton::clicked, panel_reimprimir, &QWidget::hide);
     connect(UpDown1, qOverload<int>(&QSpinBox::valueChanged), this, &TForm_ordem::UpDown1Click);
 
@@ -975,6 +1034,7 @@ void TForm_ordem::btn_novoClick()
                                                        DATA_CONCLUSAO})
         w->setEnabled(true);
     CMB_PAGTO->setCurrentIndex(0);
+    m_form1.ModoReimpressao = 0;
     m_programa = false;
     habilitarOrdem(true);
     ativa_btn(1);
@@ -984,7 +1044,13 @@ void TForm_ordem::btn_novoClick()
 bool TForm_ordem::mostrarOrdem(int numero)
 {
     std::optional<ServiceOrderDraft> o;
-    if (!falhaBanco([&] { o = carregarOrdem(m_dm.CONEX, numero); }) || !o)
+    SituacaoVenda venda;
+    if (!falhaBanco([&] {
+            o = carregarOrdem(m_dm.CONEX, numero);
+            if (o)
+                venda = lerSituacaoVenda(m_dm.CONEX, o->numeroVenda, o->registro.CODCLI_ORD);
+        }) ||
+        !o)
         return false;
     m_ordem = std::move(*o);
     m_aberta = true;
@@ -995,16 +1061,34 @@ bool TForm_ordem::mostrarOrdem(int numero)
     m_programa = false;
     mostrarOrdemNaTela();
     m_programa = true;
+    // the receipt lines of the order's own sale (cleared without one)
+    m_form1.CliEndereco = venda.cliEndereco;
+    m_form1.CliBairro = venda.cliBairro;
+    m_form1.CliCidade = venda.cliCidade;
+    m_form1.CliContato = venda.cliContato;
+    ClienteSemLimite = venda.clienteSemLimite;
+    const bool concluida = m_ordem.registro.CONCLUIDO != kNao && !m_ordem.registro.CONCLUIDO.isEmpty();
+    CMB_CONCLUIDO->setCurrentIndex(concluida ? 1 : 0);
+    ED_APOIOPAGARCOM->setText(concluida ? venda.meioPagto : QString());
+    ED_APOIOPAGARCOM->setVisible(concluida);
+    // paid: the sale has its total (an order of services alone follows the same rule)
+    const bool pagavel = !venda.pago();
+    LBL_STATUS_PAGTO->setText(venda.pago() ? QStringLiteral("Pago") : QStringLiteral("A Pagar"));
+    for (QWidget *w : std::initializer_list<QWidget *>{Label34, btn_pagar, ED_APOIOPAGARCOM, cmb_garantia, CMB_CONCLUIDO,
+                                                       DATA_CONCLUSAO})
+        w->setEnabled(pagavel);
+    CMB_PAGTO->setEnabled(pagavel && m_ordem.registro.CONCLUIDO != kSim);
     // the order's own warranty text
+    IdGarantia = -1;
     if (m_ordem.registro.ID_GARANTIA >= 0) {
-        const int i = cmb_garantia->findData(m_ordem.registro.ID_GARANTIA);
-        cmb_garantia->setCurrentIndex(i);
         falhaBanco([this] {
-            if (auto t = textoGarantia(m_dm.CONEX, m_ordem.registro.ID_GARANTIA))
+            if (auto t = textoGarantia(m_dm.CONEX, m_ordem.registro.ID_GARANTIA)) {
                 Memo_garantia->setPlainText(*t);
+                IdGarantia = m_ordem.registro.ID_GARANTIA;
+                cmb_garantia->setCurrentIndex(cmb_garantia->findData(IdGarantia));
+            }
         });
     }
-    LBL_STATUS_PAGTO->setText(QStringLiteral("-"));
     m_programa = false;
     habilitarOrdem(true);
     ativa_btn(0);
@@ -1346,11 +1430,91 @@ void TForm_ordem::checkListClick()
     m_g.checklist(*this);
 }
 
+qv::sales::ChamadorFechamento &TForm_ordem::chamador()
+{
+    if (!m_chamador)
+        m_chamador = std::make_unique<ChamadorOrdem>(*this);
+    return *m_chamador;
+}
+
 void TForm_ordem::btn_pagarClick()
 {
-    if (!btn_pagar->isEnabled())
+    if (!btn_pagar->isEnabled() || !m_aberta)
         return;
-    m_g.pagar(*this);
+    lerCampos();
+    PedidoPagamento p;
+    p.concluido = CMB_CONCLUIDO->currentText();
+    p.dataConclusao = QDate::fromString(DATA_CONCLUSAO->text(), QStringLiteral("dd/MM/yyyy"));
+    p.formaPagto = CMB_PAGTO->currentIndex();
+    p.percDescProd = IDDESC_PROD->text();
+    p.limiteOperador = m_form1.operador.LimiteDescOperador;
+    p.limiteAutorizado = m_form1.operador.AutTempLimiteDesc;
+    p.garantia = cmb_garantia->currentIndex() >= 0 && cmb_garantia->itemData(cmb_garantia->currentIndex()).toInt() >= 0
+                     ? cmb_garantia->currentText()
+                     : QString();
+    if (auto r = conferirPagamento(p)) {
+        QWidget *campo = r->campo == CampoPagamento::Concluido  ? static_cast<QWidget *>(CMB_CONCLUIDO)
+                         : r->campo == CampoPagamento::Data     ? static_cast<QWidget *>(DATA_CONCLUSAO)
+                         : r->campo == CampoPagamento::Pagamento ? static_cast<QWidget *>(CMB_PAGTO)
+                         : r->campo == CampoPagamento::Desconto ? static_cast<QWidget *>(IDDESC_PROD)
+                                                                : static_cast<QWidget *>(cmb_garantia);
+        campo->setFocus();
+        if (!r->caixaAntes.isEmpty())
+            qv::Messages::error(r->caixaAntes, this);
+        qv::Messages::warning(r->texto, this);
+        return;
+    }
+    // the order saved first, without its success message
+    if (m_editando && !BTN_SALVARClick(true))
+        return;
+    m_form1.TipoVenda = tipoVendaDaOrdem(m_ordem);
+    if (m_ordem.concluidoArmazenado != kSim) {
+        try {
+            gravarConclusao(m_dm.CONEX, m_ordem.registro.AUTOCOD, p.concluido, p.dataConclusao, p.garantia);
+        } catch (const qv::db::DbError &e) {
+            qv::Messages::error(QStringLiteral("Falha ao gravar a conclusão da Ordem de Serviço.\n\n") + e.message(), this);
+            return;
+        }
+        m_ordem.concluidoArmazenado = kSim;
+        m_ordem.registro.CONCLUIDO = kSim;
+        m_ordem.registro.DATA_CON = p.dataConclusao;
+        m_ordem.registro.GARANTIA = p.garantia;
+    }
+    try {
+        m_g.fecharVenda(*this, chamador());
+    } catch (const qv::db::DbError &e) {
+        qv::Messages::error(e.message(), this);
+    }
+}
+
+void TForm_ordem::estadoPago()
+{
+    LBL_STATUS_PAGTO->setText(QStringLiteral("-"));
+    CMB_PAGTO->setCurrentIndex(0);
+    ED_APOIOPAGARCOM->clear();
+    for (QWidget *w : std::initializer_list<QWidget *>{Label34, btn_pagar, CMB_PAGTO, ED_APOIOPAGARCOM, cmb_garantia,
+                                                       CMB_CONCLUIDO, DATA_CONCLUSAO})
+        w->setEnabled(false);
+    // the grant served this order's payment
+    m_form1.operador.limparAutorizacao();
+    m_dm.ModoAcesso.clear();
+}
+
+void TForm_ordem::BTN_REIMPRIMIRClick()
+{
+    if (!m_aberta)
+        return;
+    if (m_ordem.registro.AUTOCOD <= 0 || CMB_CONCLUIDO->currentText() != kSim) {
+        qv::Messages::warning(kMsgSemOrdemPaga, this);
+        return;
+    }
+    m_form1.ModoReimpressao = 1;
+    m_form1.TipoVenda = m_ordem.registro.TIPO == kTipoServicos ? QStringLiteral("Serviços") : QStringLiteral("Prod/Serv");
+    try {
+        m_g.reimprimir(*this, chamador());
+    } catch (const qv::db::DbError &e) {
+        qv::Messages::error(e.message(), this);
+    }
 }
 
 void TForm_ordem::autorizacao()

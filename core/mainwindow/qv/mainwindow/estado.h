@@ -59,6 +59,7 @@ struct EstadoForm1 : qv::company::EmpresaPrincipal
     QString TipoVenda;
     QString VendaPDV;
     int VendaConsultada = 0;   // 1 while a concluded sale is shown in the counter sale
+    int ModoReimpressao = 0;   // 1 while the service order reprints a paid order's receipt
     int ConverterOrcamento = 0;
     QString ModoOutrasSaidas;
     int ModoCodigo = 0;

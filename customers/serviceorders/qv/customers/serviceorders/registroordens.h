@@ -1,5 +1,5 @@
 #pragma once
-// The service-order windows the main window opens: "TForm_ordem" and "TForm_garantia".
+// The service-order windows the main window opens: "TForm_ordem", "TForm_garantia" and "TForm_Servico".
 #include "qv/mainwindow/registrojanelas.h"
 
 namespace qv::customers::serviceorders {

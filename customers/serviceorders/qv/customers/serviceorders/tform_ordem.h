@@ -30,6 +30,7 @@ class QTableWidget;
 namespace qv::datamodule { class TDM; }
 namespace qv::mainwindow { struct EstadoForm1; }
 namespace qv::stock::picker { class SeletorProdutos; struct LinhaDistribuida; }
+namespace qv::sales { class ChamadorFechamento; }
 
 namespace qv::customers::serviceorders {
 
@@ -59,10 +60,10 @@ struct GanchosOrdem
     std::function<void(TForm_ordem &)> checklist;
     // "IMPRIMIR ORDEM": 0 the opening printout (Ctrl+A, Ctrl+F), 1 the conclusion printout (Ctrl+P).
     std::function<void(TForm_ordem &, int qual)> imprimir;
-    // "P A G A R" (also F8 in CMB_PAGTO and ED_APOIOPAGARCOM).
-    std::function<void(TForm_ordem &)> pagar;
-    // "&REIMPRIMIR" of the reprint panel.
-    std::function<void(TForm_ordem &)> reimprimir;
+    // The sale-closing window for the order's sale (Fechar_venda); true when concluded.
+    std::function<bool(TForm_ordem &, qv::sales::ChamadorFechamento &)> fecharVenda;
+    // The receipt of a paid order printed once (the reprint); true when printed.
+    std::function<bool(TForm_ordem &, qv::sales::ChamadorFechamento &)> reimprimir;
 };
 GanchosOrdem &ganchosPadraoOrdem();
 
@@ -110,8 +111,13 @@ public:
     void Image6Click();               // "Adicionar/Editar Garantias"
     void checkListClick();            // F3
     void UpDown1Click(int posicao);   // 1 barcode, 2 code
-    void btn_pagarClick();
+    void btn_pagarClick();            // "P A G A R"
+    void BTN_REIMPRIMIRClick();       // "&REIMPRIMIR"
     void autorizacao();               // Ctrl+F5
+    // The sale closing's reset after a concluded sale: the panel in its paid state.
+    void estadoPago();
+    // What the sale-closing window reads from this window.
+    qv::sales::ChamadorFechamento &chamador();
 
     // ---- controls -----------------------------------------------------------------------------
     QPushButton *btn_novo = nullptr, *BTN_SALVAR = nullptr, *BTN_EXCLUIR = nullptr, *BTN_LOCALIZAR = nullptr,
@@ -199,6 +205,7 @@ private:
     bool m_programa = false;           // the program writes the fields: no editing
     bool m_mostrado = false;
     bool m_avisouOS = false;
+    std::unique_ptr<qv::sales::ChamadorFechamento> m_chamador;
 };
 
 // Registers "TForm_ordem" (menu "ORDEM DE SERVIÇOS", toolbar "Ordem de Serviço").
