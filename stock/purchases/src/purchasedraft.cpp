@@ -221,6 +221,7 @@ CampoCompra PurchaseDraft::alterar(int indice, const ItemCompra &item, QWidget *
     qv::Decimal total = copia.totais().custoFinal;
     // the unpaid instalments take the difference, and the total moves by it
     const qv::Decimal diferenca = total - totais().custoFinal;
+    std::vector<LinhaCompra> gravadas;
     try {
         qv::db::runInTransaction(m_con, [&](qv::db::Transaction &tr) {
             const auto antes = qv::db::selectRow(
@@ -232,9 +233,15 @@ CampoCompra PurchaseDraft::alterar(int indice, const ItemCompra &item, QWidget *
             atualizarLinha(tr, nova);
             if (!diferencaQt.isZero())
                 moverEstoque(tr, nova.CODPROD_CD, nova.GRADE_CD, diferencaQt);
+            // the lines as stored now (another till may have changed the purchase meanwhile)
+            gravadas = lerLinhasCompra(tr, m_cab.AUTOCOD_COM);
             if (parcelasSeguemTotal(tr, m_cab.AUTOCOD_COM, diferenca)) {
                 const auto cab = lerCabecalho(tr, m_cab.AUTOCOD_COM);
                 total = (cab ? cab->TOTAL_COM : m_cab.TOTAL_COM) + diferenca.roundedHalfAwayFromZero(2);
+            } else {
+                PurchaseDraft guardadas(m_con);
+                guardadas.m_linhas = gravadas;
+                total = guardadas.totais().custoFinal;
             }
             qv::db::execute(tr, QStringLiteral("UPDATE COMPRAS SET TOTAL_COM = :T WHERE AUTOCOD_COM = :C"),
                             {{QStringLiteral("T"), QVariant::fromValue(total)},
@@ -247,7 +254,7 @@ CampoCompra PurchaseDraft::alterar(int indice, const ItemCompra &item, QWidget *
         qv::Messages::error(e.message(), parent);
         return CampoCompra::Codigo;
     }
-    m_linhas = std::move(depois);
+    m_linhas = std::move(gravadas);
     m_cab.TOTAL_COM = total;
     return CampoCompra::Nenhum;
 }

@@ -280,4 +280,14 @@ TEST(PurchasePayables, TwoTillsChangingOnePurchaseKeepThePayablesEqualToItsTotal
     EXPECT_EQ(loja.linhas(QStringLiteral("SELECT SUM(VLR_PAG) FROM PAGAR")), QStringList{QStringLiteral("85.00")});
     EXPECT_DOUBLE_EQ(loja.estoque(10), 100);
     EXPECT_DOUBLE_EQ(loja.estoque(11), 55);
+    EXPECT_EQ(caixa2.linhas().size(), 3u) << "till 2 now lists the lines as stored";
+
+    // the same two tills on a purchase without payables: its total is its stored lines'
+    const qint64 sem = loja.compraArmazenada();
+    ASSERT_TRUE(caixa2.carregar(sem));
+    const auto outras = linhasDe(loja, sem);
+    ASSERT_EQ(PurchaseDeletion(loja.con(), {}).excluirLinha(sem, outras[0]), PurchaseDeletion::Resultado::LinhaExcluida);
+    EXPECT_EQ(caixa2.alterar(1, Loja::item("5", "5", "5")), CampoCompra::Nenhum) << m.last().toStdString();
+    EXPECT_EQ(loja.linhas(QStringLiteral("SELECT TOTAL_COM FROM COMPRAS WHERE AUTOCOD_COM = :C"), {{QStringLiteral("C"), sem}}),
+              QStringList{QStringLiteral("85.00")});
 }
