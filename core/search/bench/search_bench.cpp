@@ -2,7 +2,8 @@
 // rows shown: the any-part name search through the folded-name structure, and the
 // begins-with searches through their indexes; beside them the any-part search as it was
 // (LIKE '%...%' in the UNICODE_CI_AI collation, CONSCLI_NOMEP). The same structure over
-// 1,000,000 product names (the product picker's any-part search).
+// 1,000,000 product names (the product picker's any-part search). "Mostrar Todos" then
+// Ctrl+End (BM_MostrarTodos_CtrlEnd).
 //
 // Each figure is a series of single searches; the 95th percentile is printed with the
 // median ("_p95" rows).
@@ -214,6 +215,23 @@ void produtos(benchmark::State &state, const char *texto)
 void BM_Produtos_QualquerParte_Seletivo(benchmark::State &state) { produtos(state, "cafe tio ze premium"); }
 void BM_Produtos_QualquerParte_TresLetras(benchmark::State &state) { produtos(state, "cao"); }
 
+// "Mostrar Todos" then Ctrl+End: the last customers by name read from the end of the name
+// order (the list opened is not timed).
+void BM_MostrarTodos_CtrlEnd(benchmark::State &state)
+{
+    qv::db::Connection &cx = conexao();
+    qv::db::ClientDataset r;
+    for (auto _ : state) {
+        abrirPrimeiras(r, cx, montarTodos(TipoPesquisa::Clientes));
+        QElapsedTimer t;
+        t.start();
+        r.last();
+        benchmark::DoNotOptimize(r.value(QStringLiteral("NOME_CLI")));
+        state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+    }
+    state.counters["rows_read"] = r.recordCount();
+}
+
 void p95Stat(benchmark::internal::Benchmark *b)
 {
     b->UseManualTime()
@@ -234,6 +252,7 @@ BENCHMARK(BM_Estrutura_DepoisDeUmaGravacao)->Apply(p95Stat);
 BENCHMARK(BM_Estrutura_SoChaves_TresLetras)->Apply(p95Stat);
 BENCHMARK(BM_Estrutura_SoChaves_SemResultado)->Apply(p95Stat);
 BENCHMARK(BM_Contagem_Cidade)->Apply(p95Stat);
+BENCHMARK(BM_MostrarTodos_CtrlEnd)->Apply(p95Stat);
 BENCHMARK(BM_Estrutura_PrimeiraCarga)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Antes_QualquerParte_Seletivo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)

@@ -205,12 +205,67 @@ void mostrarTodosDoFim(benchmark::State &state, bool tudo)
 void BM_MostrarTodos_Tela(benchmark::State &state) { mostrarTodosDoFim(state, false); }
 void BM_MostrarTodos_Restante(benchmark::State &state) { mostrarTodosDoFim(state, true); }
 
+// "|<" after "Mostrar Todos": the list's first (oldest) sales, read from that end through the
+// key's index (the rows between are read as the operator scrolls to them).
+void BM_MostrarTodos_Primeiro(benchmark::State &state)
+{
+    marcarConsulta(true);
+    qv::db::ClientDataset cds;
+    int lidas = 0, primeira = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qv::sales::query::mostrarTodasDoFim(cds, con(), 500);
+        state.ResumeTiming();
+        cds.last();
+        benchmark::DoNotOptimize(cds.recNo());
+        state.PauseTiming();
+        lidas = cds.recordCount();
+        primeira = cds.value(QStringLiteral("AUTOCOD_VEN")).toInt();
+        cds.close();
+        state.ResumeTiming();
+    }
+    state.counters["vendas_lidas"] = lidas;
+    state.counters["primeira_venda"] = primeira;
+}
+
+// Short search texts that match many sales: the first screen as the window reads it now
+// (newest first, 500 at a time: BM_ConsultaCurta_Tela) and every match read before any is
+// shown, as it was (BM_ConsultaCurta_Inteira). 0: customer code "1", 1: order "1", 2:
+// customer name "M".
+void consultaCurta(benchmark::State &state, int pacote)
+{
+    marcarConsulta(true);
+    using qv::sales::query::CampoConsulta;
+    static const CampoConsulta campos[] = {CampoConsulta::CodigoCliente, CampoConsulta::Pedido,
+                                           CampoConsulta::NomeCliente};
+    static const char *const textos[] = {"1", "1", "M"};
+    const int i = int(state.range(0));
+    qv::db::ClientDataset cds;
+    int lidas = 0;
+    for (auto _ : state) {
+        qv::sales::query::consultarVendas(cds, con(), campos[i], QString::fromLatin1(textos[i]), {}, pacote);
+        benchmark::DoNotOptimize(cds.recNo());
+        state.PauseTiming();
+        lidas = cds.recordCount();
+        cds.close();
+        state.ResumeTiming();
+    }
+    state.counters["vendas_lidas"] = lidas;
+}
+void BM_ConsultaCurta_Tela(benchmark::State &state) { consultaCurta(state, 500); }
+void BM_ConsultaCurta_Inteira(benchmark::State &state) { consultaCurta(state, -1); }
+
 } // namespace
 
 BENCHMARK(BM_Consulta)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Arg(2)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MostrarTodos)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MostrarTodos_Tela)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MostrarTodos_Restante)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MostrarTodos_Primeiro)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConsultaCurta_Tela)->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(1)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConsultaCurta_Inteira)->Unit(benchmark::kMillisecond)->DenseRange(0, 2)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ExcluirVenda)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ExcluirVenda_Piso)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(3)->ReportAggregatesOnly(true);
 

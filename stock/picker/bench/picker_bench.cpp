@@ -8,7 +8,8 @@
 //  - BM_MostrarTodos_PrimeiraTela / _Todas: "Mostrar Todos" over the 200,000 products of the
 //    standard database: the first screen the window shows at once, and every row read on;
 //  - BM_MostrarTodos_Janela: the picker window, "Mostrar Todos" up to its first screen painted
-//    (and, as a counter, up to the whole list read on between events);
+//    (and, as counters, up to the whole list read on between events, the longest the event
+//    loop was held meanwhile and the memory); _Milhao: the same over 1,000,000 products;
 //  - BM_Piso_*: the floor of each, the same statement read through a bare Query.
 // Each case runs as single searches repeated; "p95" is the 95th percentile of those runs.
 #include "qv/bench/fixture.h"
@@ -232,14 +233,12 @@ void BM_Piso_MostrarTodos_Todas(benchmark::State &state)
     }
 }
 
-// The picker window on the standard database through the program's own data module:
-// "Mostrar Todos" clicked up to its first screen painted, and (counter "inteira_ms") up to
-// the list whole, read on between events as the window does.
+// The program's own data module on one of the large databases, for the picker window.
 struct Janela
 {
-    Janela()
+    explicit Janela(qv::bench::Tamanho tamanho = qv::bench::Tamanho::Padrao)
     {
-        const QString banco = qv::bench::bancoGrande();
+        const QString banco = qv::bench::bancoGrande(tamanho);
         qv::config::ConfigIni ini(dir.path() + QStringLiteral("/config.ini"));
         ini.criarSeAusente();
         ini.gravarBancoLocal(banco);
@@ -256,15 +255,16 @@ struct Janela
     std::unique_ptr<qv::datamodule::TDM> dm;
     std::unique_ptr<qv::mainwindow::EstadoForm1> estado;
 };
-std::unique_ptr<Janela> g_janela; // gone before the application object
+std::unique_ptr<Janela> g_janela, g_janelaMilhao; // gone before the application object
 
-void BM_MostrarTodos_Janela(benchmark::State &state)
+// "Mostrar Todos" clicked in the window on `j`'s database, timed to its first screen
+// painted, then read on between events to the whole list. Counters: "inteira_ms" the whole
+// list, "bloqueio_max_ms" the longest the event loop was held at once meanwhile (each turn
+// of the loop timed), "rss_mb" the process's memory with the list whole.
+void mostrarTodosNaJanela(benchmark::State &state, Janela &j)
 {
-    padrao();
-    if (!g_janela)
-        g_janela = std::make_unique<Janela>();
     qv::ScriptedMessages quiet;
-    TForm_consprod w(*g_janela->dm, *g_janela->estado);
+    TForm_consprod w(*j.dm, *j.estado);
     w.resize(1080, 600);
     w.show();
     QCoreApplication::processEvents();
@@ -275,13 +275,36 @@ void BM_MostrarTodos_Janela(benchmark::State &state)
         w.DBGrid1->viewport()->repaint();
         state.PauseTiming();
         state.counters["linhas_na_tela"] = w.total();
-        while (!w.resultado().allFetched())
+        qint64 maior = 0;
+        while (!w.resultado().allFetched()) {
+            QElapsedTimer volta;
+            volta.start();
             QCoreApplication::processEvents();
+            maior = std::max(maior, volta.nsecsElapsed());
+        }
         state.counters["inteira_ms"] = double(t.elapsed());
+        state.counters["bloqueio_max_ms"] = double(maior) / 1e6;
         state.counters["linhas"] = w.total();
+        state.counters["rss_mb"] = qv::bench::memoriaResidenteMb();
         w.resultado().close();
         state.ResumeTiming();
     }
+}
+
+void BM_MostrarTodos_Janela_Milhao(benchmark::State &state)
+{
+    milhao();
+    if (!g_janelaMilhao)
+        g_janelaMilhao = std::make_unique<Janela>(qv::bench::Tamanho::ProdutosMilhao);
+    mostrarTodosNaJanela(state, *g_janelaMilhao);
+}
+
+void BM_MostrarTodos_Janela(benchmark::State &state)
+{
+    padrao();
+    if (!g_janela)
+        g_janela = std::make_unique<Janela>();
+    mostrarTodosNaJanela(state, *g_janela);
 }
 
 // The any-part search's first use in a process: the folded names read from the database.
@@ -310,6 +333,8 @@ BENCHMARK(BM_Piso_MostrarTodos_PrimeiraTela)->Unit(benchmark::kMillisecond)->Ite
     ->ComputeStatistics("p95", p95)->ReportAggregatesOnly(true);
 BENCHMARK(BM_MostrarTodos_Janela)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)
     ->ComputeStatistics("p95", p95)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MostrarTodos_Janela_Milhao)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_MostrarTodos_Todas)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Piso_MostrarTodos_Todas)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -4,11 +4,14 @@
 //  - BM_SalvarComAjuste/<code>: the save of an edited product with a stock adjustment, with
 //    the activity log on (code check, row, relative stock update, log line), for a product
 //    of the first packet and for one 150,000 rows into the register;
+//  - BM_UltimoProduto/<size>: ">|" on the register opened on every product, 200,000 or
+//    1,000,000 products: the last product current;
 //  - BM_Piso_*: the floor of each, the same statements through a bare Query.
 #include "qv/bench/fixture.h"
 #include "qv/bench/janela.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
+#include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -184,6 +187,57 @@ void BM_Piso_SalvarComAjuste(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Piso_SalvarComAjuste)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// ">|" in the register opened on every product (packets of 100 by code): the last product
+// current, read from the end of the code order. 0: 200,000 products, 1: 1,000,000.
+qv::db::Connection &conexaoDoTamanho(int arg)
+{
+    static std::unique_ptr<qv::db::Connection> c[2];
+    if (!c[arg])
+        c[arg] = std::make_unique<qv::db::Connection>(qv::bench::parametros(
+            qv::bench::bancoGrande(arg ? qv::bench::Tamanho::ProdutosMilhao : qv::bench::Tamanho::Padrao)));
+    return *c[arg];
+}
+
+void BM_UltimoProduto(benchmark::State &state)
+{
+    qv::db::Connection &c = conexaoDoTamanho(int(state.range(0)));
+    qv::db::ClientDataset cds;
+    qint64 ultimo = 0;
+    int lidas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        abrirProdutos(cds, c);
+        state.ResumeTiming();
+        cds.last();
+        benchmark::DoNotOptimize(cds.value(QStringLiteral("NOME_PROD")));
+        state.PauseTiming();
+        ultimo = cds.value(QStringLiteral("COD_PROD")).toLongLong();
+        lidas = cds.recordCount();
+        cds.close();
+        state.ResumeTiming();
+    }
+    state.counters["ultimo_codigo"] = double(ultimo);
+    state.counters["linhas_lidas"] = lidas;
+}
+BENCHMARK(BM_UltimoProduto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// Its floor: the last 100 products by the descending code index through a bare Query.
+void BM_Piso_UltimoProduto(benchmark::State &state)
+{
+    qv::db::Connection &c = conexaoDoTamanho(int(state.range(0)));
+    for (auto _ : state) {
+        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, selectProdutos(QStringLiteral(" ORDER BY COD_PROD DESC")));
+        int n = 0;
+        while (n < kPacoteProdutos && q.next())
+            ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_Piso_UltimoProduto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -1,0 +1,95 @@
+// The main window's first-load check after login (the registers' tables answer) on the
+// shared large database (100,000 customers), and how much memory it leaves behind:
+//  - BM_PrimeiraCarga: testarTabelasPrimeiraCarga as the window runs it at its first
+//    activation (each register's statement asked for one row);
+//  - BM_Antes_PrimeiraCarga: as it was, CDS_CLIENTE and CDS_FORNE opened whole and closed
+//    (every customer read), then the same one-row reads of the other tables.
+// Counter "rss_mb": the process's resident memory after the check, beside "rss_antes_mb"
+// before the first one (the memory freed by a closed dataset is not given back).
+#include "qv/bench/fixture.h"
+#include "qv/config/configini.h"
+#include "qv/datamodule/tdm.h"
+#include "qv/db/clientdataset.h"
+#include "qv/db/query.h"
+#include "qv/db/transaction.h"
+#include "qv/mainwindow/inicio.h"
+#include "qv/messages.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+struct Ambiente
+{
+    Ambiente()
+    {
+        const QString banco = qv::bench::bancoGrande();
+        qv::config::ConfigIni ini(dir.path() + QStringLiteral("/config.ini"));
+        ini.criarSeAusente();
+        ini.gravarBancoLocal(banco);
+        qputenv("QUORVEL_HOME", dir.path().toUtf8());
+        qv::bench::prepararAmbiente();
+        dm = std::make_unique<qv::datamodule::TDM>();
+        if (!dm->carregar())
+            qFatal("no connection: %s", qPrintable(dm->ultimoErro()));
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<qv::datamodule::TDM> dm;
+};
+std::unique_ptr<Ambiente> g_ambiente; // gone before the application object
+double g_rssInicio = 0;
+
+qv::datamodule::TDM &dm()
+{
+    if (!g_ambiente) {
+        g_ambiente = std::make_unique<Ambiente>();
+        g_rssInicio = qv::bench::memoriaResidenteMb();
+    }
+    return *g_ambiente->dm;
+}
+
+void BM_PrimeiraCarga(benchmark::State &state)
+{
+    qv::datamodule::TDM &m = dm();
+    qv::ScriptedMessages quiet;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qv::mainwindow::testarTabelasPrimeiraCarga(m, nullptr));
+    state.counters["rss_antes_mb"] = g_rssInicio;
+    state.counters["rss_mb"] = qv::bench::memoriaResidenteMb();
+}
+BENCHMARK(BM_PrimeiraCarga)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_Antes_PrimeiraCarga(benchmark::State &state)
+{
+    qv::datamodule::TDM &m = dm();
+    for (auto _ : state) {
+        for (qv::db::ClientDataset *cds : {&m.CDS_CLIENTE, &m.CDS_FORNE}) {
+            cds->open(m.CONEX);
+            cds->close();
+        }
+        for (const char *t : {"CTL_CARTAO", "COMPRAS", "ORCA_M", "PEDIDO_M"}) {
+            qv::db::Transaction tr(m.CONEX, qv::db::TransactionMode::ReadOnly);
+            qv::db::Query q(tr, QStringLiteral("SELECT FIRST 1 * FROM ") + QString::fromLatin1(t));
+            q.next();
+        }
+    }
+    state.counters["rss_mb"] = qv::bench::memoriaResidenteMb();
+}
+BENCHMARK(BM_Antes_PrimeiraCarga)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_ambiente.reset();
+    return 0;
+}
