@@ -1,7 +1,9 @@
 #include "qv/maintenance/registro.h"
 
+#include "qv/maintenance/accessories/registro.h"
 #include "qv/maintenance/activitylog/tform_monitora.h"
 #include "qv/maintenance/backup/registro.h"
+#include "qv/maintenance/charts/tform_grafico.h"
 #include "qv/maintenance/movements/tform_eliminar.h"
 #include "qv/mainwindow/registrojanelas.h"
 
@@ -13,6 +15,8 @@ void registrarJanelasManutencao(qv::mainwindow::RegistroJanelas &r)
     movements::registrarJanelasEliminar(r);
     activitylog::registrarJanelasMonitora(r);
     backup::registrarJanelasBackup(r);
+    charts::registrarJanelasGraficos(r);
+    accessories::registrarJanelasAcessorios(r);
 }
 
 } // namespace qv::maintenance
