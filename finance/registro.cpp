@@ -2,6 +2,7 @@
 
 #include "qv/finance/boletos/tform_boletos.h"
 #include "qv/finance/cards/registro.h"
+#include "qv/finance/receivables/registro.h"
 #include "qv/finance/saledetail/registro.h"
 #include "qv/finance/registers/registro.h"
 #include "qv/mainwindow/registrojanelas.h"
@@ -13,6 +14,7 @@ void registrarJanelasFinanceiro(qv::mainwindow::RegistroJanelas &r)
     // each feature registers its own windows
     qv::finance::cards::registrarJanelasCartoes(r);
     qv::finance::saledetail::registrarJanelasDetalheFinanceiro(r);
+    qv::finance::receivables::registrarJanelasReceber(r);
     qv::finance::registers::registrarJanelasCadastros(r);
     qv::finance::boletos::registrarJanelasBoletos(r);
 }

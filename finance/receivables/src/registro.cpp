@@ -1,0 +1,53 @@
+#include "qv/finance/receivables/registro.h"
+
+#include "qv/datamodule/tdm.h"
+#include "qv/finance/receivables/tform_receber.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/servicos.h"
+#include "qv/mainwindow/tform1.h"
+#include "qv/search/tform_pesquisa.h"
+
+#include <QPointer>
+
+namespace qv::finance::receivables {
+
+namespace {
+
+qv::mainwindow::TForm1 *janelaPrincipal(QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto *f = qobject_cast<qv::mainwindow::TForm1 *>(w))
+            return f;
+    return nullptr;
+}
+
+} // namespace
+
+void registrarJanelasReceber(qv::mainwindow::RegistroJanelas &r)
+{
+    r.registrar(QStringLiteral("TForm_receber"), [](qv::mainwindow::ContextoJanela &c) {
+        ContextoReceber x;
+        x.permAltReceber = c.estado.operador.PermAltReceber;
+        x.permMovgRc = c.estado.operador.PermMovgRc;
+        x.monitorar = c.estado.cfg.CfgMon == 1;
+        auto &dm = c.dm;
+        const int operador = c.estado.operador.CodOperador;
+        x.gravarMonit = [&dm, operador](const QString &linha) { dm.GravarMonit(linha, operador); };
+        QPointer<QWidget> pai = c.pai;
+        x.pesquisarCliente = [pai](std::function<void(const QString &)> receber) {
+            auto *f = janelaPrincipal(pai);
+            qv::search::TForm_pesquisa *p = f ? &f->pesquisa() : qv::mainwindow::pesquisaGeral();
+            if (p)
+                p->pesquisar(QStringLiteral("CLIENTES"), QStringLiteral("C_RECEBER"),
+                             {[receber](const qv::search::Escolha &e) { receber(e.codigoTexto); }, {}});
+        };
+        x.abrirAjuda = [pai] { qv::mainwindow::AbrirAjuda(pai); };
+        x.abrirCalculadora = [pai] { qv::mainwindow::Abacor1Click(pai); };
+        TForm_receber w(c.dm.CONEX, std::move(x), c.pai);
+        w.mostrarPagina(c.extras.value(QStringLiteral("tag")).toInt());
+        w.exec();
+    });
+}
+
+} // namespace qv::finance::receivables
