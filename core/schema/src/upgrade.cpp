@@ -29,8 +29,10 @@ struct Acao
         CorpoAtual,     // CREATE OR ALTER PROCEDURE with the source's text, only when the
                         // stored body differs from it (databases made by earlier builds)
         NovoGatilho,    // CREATE TRIGGER with the source's text when the trigger is missing
-        TipoDoParametro // CREATE OR ALTER PROCEDURE with the source's text when the stored
-                        // type of the parameter `detalhe` is not the source's
+        TipoDoParametro, // CREATE OR ALTER PROCEDURE with the source's text when the stored
+                         // type of the parameter `detalhe` is not the source's
+        PadraoZero       // column `detalhe` of table `nome` without a default: SET DEFAULT 0,
+                         // and the rows that hold NULL there get 0
     };
     Tipo tipo;
     QString nome;     // table, procedure, sequence, trigger, or the permission column
@@ -54,6 +56,10 @@ Acao corpoAtual(const char *nome) { return {Acao::CorpoAtual, QString::fromLatin
 Acao tabela(const char *nome) { return {Acao::Tabela, QString::fromLatin1(nome), {}}; }
 Acao sequencia(const char *nome) { return {Acao::Sequencia, QString::fromLatin1(nome), {}}; }
 Acao gatilho(const char *nome) { return {Acao::NovoGatilho, QString::fromLatin1(nome), {}}; }
+Acao padraoZero(const char *tabela, const char *col)
+{
+    return {Acao::PadraoZero, QString::fromLatin1(tabela), QString::fromLatin1(col)};
+}
 Acao tipoDoParametro(const char *proc, const char *param)
 {
     return {Acao::TipoDoParametro, QString::fromLatin1(proc), QString::fromLatin1(param)};
@@ -184,7 +190,14 @@ const QList<Acao> &ajustesPosteriores()
                                      indice("MONIT_OPER_DIA"),
                                      // the last rows of the product register and the search window
                                      indice("PRODUTOS_COD_DESC"), indice("CLIENTES_NOME_DESC"),
-                                     indice("FORNECEDOR_NOME_DESC")};
+                                     indice("FORNECEDOR_NOME_DESC"),
+                                     // the cheques good for today, each branch on its own index
+                                     indice("CHEQUES_PRE_STATUS_BOMPARA"), indice("CHEQUES_PRE_STATUS_POSTADO"),
+                                     indice("CHEQUES_PRE_COMPEN"),
+                                     // an instalment that does not set them reads 0 (the open ones are
+                                     // those with TOTAL_REC 0 or below)
+                                     padraoZero("RECEBER", "TOTAL_REC"), padraoZero("RECEBER", "DESC_REC"),
+                                     padraoZero("RECEBER", "JUROS_REC")};
     return list;
 }
 
@@ -382,6 +395,17 @@ void executar(qv::db::Connection &c, const Acao &a, const QString &versao)
         });
         if (alvo != 0 && tem != 0 && tem != alvo)
             c.exec(texto);
+        return;
+    }
+    case Acao::PadraoZero: {
+        const QString semPadrao = QStringLiteral(
+            "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :C "
+            "AND RDB$DEFAULT_SOURCE IS NULL");
+        const QVariantMap p{{QStringLiteral("T"), a.nome}, {QStringLiteral("C"), a.detalhe}};
+        if (!lerCatalogo(c, [&](qv::db::Transaction &tr) { return existe(tr, semPadrao, p); }))
+            return;
+        c.exec(QStringLiteral("ALTER TABLE %1 ALTER %2 SET DEFAULT 0").arg(a.nome, a.detalhe));
+        c.exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 IS NULL").arg(a.nome, a.detalhe));
         return;
     }
     case Acao::ConcederNivel1:

@@ -11,6 +11,7 @@
 #include "qv/finance/receivables/instalmententry.h"
 #include "qv/finance/receivables/receivableslist.h"
 #include "qv/format.h"
+#include "qv/schema/upgrade.h"
 
 #include <gtest/gtest.h>
 
@@ -287,4 +288,18 @@ TEST(MovimentoGeral, SelecoesSomasEGrafico)
     EXPECT_EQ(lerDiasAtraso(QStringLiteral(" 05 ")), 5);
     EXPECT_FALSE(lerDiasAtraso(QStringLiteral("cinco")));
     EXPECT_FALSE(lerDiasAtraso(QStringLiteral("")));
+}
+
+TEST(EsquemaReceber, ValoresRecebidosVaziosViramZero)
+{
+    // a database whose RECEBER columns have no default and rows left empty there (an import)
+    Loja l;
+    for (const char *col : {"TOTAL_REC", "DESC_REC", "JUROS_REC"})
+        l.c.exec(QStringLiteral("ALTER TABLE RECEBER ALTER %1 DROP DEFAULT").arg(QString::fromLatin1(col)));
+    l.c.exec(QStringLiteral("INSERT INTO RECEBER (CODCLI_REC, N_PARC, VLR_REC, VENC_REC) VALUES (1, '1', 10, '2025-01-10')"));
+    EXPECT_EQ(valor(l.c, QStringLiteral("SELECT COUNT(*) FROM RECEBER WHERE TOTAL_REC IS NULL")), QStringLiteral("1"));
+    ASSERT_TRUE(qv::schema::atualizarBanco(l.c).ok);
+    l.c.exec(QStringLiteral("INSERT INTO RECEBER (CODCLI_REC, N_PARC, VLR_REC, VENC_REC) VALUES (1, '2', 10, '2025-02-10')"));
+    EXPECT_EQ(valor(l.c, QStringLiteral("SELECT COUNT(*) FROM RECEBER WHERE TOTAL_REC = 0 AND DESC_REC = 0 AND JUROS_REC = 0")),
+              QStringLiteral("2"));
 }
