@@ -5,6 +5,7 @@
 #include "qv/finance/receivables/registro.h"
 #include "qv/finance/saledetail/registro.h"
 #include "qv/finance/registers/registro.h"
+#include "qv/finance/settlement/registro.h"
 #include "qv/mainwindow/registrojanelas.h"
 
 namespace qv::finance {
@@ -17,6 +18,7 @@ void registrarJanelasFinanceiro(qv::mainwindow::RegistroJanelas &r)
     qv::finance::receivables::registrarJanelasReceber(r);
     qv::finance::registers::registrarJanelasCadastros(r);
     qv::finance::boletos::registrarJanelasBoletos(r);
+    qv::finance::settlement::registrarJanelasBaixa(r);
 }
 
 } // namespace qv::finance

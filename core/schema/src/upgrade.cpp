@@ -197,7 +197,9 @@ const QList<Acao> &ajustesPosteriores()
                                      // an instalment that does not set them reads 0 (the open ones are
                                      // those with TOTAL_REC 0 or below)
                                      padraoZero("RECEBER", "TOTAL_REC"), padraoZero("RECEBER", "DESC_REC"),
-                                     padraoZero("RECEBER", "JUROS_REC")};
+                                     padraoZero("RECEBER", "JUROS_REC"),
+                                     // the PIX and card rows a settlement of receivables wrote
+                                     coluna("RECEBER", "ID_PIX_REC"), coluna("RECEBER", "ID_CARTAO_REC")};
     return list;
 }
 

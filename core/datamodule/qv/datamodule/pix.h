@@ -27,7 +27,8 @@ inline const QString kMsgFalhaPix = QStringLiteral("Erro na gravação da dados 
 // Inserts the row in the caller's transaction. A failure throws qv::db::DbError whose
 // message() is kMsgFalhaPix followed by the database's text (its codes kept, so an
 // update conflict is still retried): the caller's operation fails with it and rolls back,
-// never concluding a sale or settlement whose PIX row was lost.
-void GravarPix(qv::db::Transaction &tr, const PixMovement &m);
+// never concluding a sale or settlement whose PIX row was lost. Returns the row's key
+// (COD_TRANSF), which a settlement keeps so that its undo removes exactly that row.
+int GravarPix(qv::db::Transaction &tr, const PixMovement &m);
 
 } // namespace qv::datamodule
