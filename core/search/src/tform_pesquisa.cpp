@@ -267,13 +267,16 @@ void TForm_pesquisa::buscarNomes(const ComandoPesquisa &c, quint64 geracao, bool
         int contagem = 0;
         QString erro;
         try {
-            qv::db::Connection propria(params);
+            if (!m_conexaoBusca || !m_conexaoBusca->isOpen() || m_conexaoBusca->params().database != params.database)
+                m_conexaoBusca = std::make_unique<qv::db::Connection>(params);
+            qv::db::Connection &propria = *m_conexaoBusca;
             if (soContar)
                 contagem = contar(propria, c);
             else
                 chaves = chavesDoNome(propria, c);
         } catch (const qv::db::DbError &e) {
             erro = e.message();
+            m_conexaoBusca.reset(); // the next search attaches again
         } catch (const std::exception &e) {
             erro = QString::fromUtf8(e.what());
         }

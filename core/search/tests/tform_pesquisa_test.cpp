@@ -507,3 +507,33 @@ TEST(JanelaPesquisa, CtrlEndReachesTheLastCustomerAtOnce)
         EXPECT_EQ(cds.value(QStringLiteral("NOME_CLI")).toString(), nomes.last());
     });
 }
+
+// The name searches the window runs away from its thread go through one connection of its
+// own, kept from one search to the next and let go with the window.
+TEST(JanelaPesquisa, BuscasPorNomeUsamUmaConexaoGuardada)
+{
+    qv::schema::TestDatabase db;
+    qv::db::Connection &c = db.connection();
+    for (int i = 1; i <= 3; ++i)
+        c.exec(QStringLiteral("INSERT INTO CLIENTES (COD_CLI, NOME_CLI) VALUES (:C, 'CLIENTE ' || :C)"), {{"C", i}});
+    const auto conexoes = [&] {
+        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        return qv::db::selectValue(tr, QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0"))
+            .toInt();
+    };
+    const int antes = conexoes();
+    Estado estado;
+    qv::db::ClientDataset cds;
+    {
+        TForm_pesquisa w(c, cds, ContextoPesquisa{&estado.ModoPesquisa, &estado.DestinoPesquisa, &estado.UltimoModoPesquisa, {}, {}, {}});
+        comJanelaAberta(w, QStringLiteral("CLIENTES"), QStringLiteral("C_RECEBER"), {}, [&] {
+            w.RB_QUALQUERPARTE->setChecked(true);
+            for (const char *t : {"cliente 1", "cliente", "ente 3"}) {
+                digitar(w, QString::fromLatin1(t));
+                EXPECT_FALSE(cds.isEmpty()) << t;
+                EXPECT_EQ(conexoes(), antes + 1) << t;
+            }
+        });
+    }
+    EXPECT_EQ(conexoes(), antes);
+}

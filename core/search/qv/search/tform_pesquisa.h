@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -161,6 +162,9 @@ private:
     quint64 m_geracao = 0;           // changes of the text; a search of an older one is dropped
     int m_buscas = 0;
     QThread *m_trabalho = nullptr;   // the name search or count running, if any
+    // The connection those jobs search through, kept from one to the next (an attach costs
+    // about 15 ms); only the job running touches it, the window lets it go when it goes.
+    std::unique_ptr<qv::db::Connection> m_conexaoBusca;
     struct Pendente
     {
         ComandoPesquisa comando;
