@@ -757,9 +757,8 @@ bool TForm_receber::BitBtn1Click()
             return false;
         }
     }
-    Label30->clear();
-    Label10->clear();
     encerrarEdicao();
+    limparPainel();
     ListarContasCliente();
     Messages::plain(kMsgGravado, this);
     return true;
@@ -899,6 +898,7 @@ void TForm_receber::montarPagina1(QWidget *p)
         gg->addWidget(*b.valor, linha, 2);
         ++linha;
     }
+    gg->setRowStretch(linha, 1);
     Panel_graf->hide();
 
     auto *meio = new QHBoxLayout;
