@@ -3,6 +3,7 @@
 #include "qv/customers/register/registrocadastro.h"
 #include "qv/customers/email/registro.h"
 #include "qv/customers/serviceorders/registroordens.h"
+#include "qv/customers/history/registro.h"
 
 #include "qv/mainwindow/registrojanelas.h"
 
@@ -14,6 +15,7 @@ void registrarJanelasClientes(qv::mainwindow::RegistroJanelas &r)
     registrarJanelasCadastro(r);
     email::registrarJanelasEmail(r);
     serviceorders::registrarJanelasOrdens(r);
+    history::registrarJanelasHistorico(r);
 }
 
 } // namespace qv::customers
