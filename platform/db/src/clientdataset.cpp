@@ -257,6 +257,8 @@ struct ClientDataset::Impl
         Q_UNUSED(keepCalcDefs);
         if (sql.trimmed().isEmpty())
             logicError(QStringLiteral("Comando SQL do conjunto de dados não definido"));
+        if (reverseSql.trimmed().isEmpty())
+            fromEnd = false; // a new statement without its reverse reads from the start
         stopFetching();
         std::unique_ptr<Transaction> ownTr;
         if (packetRecords > 0)

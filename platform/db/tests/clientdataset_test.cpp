@@ -914,6 +914,18 @@ TEST_F(DatasetTest, ChangesAndModelsFromTheEnd)
     ds.post();
     runInTransaction(c, [&](Transaction &tr) { ds.applyUpdates(tr); });
     EXPECT_EQ(val("SELECT NOME FROM BIG WHERE ID = 250").toString(), u("ÚLTIMO"));
+    // a new statement without its reverse, refreshed while read from the end: from the start
+    ds.open(c);
+    ds.last();
+    ASSERT_TRUE(ds.readingFromEnd());
+    ds.setCommandText("SELECT ID, NOME FROM BIG WHERE ID > 240 ORDER BY ID");
+    ds.refresh(c);
+    EXPECT_FALSE(ds.readingFromEnd());
+    EXPECT_EQ(ds.value("ID").toInt(), 250);
+    EXPECT_EQ(ds.recordCount(), 10);
+    ds.setReverseCommandText("SELECT ID, NOME FROM BIG ORDER BY ID DESC");
+    ds.setCommandText("SELECT ID, NOME FROM BIG ORDER BY ID");
+    ds.setReverseCommandText("SELECT ID, NOME FROM BIG ORDER BY ID DESC");
     // and with a change pending, last() on a fresh read reads every row instead
     ds.open(c);
     ds.edit();
