@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -215,13 +216,37 @@ int outrasConexoes(qv::db::Connection &conexao)
 
 namespace {
 
-// The live file of a database on this machine's embedded engine; empty for a server.
-QString arquivoLocal(qv::datamodule::TDM &dm)
+// The live file of the database when it lies on this machine: opened by the embedded
+// engine (no prefix) or by a server of this machine ("host/port:" as prefix, the tools
+// then go through that server). Empty for a database on another machine.
+struct ArquivoDoBanco
+{
+    QString arquivo;
+    QString prefixo;
+    bool servidor() const { return !prefixo.isEmpty(); }
+    QString conexao(const QString &f) const { return prefixo + f; }
+};
+
+ArquivoDoBanco arquivoLocal(qv::datamodule::TDM &dm)
 {
     const auto &loc = dm.localizacao();
-    if (loc.place != qv::datamodule::DatabasePlace::Local)
+    if (loc.place == qv::datamodule::DatabasePlace::Local)
+        return {QFileInfo(loc.database).absoluteFilePath(), {}};
+    if (loc.place != qv::datamodule::DatabasePlace::Server)
         return {};
-    return QFileInfo(loc.database).absoluteFilePath();
+    // "host:/path" or "host/port:/path"
+    const qsizetype doisPontos = loc.database.indexOf(QLatin1Char(':'));
+    if (doisPontos <= 0)
+        return {};
+    const QString endereco = loc.database.left(doisPontos);
+    const QString host = endereco.section(QLatin1Char('/'), 0, 0);
+    const QString caminho = loc.database.mid(doisPontos + 1);
+    const bool aqui = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+                      || host.startsWith(QLatin1String("127.")) || host == QLatin1String("::1")
+                      || host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
+    if (!aqui || !QFileInfo(caminho).isFile())
+        return {};
+    return {QFileInfo(caminho).absoluteFilePath(), endereco + QLatin1Char(':')};
 }
 
 // Checks that the file opens as a database of the program.
@@ -229,7 +254,7 @@ QString abreComoBanco(qv::datamodule::TDM &dm, const QString &arquivo)
 {
     try {
         qv::db::ConnectionParams p;
-        p.database = arquivo;
+        p.database = arquivoLocal(dm).conexao(arquivo);
         p.user = dm.localizacao().user.isEmpty() ? QStringLiteral("SYSDBA") : dm.localizacao().user;
         p.password = dm.localizacao().password;
         qv::db::Connection c(p);
@@ -313,7 +338,8 @@ Resultado restaurar(qv::datamodule::TDM &dm, const QString &arquivoZip, const QS
         return {true, kMsgRestaurado, {}};
     }
 
-    const QString vivo = arquivoLocal(dm);
+    const ArquivoDoBanco local = arquivoLocal(dm);
+    const QString vivo = local.arquivo;
     if (vivo.isEmpty())
         return falhou(kMsgManutencaoFalha, QStringLiteral("o banco de dados não está neste computador"));
     const QString entrada = entradas.filter(QRegularExpression(QStringLiteral("^CONTROLE\\.FDB$"),
@@ -340,12 +366,31 @@ Resultado restaurar(qv::datamodule::TDM &dm, const QString &arquivoZip, const QS
         return falhou(kMsgErroDll, e.message());
     }
     dm.soltarBanco();
+    // a server lets the file go only while the database is shut down
+    const QProcessEnvironment env = ambienteBanco(dm.localizacao().user, dm.localizacao().password);
+    const auto gfix = [&](const QStringList &args, const QString &arquivo) {
+        return executar(programaGfix(), args + QStringList{local.conexao(arquivo)}, env, andamento);
+    };
+    if (local.servidor()) {
+        const Execucao e = gfix({QStringLiteral("-shut"), QStringLiteral("full"), QStringLiteral("-force"),
+                                 QStringLiteral("0")}, vivo);
+        if (!e.iniciou || e.codigo != 0) {
+            QFile::remove(novo);
+            gfix({QStringLiteral("-online"), QStringLiteral("normal")}, vivo);
+            reconectar(dm);
+            return falhou(kMsgEmUso, e.saida);
+        }
+    }
     QString motivo;
     if (!trocarArquivos(vivo, novo, antigo, &motivo)) {
         QFile::remove(novo);
+        if (local.servidor())
+            gfix({QStringLiteral("-online"), QStringLiteral("normal")}, vivo);
         reconectar(dm);
         return falhou(kMsgErroDll, motivo);
     }
+    if (local.servidor())
+        gfix({QStringLiteral("-online"), QStringLiteral("normal")}, antigo);
     if (!reconectar(dm)) {
         // the restored file does not serve: the old one goes back
         const QString recusado = QDir(pasta).filePath(QStringLiteral("CONTROLE_RECUSADO.FDB"));
@@ -361,7 +406,8 @@ Resultado restaurar(qv::datamodule::TDM &dm, const QString &arquivoZip, const QS
 
 Resultado manutencao(qv::datamodule::TDM &dm, const Andamento &andamento)
 {
-    const QString vivo = arquivoLocal(dm);
+    const ArquivoDoBanco local = arquivoLocal(dm);
+    const QString vivo = local.arquivo;
     if (vivo.isEmpty())
         return falhou(kMsgManutencaoFalha, QStringLiteral("o banco de dados não está neste computador"));
     try {
@@ -377,7 +423,14 @@ Resultado manutencao(qv::datamodule::TDM &dm, const Andamento &andamento)
     const QProcessEnvironment env = ambienteBanco(dm.localizacao().user, dm.localizacao().password);
     dm.soltarBanco();
 
-    const auto gfix = [&](const QStringList &args) { return executar(programaGfix(), args, env, andamento); };
+    // the tools open the files as the program does: directly, or through this machine's server
+    const auto gfix = [&](const QStringList &args) {
+        QStringList a = args;
+        a.last() = local.conexao(a.last());
+        return executar(programaGfix(), a, env, andamento);
+    };
+    const QStringList servico =
+        local.servidor() ? QStringList{QStringLiteral("-se"), local.prefixo + QStringLiteral("service_mgr")} : QStringList{};
     const auto limpar = [&] {
         QFile::remove(bk);
         QFile::remove(fbk);
@@ -399,11 +452,13 @@ Resultado manutencao(qv::datamodule::TDM &dm, const Andamento &andamento)
     if (!fechar.iniciou || fechar.codigo != 0)
         return desistir(fechar.iniciou ? fechar.saida : QStringLiteral("gfix não pôde ser iniciado"));
     avisar(andamento, QStringLiteral("Fazendo o backup do banco de dados..."));
-    const Execucao b = executar(programaGbak(), {QStringLiteral("-b"), vivo, fbk}, env, andamento);
+    const Execucao b = executar(programaGbak(), QStringList{QStringLiteral("-b")} + servico + QStringList{vivo, fbk},
+                               env, andamento);
     if (!b.iniciou || b.codigo != 0)
         return desistir(b.iniciou ? b.saida : QStringLiteral("gbak não pôde ser iniciado"));
     avisar(andamento, QStringLiteral("Restaurando o banco de dados..."));
-    const Execucao r = executar(programaGbak(), {QStringLiteral("-c"), fbk, bk}, env, andamento);
+    const Execucao r = executar(programaGbak(), QStringList{QStringLiteral("-c")} + servico + QStringList{fbk, bk},
+                               env, andamento);
     if (!r.iniciou || r.codigo != 0 || !QFileInfo(bk).isFile())
         return desistir(r.iniciou ? r.saida : QStringLiteral("gbak não pôde ser iniciado"));
     if (!qv::zip::renomear(vivo, old))

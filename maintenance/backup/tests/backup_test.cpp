@@ -1,5 +1,7 @@
 // Zip backups, restores and the maintenance cycle on real files and a real database.
+#include "qv/config/configini.h"
 #include "qv/datamodule/testing.h"
+#include "qv/schema/schema.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/maintenance/backup/backup.h"
@@ -380,4 +382,48 @@ TEST(Manutencao, CycleRebuildsTheFileAndKeepsTheOld)
     EXPECT_EQ(emUso.mensagem, kMsgManutencaoFalha);
     EXPECT_EQ(QFileInfo(old).lastModified(), marca) << "nothing was touched";
     ASSERT_TRUE(l.con().isOpen());
+}
+
+// A database served by this machine's own server: the cycle and the restore go through it.
+TEST(Manutencao, ServerOfThisMachine)
+{
+    if (!qv::db::TempServer::available())
+        GTEST_SKIP() << "no Firebird server binary";
+    qv::datamodule::TestHome home;
+    qv::db::TempServer server;
+    ASSERT_TRUE(server.start()) << server.errorText().toStdString();
+    const auto params = server.params("CONTROLE.FDB");
+    qv::schema::createDatabase(params);
+    const int colon = params.database.indexOf(QLatin1Char(':'));
+    qv::config::ConfigIni ini;
+    ini.criarSeAusente();
+    ini.gravarBancoCliente(params.database.left(colon), params.database.mid(colon + 1));
+    ini.arquivo().writeString("BANCO", "USUARIO_BD", server.user());
+    ini.arquivo().writeString("BANCO", "SENHA_BD", server.password());
+    qv::datamodule::TDM dm;
+    qv::ScriptedMessages msgs;
+    ASSERT_TRUE(dm.carregar()) << dm.ultimoErro().toStdString();
+    exec(dm.CONEX, "INSERT INTO CIDADES (CIDADE) VALUES ('NO SERVIDOR')");
+    const QString pasta = server.dir();
+
+    const Resultado m = manutencao(dm);
+    ASSERT_TRUE(m.ok) << m.detalhe.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(pasta).filePath("CONTROLE_OLD.FDB")));
+    EXPECT_FALSE(QFile::exists(QDir(pasta).filePath("CONTROLE.FBK")));
+    ASSERT_TRUE(dm.CONEX.isOpen());
+    EXPECT_EQ(contar(dm.CONEX, "SELECT COUNT(*) FROM CIDADES WHERE CIDADE = 'NO SERVIDOR'"), 1);
+
+    // backup through the server, a row added, the archive restored
+    QTemporaryDir destino;
+    exec(dm.CONEX, "INSERT INTO BKP (CAMINHO) VALUES (:C)", {{"C", destino.path()}});
+    ContextoBackup ctx{dm.CONEX, params.database, server.user(), server.password(), home.path()};
+    const ResultadoBackup b = fazerBackup(ctx, false);
+    ASSERT_EQ(b.situacao, ResultadoBackup::Completo) << b.erro.toStdString();
+    exec(dm.CONEX, "INSERT INTO CIDADES (CIDADE) VALUES ('DEPOIS')");
+    const Resultado r = restaurar(dm, QDir(destino.path()).filePath("BackupQuorv.zip"), home.path());
+    ASSERT_TRUE(r.ok) << r.detalhe.toStdString();
+    ASSERT_TRUE(dm.CONEX.isOpen());
+    EXPECT_EQ(contar(dm.CONEX, "SELECT COUNT(*) FROM CIDADES WHERE CIDADE = 'DEPOIS'"), 0);
+    EXPECT_EQ(contar(dm.CONEX, "SELECT COUNT(*) FROM CIDADES WHERE CIDADE = 'NO SERVIDOR'"), 1);
+    EXPECT_TRUE(QFile::exists(QDir(pasta).filePath("CONTROLE_ANTIGO.FDB")));
 }

@@ -16,8 +16,10 @@
 //   its place (the old file kept as CONTROLE_OLD.FDB); the database is shut down for the
 //   cycle, credentials travel in the environment, never on a command line.
 //
-// Restore and maintenance work on the database file itself: a database on a server is
-// refused (the maintenance failure text asks for the server).
+// Restore and maintenance work on the database file itself: on this machine's embedded
+// engine, or through a server of this machine (its service manager for gbak, gfix through
+// it); a database on another machine is refused (the maintenance failure text asks for
+// the server).
 #include <QDateTime>
 #include <QProcessEnvironment>
 #include <QString>
