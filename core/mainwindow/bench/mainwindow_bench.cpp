@@ -6,6 +6,10 @@
 //    (every customer read), then the same one-row reads of the other tables.
 // Counter "rss_mb": the process's resident memory after the check, beside "rss_antes_mb"
 // before the first one (the memory freed by a closed dataset is not given back).
+//  - BM_JanelaPrincipalUtilizavel: after the login, the main window created, shown and its
+//    first activation done (the check included), as the operator waits for it; counter
+//    "bloqueio_max_ms": the longest the event loop was held at once meanwhile (the window's
+//    creation and showing counted as one).
 #include "qv/bench/fixture.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
@@ -13,11 +17,16 @@
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/mainwindow/inicio.h"
+#include "qv/mainwindow/tform1.h"
 #include "qv/messages.h"
+#include "qv/operators/operatorsession.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QMainWindow>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -78,6 +87,36 @@ void BM_Antes_PrimeiraCarga(benchmark::State &state)
     }
     state.counters["rss_mb"] = qv::bench::memoriaResidenteMb();
 }
+void BM_JanelaPrincipalUtilizavel(benchmark::State &state)
+{
+    qv::datamodule::TDM &m = dm();
+    qv::ScriptedMessages quiet;
+    qv::operators::OperatorSession sessao;
+    sessao.NomeOperador = QStringLiteral("ANA");
+    sessao.CodOperador = 1;
+    sessao.NivelOperador = 1;
+    for (auto _ : state) {
+        m.PrimeiraCarga = 1;
+        QElapsedTimer t;
+        t.start();
+        std::unique_ptr<QMainWindow> w(qv::mainwindow::criarJanelaPrincipal(m, sessao, 0));
+        qint64 maior = t.nsecsElapsed();
+        while (m.PrimeiraCarga == 1) {
+            QElapsedTimer volta;
+            volta.start();
+            QCoreApplication::processEvents();
+            maior = std::max(maior, volta.nsecsElapsed());
+        }
+        state.PauseTiming();
+        state.counters["bloqueio_max_ms"] = double(maior) / 1e6;
+        w->hide();
+        w.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_JanelaPrincipalUtilizavel)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_Antes_PrimeiraCarga)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
