@@ -8,6 +8,7 @@
 #include "qv/db/transaction.h"
 #include "qv/finance/settlement/tform_controlebaixas.h"
 #include "qv/format.h"
+#include "qv/maiusculas.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/messages.h"
 #include "qv/receipt/panel_recibo.h"
@@ -155,6 +156,7 @@ TForm_baixarec::TForm_baixarec(qv::datamodule::TDM &dm, qv::mainwindow::EstadoFo
     auto *gp = new QGridLayout(pesquisa);
     Edit3 = campo("Edit3", pesquisa, 60);
     Edit3->setMaxLength(3);
+    qv::ui::tornarMaiusculas(Edit3);
     Edit2 = campo("Edit2", pesquisa, 90);
     Edit2->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), Edit2));
     gp->addWidget(rotulo(QStringLiteral("Nº DA PARC..:"), pesquisa), 0, 0);
@@ -340,6 +342,7 @@ bool TForm_baixarec::falhaBanco(const std::exception &e)
 
 bool TForm_baixarec::abrirLista(const ConsultaParcelas &c)
 {
+    m_listado.clear();
     try {
         CDS_BAIXAREC.close();
         CDS_BAIXAREC.open(m_dm.CONEX, c.sql, c.parametros);
@@ -357,10 +360,15 @@ void TForm_baixarec::E_CODCLIENTEExit()
     if (codigo.isEmpty())
         return;
     const int pedido = Edit2->text().trimmed().toInt();
+    // leaving the field again without a change keeps the list and its current row
+    const QString chave = codigo + QLatin1Char('/') + QString::number(pedido);
+    if (CDS_BAIXAREC.isOpen() && chave == m_listado && !CDS_BAIXAREC.isEmpty())
+        return;
     if (!abrirLista(consultaParcelas(QString(codigo).remove(QLatin1Char(',')).toInt(), pedido, dataHoje())))
         return;
     if (!Edit2->text().trimmed().isEmpty() && !Edit3->text().trimmed().isEmpty())
         localizar(Edit3->text().trimmed(), Edit2->text().trimmed());
+    m_listado = chave;
     if (CDS_BAIXAREC.isEmpty()) {
         LBL_NOMECLI->clear();
         Messages::info(kMsgSemParcelas, this);
@@ -835,6 +843,10 @@ void TForm_baixarec::keyPressEvent(QKeyEvent *e)
 bool TForm_baixarec::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::FocusOut && !m_emSaida) {
+        // a message box or a menu taking the focus is not leaving the field
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (motivo == Qt::ActiveWindowFocusReason || motivo == Qt::PopupFocusReason)
+            return false;
         m_emSaida = true;
         if (o == E_CODCLIENTE)
             E_CODCLIENTEExit();

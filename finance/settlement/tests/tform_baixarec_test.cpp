@@ -6,6 +6,7 @@
 
 #include "qv/finance/boletos/boletosreceber.h"
 #include "qv/finance/settlement/registro.h"
+#include "qv/finance/settlement/remainder.h"
 #include "qv/finance/settlement/tform_baixarec.h"
 #include "qv/finance/settlement/tform_controlebaixas.h"
 #include "qv/mainwindow/estado.h"
@@ -358,4 +359,102 @@ TEST_F(Janela, PopupReceiptAndCustomerData)
     w->E_CODCLIENTE->setText(QStringLiteral("99"));
     w->ObterinformacoesdoCadastrodoCliente1Click();
     EXPECT_EQ(msgs.last(), kMsgSemCadastroCliente);
+}
+
+TEST(Tform_controlebaixas, RevolvingInterestOnlyAndNumbersTheRuleCannotContinue)
+{
+    qv::ScriptedMessages msgs;
+    PropostaRestante p;
+    p.aPagar = dec("52.50");
+    p.desconto = dec("3");
+    p.pago = dec("47");
+    p.restante = dec("2.50");
+    p.vencimento = QDate(2026, 3, 10);
+    p.rotativo = true;
+    p.comDesconto = true;
+    p.soJuros = true;
+    p.numeroParcela = QStringLiteral("3Z");
+    Tform_controlebaixas d;
+    d.preencher(p);
+    d.show();
+    EXPECT_EQ(d.Label5->text(), QStringLiteral("Vencimento do Rotativo:"));
+    EXPECT_FALSE(d.DateEdit1->isEnabled());
+    EXPECT_TRUE(d.LBL_AVISO2->isVisible());
+    EXPECT_FALSE(d.LBL_AVISO1->isVisible());
+    EXPECT_EQ(d.Label2->text(), QStringLiteral("A Parcela c/Juros era de:"));
+    EXPECT_EQ(d.Label4->text(), QStringLiteral("Nova Parcela só do Juros:"));
+    // "3Z" has no next letter: refused, the dialog stays
+    d.Button2Click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.confirmado());
+    EXPECT_EQ(msgs.last(), motivoSemNumeroRestante(QStringLiteral("3Z")));
+    // a value changed by the operator; nothing as value is refused
+    d.numeroParcela = QStringLiteral("3");
+    d.CurrencyEdit2->setText(QString());
+    d.Button2Click();
+    EXPECT_EQ(msgs.last(), kMsgValorRestante);
+    d.CurrencyEdit2->setText(QStringLiteral("2,00"));
+    d.Button2Click();
+    ASSERT_TRUE(d.confirmado());
+    EXPECT_EQ(d.confirmado()->valor, dec("2"));
+    EXPECT_EQ(d.confirmado()->vencimento, QDate(2026, 3, 10));
+    EXPECT_EQ(d.confirmado()->numero, QStringLiteral("3A"));
+    // Esc is "Cancelar"
+    Tform_controlebaixas e;
+    e.preencher(p);
+    e.show();
+    QTest::keyClick(&e, Qt::Key_Escape);
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_FALSE(e.confirmado());
+}
+
+TEST(SettlementPrefill, BothKeyNamesAndTypedTexts)
+{
+    SettlementPrefill p;
+    p.codCli = 7;
+    p.valor = dec("150.25");
+    p.total = dec("150.25");
+    p.vencimento = QStringLiteral("05/04/2026");
+    p.parcela = QStringLiteral("2");
+    p.pedido = QStringLiteral("31");
+    p.lanc = 42;
+    const QVariantMap m = p.toExtras();
+    EXPECT_EQ(m.value(QStringLiteral("LancSelecionado")).toInt(), 42);
+    EXPECT_EQ(m.value(QStringLiteral("LancamentoBaixa")).toInt(), 42);
+    const SettlementPrefill q = SettlementPrefill::fromExtras(m);
+    EXPECT_EQ(q.valor, p.valor);
+    EXPECT_EQ(q.lanc, 42);
+    EXPECT_EQ(q.pedido, QStringLiteral("31"));
+    // the receivables window's form: the key under its other name, amounts as text
+    const SettlementPrefill r = SettlementPrefill::fromExtras({{QStringLiteral("E_CODCLIENTE"), QStringLiteral("7")},
+                                                              {QStringLiteral("C_Valor"), QStringLiteral("1.150,25")},
+                                                              {QStringLiteral("c_desc"), 2.5},
+                                                              {QStringLiteral("LancamentoBaixa"), 9}});
+    EXPECT_EQ(r.codCli, 7);
+    EXPECT_EQ(r.valor, dec("1150.25"));
+    EXPECT_EQ(r.desconto, dec("2.5"));
+    EXPECT_EQ(r.lanc, 9);
+    EXPECT_TRUE(r.valido());
+    EXPECT_FALSE(SettlementPrefill::fromExtras({}).valido());
+}
+
+TEST_F(Janela, KeysAndTitleSort)
+{
+    qv::ScriptedMessages msgs;
+    auto w = abrir();
+    tomar(*w, QStringLiteral("1"));
+    // a click on "VENC." sorts by due date, on "PARC" by instalment; the list keeps its rows
+    w->ordenarPor(0);
+    EXPECT_EQ(w->CDS_BAIXAREC.recordCount(), 3);
+    EXPECT_TRUE(ultimaConsultaParcelas().sql.endsWith(QStringLiteral("ORDER BY R.CODPED_REC")));
+    // a typed customer code clears the instalment and the order
+    w->Edit2->setText(QStringLiteral("10"));
+    QTest::keyClick(w->E_CODCLIENTE, Qt::Key_1);
+    EXPECT_TRUE(w->Edit3->text().isEmpty());
+    EXPECT_TRUE(w->Edit2->text().isEmpty());
+    // F2 closes
+    QTest::keyClick(w->E_CODCLIENTE, Qt::Key_F2);
+    EXPECT_FALSE(w->isVisible());
+    // the last list statement outlives the window
+    EXPECT_TRUE(ultimaConsultaParcelas().valida());
 }

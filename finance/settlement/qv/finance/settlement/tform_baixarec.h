@@ -134,6 +134,7 @@ private:
     ReceivableSettlement m_baixa;
     ModeloParcelas *m_modelo = nullptr;
     bool m_emSaida = false;             // a handler of leaving a field is running
+    QString m_listado;                  // customer and order of the list E_CODCLIENTEExit loaded
 };
 
 } // namespace qv::finance::settlement
