@@ -99,6 +99,8 @@ QString sqlRecebimentos(TipoRecebimento tipo, bool umCartao)
     }
     if (umCartao)
         sql += QStringLiteral("AND C.NOMECAR_CCART = :CARTAO ");
+    // by card, day of the issue and issue date, as the list shows them
+    sql += QStringLiteral("ORDER BY C.NOMECAR_CCART, EXTRACT(DAY FROM C.EMISSAO_CCART), C.EMISSAO_CCART, C.AUTCOD_CCART");
     return sql;
 }
 
@@ -154,14 +156,6 @@ RecebimentosMes recebimentosDoMes(qv::db::Connection &c, TipoRecebimento tipo, i
         out.linhas.push_back(std::move(r));
     }
     tr.commit();
-    // by card, day of the issue and issue date, as the list shows them
-    std::stable_sort(out.linhas.begin(), out.linhas.end(), [](const ParcelaCartao &a, const ParcelaCartao &b) {
-        if (const int k = QString::compare(a.cartao, b.cartao); k != 0)
-            return k < 0;
-        if (a.dia != b.dia)
-            return a.dia < b.dia;
-        return a.emissao < b.emissao;
-    });
     return out;
 }
 
