@@ -2,6 +2,7 @@
 
 #include "qv/finance/boletos/tform_boletos.h"
 #include "qv/finance/cards/registro.h"
+#include "qv/finance/cash/registro.h"
 #include "qv/finance/receivables/registro.h"
 #include "qv/finance/saledetail/registro.h"
 #include "qv/finance/registers/registro.h"
@@ -19,6 +20,7 @@ void registrarJanelasFinanceiro(qv::mainwindow::RegistroJanelas &r)
     qv::finance::registers::registrarJanelasCadastros(r);
     qv::finance::boletos::registrarJanelasBoletos(r);
     qv::finance::settlement::registrarJanelasBaixa(r);
+    qv::finance::cash::registrarJanelasCaixa(r);
 }
 
 } // namespace qv::finance

@@ -466,7 +466,9 @@ TEST(MovPix, ListFiltersTotalAndDeletion)
     for (int mon : {0, 1}) {
         SCOPED_TRACE(mon);
         Base b(mon);
-        qv::ScriptedMessages msgs(true);
+        bool sim = true;
+        qv::ScriptedMessages msgs(
+            [&](const qv::MessageRecord &) { return sim ? qv::MsgAnswer::Yes : qv::MsgAnswer::No; });
         pix(b, 0, "10/03/2026", "09:00", "PIX", 50.10, "CX", "VIA CAIXA");
         pix(b, 120, "10/03/2026", "10:30", "PartePix", 20.05, "VD", "");
         pix(b, 121, "11/03/2026", "11:00", "PIX", 100, "REC", "BAIXA C.RECEBER");
@@ -530,7 +532,7 @@ TEST(MovPix, ListFiltersTotalAndDeletion)
         EXPECT_EQ(b.logs().contains("EXCLUÍRAM PIX No valor : 20,05do Pedido Nº 120"), mon == 1);
 
         // a "No" deletes nothing
-        qv::ScriptedMessages nao(false);
+        sim = false;
         w.ExcluirLanamentodoPIX1Click();
         EXPECT_EQ(l.recordCount(), 2);
 
