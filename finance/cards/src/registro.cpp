@@ -1,6 +1,7 @@
 #include "qv/finance/cards/registro.h"
 
 #include "qv/datamodule/tdm.h"
+#include "qv/finance/common/campos.h"
 #include "qv/finance/cards/tform_ctrl_chqcart.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
@@ -13,18 +14,6 @@
 #include <QPointer>
 
 namespace qv::finance::cards {
-
-namespace {
-
-qv::mainwindow::TForm1 *janelaPrincipal(QWidget *w)
-{
-    for (; w; w = w->parentWidget())
-        if (auto *f = qobject_cast<qv::mainwindow::TForm1 *>(w))
-            return f;
-    return nullptr;
-}
-
-} // namespace
 
 ContextoChqCart contextoDaJanelaPrincipal(qv::mainwindow::ContextoJanela &c)
 {

@@ -5,6 +5,7 @@
 #include "qv/db/tablemodel.h"
 #include "qv/db/types.h"
 #include "qv/finance/cards/chequeseries.h"
+#include "qv/finance/common/campos.h"
 #include "qv/finance/cards/relatorioscartoes.h"
 #include "qv/format.h"
 #include "qv/maiusculas.h"
@@ -36,6 +37,12 @@
 
 namespace qv::finance::cards {
 
+using qv::finance::botao;
+using qv::finance::campo;
+using qv::finance::grade;
+using qv::finance::lista;
+using qv::finance::rotulo;
+
 namespace {
 
 const QString kTituloCheques = QStringLiteral("QUORVEL - CONTROLE DE CHEQUES RECEBIDOS");
@@ -44,13 +51,6 @@ const QColor kBranco(Qt::white);
 const QColor kCinza(0xD5, 0xD6, 0xDB);
 const QColor kVerdeClaro(0xB6, 0xDF, 0xA8);
 const QColor kVermelho(Qt::red);
-
-class CursorEspera
-{
-public:
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
 
 // Blue bold text for the due and compensation dates.
 class DelegateAzul : public QStyledItemDelegate
@@ -68,100 +68,10 @@ protected:
     }
 };
 
-QLabel *rotulo(const QString &texto, QWidget *pai, bool negrito = true)
-{
-    auto *l = new QLabel(texto, pai);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-QLineEdit *campo(const QString &nome, QWidget *pai, int max = 0)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    if (max > 0)
-        e->setMaxLength(max);
-    return e;
-}
-
-QLineEdit *campoData(const QString &nome, QWidget *pai)
-{
-    auto *e = campo(nome, pai, 10);
-    e->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), e));
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
-    e->setMaximumWidth(120);
-    return e;
-}
-
-QLineEdit *campoValor(const QString &nome, QWidget *pai)
-{
-    auto *e = campo(nome, pai);
-    qv::aplicarRegraValor(e, qv::RegraValor{12, 2, false});
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(130);
-    return e;
-}
-
-QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QComboBox *lista(const QString &nome, QWidget *pai, const QStringList &itens = {})
-{
-    auto *c = new QComboBox(pai);
-    c->setObjectName(nome);
-    c->addItems(itens);
-    return c;
-}
-
-QTableView *grade(const QString &nome, QWidget *pai)
-{
-    auto *g = new QTableView(pai);
-    g->setObjectName(nome);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
-    g->horizontalHeader()->setSectionsClickable(true);
-    return g;
-}
-
-QDate lerData(const QLineEdit *e)
-{
-    const auto d = qv::parseDate(e->text().trimmed());
-    return d ? *d : QDate();
-}
-
 qv::Decimal lerValor(const QLineEdit *e)
 {
     const auto l = qv::lerValorDigitado(e->text(), qv::RegraValor::dinheiro());
     return l.valido() ? l.valor : qv::Decimal();
-}
-
-void pintar(QLineEdit *e, const QColor &c)
-{
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, c);
-    e->setPalette(p);
-}
-
-void pintar(QComboBox *e, const QColor &c)
-{
-    QPalette p = e->palette();
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Button, c);
-    e->setPalette(p);
 }
 
 QToolButton *seta(const QString &nome, Qt::ArrowType tipo, QWidget *pai)

@@ -1,6 +1,7 @@
 #include "qv/finance/receivables/registro.h"
 
 #include "qv/datamodule/tdm.h"
+#include "qv/finance/common/campos.h"
 #include "qv/finance/receivables/tform_receber.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
@@ -11,18 +12,6 @@
 #include <QPointer>
 
 namespace qv::finance::receivables {
-
-namespace {
-
-qv::mainwindow::TForm1 *janelaPrincipal(QWidget *w)
-{
-    for (; w; w = w->parentWidget())
-        if (auto *f = qobject_cast<qv::mainwindow::TForm1 *>(w))
-            return f;
-    return nullptr;
-}
-
-} // namespace
 
 void registrarJanelasReceber(qv::mainwindow::RegistroJanelas &r)
 {

@@ -5,6 +5,7 @@
 #include "qv/db/error.h"
 #include "qv/db/tablemodel.h"
 #include "qv/db/types.h"
+#include "qv/finance/common/campos.h"
 #include "qv/finance/receivables/instalmententry.h"
 #include "qv/format.h"
 #include "qv/maiusculas.h"
@@ -44,13 +45,6 @@ const QString kCancelar = QStringLiteral("CANCELAR...");
 const QColor kCinza(0xD5, 0xD6, 0xDB);     // 14407381
 const QColor kAmarelo(0xFF, 0xFF, 0x80);   // 8454143
 const QColor kCinzaTotal(0xD1, 0xD1, 0xD1);
-
-class CursorEspera
-{
-public:
-    CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QApplication::restoreOverrideCursor(); }
-};
 
 // Row colours from the row's own dates (red overdue, green due today, blue paid, black
 // later), light yellow for selected rows, the comment marker in the value column.
@@ -121,92 +115,11 @@ private:
     QSet<int> m_azul, m_vermelho;
 };
 
-QLabel *rotulo(const QString &texto, QWidget *pai, bool negrito = true)
-{
-    auto *l = new QLabel(texto, pai);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
-QLineEdit *campo(const QString &nome, QWidget *pai, int max = 0)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    if (max > 0)
-        e->setMaxLength(max);
-    return e;
-}
-
-QLineEdit *campoNumero(const QString &nome, QWidget *pai, int digitos)
-{
-    auto *e = campo(nome, pai, digitos);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digitos)), e));
-    e->setMaximumWidth(90);
-    return e;
-}
-
-QLineEdit *campoData(const QString &nome, QWidget *pai)
-{
-    auto *e = campo(nome, pai, 10);
-    e->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), e));
-    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
-    e->setMaximumWidth(120);
-    return e;
-}
-
-QComboBox *lista(const QString &nome, QWidget *pai, const QStringList &itens, bool editavel = false)
-{
-    auto *c = new QComboBox(pai);
-    c->setObjectName(nome);
-    c->addItems(itens);
-    c->setEditable(editavel);
-    return c;
-}
-
-QPushButton *botao(const QString &texto, const QString &nome, QWidget *pai)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QRadioButton *opcao(const QString &texto, const QString &nome, QWidget *pai)
 {
     auto *r = new QRadioButton(texto, pai);
     r->setObjectName(nome);
     return r;
-}
-
-QTableView *grade(const QString &nome, QWidget *pai)
-{
-    auto *g = new QTableView(pai);
-    g->setObjectName(nome);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->verticalHeader()->hide();
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
-    return g;
-}
-
-QDate lerData(const QLineEdit *e)
-{
-    const auto d = qv::parseDate(e->text().trimmed());
-    return d ? *d : QDate();
-}
-
-void pintar(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
-    w->setPalette(p);
 }
 
 QString reais(qv::Decimal v)
@@ -409,7 +322,7 @@ void TForm_receber::montarPagina0(QWidget *p)
     meio->addLayout(lado);
     v->addLayout(meio);
 
-    DBGrid1 = grade(QStringLiteral("DBGrid1"), p);
+    DBGrid1 = grade(QStringLiteral("DBGrid1"), p, true);
     m_mLista = std::make_unique<qv::db::DatasetTableModel>(&m_lista);
     const QString dinheiro = QStringLiteral("#,##0.00");
     m_mLista->setColumns({{QStringLiteral("CODPED_REC"), QStringLiteral("Pedido"), QStringLiteral("#00000"), false},
@@ -902,7 +815,7 @@ void TForm_receber::montarPagina1(QWidget *p)
     Panel_graf->hide();
 
     auto *meio = new QHBoxLayout;
-    DBGrid2 = grade(QStringLiteral("DBGrid2"), p);
+    DBGrid2 = grade(QStringLiteral("DBGrid2"), p, true);
     m_mGeral = std::make_unique<qv::db::DatasetTableModel>(&m_geral);
     const QString dinheiro = QStringLiteral("#,##0.00");
     m_mGeral->setColumns({{QStringLiteral("CODCLI_REC"), QStringLiteral("CÓDIGO"), QStringLiteral("#00000"), false},

@@ -201,3 +201,49 @@ TEST(JanelaReceber, DireitosEMovimentoGeral)
     EXPECT_EQ(w.Shape_dp->width(), 51);
     j.grab("receber_geral.png");
 }
+
+TEST(JanelaReceber, FalhaNaGravacaoMantemOLancamento)
+{
+    Janela j;
+    auto &w = *j.w;
+    w.mostrarPagina(0);
+    j.c.exec(QStringLiteral("CREATE TRIGGER T_FALHA FOR RECEBER BEFORE INSERT AS BEGIN "
+                            "IF (NEW.N_PARC = '3') THEN NEW.VLR_REC = 1 / 0; END"));
+    qv::ScriptedMessages msgs(true);
+    w.Edit1->setText(QStringLiteral("1"));
+    w.Edit1Exit();
+    w.btn_novoClick();
+    w.DBEdit1->setText(QStringLiteral("CARNÊ"));
+    w.dbedit2->setText(QStringLiteral("100"));
+    w.DBComboBox1->setCurrentText(QStringLiteral("4"));
+    w.DBDateEdit1->setText(qv::formatDate(j.hoje.addDays(3)));
+    qv::Messages::clearShown();
+    EXPECT_FALSE(w.BitBtn1Click());
+    EXPECT_TRUE(msgs.last().startsWith(kMsgFalhaParcelas));
+    EXPECT_FALSE(msgs.texts().contains(kMsgGravado));
+    EXPECT_EQ(valor(j.c, QStringLiteral("SELECT COUNT(*) FROM RECEBER")), QStringLiteral("0"));
+    EXPECT_EQ(valor(j.c, QStringLiteral("SELECT CAST(SALDO_CRED * 100 AS INTEGER) FROM CLIENTES WHERE COD_CLI = 1")),
+              QStringLiteral("50000"));
+    // the entry is still open with what was typed: three instalments go through
+    EXPECT_TRUE(w.emEdicao());
+    EXPECT_EQ(w.DBEdit1->text(), QStringLiteral("CARNÊ"));
+    w.DBComboBox1->setCurrentText(QStringLiteral("2"));
+    EXPECT_TRUE(w.BitBtn1Click());
+    EXPECT_EQ(valor(j.c, QStringLiteral("SELECT COUNT(*) FROM RECEBER")), QStringLiteral("2"));
+
+    // a received row of the general view counts its delay to today
+    j.c.exec(QStringLiteral("UPDATE RECEBER SET VENC_REC = '2025-06-08', DATAPAG_REC = '2025-06-10', TOTAL_REC = 100 "
+                            "WHERE N_PARC = '1'"));
+    w.mostrarPagina(1);
+    w.RD_QUALQUER->setChecked(true);
+    w.RD_QUALQUERClick();
+    w.RDB2->click();
+    ASSERT_EQ(w.CDS_RECGERAL().recordCount(), 1);
+    EXPECT_EQ(w.CDS_RECGERAL().value(QStringLiteral("Atraso")).toInt(), 10);
+    EXPECT_EQ(w.LBL_TOTALREC3->text(), QStringLiteral("R$ 100,00"));
+    // and on page 0 the same row counts to its payment
+    w.Edit1Exit();
+    w.RadioButton1->click();
+    ASSERT_EQ(w.CDS_CONSLANC().recordCount(), 1);
+    EXPECT_EQ(w.CDS_CONSLANC().value(QStringLiteral("ATRASO")).toInt(), 2);
+}
