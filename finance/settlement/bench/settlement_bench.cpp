@@ -121,7 +121,7 @@ void BM_Baixar1000ParcelasCru(benchmark::State &state)
                 qv::bench::Stmt seq(b, tra, "EXECUTE PROCEDURE SP_GEN_CAIXA_ID");
                 const qint64 caixa = seq.saida(tra);
                 qv::bench::Stmt up(b, tra, "UPDATE RECEBER SET DESC_REC = ?, JUROS_REC = ?, TOTAL_REC = ?, DATAPAG_REC = ?, "
-                                           "DATA_BAIXA_REC = ?, STATUS_ROT = 'N', ID_CAIXA_REC = ? "
+                                           "DATA_BAIXA_REC = ?, STATUS_ROT = 'N', ID_CAIXA_REC = ?, ID_PIX_REC = 0, ID_CARTAO_REC = 0 "
                                            "WHERE LANC_REC = ? AND DATAPAG_REC IS NULL");
                 up.exec(tra, {0.0, 0.0, total, kHoje, kHoje, caixa, qint64(lanc)});
                 qv::bench::Stmt cx(b, tra, "EXECUTE PROCEDURE CAIXA_INS(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");

@@ -97,7 +97,7 @@ ResultadoBaixa gravarEm(qv::db::Transaction &tr, const Baixa &b, Etapa &etapa)
     // leaves nothing to update
     qv::db::Query up(tr, QStringLiteral(
         "UPDATE RECEBER SET DESC_REC = :DESCONTO, JUROS_REC = :JUROS, TOTAL_REC = :TOTAL, DATAPAG_REC = :PAGTO, "
-        "DATA_BAIXA_REC = :HOJE, STATUS_ROT = 'N', ID_CAIXA_REC = :CAIXA "
+        "DATA_BAIXA_REC = :HOJE, STATUS_ROT = 'N', ID_CAIXA_REC = :CAIXA, ID_PIX_REC = 0, ID_CARTAO_REC = 0 "
         "WHERE LANC_REC = :L AND DATAPAG_REC IS NULL"));
     up.bind(QStringLiteral("DESCONTO"), desconto.toDouble());
     up.bind(QStringLiteral("JUROS"), juros.toDouble());
@@ -232,24 +232,30 @@ bool precisaConfirmarAno(const QDate &pagamento, const QDate &hoje)
     return pagamento.isValid() && pagamento.year() + 1 < ou(hoje, QDate::currentDate()).year();
 }
 
-std::optional<PropostaRestante> propostaRestante(const Parcela &p, qv::Money desconto, qv::Money juros,
-                                                 qv::Money total)
+std::optional<PropostaRestante> propostaRestante(qv::Money valor, const QDate &vencimento, const QString &nParc,
+                                                 bool rotativo, qv::Money desconto, qv::Money juros, qv::Money total)
 {
     juros = juros.roundedHalfEven(2);
-    const qv::Money diferenca = total - valorDevido(p.valor, desconto, juros);
+    const qv::Money diferenca = total - valorDevido(valor, desconto, juros);
     if (diferenca.sign() >= 0)
         return std::nullopt;
     PropostaRestante r;
-    r.aPagar = p.valor + juros;
+    r.aPagar = valor + juros;
     r.desconto = desconto;
     r.pago = total;
     r.restante = -diferenca;
-    r.vencimento = p.vencimento;
-    r.rotativo = p.rotativo;
+    r.vencimento = vencimento;
+    r.rotativo = rotativo;
     r.comDesconto = desconto.sign() > 0;
     r.soJuros = juros == r.restante;
-    r.numeroParcela = p.nParc;
+    r.numeroParcela = nParc;
     return r;
+}
+
+std::optional<PropostaRestante> propostaRestante(const Parcela &p, qv::Money desconto, qv::Money juros,
+                                                 qv::Money total)
+{
+    return propostaRestante(p.valor, p.vencimento, p.nParc, p.rotativo, desconto, juros, total);
 }
 
 std::optional<Parcela> ReceivableSettlement::lerParcela(int lanc) const

@@ -62,8 +62,10 @@ public:
         if (role == Qt::BackgroundRole)
             return naTela ? QVariant(QColor(0xFC, 0xE0, 0x81)) : QVariant();
         if (role == Qt::FontRole) {
-            QFont f;
-            f.setBold(naTela || recebido || campo == QLatin1String("N_PARC"));
+            if (!naTela && !recebido && campo != QLatin1String("N_PARC"))
+                return {};
+            QFont f = m_w->DBGrid1->font();
+            f.setBold(true);
             return f;
         }
         if (naTela)

@@ -119,7 +119,7 @@ TEST(ReceivableSettlement, OneSettlementWritesItsRowsInOneTransaction)
                   e.restantes);
         EXPECT_EQ(l.linhas(QStringLiteral("SELECT SALDO_CRED FROM CLIENTES WHERE COD_CLI = 1")), QStringList{e.saldo1});
         // the links the undo follows
-        EXPECT_EQ(l.linhas(QStringLiteral("SELECT ID_CAIXA_REC, COALESCE(ID_PIX_REC, 0), COALESCE(ID_CARTAO_REC, 0) "
+        EXPECT_EQ(l.linhas(QStringLiteral("SELECT ID_CAIXA_REC, ID_PIX_REC, ID_CARTAO_REC "
                                           "FROM RECEBER WHERE LANC_REC = :L"),
                            {{QStringLiteral("L"), lancs[0]}}),
                   QStringList{QStringLiteral("%1|%2|%3").arg(r.seqCaixa).arg(r.idPix).arg(r.idCartao)});

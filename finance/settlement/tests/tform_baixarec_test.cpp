@@ -458,3 +458,65 @@ TEST_F(Janela, KeysAndTitleSort)
     // the last list statement outlives the window
     EXPECT_TRUE(ultimaConsultaParcelas().valida());
 }
+
+TEST_F(Janela, CardAmountBelowTheTotalOpensTheRemainder)
+{
+    qv::ScriptedMessages msgs;
+    auto w = abrir();
+    w->abrirCartao = [](const qv::finance::cards::LancamentoCartao &inicial) {
+        std::optional<qv::finance::cards::LancamentoCartao> r = inicial;
+        r->valor = dec("40");   // the operator changed the card amount in the card dialog
+        r->cartao = QStringLiteral("MASTER");
+        r->codCartao = QStringLiteral("2");
+        r->parcelas = 1;
+        return r;
+    };
+    std::optional<PropostaRestante> proposta;
+    w->abrirRestante = [&](const PropostaRestante &p) {
+        proposta = p;
+        return std::optional<RestanteConfirmado>(RestanteConfirmado{p.restante, QDate(2026, 6, 20), QStringLiteral("1A")});
+    };
+    estado.cfg.CfgCartaoEmCx = 1;
+    tomar(*w, QStringLiteral("1"));
+    w->DateEdit1->setText(QStringLiteral("20/05/2026"));
+    w->CMB_ESPECIE->setCurrentIndex(2);
+    w->Button1Click();
+    ASSERT_TRUE(proposta);
+    EXPECT_EQ(proposta->restante, dec("10"));
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT ESPECIE, VALOR FROM CAIXA")), QStringList{QStringLiteral("Cartão|40.00")});
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT VALOR_CCART, TIPO_CCART FROM CTL_CARTAO")), QStringList{QStringLiteral("40.00|D")});
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT N_PARC, VLR_REC FROM RECEBER WHERE CODVENDA_REC IS NULL")),
+              QStringList{QStringLiteral("1A|10.00")});
+    EXPECT_TRUE(msgs.texts().isEmpty());
+}
+
+TEST_F(Janela, AFailedSettlementSaysItsStepAndKeepsWhatWasTyped)
+{
+    qv::ScriptedMessages msgs;
+    auto w = abrir();
+    tomar(*w, QStringLiteral("1"));
+    w->DateEdit1->setText(QStringLiteral("20/05/2026"));
+    w->c_desc->setText(QStringLiteral("1,00"));
+    w->C_VLRTOTAL->setText(QStringLiteral("49,00"));
+    const QStringList antes = l.retrato();
+    l.recusarTabela(QStringLiteral("CAIXA"));
+    w->Button1Click();
+    const QStringList t = msgs.texts();
+    ASSERT_EQ(t.size(), 2);
+    EXPECT_TRUE(t[0].startsWith(kMsgFalhaCaixa + QLatin1Char(' '))) << t[0].toStdString();
+    EXPECT_TRUE(t[0].contains(QStringLiteral("recusado pelo teste")));
+    EXPECT_EQ(t[1], kMsgProcessoCancelado);
+    EXPECT_EQ(l.retrato(), antes);
+    EXPECT_EQ(w->Edit3->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->c_desc->text(), QStringLiteral("1,00"));
+    EXPECT_EQ(w->C_VLRTOTAL->text(), QStringLiteral("49,00"));
+    EXPECT_EQ(w->LancSelecionado, lancs[0]);
+    // the cause removed, the same fields settle it
+    l.ddl(QStringLiteral("DROP TRIGGER T_TESTE"));
+    qv::Messages::clearShown();
+    w->Button1Click();
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT DESC_REC, TOTAL_REC FROM RECEBER WHERE LANC_REC = :L"),
+                       {{QStringLiteral("L"), lancs[0]}}),
+              QStringList{QStringLiteral("1.00|49.00")});
+}

@@ -17,8 +17,12 @@
 // same instalment get one settlement and one cash row.
 //
 // The keys of the cash, PIX and card rows are stored on the instalment (ID_CAIXA_REC,
-// ID_PIX_REC, ID_CARTAO_REC; 0 when none was written), so that the undo removes exactly
-// them.
+// ID_PIX_REC, ID_CARTAO_REC; 0 when none was written; empty on instalments settled before
+// these columns existed), so that the undo removes exactly them.
+//
+// Shared with the settlement of payables: the interest (jurosDaParcela), the year question
+// (precisaConfirmarAno), the remainder's proposal (propostaRestante), the remainder dialog
+// (Tform_controlebaixas) and its writers (remainder.h).
 #include "qv/decimal.h"
 #include "qv/finance/cards/cardentry.h"
 
@@ -143,6 +147,10 @@ struct PropostaRestante
 };
 std::optional<PropostaRestante> propostaRestante(const Parcela &p, qv::Money desconto, qv::Money juros,
                                                  qv::Money total);
+// The same for any instalment (the settlement of payables: value, due date and number of
+// its PAGAR row, never revolving).
+std::optional<PropostaRestante> propostaRestante(qv::Money valor, const QDate &vencimento, const QString &nParc,
+                                                 bool rotativo, qv::Money desconto, qv::Money juros, qv::Money total);
 
 // The remainder the dialog confirmed.
 struct RestanteConfirmado
