@@ -152,6 +152,8 @@ TForm_caixa::TForm_caixa(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &e
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
+    // the list in the order it was written until a column title is clicked
+    DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     DBGrid1->setSortingEnabled(true);
     DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
     DBGrid1->setColumnWidth(0, 480);

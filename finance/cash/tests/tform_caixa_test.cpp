@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -213,4 +215,29 @@ TEST(TForm_caixa, CommandOpensForThoseWithTheCashRight)
     for (const auto &a : qv::mainwindow::teclasDeFuncao())
         f3 = f3 || (a.tecla == "F3" && a.comando == "C1Click");
     EXPECT_TRUE(f3);
+}
+
+TEST(TForm_caixa, ListInWrittenOrderUntilATitleIsClickedAndDebitsInRed)
+{
+    Janela j;
+    qv::ScriptedMessages msgs(true);
+    TForm_caixa w(j.t.dm, j.estado, nullptr, QDate::currentDate());
+    w.show();
+    entrada(w, "SANGRIA", "5,00", "D", "Dinheiro", "DIVERSOS");
+    ASSERT_TRUE(w.BitBtn1Click());
+    entrada(w, "ABERTURA", "7,00", "C", "Dinheiro", "DIVERSOS");
+    ASSERT_TRUE(w.BitBtn1Click());
+    auto *m = w.DBGrid1->model();
+    EXPECT_EQ(m->index(0, 0).data().toString(), "SANGRIA");
+    EXPECT_EQ(m->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(m->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
+    w.DBGrid1->sortByColumn(0, Qt::AscendingOrder);
+    EXPECT_EQ(m->index(0, 0).data().toString(), "ABERTURA");
+    // the row clicked in the sorted list is the row acted on
+    w.selecionarLinha(0);
+    EXPECT_EQ(w.caixa().lista().value("DESCRICAO").toString(), "ABERTURA");
+    // Ctrl+Del in the grid deletes nothing
+    QKeyEvent ctrlDel(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::sendEvent(w.DBGrid1, &ctrlDel);
+    EXPECT_EQ(w.caixa().lista().recordCount(), 2);
 }
