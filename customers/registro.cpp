@@ -4,6 +4,7 @@
 #include "qv/customers/email/registro.h"
 #include "qv/customers/serviceorders/registroordens.h"
 #include "qv/customers/history/registro.h"
+#include "qv/customers/letters/tform_cartas.h"
 
 #include "qv/mainwindow/registrojanelas.h"
 
@@ -16,6 +17,7 @@ void registrarJanelasClientes(qv::mainwindow::RegistroJanelas &r)
     email::registrarJanelasEmail(r);
     serviceorders::registrarJanelasOrdens(r);
     history::registrarJanelasHistorico(r);
+    letters::registrarJanelasCartas(r);
 }
 
 } // namespace qv::customers

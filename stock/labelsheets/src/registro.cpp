@@ -44,6 +44,9 @@ void registrarJanelasEtiquetas(qv::mainwindow::RegistroJanelas &r)
 {
     r.registrar(QStringLiteral("TForm_etiquetas"), [](ContextoJanela &c) {
         TForm_etiquetas w(c.dm, contexto(c), c.pai);
+        // the letters window's customers, when it opened the labels
+        if (const auto *origem = c.extras.value(QStringLiteral("origemClientes")).value<const OrigemClientes *>())
+            w.mostrarPainelClientes(origem);
         w.exec();
     });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMetaType>
 // The rows of a label run and the checks before it, apart from the window.
 //
 // A run's rows are its own: they live in memory for the report or the spreadsheet, so
@@ -162,3 +163,7 @@ private:
 void encherPlanilha(qv::db::ClientDataset &ds, const std::vector<Etiqueta> &linhas);
 
 } // namespace qv::stock::labelsheets
+
+// The letters window hands itself to the label window through the registry:
+// ContextoJanela::extras["origemClientes"] holds a `const OrigemClientes *`.
+Q_DECLARE_METATYPE(const qv::stock::labelsheets::OrigemClientes *)
