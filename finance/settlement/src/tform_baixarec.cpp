@@ -15,6 +15,7 @@
 #include "qv/valordigitado.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 namespace qv::finance::settlement {
 
@@ -200,7 +202,32 @@ TForm_baixarec::TForm_baixarec(qv::datamodule::TDM &dm, qv::mainwindow::EstadoFo
     valores->addWidget(C_VLRTOTAL, 1, 4);
     valores->addWidget(rotulo(QStringLiteral("F9-Calcular c/ Juros"), this), 2, 4);
     valores->addWidget(rotulo(QStringLiteral("PAGOU EM..:"), this), 0, 5);
-    valores->addWidget(DateEdit1, 1, 5);
+    // the calendar beside the payment date, proposing today
+    auto *dataPagto = new QHBoxLayout;
+    dataPagto->setSpacing(0);
+    dataPagto->addWidget(DateEdit1);
+    auto *calendario = new QToolButton(this);
+    calendario->setObjectName(QStringLiteral("BTN_CALENDARIO"));
+    calendario->setText(QStringLiteral("▾"));
+    calendario->setFocusPolicy(Qt::NoFocus);
+    calendario->setPopupMode(QToolButton::InstantPopup);
+    auto *menuCalendario = new QMenu(calendario);
+    auto *acaoCalendario = new QWidgetAction(menuCalendario);
+    auto *cal = new QCalendarWidget(menuCalendario);
+    acaoCalendario->setDefaultWidget(cal);
+    menuCalendario->addAction(acaoCalendario);
+    calendario->setMenu(menuCalendario);
+    connect(menuCalendario, &QMenu::aboutToShow, this, [this, cal] {
+        const QDate d = dataPagamento();
+        cal->setSelectedDate(d.isValid() ? d : dataHoje());
+    });
+    connect(cal, &QCalendarWidget::clicked, this, [this, menuCalendario](const QDate &d) {
+        DateEdit1->setText(qv::formatDate(d));
+        menuCalendario->close();
+        DateEdit1->setFocus();
+    });
+    dataPagto->addWidget(calendario);
+    valores->addLayout(dataPagto, 1, 5);
     valores->addWidget(rotulo(QStringLiteral("ESPÉCIE"), this), 0, 6);
     valores->addWidget(CMB_ESPECIE, 1, 6);
     Button1 = new QPushButton(QStringLiteral("CONFIRMAR"), this);

@@ -14,6 +14,7 @@
 #include "qv/receipt/panel_recibo.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -452,6 +453,11 @@ TEST_F(Janela, KeysAndTitleSort)
     QTest::keyClick(w->E_CODCLIENTE, Qt::Key_1);
     EXPECT_TRUE(w->Edit3->text().isEmpty());
     EXPECT_TRUE(w->Edit2->text().isEmpty());
+    // the payment date from the calendar beside it
+    auto *cal = w->findChild<QCalendarWidget *>();
+    ASSERT_TRUE(cal);
+    emit cal->clicked(QDate(2026, 5, 19));
+    EXPECT_EQ(w->DateEdit1->text(), QStringLiteral("19/05/2026"));
     // F2 closes
     QTest::keyClick(w->E_CODCLIENTE, Qt::Key_F2);
     EXPECT_FALSE(w->isVisible());
