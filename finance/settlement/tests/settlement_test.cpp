@@ -126,6 +126,12 @@ TEST(ReceivableSettlement, OneSettlementWritesItsRowsInOneTransaction)
         EXPECT_EQ(r.seqCaixa > 0, !e.caixa.isEmpty());
         EXPECT_EQ(r.idPix > 0, !e.pix.isEmpty());
         EXPECT_EQ(r.idCartao > 0, e.cartoes > 0);
+        // the keys are those of the rows written
+        if (r.idPix > 0)
+            EXPECT_EQ(l.linhas(QStringLiteral("SELECT COD_TRANSF FROM PIX_TRANSF WHERE GEROU_VIA = 'REC'")),
+                      QStringList{QString::number(r.idPix)});
+        if (r.idCartao > 0)
+            EXPECT_EQ(l.linhas(QStringLiteral("SELECT AUTCOD_CCART FROM CTL_CARTAO")), QStringList{QString::number(r.idCartao)});
         if (r.seqCaixa > 0)
             EXPECT_EQ(l.linhas(QStringLiteral("SELECT VALOR FROM CAIXA WHERE SEQ = :S"), {{QStringLiteral("S"), r.seqCaixa}}).size(), 1);
     }

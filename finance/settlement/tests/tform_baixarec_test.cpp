@@ -526,3 +526,26 @@ TEST_F(Janela, AFailedSettlementSaysItsStepAndKeepsWhatWasTyped)
                        {{QStringLiteral("L"), lancs[0]}}),
               QStringList{QStringLiteral("1.00|49.00")});
 }
+
+TEST_F(Janela, APaymentTwoYearsBackAsksFirst)
+{
+    qv::ScriptedMessages msgs(false);   // "No"
+    auto w = abrir();
+    tomar(*w, QStringLiteral("1"));
+    w->DateEdit1->setText(QStringLiteral("31/12/2024"));
+    w->Button1Click();
+    ASSERT_EQ(msgs.shown().size(), 1u);
+    EXPECT_EQ(msgs.last(), kPerguntaAnoAntigo);
+    EXPECT_TRUE(msgs.shown().front().question);
+    EXPECT_EQ(abertas(), QStringLiteral("3"));
+    // a date of last year does not ask
+    qv::Messages::clearShown();
+    w->DateEdit1->setText(QStringLiteral("01/01/2025"));
+    w->Button1Click();
+    EXPECT_TRUE(msgs.texts().isEmpty());
+    EXPECT_EQ(abertas(), QStringLiteral("2"));
+    // an empty list says so
+    w->E_CODCLIENTE->setText(QStringLiteral("3"));
+    w->E_CODCLIENTEExit();
+    EXPECT_EQ(msgs.last(), kMsgSemParcelas);
+}
