@@ -38,6 +38,12 @@ void registrarJanelasBaixa(qv::mainwindow::RegistroJanelas &r)
             qv::receipt::Panel_recibo *p = recibo.panel();
             p->impRelatorio = estado.NomeImpRelatorio;
             p->impComprovante = estado.NomeImpComprovante;
+            // the roll's settings of config.ini
+            p->formatoBobina.tamFonte = estado.cfg.CfgTamFonte;
+            p->formatoBobina.limiteSup = estado.cfg.CfgLimiteSup;
+            p->formatoBobina.limiteEsq = estado.cfg.CfgLimiteEsq;
+            if (!estado.cfg.CfgTamBobina.isEmpty() && estado.cfg.CfgTamBobina != QLatin1String("80mm"))
+                p->formatoBobina.larguraMm = 56;
             qv::receipt::DadosEmpresa emp{estado.EmpNomeFantasia,
                                           estado.EmpRazao, estado.EmpEndereco, estado.EmpBairro,
                                           estado.EmpCep, estado.EmpCidadeUf, estado.EmpFone, estado.EmpCnpj};
