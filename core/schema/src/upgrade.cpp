@@ -404,7 +404,13 @@ void executar(qv::db::Connection &c, const Acao &a, const QString &versao)
             "SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :C "
             "AND RDB$DEFAULT_SOURCE IS NULL");
         const QVariantMap p{{QStringLiteral("T"), a.nome}, {QStringLiteral("C"), a.detalhe}};
-        if (!lerCatalogo(c, [&](qv::db::Transaction &tr) { return existe(tr, semPadrao, p); }))
+        bool falta = false;
+        {
+            qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+            falta = existe(tr, semPadrao, p);
+            tr.commit();
+        }
+        if (!falta)
             return;
         c.exec(QStringLiteral("ALTER TABLE %1 ALTER %2 SET DEFAULT 0").arg(a.nome, a.detalhe));
         c.exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 IS NULL").arg(a.nome, a.detalhe));
