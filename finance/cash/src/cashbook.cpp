@@ -158,6 +158,25 @@ void gravarPixDoCaixa(qv::db::Transaction &tr, const Lancamento &l, int operador
     qv::datamodule::TDM::GravarPix(tr, m);
 }
 
+// The last day before `dia` with a cash row. Looked for in the week before, then in
+// wider windows, so that the date index reads a few thousand rows rather than every
+// earlier row of the book (MAX over an ascending index walks the whole range).
+QDate ultimoDiaAntes(qv::db::Transaction &tr, const QDate &dia)
+{
+    const QVariant primeiro = qv::db::selectValue(tr, QStringLiteral("SELECT MIN(DT_CAIXA) FROM CAIXA"));
+    if (primeiro.isNull() || primeiro.toDate() >= dia)
+        return {};
+    for (int janela : {7, 62, 400, 0}) {
+        const QDate de = janela ? dia.addDays(-janela) : primeiro.toDate();
+        const QVariant v = qv::db::selectValue(
+            tr, QStringLiteral("SELECT MAX(DT_CAIXA) FROM CAIXA WHERE DT_CAIXA >= :DE AND DT_CAIXA < :D"),
+            {{QStringLiteral("DE"), de}, {QStringLiteral("D"), dia}});
+        if (!v.isNull())
+            return v.toDate();
+    }
+    return {};
+}
+
 } // namespace
 
 int CashBook::incluir(const QDate &dia, const Lancamento &l, int categoria, const QDateTime &agora)
@@ -219,11 +238,9 @@ bool CashBook::excluir(int seq)
 ResultadoSaldo CashBook::incluirSaldoAnterior(const QDate &dia)
 {
     return qv::db::runInTransaction(m_dm.CONEX, [&](qv::db::Transaction &tr) -> ResultadoSaldo {
-        const QVariant ultimo = qv::db::selectValue(
-            tr, QStringLiteral("SELECT MAX(DT_CAIXA) FROM CAIXA WHERE DT_CAIXA < :D"), {{QStringLiteral("D"), dia}});
-        if (ultimo.isNull())
+        const QDate p = ultimoDiaAntes(tr, dia);
+        if (!p.isValid())
             return {kSemMovimento, false};
-        const QDate p = ultimo.toDate();
         const QVariant b = qv::db::selectValue(
             tr,
             QStringLiteral("SELECT SUM(CASE WHEN TIPO = 'C' THEN CAST(TOTAL_PG AS NUMERIC(18,2)) "

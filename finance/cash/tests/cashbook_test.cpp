@@ -285,3 +285,20 @@ TEST(CashBook, PreviousBalance)
                          .toDouble(),
                      20.0);
 }
+
+TEST(CashBook, PreviousBalanceFindsTheLastDayAcrossLongGaps)
+{
+    // the last earlier day 1, 30, 200 and 900 days back; rows after the shown day never count
+    for (int atras : {1, 30, 200, 900}) {
+        Caixa c;
+        c.mov(2, "C", "Dinheiro", 11, kDia.addDays(-1000));
+        c.mov(2, "C", "Dinheiro", atras, kDia.addDays(-atras));
+        c.mov(2, "C", "Dinheiro", 77, kDia);
+        c.mov(2, "C", "Dinheiro", 99, kDia.addDays(3));
+        EXPECT_EQ(c.cb.incluirSaldoAnterior(kDia).mensagem, kSaldoIncluido) << atras;
+        EXPECT_DOUBLE_EQ(
+            c.valor("SELECT TOTAL_PG FROM CAIXA WHERE DOC_ORIG = 'SLD_ANT' AND DT_CAIXA = :D", {{"D", kDia}}).toDouble(),
+            double(atras))
+            << atras;
+    }
+}
