@@ -198,6 +198,11 @@ const QList<Acao> &ajustesPosteriores()
                                      // those with TOTAL_REC 0 or below)
                                      padraoZero("RECEBER", "TOTAL_REC"), padraoZero("RECEBER", "DESC_REC"),
                                      padraoZero("RECEBER", "JUROS_REC"),
+                                     // the PIX movements of a period
+                                     indice("PIX_TRANSF_DATA"),
+                                     // the cash book rewrites a row it changes, re-dates or
+                                     // carries the previous balance into
+                                     corpoAtual("CAIXA_INS"),
                                      // the PIX and card rows a settlement of receivables wrote
                                      coluna("RECEBER", "ID_PIX_REC"), coluna("RECEBER", "ID_CARTAO_REC")};
     return list;
