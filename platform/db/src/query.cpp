@@ -1082,6 +1082,95 @@ std::pair<qint64, int> Query::scaledValue(int i) const
 
 qint64 Query::rowsAffected() const { return d->affected; }
 
+StatementType Query::statementType() const
+{
+    const QStringList lead = leadingWords(d->sql, 2);
+    const QString first = lead.value(0);
+    if (first == QLatin1String("EXECUTE") && lead.value(1) == QLatin1String("BLOCK"))
+        return StatementType::Procedure;
+    if (first == QLatin1String("MERGE"))
+        return StatementType::Merge;
+    if (first == QLatin1String("UPDATE") && lead.value(1) == QLatin1String("OR"))
+        return StatementType::UpdateOrInsert;
+    switch (d->stmtType) {
+    case isc_info_sql_stmt_select:
+    case isc_info_sql_stmt_select_for_upd:
+        return StatementType::Select;
+    case isc_info_sql_stmt_insert:
+        return StatementType::Insert;
+    case isc_info_sql_stmt_update:
+        return StatementType::Update;
+    case isc_info_sql_stmt_delete:
+        return StatementType::Delete;
+    case isc_info_sql_stmt_ddl:
+        return StatementType::Ddl;
+    case isc_info_sql_stmt_start_trans:
+    case isc_info_sql_stmt_commit:
+    case isc_info_sql_stmt_rollback:
+    case isc_info_sql_stmt_savepoint:
+        return StatementType::TransactionControl;
+    case isc_info_sql_stmt_exec_procedure:
+        // DML with RETURNING is described as a procedure call
+        if (first == QLatin1String("INSERT"))
+            return StatementType::Insert;
+        if (first == QLatin1String("UPDATE"))
+            return StatementType::Update;
+        if (first == QLatin1String("DELETE"))
+            return StatementType::Delete;
+        return StatementType::Procedure;
+    default:
+        return StatementType::Other;
+    }
+}
+
+QString Query::plan(bool detailed) const
+{
+    try {
+        fb::Status st;
+        const char *p = d->stmt->getPlan(&st, detailed);
+        return p ? QString::fromUtf8(p).trimmed() : QString();
+    } catch (const DbError &) {
+        return {}; // no plan for this kind of statement
+    }
+}
+
+AffectedCounts Query::affectedCounts() const
+{
+    AffectedCounts out;
+    if (!d->executed)
+        return out;
+    const unsigned char items[] = {isc_info_sql_records, isc_info_end};
+    unsigned char buf[128] = {};
+    d->stmt->getInfo(&d->st, sizeof items, items, sizeof buf, buf);
+    if (buf[0] != isc_info_sql_records)
+        return out;
+    auto le = [](const unsigned char *p, int n) {
+        qint64 v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = (v << 8) | p[i];
+        return v;
+    };
+    const int total = int(le(buf + 1, 2));
+    const unsigned char *p = buf + 3;
+    const unsigned char *end = std::min(buf + 3 + total, buf + sizeof buf);
+    while (p + 3 <= end && *p != isc_info_end) {
+        const unsigned char item = p[0];
+        const int len = int(le(p + 1, 2));
+        if (p + 3 + len > end)
+            break;
+        const qint64 v = le(p + 3, len);
+        switch (item) {
+        case isc_info_req_select_count: out.selected = v; break;
+        case isc_info_req_insert_count: out.inserted = v; break;
+        case isc_info_req_update_count: out.updated = v; break;
+        case isc_info_req_delete_count: out.deleted = v; break;
+        default: break;
+        }
+        p += 3 + len;
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- helpers
 
 qint64 execute(Transaction &tr, const QString &sql, const QVariantMap &params)

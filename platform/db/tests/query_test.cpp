@@ -508,3 +508,72 @@ TEST_F(QueryTest, KeptStatementIsPreparedOncePerConnection)
     EXPECT_EQ(ler(5, Query::Preparation::Kept), (QList<int>{5}));
     EXPECT_EQ(preparados(), 1);
 }
+
+TEST_F(QueryTest, StatementTypeComesFromTheServerNotFromWordsOfTheText)
+{
+    c.exec("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))");
+    c.exec("CREATE GENERATOR G_T");
+    c.exec("CREATE PROCEDURE P_T RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END");
+    c.exec("INSERT INTO T (ID, NOME) VALUES (1, 'DELETE')");
+    struct Caso { const char *sql; StatementType tipo; };
+    const Caso casos[] = {
+        {"SELECT NOME FROM T WHERE NOME = 'UPDATE'", StatementType::Select},
+        {"  /* x */ select * from T for update", StatementType::Select},
+        {"WITH X AS (SELECT ID FROM T) SELECT * FROM X", StatementType::Select},
+        {"SELECT * FROM P_T", StatementType::Select},
+        {"INSERT INTO T (ID, NOME) VALUES (2, 'SELECT')", StatementType::Insert},
+        {"INSERT INTO T (ID) VALUES (3) RETURNING ID", StatementType::Insert},
+        {"UPDATE T SET NOME = 'DELETE'", StatementType::Update},
+        {"DELETE FROM T WHERE ID = 9", StatementType::Delete},
+        {"UPDATE OR INSERT INTO T (ID, NOME) VALUES (1, 'A') MATCHING (ID)", StatementType::UpdateOrInsert},
+        {"MERGE INTO T USING (SELECT 5 AS ID FROM RDB$DATABASE) S ON T.ID = S.ID "
+         "WHEN NOT MATCHED THEN INSERT (ID) VALUES (S.ID)", StatementType::Merge},
+        {"DROP TABLE T", StatementType::Ddl},
+        {"CREATE TABLE T2 (A INTEGER)", StatementType::Ddl},
+        {"EXECUTE PROCEDURE P_T", StatementType::Procedure},
+        {"EXECUTE BLOCK AS BEGIN END", StatementType::Procedure},
+        {"EXECUTE BLOCK RETURNS (A INTEGER) AS BEGIN A = 1; SUSPEND; END", StatementType::Procedure},
+        {"COMMIT", StatementType::TransactionControl},
+        {"ROLLBACK", StatementType::TransactionControl},
+        {"SET TRANSACTION READ ONLY", StatementType::TransactionControl},
+        {"SAVEPOINT S1", StatementType::TransactionControl},
+        {"SET GENERATOR G_T TO 5", StatementType::Other},
+    };
+    Transaction tr(c);
+    for (const Caso &k : casos) {
+        Query q(tr, QString::fromUtf8(k.sql));
+        EXPECT_EQ(q.statementType(), k.tipo) << k.sql;
+    }
+}
+
+TEST_F(QueryTest, PlanNamesTheTablesReadAndAffectedCountsAreByKind)
+{
+    c.exec("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(20))");
+    c.exec("CREATE TABLE S (ID INTEGER)");
+    c.exec("CREATE VIEW V AS SELECT ID FROM S");
+    Transaction tr(c);
+    {
+        Query q(tr, "SELECT A.ID FROM T A WHERE A.ID IN (SELECT B.ID FROM V B)");
+        const QString plano = q.plan(true);
+        EXPECT_TRUE(plano.contains("\"T\"")) << plano.toStdString();
+        EXPECT_TRUE(plano.contains("\"S\"")) << plano.toStdString(); // the view's table
+        EXPECT_TRUE(q.plan().startsWith("PLAN")) << q.plan().toStdString();
+    }
+    EXPECT_TRUE(Query(tr, "CREATE TABLE X (A INTEGER)").plan().isEmpty());
+
+    Query ins(tr, "INSERT INTO T (ID, NOME) SELECT 1, 'A' FROM RDB$DATABASE UNION ALL SELECT 2, 'B' FROM RDB$DATABASE");
+    EXPECT_EQ(ins.execute(), 2);
+    EXPECT_EQ(ins.affectedCounts().inserted, 2);
+    EXPECT_EQ(ins.affectedCounts().updated, 0);
+    Query ui(tr, "UPDATE OR INSERT INTO T (ID, NOME) VALUES (:ID, 'C') MATCHING (ID)");
+    ui.bind("ID", 1).execute();
+    EXPECT_EQ(ui.affectedCounts().updated, 1);
+    EXPECT_EQ(ui.affectedCounts().inserted, 0);
+    ui.bind("ID", 3).execute();
+    EXPECT_EQ(ui.affectedCounts().inserted, 1);
+    EXPECT_EQ(ui.affectedCounts().updated, 0);
+    Query del(tr, "DELETE FROM T WHERE ID > 1");
+    del.execute();
+    EXPECT_EQ(del.affectedCounts().deleted, 2);
+    EXPECT_EQ(Query(tr, "SELECT * FROM T").affectedCounts().selected, 0); // not executed
+}

@@ -43,6 +43,21 @@ struct ColumnInfo
     bool nullable = true;
 };
 
+// What a prepared statement is, as the server describes it (not from words of its text).
+// EXECUTE BLOCK is a Procedure also when it returns rows; COMMIT, ROLLBACK, SET
+// TRANSACTION and SAVEPOINT are TransactionControl; SET GENERATOR and the rest are Other.
+enum class StatementType { Select, Insert, Update, Delete, UpdateOrInsert, Merge, Ddl, Procedure,
+                           TransactionControl, Other };
+
+// Rows a statement touched by kind (the server's own counters of its last execution).
+struct AffectedCounts
+{
+    qint64 selected = 0;
+    qint64 inserted = 0;
+    qint64 updated = 0;
+    qint64 deleted = 0;
+};
+
 class Query
 {
 public:
@@ -102,6 +117,15 @@ public:
     std::pair<qint64, int> scaledValue(int i) const;
 
     qint64 rowsAffected() const; // of the last execute()
+
+    StatementType statementType() const;
+    // The server's access plan ("PLAN (PRODUTOS NATURAL)", or with `detailed` the
+    // explained form that names every table read, views and sub-queries included);
+    // empty for statements without one (DDL, transaction control).
+    QString plan(bool detailed = false) const;
+    // The rows the last execute() inserted, updated, deleted and read (MERGE and UPDATE
+    // OR INSERT count each row under what was done to it).
+    AffectedCounts affectedCounts() const;
 
     // Rows kept as fetched and decoded later (the client dataset reads thousands of rows
     // and converts a value only when it is asked for): the layout of this statement's
