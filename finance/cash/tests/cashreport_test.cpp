@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -160,4 +161,9 @@ TEST(CashReport, DialogPrintsWithTheTitleAndPrinter)
     EXPECT_TRUE(textos.contains("SALDO CAIXA:"));
     EXPECT_TRUE(textos.contains("140,50"));
     EXPECT_TRUE(msgs.texts().isEmpty());
+    w.show();
+    QDir().mkpath(QV_GRAB_DIR);
+    w.grab().save(QString(QV_GRAB_DIR) + "/tform_relcaixa.png");
+    EXPECT_LE(w.frameGeometry().width(), 1366);
+    EXPECT_LE(w.frameGeometry().height(), 768);
 }
