@@ -298,7 +298,8 @@ TEST(EsquemaReceber, ValoresRecebidosVaziosViramZero)
         l.c.exec(QStringLiteral("ALTER TABLE RECEBER ALTER %1 DROP DEFAULT").arg(QString::fromLatin1(col)));
     l.c.exec(QStringLiteral("INSERT INTO RECEBER (CODCLI_REC, N_PARC, VLR_REC, VENC_REC) VALUES (1, '1', 10, '2025-01-10')"));
     EXPECT_EQ(valor(l.c, QStringLiteral("SELECT COUNT(*) FROM RECEBER WHERE TOTAL_REC IS NULL")), QStringLiteral("1"));
-    ASSERT_TRUE(qv::schema::atualizarBanco(l.c).ok);
+    const auto r = qv::schema::atualizarBanco(l.c);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
     l.c.exec(QStringLiteral("INSERT INTO RECEBER (CODCLI_REC, N_PARC, VLR_REC, VENC_REC) VALUES (1, '2', 10, '2025-02-10')"));
     EXPECT_EQ(valor(l.c, QStringLiteral("SELECT COUNT(*) FROM RECEBER WHERE TOTAL_REC = 0 AND DESC_REC = 0 AND JUROS_REC = 0")),
               QStringLiteral("2"));
