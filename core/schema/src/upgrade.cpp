@@ -191,6 +191,8 @@ const QList<Acao> &ajustesPosteriores()
                                      // the last rows of the product register and the search window
                                      indice("PRODUTOS_COD_DESC"), indice("CLIENTES_NOME_DESC"),
                                      indice("FORNECEDOR_NOME_DESC"),
+                                     // the items a revolving-credit entry was charged with
+                                     indice("VENDAS_DET_ROTATIVO"),
                                      // the cheques good for today, each branch on its own index
                                      indice("CHEQUES_PRE_STATUS_BOMPARA"), indice("CHEQUES_PRE_STATUS_POSTADO"),
                                      indice("CHEQUES_PRE_COMPEN"),
