@@ -238,6 +238,10 @@ bool CashBook::excluir(int seq)
 ResultadoSaldo CashBook::incluirSaldoAnterior(const QDate &dia)
 {
     return qv::db::runInTransaction(m_dm.CONEX, [&](qv::db::Transaction &tr) -> ResultadoSaldo {
+        // two tills pressing at once: the second waits here for the first, then finds the
+        // row the first wrote and rewrites it instead of adding another
+        qv::db::execute(tr, QStringLiteral("UPDATE CATEGORIA_DESP SET USO = USO WHERE AUTOCOD = :C"),
+                        {{QStringLiteral("C"), kCodCategoriaSaldoAnterior}});
         const QDate p = ultimoDiaAntes(tr, dia);
         if (!p.isValid())
             return {kSemMovimento, false};

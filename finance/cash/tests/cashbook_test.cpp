@@ -8,7 +8,10 @@
 #include "qv/finance/cash/cashbook.h"
 #include "qv/operators/operatorsession.h"
 
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace qv::finance::cash;
 
@@ -301,4 +304,29 @@ TEST(CashBook, PreviousBalanceFindsTheLastDayAcrossLongGaps)
             double(atras))
             << atras;
     }
+}
+
+TEST(CashBook, TwoTillsCarryingTheBalanceAtOnceWriteOneRow)
+{
+    Caixa c;
+    c.mov(2, "C", "Dinheiro", 60, kDia.addDays(-1));
+    // the other till: takes the same turn, writes its previous-balance row a moment later
+    std::promise<void> travado;
+    std::thread outra([&] {
+        qv::db::Connection c2(c.t.db.params());
+        qv::db::Transaction tr(c2);
+        qv::db::execute(tr, "UPDATE CATEGORIA_DESP SET USO = USO WHERE AUTOCOD = 18");
+        travado.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        qv::db::execute(tr, "INSERT INTO CAIXA (DT_CAIXA, DT_MOV, DESCRICAO, DOC_ORIG, VALOR, TOTAL_PG, ESPECIE, "
+                            "CATEGORIA, TIPO, COD_OPER) VALUES (:D, :D, 'OUTRO CAIXA', 'SLD_ANT', 60, 60, 'Dinheiro', "
+                            "18, 'C', 9)",
+                        {{"D", kDia}});
+        tr.commit();
+    });
+    travado.get_future().wait();
+    const auto r = c.cb.incluirSaldoAnterior(kDia);
+    outra.join();
+    EXPECT_EQ(r.mensagem, kSaldoAtualizado.arg(9));
+    EXPECT_EQ(c.valor("SELECT COUNT(*) FROM CAIXA WHERE DOC_ORIG = 'SLD_ANT'").toInt(), 1);
 }
