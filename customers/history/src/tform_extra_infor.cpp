@@ -57,7 +57,7 @@ QLabel *valor(QWidget *pai, const char *nome)
 
 bool ComentarioParcela::comMensagem() const
 {
-    return !(origem == QLatin1String("HISTÓRICO") && aba == QLatin1String("PAGOS"));
+    return !(origem == QStringLiteral("HISTÓRICO") && aba == QLatin1String("PAGOS"));
 }
 
 TForm_Extra_infor::TForm_Extra_infor(qv::db::Connection &con, QWidget *parent) : QDialog(parent), m_con(con)

@@ -327,6 +327,13 @@ TForm_histcli::~TForm_histcli() = default;
 
 void TForm_histcli::ligarGrade(QTableView *g, qv::db::ClientDataset &ds, qv::db::DatasetTableModel *m)
 {
+    // each column as wide as its title, the names and descriptions wider
+    const QFontMetrics fm(g->horizontalHeader()->font());
+    for (int i = 0; i < m->columns().size(); ++i) {
+        const QString campo = m->columns().at(i).field;
+        const bool texto = campo.startsWith(QLatin1String("NOMEPROD")) || campo.startsWith(QLatin1String("DESCR"));
+        g->setColumnWidth(i, texto ? 230 : qMax(64, fm.horizontalAdvance(m->columns().at(i).title) + 24));
+    }
     g->installEventFilter(this);
     connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&ds](const QModelIndex &i) {
         if (i.isValid() && ds.isOpen() && i.row() != ds.recNo() - 1)
