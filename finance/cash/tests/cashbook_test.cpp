@@ -207,6 +207,13 @@ TEST(CashBook, ChangeAndRedateKeepTheRowsOwnFields)
     c.cb.alterar(seq, kDia, {"RECEBIMENTO", qv::Money(85), "C", "Cheque", "DIVERSOS"}, 16, QDateTime::currentDateTime());
     EXPECT_EQ(c.linha(seq).value("CATEGORIA").toInt(), 16);
 
+    // CAIXA_INS with a SEQ of 0 or none still inserts a row with a new key
+    qv::db::runInTransaction(c.t.dm.CONEX, [&](qv::db::Transaction &tr) {
+        for (const QVariant &s : {QVariant(0), QVariant()})
+            qv::datamodule::TDM::executarProcedimento(
+                tr, "CAIXA_INS", {s, kDia, 0, kDia, "NOVA", QVariant(), 1.0, 1.0, "Dinheiro", 16, "C", 1});
+    });
+    EXPECT_EQ(c.valor("SELECT COUNT(DISTINCT SEQ) FROM CAIXA WHERE DESCRICAO = 'NOVA' AND SEQ > 0").toInt(), 2);
     c.cb.mudarData(seq, kDia.addDays(2));
     r = c.linha(seq);
     EXPECT_EQ(r.value("DT_CAIXA").toDate(), kDia.addDays(2));
@@ -240,6 +247,12 @@ TEST(CashBook, DeletionRights)
     EXPECT_FALSE(c.cb.excluir(din));
     EXPECT_EQ(c.valor("SELECT COUNT(*) FROM CAIXA").toInt(), 0);
     EXPECT_EQ(c.valor("SELECT COUNT(*) FROM PIX_TRANSF").toInt(), 1) << "the receipt stays";
+    // log lines only with the activity log on
+    c.cb.log("LINHA DE TESTE");
+    Caixa comLog(1);
+    comLog.cb.log("LINHA DE TESTE");
+    EXPECT_EQ(c.valor("SELECT COUNT(*) FROM MONIT WHERE RASTREIO_MON CONTAINING 'LINHA DE TESTE'").toInt(), 0);
+    EXPECT_EQ(comLog.valor("SELECT COUNT(*) FROM MONIT WHERE RASTREIO_MON CONTAINING 'LINHA DE TESTE'").toInt(), 1);
 }
 
 TEST(CashBook, PreviousBalance)

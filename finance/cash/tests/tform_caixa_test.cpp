@@ -197,18 +197,30 @@ TEST(TForm_caixa, CommandOpensForThoseWithTheCashRight)
                   std::optional<QString>(qv::mainwindow::recusa::Caixa));
         j.sessao.PermAcCaixa = 1;
         EXPECT_FALSE(qv::mainwindow::recusaDoComando(*cmd, j.estado, {}));
-        QString titulo, operador;
+        QString titulo, operador, relatorio, operadorRelatorio;
         QTimer::singleShot(0, [&] {
             auto *w = qobject_cast<TForm_caixa *>(QApplication::activeModalWidget());
             ASSERT_NE(w, nullptr);
             titulo = w->windowTitle();
             operador = w->ComboBox2->currentText();
+            // "Relatórios": the report's filter dialog with the cash book's lists
+            QTimer::singleShot(0, [&] {
+                auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                relatorio = d->windowTitle();
+                if (auto *op = d->findChild<QComboBox *>("ComboBox2"))
+                    operadorRelatorio = op->itemText(op->count() - 1);
+                d->close();
+            });
+            w->Button1->click();
             w->close();
         });
         qv::mainwindow::ContextoJanela ctx{"TForm_caixa", id, j.t.dm, j.estado, nullptr, {}};
         EXPECT_TRUE(r.abrir(ctx));
         EXPECT_EQ(titulo, "QUORVEL [ CAIXA ]");
         EXPECT_EQ(operador, QString("%1-ANA").arg(j.ana));
+        EXPECT_EQ(relatorio, "QUORVEL - Relatórios Gerenciais");
+        EXPECT_EQ(operadorRelatorio, QString("%1-BETO").arg(j.beto));
     }
     // F3 and the toolbar's "Caixa" run the same command
     bool f3 = false;
