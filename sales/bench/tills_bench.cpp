@@ -4,12 +4,12 @@
 //                         lines drawn from 5 shared products (a kit among them, whose parts
 //                         are two of the five), lines in random order, for 60 s, on the
 //                         embedded engine (one private root shared by the processes)
-//   BM_CaixasServidor/8/60  the same through a private Firebird server on 127.0.0.1
+//   BM_CaixasServidor/8/60  the same through the data home's server (qv/db/servidordados.h)
 //   BM_Matar/100          a till selling all along while another is started and killed
 //                         (SIGKILL) at a random moment of its work, 100 times: freezes
 //                         (a till with no sale for 30 s, a start that never sells) and the
 //                         surviving till's longest sale
-//   BM_MatarServidor/20   the same through the server
+//   BM_MatarServidor/100  the same through the data home's server
 //
 // Counters: sales, failed sales, p50/p99/longest sale in ms; kills, freezes. The database is
 // made anew for each benchmark in a temporary folder (the test shop's products, stock 100).
@@ -19,6 +19,7 @@
 // prints one line per sale, "<microseconds> <1|0>", flushed at once.
 #include "qv/db/connection.h"
 #include "qv/db/environment.h"
+#include "qv/db/servidordados.h"
 #include "qv/db/testing.h"
 #include "qv/sales/model/saleconclusion.h"
 #include "qv/sales/testing/salesfixture.h"
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
@@ -112,31 +114,31 @@ int caixa(const QString &banco, int segundos, int semente)
 struct Banco
 {
     std::unique_ptr<qv::schema::TestDatabase> embutido;
-    std::unique_ptr<qv::db::TempServer> servidor;
-    std::unique_ptr<qv::db::Connection> conexao;
+    std::unique_ptr<QTemporaryDir> raizServidor;
     QString caminho;
 
+    // The test shop in a new file; with `comServidor` the tills reach it through the data
+    // home's server (qv/db/servidordados.h), as the programs do.
     explicit Banco(bool comServidor)
     {
-        if (!comServidor) {
-            embutido = std::make_unique<qv::schema::TestDatabase>();
-            caminho = embutido->params().database;
-            LojaTeste loja(embutido->connection());
+        embutido = std::make_unique<qv::schema::TestDatabase>();
+        caminho = embutido->params().database;
+        LojaTeste loja(embutido->connection());
+        // the tills are the only processes in the file: this one must not be caught by a
+        // killed till in the engine's lock table
+        embutido->connection().close();
+        if (!comServidor)
             return;
-        }
-        servidor = std::make_unique<qv::db::TempServer>(QStringLiteral("SYSDBA"), QStringLiteral("segredo1"));
-        if (!servidor->start())
-            throw std::runtime_error(servidor->errorText().toStdString());
-        const QString arquivo = servidor->dir() + QStringLiteral("/CONTROLE.FDB");
-        QFile::copy(qv::schema::TestDatabase::templateFile(), arquivo);
-        QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
-        const auto p = servidor->params(QStringLiteral("CONTROLE.FDB"));
-        caminho = p.database;
-        qputenv("QV_BENCH_USUARIO", p.user.toUtf8());
-        qputenv("QV_BENCH_SENHA", p.password.toUtf8());
-        conexao = std::make_unique<qv::db::Connection>(p);
-        LojaTeste loja(*conexao);
+        raizServidor = std::make_unique<QTemporaryDir>();
+        QString erro;
+        const auto s = qv::db::garantirServidorDados(raizServidor->path(), qv::db::embeddedRoot() + QStringLiteral("/lock"),
+                                                     QStringLiteral("SYSDBA"), QString(), &erro);
+        if (!s)
+            throw std::runtime_error(erro.toStdString());
+        caminho = s->prefixo + caminho;
+        qputenv("QV_BENCH_SENHA", s->senha.toUtf8());
     }
+    ~Banco() { qv::db::soltarServidorDados(); }
 };
 
 std::unique_ptr<QProcess> iniciarCaixa(const QString &banco, int segundos, int semente)
@@ -276,7 +278,7 @@ void BM_MatarServidor(benchmark::State &st) { matarCaixas(st, true); }
 BENCHMARK(BM_Caixas)->Args({4, 60})->Args({8, 60})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CaixasServidor)->Args({8, 60})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_Matar)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_MatarServidor)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_MatarServidor)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include "qv/db/servidordados.h"
+
 #include <gtest/gtest.h>
 
 using namespace qv::datamodule;
@@ -95,6 +97,18 @@ TEST_F(PathFixture, LocalDatabaseConfigured)
     TDM dm;
     ASSERT_TRUE(conectar(dm));
     EXPECT_EQ(dm.CONEX.params().database, db.path());
+    EXPECT_TRUE(dm.CONEX.params().viaServidor.isEmpty()); // tests and tools open it embedded
+    if (qv::db::servidorDadosDisponivel()) {
+        // the programs reach it through the data home's server; the file's path stays
+        TDM::usarServidorDados(true);
+        TDM pelaRede;
+        ASSERT_TRUE(conectar(pelaRede));
+        TDM::usarServidorDados(false);
+        EXPECT_EQ(pelaRede.CONEX.params().database, db.path());
+        EXPECT_TRUE(pelaRede.CONEX.params().viaServidor.startsWith(QLatin1String("127.0.0.1/")));
+        pelaRede.CONEX.close();
+        qv::db::soltarServidorDados();
+    }
     EXPECT_EQ(dm.CONEX.params().user, "SYSDBA");
     EXPECT_TRUE(msgs.texts().isEmpty());
 }

@@ -145,6 +145,9 @@ int runMainProgram(QApplication &app)
         return 1;
     }
 
+    // the data home's file through the data home's server: a program killed at any moment
+    // never holds up the others
+    qv::datamodule::TDM::usarServidorDados(true);
     qv::datamodule::TDM dm;
     dm.abrirFormConfig = [] { abrirConfiguracaoReduzida(); };
     if (!dm.carregar()) {

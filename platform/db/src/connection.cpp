@@ -55,6 +55,9 @@ QByteArray buildDpb(fb::Status &st, const ConnectionParams &p, bool create, int 
     if (!p.role.isEmpty())
         b->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
     b->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    // a server that does not answer is reported after this long, never waited for
+    if (p.connectTimeoutSeconds > 0)
+        b->insertInt(&st, isc_dpb_connect_timeout, p.connectTimeoutSeconds);
     if (create) {
         b->insertInt(&st, isc_dpb_page_size, pageSize);
         b->insertString(&st, isc_dpb_set_db_charset, "UTF8");
@@ -137,7 +140,7 @@ void Connection::open(const ConnectionParams &params)
     d->tpbWrite = buildTpb(st, TransactionMode::ReadWrite, params.lockTimeoutSeconds);
     d->tpbRead = buildTpb(st, TransactionMode::ReadOnly, params.lockTimeoutSeconds);
     clearErrnoForEngine();
-    d->att = fb::provider()->attachDatabase(&st, params.database.toUtf8().constData(), unsigned(dpb.size()),
+    d->att = fb::provider()->attachDatabase(&st, (params.viaServidor + params.database).toUtf8().constData(), unsigned(dpb.size()),
                                             reinterpret_cast<const unsigned char *>(dpb.constData()));
     d->kept->att = d->att;
 }

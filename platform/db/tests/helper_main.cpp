@@ -8,9 +8,29 @@
 #include "qv/db/transaction.h"
 
 #include <cstdio>
+#include <unistd.h>
+
+// db_test_helper --segurar <database> <password>: writes row 1 of T and keeps the
+// transaction open (prints "segurando"), until it is killed.
+int segurar(const QString &banco, const QString &senha)
+{
+    qv::db::ConnectionParams p;
+    p.database = banco;
+    p.user = QStringLiteral("SYSDBA");
+    p.password = senha;
+    qv::db::Connection c(p);
+    qv::db::Transaction tr(c);
+    qv::db::execute(tr, QStringLiteral("UPDATE T SET Q = 7 WHERE ID = 1"));
+    std::printf("segurando\n");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && QByteArray(argv[1]) == "--segurar")
+        return segurar(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc < 4)
         return 2;
     try {

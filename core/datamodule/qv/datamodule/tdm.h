@@ -58,6 +58,11 @@ public:
     std::function<void()> abrirFormConfig;
     void ABRIR_FORMCONFIG();
 
+    // The programs reach the data home's own file through the data home's server (see
+    // qv/db/servidordados.h: a program killed at any moment never holds up the others);
+    // their start turns it on. Off, CONEX opens the file embedded (tests, tools).
+    static void usarServidorDados(bool usar);
+
     // Connects CONEX_TF to [BANCO] CAMINHOF_BD_MAQ (with the same login as CONEX).
     // Throws DbError when it cannot.
     void conectarTF();

@@ -15,12 +15,17 @@ struct ConnectionParams
     // "host:/path/x.fdb"            server over TCP on the default port 3050
     // "host/port:/path/x.fdb"       server over TCP on another port
     QString database;
+    // "127.0.0.1/port:" of the data home's server (qv/db/servidordados.h) when the file is
+    // reached through it; `database` stays the file's own path for everyone who reads it.
+    QString viaServidor;
     QString user;       // settings of the caller; the layer has no built-in user or password
     QString password;   // embedded accepts any password (an empty one is sent as empty)
     QString role;       // empty: no role
     // Write transactions wait this long on a row another transaction holds, then fail with
     // an update conflict (DbError::isUpdateConflict). 0: do not wait; negative: wait forever.
     int lockTimeoutSeconds = 10;
+    // Attaching to a server gives up after this long (0: the client's default, 180 s).
+    int connectTimeoutSeconds = 15;
 };
 
 class Transaction;
