@@ -1169,6 +1169,10 @@ CREATE INDEX FORNECEDOR_CNPJ_CI ON FORNECEDOR COMPUTED BY (CNPJ_FOR COLLATE UNIC
 CREATE INDEX CLIENTES_ATIVO ON CLIENTES (ATIVO_CLI);
 --@}
 --@nova {
+/* The letters' birthday search: month * 100 + day of the birth date */
+CREATE INDEX CLIENTES_ANIVERSARIO ON CLIENTES COMPUTED BY (EXTRACT(MONTH FROM DATANASC_CLI) * 100 + EXTRACT(DAY FROM DATANASC_CLI));
+--@}
+--@nova {
 /* The last rows of the product register and of the search window's lists, read through
    the index the other way round */
 CREATE DESCENDING INDEX PRODUTOS_COD_DESC ON PRODUTOS (COD_PROD);

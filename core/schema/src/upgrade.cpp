@@ -188,6 +188,8 @@ const QList<Acao> &ajustesPosteriores()
                                      indice("VENDAS_DATA_PED"),
                                      // one operator's logins of a day in the activity-log viewer
                                      indice("MONIT_OPER_DIA"),
+                                     // the letters' birthday search
+                                     indice("CLIENTES_ANIVERSARIO"),
                                      // the last rows of the product register and the search window
                                      indice("PRODUTOS_COD_DESC"), indice("CLIENTES_NOME_DESC"),
                                      indice("FORNECEDOR_NOME_DESC"),

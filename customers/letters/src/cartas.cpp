@@ -87,11 +87,11 @@ QString condicao(const Pesquisa &p, QVariantMap &params)
     case Filtro::Estado: coluna = QStringLiteral("C.ESTADO_CLI"); break;
     case Filtro::Aniversario: {
         const auto de = diaMes(p.aniver1), ate = diaMes(p.aniver2);
-        params.insert(QStringLiteral("MES"), de ? de->month() : 0);
-        params.insert(QStringLiteral("D1"), de ? de->day() : 0);
-        params.insert(QStringLiteral("D2"), ate ? ate->day() : 0);
-        return QStringLiteral("EXTRACT(MONTH FROM C.DATANASC_CLI) = :MES AND EXTRACT(DAY FROM C.DATANASC_CLI) "
-                              "BETWEEN :D1 AND :D2");
+        // month * 100 + day, the expression of the birthday index
+        params.insert(QStringLiteral("A1"), de ? de->month() * 100 + de->day() : 0);
+        params.insert(QStringLiteral("A2"), ate ? ate->month() * 100 + ate->day() : 0);
+        return QStringLiteral("EXTRACT(MONTH FROM C.DATANASC_CLI) * 100 + EXTRACT(DAY FROM C.DATANASC_CLI) "
+                              "BETWEEN :A1 AND :A2");
     }
     case Filtro::Atraso:
         // the customers with an unpaid instalment of the period overdue by at least the days
@@ -124,15 +124,17 @@ std::optional<Comando> comandoCartas(const Pesquisa &p, Parcelas parcelas, const
     const QString onde = condicao(p, c.params);
     QString parcela;
     switch (parcelas) {
-    case Parcelas::Atraso: parcela = QStringLiteral("R.VENC_REC < :HOJE AND R.DATAPAG_REC IS NULL"); break;
-    case Parcelas::Pagas: parcela = QStringLiteral("R.DATAPAG_REC IS NOT NULL"); break;
-    case Parcelas::AVencer: parcela = QStringLiteral("R.VENC_REC >= :HOJE AND R.DATAPAG_REC IS NULL"); break;
+    // "+ 0": the filter's customers lead (never looked up by key from the instalments) and
+    // their instalments come through the customer index, not the date ones
+    case Parcelas::Atraso: parcela = QStringLiteral("R.VENC_REC + 0 < :HOJE AND R.DATAPAG_REC + 0 IS NULL"); break;
+    case Parcelas::Pagas: parcela = QStringLiteral("R.DATAPAG_REC + 0 IS NOT NULL"); break;
+    case Parcelas::AVencer: parcela = QStringLiteral("R.VENC_REC + 0 >= :HOJE AND R.DATAPAG_REC + 0 IS NULL"); break;
     case Parcelas::Nenhuma: break;
     }
     if (parcelas != Parcelas::Pagas)
         c.params.insert(QStringLiteral("HOJE"), hoje);
     c.sql = QStringLiteral("SELECT %1, R.CODCLI_REC, R.N_PARC, R.VLR_REC, R.DESC_REC, R.JUROS_REC, R.VENC_REC, "
-                           "R.DATAPAG_REC, R.TOTAL_REC FROM CLIENTES C JOIN RECEBER R ON R.CODCLI_REC = C.COD_CLI "
+                           "R.DATAPAG_REC, R.TOTAL_REC FROM CLIENTES C JOIN RECEBER R ON R.CODCLI_REC = C.COD_CLI + 0 "
                            "WHERE %2 AND %3 ORDER BY C.COD_CLI, R.VENC_REC")
                 .arg(kColunasCliente, onde, parcela);
     return c;
