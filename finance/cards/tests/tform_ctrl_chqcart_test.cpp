@@ -310,3 +310,30 @@ TEST(JanelaCartoes, ModoBaixaDevolveSemGravar)
     EXPECT_FALSE(k.w->lancamentoBaixa());
     EXPECT_EQ(k.w->result(), QDialog::Rejected);
 }
+
+TEST(JanelaCheques, TeclasDeCadaModo)
+{
+    Janela j;
+    auto &w = *j.w;
+    w.prepararCheques();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_F4);   // "&NOVO (F4)"
+    EXPECT_TRUE(w.BTN_SALVAR->isEnabled());
+    // Enter walks from the customer code to the next field, never closes the window
+    w.E_CODCLI->setFocus();
+    QTest::keyClick(w.E_CODCLI, Qt::Key_Return);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.DBEdit2->hasFocus());
+    w.btn_cancelarClick();
+
+    // in card mode F4 and F5 do nothing; F2 closes
+    Janela k;
+    k.w->prepararCartoes();
+    k.w->show();
+    QApplication::setActiveWindow(k.w.get());
+    QTest::keyClick(k.w.get(), Qt::Key_F4);
+    EXPECT_FALSE(k.w->BTN_SALVAR->isEnabled());
+    QTest::keyClick(k.w.get(), Qt::Key_F2);
+    EXPECT_FALSE(k.w->isVisible());
+}

@@ -247,3 +247,23 @@ TEST(JanelaReceber, FalhaNaGravacaoMantemOLancamento)
     ASSERT_EQ(w.CDS_CONSLANC().recordCount(), 1);
     EXPECT_EQ(w.CDS_CONSLANC().value(QStringLiteral("ATRASO")).toInt(), 2);
 }
+
+TEST(JanelaReceber, TeclasEFecharDescartaOLancamento)
+{
+    Janela j;
+    auto &w = *j.w;
+    w.mostrarPagina(0);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.Edit1->setText(QStringLiteral("1"));
+    QTest::keyClick(w.Edit1, Qt::Key_Return);   // Enter looks the customer up
+    EXPECT_EQ(w.Label2->text(), QStringLiteral("JOÃO DA SILVA"));
+    QTest::keyClick(&w, Qt::Key_F4);
+    EXPECT_TRUE(w.emEdicao());
+    w.dbedit2->setText(QStringLiteral("10"));
+    w.DBDateEdit1->setText(qv::formatDate(j.hoje.addDays(2)));
+    QTest::keyClick(&w, Qt::Key_Escape);        // closing discards the open entry
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.emEdicao());
+    EXPECT_EQ(valor(j.c, QStringLiteral("SELECT COUNT(*) FROM RECEBER")), QStringLiteral("0"));
+}
