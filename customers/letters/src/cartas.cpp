@@ -97,7 +97,7 @@ QString condicao(const Pesquisa &p, QVariantMap &params)
         // the customers with an unpaid instalment of the period overdue by at least the days
         params.insert(QStringLiteral("DE"), p.de);
         params.insert(QStringLiteral("ATE"), p.ate);
-        params.insert(QStringLiteral("LIMITE"), QDate::currentDate().addDays(-p.dias));
+        params.insert(QStringLiteral("LIMITE"), p.hoje.addDays(-p.dias));
         return QStringLiteral("EXISTS (SELECT 1 FROM RECEBER R WHERE R.CODCLI_REC = C.COD_CLI AND R.DATAPAG_REC IS NULL "
                               "AND R.VENC_REC BETWEEN :DE AND :ATE AND R.VENC_REC <= :LIMITE)");
     }

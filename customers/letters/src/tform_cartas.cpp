@@ -504,6 +504,7 @@ Pesquisa TForm_cartas::pesquisaAtual() const
     p.de = DateEdit1->date();
     p.ate = DateEdit2->date();
     p.dias = CMB_ATRASO->currentText().toInt();
+    p.hoje = m_ctx.hoje();
     return p;
 }
 

@@ -42,6 +42,7 @@ struct Pesquisa
     QString aniver1, aniver2;  // "dd/mm"
     QDate de, ate;             // the overdue period
     int dias = 15;             // at least this many days overdue
+    QDate hoje = QDate::currentDate();
 };
 
 struct Comando
