@@ -110,6 +110,8 @@ void TForm_Extra_infor::montarProdutos()
     LBL_TOTAL_PIX = valor(Panel_mostrarProdutos, "LBL_TOTAL_PIX");
     LBL_TOTAL_DESCONTOS = valor(Panel_mostrarProdutos, "LBL_TOTAL_DESCONTOS");
     LBL_TOTAL_LIQ = valor(Panel_mostrarProdutos, "LBL_TOTAL_LIQ");
+    lbl_data->setText(QStringLiteral("--/--/--"));
+    LBL_PEDIDOCOMPRA->setText(QStringLiteral("-----"));
     Image1 = new QToolButton(Panel_mostrarProdutos);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setText(QStringLiteral("Imprimir"));
@@ -161,6 +163,8 @@ void TForm_Extra_infor::montarProdutosEmpresa()
     LBL_TOTAL_EMP = valor(Panel_mostrarProdutos_EMP, "LBL_TOTAL_EMP");
     lbl_data_emp = valor(Panel_mostrarProdutos_EMP, "lbl_data_emp");
     LBL_PEDIDO_EMP = valor(Panel_mostrarProdutos_EMP, "LBL_PEDIDO_EMP");
+    lbl_data_emp->setText(QStringLiteral("--/--/----"));
+    LBL_PEDIDO_EMP->setText(QStringLiteral("-----"));
     auto *h = new QHBoxLayout;
     h->addWidget(new QLabel(QStringLiteral("Total da Compra:"), Panel_mostrarProdutos_EMP));
     h->addWidget(LBL_TOTAL_EMP);

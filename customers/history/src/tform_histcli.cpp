@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -41,6 +43,23 @@ struct CursorEspera
 
 enum Lista { Compras = 0, Itens = 1, Pagos = 2, Receber = 3 };
 
+// The selected row on light yellow, keeping each row's own font colour.
+class DelegadoSelecao : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &i) const override
+    {
+        QStyledItemDelegate::initStyleOption(o, i);
+        if (o->state & QStyle::State_Selected) {
+            o->state &= ~QStyle::State_Selected;
+            o->backgroundBrush = QColor(0xFF, 0xFF, 0x80);
+        }
+    }
+};
+
 QTableView *grade(QWidget *pai, const char *nome)
 {
     auto *g = new QTableView(pai);
@@ -52,8 +71,7 @@ QTableView *grade(QWidget *pai, const char *nome)
     g->verticalHeader()->hide();
     g->horizontalHeader()->setSectionsClickable(true);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
-    // the selected row on light yellow
-    g->setStyleSheet(QStringLiteral("QTableView { selection-background-color: #FFFF80; selection-color: black; }"));
+    g->setItemDelegate(new DelegadoSelecao(g));
     return g;
 }
 
@@ -255,15 +273,23 @@ TForm_histcli::TForm_histcli(qv::db::Connection &con, QWidget *parent) : QDialog
     raiz->addWidget(PageControl1, 5);
 
     // the print options of the purchases
-    Panel_apoio_imprimir = new QGroupBox(QStringLiteral("OPÇÕES DE IMPRESSÃO"), this);
+    auto *painel = new QFrame(this);
+    painel->setFrameShape(QFrame::Panel);
+    painel->setFrameShadow(QFrame::Raised);
+    Panel_apoio_imprimir = painel;
     Panel_apoio_imprimir->setObjectName(QStringLiteral("Panel_apoio_imprimir"));
     Panel_apoio_imprimir->setAutoFillBackground(true);
     auto *lo = new QVBoxLayout(Panel_apoio_imprimir);
+    auto *tituloOpcoes = new QLabel(QStringLiteral("OPÇÕES DE IMPRESSÃO"), Panel_apoio_imprimir);
+    QFont fo = tituloOpcoes->font();
+    fo.setBold(true);
+    tituloOpcoes->setFont(fo);
     BTN_FECHAR_OPCOES = new QToolButton(Panel_apoio_imprimir);
     BTN_FECHAR_OPCOES->setObjectName(QStringLiteral("BTN_FECHAR_OPCOES"));
     BTN_FECHAR_OPCOES->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     BTN_FECHAR_OPCOES->setToolTip(QStringLiteral("Fechar"));
     auto *lf = new QHBoxLayout;
+    lf->addWidget(tituloOpcoes);
     lf->addStretch();
     lf->addWidget(BTN_FECHAR_OPCOES);
     lo->addLayout(lf);
@@ -332,7 +358,9 @@ void TForm_histcli::ligarGrade(QTableView *g, qv::db::ClientDataset &ds, qv::db:
     for (int i = 0; i < m->columns().size(); ++i) {
         const QString campo = m->columns().at(i).field;
         const bool texto = campo.startsWith(QLatin1String("NOMEPROD")) || campo.startsWith(QLatin1String("DESCR"));
-        g->setColumnWidth(i, texto ? 230 : qMax(64, fm.horizontalAdvance(m->columns().at(i).title) + 24));
+        const bool data = campo.startsWith(QLatin1String("VENC")) || campo.startsWith(QLatin1String("DATA"));
+        const int largura = qMax(64, fm.horizontalAdvance(m->columns().at(i).title) + 24);
+        g->setColumnWidth(i, texto ? 230 : data ? qMax(largura, fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 16) : largura);
     }
     g->installEventFilter(this);
     connect(g->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [&ds](const QModelIndex &i) {

@@ -365,6 +365,9 @@ TEST_F(JanelaHistorico, ImpressoesEExportacoes)
     const QString receber = textoDasPaginas(*impressos[1].second);
     for (const char *t : {"RELAÇÃO DE PARCELAS A RECEBER", "TOTAL A RECEBER", "R$ 160,00", "15/06/25"})
         EXPECT_TRUE(receber.contains(QString::fromUtf8(t))) << t << " in " << receber.toStdString();
+    for (int i = 0; i < 3; ++i) // looked at
+        qv::report::renderPageImage(impressos[i].second->render().pages.front())
+            .save(QStringLiteral(QV_GRAB_DIR "/impresso_%1.png").arg(i));
     const QString compras = textoDasPaginas(*impressos[2].second);
     for (const char *t : {"HISTÓRICO DE COMPRAS", "00100", "00101", "CAMISA", "CALÇA", "R$ 280,00"})
         EXPECT_TRUE(compras.contains(QString::fromUtf8(t))) << t << " in " << compras.toStdString();
