@@ -15,9 +15,11 @@
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/servicos.h"
 #include "qv/messages.h"
 #include "qv/operators/operatorsession.h"
 #include "qv/report/report.h"
+#include "qv/sheet/planilha.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -32,6 +34,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -79,6 +82,8 @@ protected:
     Loja loja{t.dm.CONEX};
     std::vector<std::pair<QString, std::unique_ptr<qv::report::Report>>> impressos;
     std::vector<std::pair<QString, int>> exportados;
+    std::vector<qv::sheet::Planilha> planilhas;
+    QTemporaryDir pastaExportacao;
     std::vector<std::pair<QString, QVariantMap>> janelas;
     std::function<void(TForm_Extra_infor &)> noDialogo;
 
@@ -116,6 +121,11 @@ protected:
         };
         c.exportarExcel = [this](const qv::db::DatasetTableModel &m, const QString &legenda) {
             exportados.emplace_back(legenda, m.rowCount());
+            // the file as the main window's export writes it, read back
+            const QString arquivo = pastaExportacao.filePath(QString::number(exportados.size()) + QStringLiteral(".xlsx"));
+            ASSERT_TRUE(qv::mainwindow::exportarPlanilha(arquivo, *m.dataset(), qv::mainwindow::colunasDaGrade(m),
+                                                         legenda));
+            planilhas.push_back(qv::sheet::lerPlanilha(arquivo));
         };
         c.abrirJanela = [this](const QString &j, const QVariantMap &e) { janelas.emplace_back(j, e); };
         c.mostrarDialogo = [this](TForm_Extra_infor &d) {
@@ -388,6 +398,14 @@ TEST_F(JanelaHistorico, ImpressoesEExportacoes)
     EXPECT_EQ(exportados[0], std::make_pair(QStringLiteral("Histórico de Compras - Quorvel"), 3));
     EXPECT_EQ(exportados[1], std::make_pair(QStringLiteral("Histórico de pagamentos - Quorvel"), 2));
     EXPECT_EQ(exportados[2], std::make_pair(QStringLiteral("Histórico de Parcelas a Receber - Quorvel"), 3));
+    ASSERT_EQ(planilhas.size(), 3u);
+    const qv::sheet::Planilha &p = planilhas[1]; // the paid instalments
+    EXPECT_EQ(p.linhas(), 3);
+    EXPECT_EQ(p.celula(1, 1).texto, QStringLiteral("PEDIDO"));
+    EXPECT_EQ(p.celula(1, 2).texto, QStringLiteral("DESCRIÇÃO"));
+    EXPECT_EQ(p.celula(2, 1).numero, 100);
+    EXPECT_EQ(p.celula(2, 4).data(), dia("01/04/2025"));
+    EXPECT_EQ(p.celula(3, 10).numero, 55); // TOTAL PAGO of the second row
     EXPECT_TRUE(msg.texts().isEmpty());
 }
 
