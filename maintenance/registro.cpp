@@ -4,7 +4,9 @@
 #include "qv/maintenance/activitylog/tform_monitora.h"
 #include "qv/maintenance/backup/registro.h"
 #include "qv/maintenance/charts/tform_grafico.h"
+#include "qv/maintenance/dataexchange/registro.h"
 #include "qv/maintenance/movements/tform_eliminar.h"
+#include "qv/maintenance/queries/tform_constec.h"
 #include "qv/mainwindow/registrojanelas.h"
 
 namespace qv::maintenance {
@@ -17,6 +19,8 @@ void registrarJanelasManutencao(qv::mainwindow::RegistroJanelas &r)
     backup::registrarJanelasBackup(r);
     charts::registrarJanelasGraficos(r);
     accessories::registrarJanelasAcessorios(r);
+    dataexchange::registrarJanelasTrocaDados(r);
+    queries::registrarJanelasConsultas(r);
 }
 
 } // namespace qv::maintenance

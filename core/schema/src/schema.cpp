@@ -85,7 +85,7 @@ QStringList geradoresMoviveis()
 {
     return {QStringLiteral("GEN_CLASSE_ID"), QStringLiteral("GEN_SUBCLASSE_ID"),
             QStringLiteral("GEN_CLIENTES_ID"), QStringLiteral("GEN_FORNECEDOR_ID"),
-            QStringLiteral("COD_PRODUTO")};
+            QStringLiteral("COD_PRODUTO"), QStringLiteral("GEN_RECEBER_ID"), QStringLiteral("GEN_PAGAR_ID")};
 }
 
 bool moverGerador(qv::db::Transaction &tr, const QString &generator, qint64 code)
