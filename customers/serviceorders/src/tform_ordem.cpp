@@ -132,7 +132,7 @@ public:
     QString tipoVenda() const override { return m_w.estado().TipoVenda; }
     qv::Decimal subtotal() const override
     {
-        return tipoVenda() == QLatin1String("Serviços") ? o().descServicos.subtotal : o().descProdutos.subtotal;
+        return tipoVenda() == QStringLiteral("Serviços") ? o().descServicos.subtotal : o().descProdutos.subtotal;
     }
     qv::Decimal valorDesconto() const override { return o().descProdutos.valor; }
     QString percDesconto() const override { return o().descProdutos.percentual; }
@@ -642,7 +642,7 @@ void TForm_ordem::montar()
             editar();
             DescontoOrdem &d = produtos ? m_ordem.descProdutos : m_ordem.descServicos;
             ehValor ? d.valorDigitado(t) : d.percentualDigitado(t);
-            mostrarTotais();
+            mostrarTotais(true);
         });
     }
     // typed changes put the window into editing
@@ -806,8 +806,16 @@ void TForm_ordem::lerCampos()
     g.SOLUC_SERV = DBMemo2->toPlainText().left(3000);
     g.CONCLUIDO = CMB_CONCLUIDO->currentText();
     g.ID_GARANTIA = IdGarantia;
-    m_ordem.descProdutos.percentual = IDDESC_PROD->text().trimmed().isEmpty() ? QStringLiteral("0") : IDDESC_PROD->text();
-    m_ordem.descServicos.percentual = IDDESC_SERV->text().trimmed().isEmpty() ? QStringLiteral("0") : IDDESC_SERV->text();
+    // a percent put in the field without its value worked out yet: the value follows it
+    const std::pair<QLineEdit *, DescontoOrdem *> descontos[] = {{IDDESC_PROD, &m_ordem.descProdutos},
+                                                                 {IDDESC_SERV, &m_ordem.descServicos}};
+    for (const auto &[campoPercentual, desconto] : descontos) {
+        const QString t = campoPercentual->text().trimmed().isEmpty() ? QStringLiteral("0") : campoPercentual->text();
+        if (t != desconto->percentual) {
+            desconto->percentualDigitado(t);
+            editar();
+        }
+    }
 }
 
 void TForm_ordem::mostrarOrdemNaTela()
@@ -880,7 +888,7 @@ void TForm_ordem::mostrarServicos()
     }
 }
 
-void TForm_ordem::mostrarTotais()
+void TForm_ordem::mostrarTotais(bool manterDigitado)
 {
     const bool antes = m_programa;
     m_programa = true;
@@ -889,15 +897,15 @@ void TForm_ordem::mostrarTotais()
     CURR_TOTALPROD->setText(dinheiro(p.total));
     CURR_SUBSERV->setText(dinheiro(s.subtotal));
     CURR_TOTALSERV->setText(dinheiro(s.total));
-    // the field being typed in keeps its text
-    if (focusWidget() != IDDESC_PROD)
-        IDDESC_PROD->setText(p.percentual);
-    if (focusWidget() != VLR_DESCPROD)
-        VLR_DESCPROD->setText(dinheiro(p.valor));
-    if (focusWidget() != IDDESC_SERV)
-        IDDESC_SERV->setText(s.percentual);
-    if (focusWidget() != VLR_DESCSERV)
-        VLR_DESCSERV->setText(dinheiro(s.valor));
+    // while the operator types a discount, the field being typed in keeps its text
+    auto mostrar = [&](QLineEdit *e, const QString &t) {
+        if (!manterDigitado || focusWidget() != e)
+            e->setText(t);
+    };
+    mostrar(IDDESC_PROD, p.percentual);
+    mostrar(VLR_DESCPROD, dinheiro(p.valor));
+    mostrar(IDDESC_SERV, s.percentual);
+    mostrar(VLR_DESCSERV, dinheiro(s.valor));
     LBL_ServMaisProduto->setText(qv::formatFloat(QStringLiteral("R$ #,##0.00"), m_ordem.totalGeral()));
     m_programa = antes;
 }
@@ -1129,7 +1137,10 @@ bool TForm_ordem::BTN_SALVARClick(bool doPagamento)
         return false;   // still editing: retry or cancel
     }
     m_ordem = std::move(gravada);
+    // the conclusion date typed stays on the panel: the payment writes it
+    const QString dataConclusao = DATA_CONCLUSAO->text();
     mostrarOrdemNaTela();
+    DATA_CONCLUSAO->setText(dataConclusao);
     LBL_STATUS_PAGTO->setText(QStringLiteral("A PAGAR"));
     ativa_btn(0);
     if (r.renumerada)
@@ -1464,11 +1475,13 @@ void TForm_ordem::btn_pagarClick()
         qv::Messages::warning(r->texto, this);
         return;
     }
+    // the conclusion is written once: only for an order not stored as concluded before
+    const bool jaConcluida = m_ordem.concluidoArmazenado == kSim;
     // the order saved first, without its success message
     if (m_editando && !BTN_SALVARClick(true))
         return;
     m_form1.TipoVenda = tipoVendaDaOrdem(m_ordem);
-    if (m_ordem.concluidoArmazenado != kSim) {
+    if (!jaConcluida) {
         try {
             gravarConclusao(m_dm.CONEX, m_ordem.registro.AUTOCOD, p.concluido, p.dataConclusao, p.garantia);
         } catch (const qv::db::DbError &e) {

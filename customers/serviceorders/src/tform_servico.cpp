@@ -79,6 +79,8 @@ TForm_Servico::~TForm_Servico() = default;
 void TForm_Servico::montar()
 {
     auto *raiz = new QVBoxLayout(this);
+    // the window takes the size of the face on show
+    raiz->setSizeConstraint(QLayout::SetFixedSize);
 
     // ---- register
     Panel_cadastro = new QFrame(this);

@@ -11,11 +11,11 @@
 //   for (auto &l : e.linhas(quant, preco, grade)) ordem.produtos.push_back(l);
 #include "qv/customers/serviceorders/serviceorderdraft.h"
 #include "qv/sales/itementry/itemcore.h"
+#include "qv/stock/picker/griddistribution.h"
 
 #include <optional>
 
 namespace qv::db { class Connection; }
-namespace qv::stock::picker { struct LinhaDistribuida; }
 
 namespace qv::customers::serviceorders {
 

@@ -178,7 +178,7 @@ private:
     void mostrarOrdemNaTela();        // m_ordem -> fields
     void mostrarProdutos();
     void mostrarServicos();
-    void mostrarTotais();
+    void mostrarTotais(bool manterDigitado = false);
     void limparProduto();
     void limparServico();
     void habilitarOrdem(bool on);
