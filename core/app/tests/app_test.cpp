@@ -11,6 +11,10 @@
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/login/tform_acesso.h"
+#ifdef QV_COM_MAINTENANCE
+#include "qv/maintenance/dataexchange/tform_exportar.h"
+#include "qv/maintenance/dataexchange/tform_importar.h"
+#endif
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/mainwindow/tform1.h"
 #include "qv/messages.h"
@@ -410,5 +414,86 @@ TEST(Programa, SalesSummaryOpensFromItsCommandAndF11)
     ASSERT_TRUE(f11);
     f11->trigger();
     EXPECT_EQ(vistos, QStringList({"QUORVEL - RESUMO DE VENDAS", "QUORVEL - RESUMO DE VENDAS"}));
+}
+#endif
+
+#ifdef QV_COM_MAINTENANCE
+// "Importar dados" and "Exportar Dados" open their windows; "Ver dados Importados" reaches
+// the register of each kind through the registry (a stand-in only where that window has not
+// landed), the receivables and payables on their general tab.
+TEST(Programa, ImportAndExportOpenTheirWindowsAndTheImportedDataReachTheirRegisters)
+{
+    qv::datamodule::TestHome home;
+    const qv::db::ConnectionParams params = programaComAna(home);
+    ASSERT_FALSE(params.database.isEmpty());
+    qv::ScriptedMessages msgs(false);
+    entrarComoAna();
+    registrarJanelas();
+    auto &registro = qv::mainwindow::RegistroJanelas::global();
+    const QStringList alvos = {"TForm_fornecedor", "TForm_produtos", "TForm_cliente", "TForm_receber", "TForm_pagar"};
+    QStringList substitutos, vistos;
+    for (const QString &a : alvos)
+        if (!registro.contem(a)) {
+            substitutos << a;
+            registro.registrar(a, [&vistos](qv::mainwindow::ContextoJanela &c) {
+                vistos << c.janela + "|" + c.extras.value("tag").toString();
+            });
+        }
+    // the real registers that open are closed as soon as they show
+    QTimer fechador;
+    QObject::connect(&fechador, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            const QString classe = QString::fromLatin1(w->metaObject()->className()).section("::", -1);
+            if (w->isVisible() && alvos.contains(classe)) {
+                vistos << classe + "|";
+                w->close();
+            }
+        }
+    });
+    fechador.start(20);
+
+    bool exportar = false;
+    QStringList itens;
+    quandoAparecer<qv::maintenance::dataexchange::TForm_importar>([&](qv::maintenance::dataexchange::TForm_importar *f) {
+        for (int i = 0; i < f->ComboBox1->count(); ++i) {
+            itens << f->ComboBox1->itemText(i);
+            f->ComboBox1->setCurrentIndex(i);
+            f->ComboBox1Select();
+            f->BTN_IMPORTADOSClick();
+        }
+        f->close();
+    });
+    quandoAparecer<qv::maintenance::dataexchange::TForm_exportar>([&](qv::maintenance::dataexchange::TForm_exportar *f) {
+        exportar = f->ComboBox1->count() == 7;
+        f->close();
+    });
+    quandoAparecer<qv::mainwindow::TForm1>([&](qv::mainwindow::TForm1 *w) {
+        QTimer::singleShot(50, w, [w] {
+            w->acao("Importardados1Click")->trigger();
+            w->acao("ExportarDados1Click")->trigger();
+            w->close();
+        });
+    });
+    qv::startup::setMainWindowFactory(&qv::mainwindow::criarJanelaPrincipal);
+    const int rc = qv::startup::runMainProgram(*qApp);
+    qv::startup::setMainWindowFactory(nullptr);
+    for (const QString &s : substitutos)
+        registro.remover(s);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(itens.size(), 7);
+    EXPECT_TRUE(exportar);
+    for (const QString &a : alvos)
+        EXPECT_TRUE(std::any_of(vistos.begin(), vistos.end(), [&](const QString &v) { return v.startsWith(a + "|"); }))
+            << a.toStdString() << " " << vistos.join(", ").toStdString();
+    for (const QString &s : substitutos)
+        if (s == "TForm_receber" || s == "TForm_pagar")
+            EXPECT_TRUE(vistos.contains(s + "|1")) << s.toStdString();
+    EXPECT_FALSE(msgs.texts().contains(qv::mainwindow::kModuloIndisponivel));
+    qv::db::Connection c(params);
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    const QString log = qv::db::selectValue(tr, "SELECT RASTREIO_MON FROM MONIT").toString();
+    for (const char *linha : {"ENTROU EM IMPORTAR DADOS", "SAIU DE IMPORTAR DADOS", "ENTROU EM EXPORTAR DADOS",
+                              "SAIU DE EXPORTAR DADOS"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha;
 }
 #endif
