@@ -330,11 +330,15 @@ bool TForm_Extra_infor::GravarClick()
         return false;
     try {
         gravarComentario(m_con, m_comentario.lancamento, RichEdit1->toPlainText());
-    } catch (const qv::db::DbError &e) {
-        Messages::error(QStringLiteral("Não foi possível gravar o comentário. DETALHE: ") + e.message(), this);
-        return false;
     } catch (const std::invalid_argument &) {
         Messages::warning(kComentarioLongo, this);
+        return false;
+    } catch (const std::exception &e) {
+        // the text stays in the panel: the operator can try again
+        const auto *db = dynamic_cast<const qv::db::DbError *>(&e);
+        Messages::error(QStringLiteral("Não foi possível gravar o comentário. DETALHE: ")
+                            + (db ? db->message() : QString::fromUtf8(e.what())),
+                        this);
         return false;
     }
     if (m_comentario.aoGravar)

@@ -12,6 +12,8 @@
 #include "qv/db/clientdataset.h"
 #include "qv/db/tablemodel.h"
 #include "qv/finance/saledetail/detalhefinanceiro.h"
+#include "qv/finance/saledetail/registro.h"
+#include "qv/finance/saledetail/tform_detfinanc.h"
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
@@ -409,6 +411,35 @@ TEST_F(JanelaHistorico, ImpressoesEExportacoes)
     EXPECT_TRUE(msg.texts().isEmpty());
 }
 
+TEST_F(JanelaHistorico, FalhaDoBancoMostraAMensagemENadaDoQueFoiDigitadoSePerde)
+{
+    qv::ScriptedMessages msg;
+    qv::db::Connection outra = t.db.openConnection();
+    TForm_histcli w(outra);
+    w.contexto.hoje = kHoje;
+    w.show();
+    w.abrirCliente(1, QString());
+    ASSERT_TRUE(w.CDS_RECEBER.isOpen());
+    clicarLinha(w.DBGRID_RECEBER, 2);
+    bool gravou = true;
+    w.contexto.mostrarDialogo = [&](TForm_Extra_infor &d) {
+        d.RichEdit1->setPlainText(QStringLiteral("texto digitado"));
+        outra.close(); // the database goes away before "Gravar"
+        gravou = d.GravarClick();
+        EXPECT_EQ(d.RichEdit1->toPlainText(), QStringLiteral("texto digitado"));
+        EXPECT_NE(d.result(), QDialog::Accepted);
+    };
+    w.comentarParcela();
+    EXPECT_FALSE(gravou);
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Não foi possível gravar o comentário."))) << msg.last().toStdString();
+    // "Consultar" without the database: the message, the code typed stays
+    w.ED_CODCLI->setText(QStringLiteral("1"));
+    w.Button3Click();
+    EXPECT_TRUE(msg.last().startsWith(QStringLiteral("Houve uma falha ao ler os dados do cliente."))) << msg.last().toStdString();
+    EXPECT_EQ(w.ED_CODCLI->text(), QStringLiteral("1"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // The dialog through the window registry, as the receivables, settlement and payables
 // windows reach it.
 class Registro : public JanelaHistorico
@@ -538,6 +569,35 @@ TEST_F(Registro, HistoricoPeloCadastroConsultaNaAbertura)
         EXPECT_TRUE(w.ED_CODCLI->text().isEmpty());
         EXPECT_FALSE(w.CDS_COMPRAS.isOpen());
     }));
+    EXPECT_TRUE(msg.texts().isEmpty());
+}
+
+TEST_F(Registro, DetalheFinanceiroAbreAJanelaDasFinancas)
+{
+    qv::ScriptedMessages msg;
+    qv::finance::saledetail::registrarJanelasDetalheFinanceiro(r);
+    QStringList visto;
+    EXPECT_TRUE(abrir(QStringLiteral("TForm_histcli"), QStringLiteral("BTN_HISTClick"), {{"COD_CLI", 1}}, [&](QDialog &d) {
+        auto &w = static_cast<TForm_histcli &>(d);
+        clicarLinha(w.DBGrid1, 1); // sale 101: two open instalments and a PIX part
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (auto *f = qobject_cast<qv::finance::saledetail::TForm_DetFinanc *>(QApplication::activeModalWidget())) {
+                visto << f->LBL_PED->text() << f->LBL_CLI->text() << f->CURR_CRED->text() << f->CURR_PIX->text()
+                      << f->Curr_Total->text();
+                f->reject();
+            }
+        });
+        timer.start(0);
+        w.verDetalheFinanceiro();
+    }));
+    ASSERT_EQ(visto.size(), 5);
+    EXPECT_EQ(visto[0], QStringLiteral("00101"));
+    EXPECT_EQ(visto[1], QStringLiteral("JOÃO DA SILVA"));
+    EXPECT_TRUE(visto[2].contains(QStringLiteral("100,00"))) << visto[2].toStdString();
+    EXPECT_TRUE(visto[3].contains(QStringLiteral("30,00"))) << visto[3].toStdString();
+    EXPECT_TRUE(visto[4].contains(QStringLiteral("130,00"))) << visto[4].toStdString();
     EXPECT_TRUE(msg.texts().isEmpty());
 }
 
