@@ -1173,6 +1173,11 @@ CREATE INDEX CLIENTES_ATIVO ON CLIENTES (ATIVO_CLI);
 CREATE INDEX CLIENTES_ANIVERSARIO ON CLIENTES COMPUTED BY (EXTRACT(MONTH FROM DATANASC_CLI) * 100 + EXTRACT(DAY FROM DATANASC_CLI));
 --@}
 --@nova {
+/* The service-order locator's begins-with criteria: the identification and the walk-in name */
+CREATE INDEX ORDEM_SERV_ID ON ORDEM_SERV (ID_ORD);
+CREATE INDEX ORDEM_SERV_AVULSO ON ORDEM_SERV (CLIENTE_AVULSO_ORD);
+--@}
+--@nova {
 /* The last rows of the product register and of the search window's lists, read through
    the index the other way round */
 CREATE DESCENDING INDEX PRODUTOS_COD_DESC ON PRODUTOS (COD_PROD);
