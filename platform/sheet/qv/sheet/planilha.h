@@ -66,8 +66,8 @@ private:
 
 struct Limites
 {
-    qint64 maxParte = qint64(1) << 30;     // decompressed bytes of one part of an .xlsx (1 GiB)
-    qint64 maxTotal = qint64(2) << 30;     // of all parts read
+    qint64 maxParte = qint64(512) << 20;   // decompressed bytes of one part of an .xlsx (512 MiB)
+    qint64 maxTotal = qint64(768) << 20;   // of all parts read
     int maxLinhas = 1048576;               // the format's own limits
     int maxColunas = 16384;
 };
