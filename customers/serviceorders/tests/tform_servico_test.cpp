@@ -11,6 +11,7 @@
 #include "qv/db/clientdataset.h"
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/tform1.h"
 #include "qv/messages.h"
 #include "qv/operators/operatorsession.h"
 #include "qv/printing/printing.h"
@@ -155,6 +156,42 @@ TEST(TFormServico, PesquisaEntregaPorTag)
         grab(&w, "tform_servico_cadastro");
         w.reject();
     }
+}
+
+TEST(TFormServico, NovoDaPesquisaPeloComandoDoMenu)
+{
+    LojaOrdem l;
+    qv::ScriptedMessages m(true);
+    qv::operators::OperatorSession sessao;
+    sessao.NomeOperador = QStringLiteral("BETO");
+    sessao.CodOperador = qv::datamodule::inserirOperador(l.con(), QStringLiteral("BETO"), QStringLiteral("1"), 3);
+    sessao.NivelOperador = 3;
+    qv::mainwindow::RegistroJanelas registro;
+    int cadastros = 0;
+    registro.registrar(QStringLiteral("TForm_Servico"), [&](qv::mainwindow::ContextoJanela &c) {
+        if (c.comando == QLatin1String("CadastrarServios1Click"))
+            ++cadastros;
+    });
+    qv::mainwindow::TForm1 principal(l.t.dm, sessao, 0, &registro);
+    // the picker's "NOVO" closes it and runs the menu's command with its level test
+    qv::mainwindow::RegistroJanelas::global().remover(QStringLiteral("TForm_Servico"));
+    registrarJanelasOrdens(qv::mainwindow::RegistroJanelas::global());
+    QTimer::singleShot(0, [] {
+        auto *p = qobject_cast<TForm_Servico *>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        EXPECT_TRUE(p->BTN_NOVOPESQ->isVisible());
+        p->BTN_NOVOPESQ->click();
+    });
+    qv::mainwindow::ContextoJanela c{QStringLiteral("TForm_Servico"), QStringLiteral("PesquisaServicoOrdem"), l.t.dm,
+                                     principal.estado(), &principal, {}};
+    qv::Messages::clearShown();
+    qv::mainwindow::RegistroJanelas::global().abrir(c);
+    EXPECT_EQ(cadastros, 0);
+    EXPECT_FALSE(m.shown().empty());
+    sessao.NivelOperador = 2;
+    QTimer::singleShot(0, [] { qobject_cast<TForm_Servico *>(QApplication::activeModalWidget())->BTN_NOVOPESQ->click(); });
+    qv::mainwindow::RegistroJanelas::global().abrir(c);
+    EXPECT_EQ(cadastros, 1);
 }
 
 TEST(TFormServico, CadastroPelaJanela)
