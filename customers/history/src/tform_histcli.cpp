@@ -634,7 +634,8 @@ void TForm_histcli::mostrarCompraDaParcela()
     p.venda = ds.value(QStringLiteral("CODVENDA_REC")).toString().trimmed();
     p.statusRot = ds.value(QStringLiteral("STATUS_ROT")).toString().trimmed();
     p.lancamento = ds.value(QStringLiteral("LANC_REC")).toLongLong();
-    p.cliente = ED_CODCLI->text().trimmed();
+    // the customer the lists were read for (the code box may hold another code typed since)
+    p.cliente = QString::number(m_cliente);
     TForm_Extra_infor d(m_con, this);
     d.empresa = contexto.empresa ? contexto.empresa().loja : QString();
     d.abrirImpressao = contexto.abrirImpressao;

@@ -327,8 +327,9 @@ TEST_F(JanelaHistorico, ProdutosDaParcelaEDetalheFinanceiro)
     for (const char *t : {"LOJA TESTE", "CALÇA", "00101", "R$ 80,00", "R$ 30,00", "R$ 50,00", "Total Líquido:"})
         EXPECT_TRUE(pag.contains(QString::fromUtf8(t))) << t << " in " << pag.toStdString();
 
-    // the paid tab: sale 100 without PIX
+    // the paid tab: sale 100 without PIX, also with another code typed but not consulted
     w->PageControl1->setCurrentIndex(0);
+    w->ED_CODCLI->setText(QStringLiteral("2"));
     vistos.clear();
     noDialogo = [&](TForm_Extra_infor &d) { vistos << d.LBL_TOTAL_PIX->text() << d.LBL_TOTAL_LIQ->text(); };
     w->mostrarCompraDaParcela();
