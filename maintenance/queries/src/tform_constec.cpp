@@ -30,7 +30,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QElapsedTimer>
 
 namespace qv::maintenance::queries {
 
@@ -188,6 +190,7 @@ TForm_constec::TForm_constec(qv::db::Connection &conexao, ServicosConstec servic
             DBGrid1->selectRow(CDS_CONSTEC.recNo() - 1);
     });
 
+    CDS_CONSTEC.setPacketRecords(kPacote);
     panel_relat = static_cast<QFrame *>(montarPainel());
     resize(1240, 700);
 
@@ -440,6 +443,10 @@ void TForm_constec::executar()
         LBL_TOTALREG->setText(QString::number(CDS_CONSTEC.recordCount()));
         DBGrid1->resizeColumnsToContents();
         preencherCampos();
+        if (!CDS_CONSTEC.allFetched() && !m_lendo) {
+            m_lendo = true;
+            QTimer::singleShot(0, this, [this] { lerPacotes(); });
+        }
         break;
     case Desfecho::Executado:
         LBL_TOTALREG->setText(QStringLiteral("0"));
@@ -457,11 +464,37 @@ void TForm_constec::executar()
     }
 }
 
+void TForm_constec::lerPacotes()
+{
+    m_lendo = false;
+    if (!CDS_CONSTEC.isOpen() || CDS_CONSTEC.allFetched())
+        return;
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!CDS_CONSTEC.allFetched() && relogio.elapsed() < 30)
+        CDS_CONSTEC.fetchMore();
+    LBL_TOTALREG->setText(QString::number(CDS_CONSTEC.recordCount()));
+    if (!CDS_CONSTEC.allFetched()) {
+        m_lendo = true;
+        QTimer::singleShot(0, this, [this] { lerPacotes(); });
+    }
+}
+
+void TForm_constec::lerTudo()
+{
+    if (!CDS_CONSTEC.isOpen() || CDS_CONSTEC.allFetched())
+        return;
+    Ampulheta a;
+    CDS_CONSTEC.fetchAll();
+    LBL_TOTALREG->setText(QString::number(CDS_CONSTEC.recordCount()));
+}
+
 void TForm_constec::totalizar(int n)
 {
     const QString campo = CMB_TOTAL[size_t(n)]->currentText();
     if (campo.isEmpty() || !CDS_CONSTEC.isOpen())
         return;
+    lerTudo();
     DBGrid1->setUpdatesEnabled(false);
     const std::optional<qv::Decimal> soma = queries::totalizar(CDS_CONSTEC, campo);
     DBGrid1->setUpdatesEnabled(true);
@@ -674,6 +707,7 @@ void TForm_constec::salvarRelatorio()
 
 std::unique_ptr<qv::report::Report> TForm_constec::montarRelatorio()
 {
+    lerTudo();
     lerPainel();
     DadosRelatorioConsulta d;
     d.empresa = m_servicos.empresa;
@@ -718,8 +752,10 @@ void TForm_constec::liberar()
 
 void TForm_constec::exportar()
 {
-    if (CDS_CONSTEC.isOpen())
-        qv::mainwindow::ExportarExcel(*m_modelo, kLegendaExportacao, this);
+    if (!CDS_CONSTEC.isOpen())
+        return;
+    lerTudo();
+    qv::mainwindow::ExportarExcel(*m_modelo, kLegendaExportacao, this);
 }
 
 bool TForm_constec::eventFilter(QObject *o, QEvent *e)

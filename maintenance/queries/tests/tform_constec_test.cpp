@@ -293,3 +293,24 @@ TEST_F(ConstecTest, ReportPanelPlacesTheSavedColumns)
     EXPECT_FALSE(g->colunas[1].posicao.has_value());
     EXPECT_EQ(g->colunas[0].posicao, 3);
 }
+
+// A long result shows its first rows at once and the rest arrives between events; a total
+// and the report take every row.
+TEST_F(ConstecTest, LongResultsArriveInPacketsAndTotalsTakeEveryRow)
+{
+    qv::ScriptedMessages msgs(true);
+    auto w = abrir(1);
+    w->BTN_CRIAR->click();
+    digitar(*w, "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 1000) "
+                "SELECT I FROM N");
+    w->BTN_GERAR->click();
+    EXPECT_EQ(w->LBL_TOTALREG->text(), QString::number(TForm_constec::kPacote));
+    w->CMB_TOTAL[0]->setCurrentText("I");
+    EXPECT_EQ(w->LBL_TOTAL[0]->text(), "500.500,00");
+    EXPECT_EQ(w->LBL_TOTALREG->text(), "1000");
+
+    w->BTN_GERAR->click();
+    EXPECT_EQ(w->LBL_TOTALREG->text(), QString::number(TForm_constec::kPacote));
+    QTRY_COMPARE_WITH_TIMEOUT(w->LBL_TOTALREG->text(), QString("1000"), 5000);
+    EXPECT_EQ(w->modelo()->rowCount(), 1000);
+}

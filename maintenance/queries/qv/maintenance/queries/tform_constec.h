@@ -108,6 +108,9 @@ public:
     void liberar();                             // F12
     void exportar();                            // "Exportar para o Excel"
 
+    // Rows read at once when a query opens; the rest come between events.
+    static constexpr int kPacote = 300;
+
     bool liberado() const { return m_liberado; }
     bool editando() const { return m_editando; }
     const QString &tituloAtual() const { return m_tituloAtual; }
@@ -132,6 +135,8 @@ private:
     void lerPainel();                           // panel -> m_consulta
     void listarGravadas();
     bool podeFechar();
+    void lerPacotes();                          // the rest of a result, between events
+    void lerTudo();                             // every row, before totals, report, export
 
     qv::db::Connection &m_conexao;
     ServicosConstec m_servicos;
@@ -143,6 +148,7 @@ private:
     bool m_aberta = false;    // a saved query is loaded or being created
     bool m_editando = false;  // ... and has unsaved changes
     bool m_carregando = false;
+    bool m_lendo = false;     // packets still being read between events
 };
 
 // Registers "TForm_constec" ("Consultas Técnicas"; the menu applies the levels).
