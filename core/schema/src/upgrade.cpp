@@ -190,6 +190,8 @@ const QList<Acao> &ajustesPosteriores()
                                      indice("MONIT_OPER_DIA"),
                                      // the letters' birthday search
                                      indice("CLIENTES_ANIVERSARIO"),
+                                     // the service-order locator's identification and walk-in name
+                                     indice("ORDEM_SERV_ID"), indice("ORDEM_SERV_AVULSO"),
                                      // the last rows of the product register and the search window
                                      indice("PRODUTOS_COD_DESC"), indice("CLIENTES_NOME_DESC"),
                                      indice("FORNECEDOR_NOME_DESC"),
