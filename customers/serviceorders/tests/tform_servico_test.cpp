@@ -158,6 +158,44 @@ TEST(TFormServico, PesquisaEntregaPorTag)
     }
 }
 
+TEST(TFormServico, PeloRegistroComoAsJanelasChamam)
+{
+    LojaOrdem l;
+    qv::ScriptedMessages m(true);
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado{sessao};
+    qv::mainwindow::RegistroJanelas::global().remover(QStringLiteral("TForm_Servico"));
+    registrarJanelasOrdens(qv::mainwindow::RegistroJanelas::global());
+    // the quote's picture (tag 1) and the order's (tag 0): the code handed back once
+    for (const char *comando : {"Image5Click", "PesquisaServicoOrdem"}) {
+        SCOPED_TRACE(comando);
+        QStringList entregues;
+        qv::mainwindow::ContextoJanela c{QStringLiteral("TForm_Servico"), QString::fromLatin1(comando), l.t.dm, estado,
+                                         nullptr, {}};
+        c.extras.insert(QStringLiteral("aoEscolher"),
+                        QVariant::fromValue(qv::mainwindow::EscolhaFuncionario(
+                            [&](int codigo, const QString &) { entregues << QString::number(codigo); })));
+        QTimer::singleShot(0, [] {
+            auto *p = qobject_cast<TForm_Servico *>(QApplication::activeModalWidget());
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->windowTitle(), QStringLiteral("QUORVEL - Localizando Serviços"));
+            QTest::keyClicks(p->Edit2, QStringLiteral("lim"));
+            QTest::keyClick(p->Edit2, Qt::Key_Return);
+            QTest::keyClick(p->DBGrid2, Qt::Key_Return);
+        });
+        EXPECT_TRUE(qv::mainwindow::RegistroJanelas::global().abrir(c));
+        EXPECT_EQ(entregues, QStringList{"8"});
+    }
+    QTimer::singleShot(0, [] {
+        auto *p = qobject_cast<TForm_Servico *>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        grab(p, "tform_servico_pesquisa");
+        p->reject();
+    });
+    qv::mainwindow::ContextoJanela c{QStringLiteral("TForm_Servico"), QStringLiteral("Image5Click"), l.t.dm, estado, nullptr, {}};
+    qv::mainwindow::RegistroJanelas::global().abrir(c);
+}
+
 TEST(TFormServico, NovoDaPesquisaPeloComandoDoMenu)
 {
     LojaOrdem l;
