@@ -25,7 +25,7 @@ QString sqlInventario()
         "P.USAR_PROD, P.SNTF FROM PRODUTOS P "
         "LEFT JOIN FORNECEDOR F ON F.AUTCOD_FOR = P.CODFOR_PROD "
         "LEFT JOIN CLASSE C ON C.AUTCOD_CLA = P.CODCLASSE_PROD "
-        "WHERE P.ESTOQ_PROD > 0 ORDER BY 17, P.NOME_PROD");
+        "WHERE P.ESTOQ_PROD > 0 ORDER BY 17, P.CODCLASSE_PROD, P.NOME_PROD");
 }
 
 namespace {
@@ -43,8 +43,8 @@ std::unique_ptr<qv::report::Report> montarInventario(qv::db::Connection &c, cons
     static const QStringList colunas = {QStringLiteral("COD_PROD"), QStringLiteral("NCM_PROD"),
                                         QStringLiteral("NOME_PROD"), QStringLiteral("UND_PROD"),
                                         QStringLiteral("ESTOQ_PROD"), QStringLiteral("CUST_PROD"),
-                                        QStringLiteral("NOME_CLA"), QStringLiteral("NOME_SUB"),
-                                        QStringLiteral("NOME_FOR")};
+                                        QStringLiteral("CODCLASSE_PROD"), QStringLiteral("NOME_CLA"),
+                                        QStringLiteral("NOME_SUB"), QStringLiteral("NOME_FOR")};
     auto linhas = std::make_unique<qv::report::VectorRowSource>(colunas);
     {
         qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
@@ -62,56 +62,54 @@ std::unique_ptr<qv::report::Report> montarInventario(qv::db::Connection &c, cons
     r->setPrinterName(cab.impressora);
     r->setDataSource(std::move(linhas));
 
-    auto &ph = r->pageHeader(150);
-    ph.logo(0, 0, 110, 70).name(QStringLiteral("QR_LOGOMARCA"));
-    ph.label(120, 0, 480, 20, cab.razao).name(QStringLiteral("QRL_NOME_RAZAO")).size(15).bold();
-    ph.label(120, 22, 480, 16, cab.endereco).name(QStringLiteral("QRL_END_DA_EMPRESA"));
-    ph.label(120, 38, 480, 16, cab.bairro + QStringLiteral("  ") + cab.cidadeUf)
+    auto &t = r->title(115);
+    t.logo(0, 0, 110, 70).name(QStringLiteral("QR_LOGOMARCA"));
+    t.label(120, 0, 480, 20, cab.razao).name(QStringLiteral("QRL_NOME_RAZAO")).size(15).bold();
+    t.label(120, 22, 480, 16, cab.endereco).name(QStringLiteral("QRL_END_DA_EMPRESA"));
+    t.label(120, 38, 480, 16, cab.bairro + QStringLiteral("  ") + cab.cidadeUf)
         .name(QStringLiteral("QRL_BAIRO_CIDADE_UF"));
-    ph.label(120, 54, 480, 16, QStringLiteral("CEP: ") + cab.cep + QStringLiteral("   FONE: ") + cab.fone)
+    t.label(120, 54, 480, 16, QStringLiteral("CEP: ") + cab.cep + QStringLiteral("   FONE: ") + cab.fone)
         .name(QStringLiteral("QRL_CEP_FONE"));
-    ph.label(120, 70, 40, 16, QStringLiteral("CNPJ:")).bold();
-    ph.label(160, 70, 180, 16, cab.cnpj).name(QStringLiteral("QRL_CNPJ"));
-    ph.label(350, 70, 80, 16, QStringLiteral("Insc. Est.:")).bold();
-    ph.label(430, 70, 170, 16, cab.inscEst).name(QStringLiteral("QRL_INSC_ESTADUAL"));
-    ph.label(0, 96, 710, 24, QStringLiteral("RELATÓRIO DE INVENTÁRIO DE MERCADORIAS")).size(17).bold().center();
-    ph.label(0, 122, 710, 18, QStringLiteral("Em 31 de dezembro de ") + ano)
-        .name(QStringLiteral("QRL_DataInventario")).bold().center();
-    ph.sysData(600, 0, 110, 16, SysData::Date).prefix(QStringLiteral("Emissão: ")).alignRight();
+    t.label(120, 70, 40, 16, QStringLiteral("CNPJ:")).bold();
+    t.label(162, 70, 170, 16, cab.cnpj).name(QStringLiteral("QRL_CNPJ"));
+    t.label(340, 70, 112, 16, QStringLiteral("Inscr. Estadual:")).bold();
+    t.label(454, 70, 200, 16, cab.inscEst).name(QStringLiteral("QRL_INSC_ESTADUAL"));
+    t.label(0, 92, 420, 22, QStringLiteral("I N V E N T Á R I O  A N U A L")).size(16).bold();
+    t.label(430, 94, 280, 18, QStringLiteral("Em 31 de dezembro de ") + ano)
+        .name(QStringLiteral("QRL_DataInventario")).bold().alignRight();
 
+    // each head within its own column, a gap between neighbours
     auto &ch = r->columnHeader(20);
     ch.frame.top = ch.frame.bottom = true;
-    ch.label(0, 2, 50, 16, QStringLiteral("CÓD")).bold();
-    ch.label(52, 2, 80, 16, QStringLiteral("NCM")).bold();
-    // each title within its own column, a gap between neighbours
-    ch.label(134, 2, 250, 16, QStringLiteral("DESCRIÇÃO DO PRODUTO")).bold();
-    ch.label(388, 2, 40, 16, QStringLiteral("UND")).bold();
-    ch.label(432, 2, 80, 16, QStringLiteral("QUANT.")).bold().alignRight();
-    ch.label(522, 2, 90, 16, QStringLiteral("CUSTO UNIT.")).bold().alignRight();
-    ch.label(618, 2, 92, 16, QStringLiteral("TOTAL")).bold().alignRight();
+    ch.label(0, 2, 240, 16, QStringLiteral("DESCRIÇÃO DO PRODUTO")).bold();
+    ch.label(244, 2, 66, 16, QStringLiteral("NCM")).bold();
+    ch.label(314, 2, 140, 16, QStringLiteral("Fornecedor")).bold();
+    ch.label(458, 2, 32, 16, QStringLiteral("UND")).bold();
+    ch.label(494, 2, 76, 16, QStringLiteral("Custo Unt")).bold().alignRight();
+    ch.label(574, 2, 46, 16, QStringLiteral("SLD")).bold().alignRight();
+    ch.label(624, 2, 86, 16, QStringLiteral("Total")).bold().alignRight();
 
-    auto &g = r->group(QStringLiteral("NOME_CLA"));
-    g.header(20).field(0, 2, 500, 16, QStringLiteral("NOME_CLA")).prefix(QStringLiteral("CLASSE: ")).bold();
-    auto &gf = g.footer(20);
-    gf.label(400, 2, 210, 16, QStringLiteral("Total da classe:")).bold().alignRight();
-    gf.sum(618, 2, 92, 16, totalDaLinha).mask(QStringLiteral("#,##0.00")).bold().alignRight();
+    auto &g = r->group(QStringLiteral("CODCLASSE_PROD"));
+    g.header(18).field(0, 1, 500, 16, QStringLiteral("NOME_CLA")).bold();
 
-    auto &d = r->detail(16);
-    d.field(0, 0, 50, 16, QStringLiteral("COD_PROD")).mask(QStringLiteral("#00000"));
-    d.field(52, 0, 80, 16, QStringLiteral("NCM_PROD")).clipped();
-    d.field(134, 0, 250, 16, QStringLiteral("NOME_PROD")).clipped();
-    d.field(388, 0, 40, 16, QStringLiteral("UND_PROD")).clipped();
-    d.field(432, 0, 80, 16, QStringLiteral("ESTOQ_PROD")).mask(QStringLiteral("#,##0.00")).alignRight();
-    d.field(522, 0, 90, 16, QStringLiteral("CUST_PROD")).mask(QStringLiteral("#,##0.00")).alignRight();
-    d.expr(618, 0, 92, 16, totalDaLinha).mask(QStringLiteral("#,##0.00")).alignRight();
+    auto &d = r->detail(14);
+    d.field(0, 0, 240, 14, QStringLiteral("NOME_PROD")).clipped();
+    d.field(244, 0, 66, 14, QStringLiteral("NCM_PROD")).clipped();
+    d.field(314, 0, 140, 14, QStringLiteral("NOME_FOR")).clipped();
+    d.field(458, 0, 32, 14, QStringLiteral("UND_PROD")).clipped();
+    d.field(494, 0, 76, 14, QStringLiteral("CUST_PROD")).mask(QStringLiteral("#,##0.00")).alignRight();
+    d.field(574, 0, 46, 14, QStringLiteral("ESTOQ_PROD")).alignRight();
+    d.expr(624, 0, 86, 14, totalDaLinha).mask(QStringLiteral("#,##0.00")).bold().alignRight();
 
     auto &s = r->summary(24);
     s.frame.top = true;
-    s.count(0, 4, 300, 16).prefix(QStringLiteral("Total de produtos: ")).bold();
-    s.label(330, 4, 280, 16, QStringLiteral("TOTAL GERAL DO INVENTÁRIO: R$")).bold().alignRight();
-    s.sum(618, 4, 92, 16, totalDaLinha).mask(QStringLiteral("#,##0.00")).bold().alignRight();
+    s.label(380, 4, 140, 16, QStringLiteral("TOTAL GERAL.....:")).bold();
+    s.sum(524, 4, 186, 16, totalDaLinha).mask(QStringLiteral("R$ #,##0.00")).bold().alignRight();
 
-    r->pageFooter(20).sysData(600, 2, 110, 16, SysData::PageNumber).prefix(QStringLiteral("Pág.: ")).alignRight();
+    // the first page is numbered 2, as the shops' printed books have it
+    auto &pf = r->pageFooter(20);
+    pf.sysData(0, 2, 200, 16, SysData::Date).prefix(QStringLiteral("Emissão: "));
+    pf.sysData(560, 2, 150, 16, SysData::PageNumber).prefix(QStringLiteral("Pág.: ")).addToNumber(1).alignRight();
     return r;
 }
 

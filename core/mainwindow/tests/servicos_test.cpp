@@ -490,17 +490,24 @@ TEST(Inventario, ProdutosEmEstoqueEmUsoPorClasseComOAnoPedido)
     for (const char *dentro : {"REFRIGERANTE 2L", "ARROZ 5KG", "AGUA 500ML", "CERVEJA LATA", "FARINHA 1KG", "BISCOITO"})
         EXPECT_EQ(textos.count(QString::fromLatin1(dentro)), 1) << dentro;
     EXPECT_FALSE(tudo.contains(QStringLiteral("SUCO 1L")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("Total de produtos: 6")));
-    // by class name: ALIMENTOS before BEBIDAS; 10 x 5,50 + 30 x 1 + 12 x 3 = 121,00 for BEBIDAS,
-    // 4 x 20 + 2 x 3 = 86,00 for ALIMENTOS, 2,00 without class; 209,00 in all
-    EXPECT_LT(tudo.indexOf(QStringLiteral("ARROZ 5KG")), tudo.indexOf(QStringLiteral("REFRIGERANTE 2L")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("121,00")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("86,00")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("209,00")));
+    // by class name: ALIMENTOS before BEBIDAS, each under its class's head; the line total is
+    // stock times cost (10 x 5,50), the grand total 209,00 (121,00 of BEBIDAS, 86,00 of
+    // ALIMENTOS, 2,00 without class)
+    EXPECT_LT(tudo.indexOf(QStringLiteral("ALIMENTOS")), tudo.indexOf(QStringLiteral("ARROZ 5KG")));
+    EXPECT_LT(tudo.indexOf(QStringLiteral("ARROZ 5KG")), tudo.indexOf(QStringLiteral("BEBIDAS")));
+    EXPECT_LT(tudo.indexOf(QStringLiteral("BEBIDAS")), tudo.indexOf(QStringLiteral("REFRIGERANTE 2L")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("55,00")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("DISTRIBUIDORA CENTRAL")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("TOTAL GERAL.....:")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("R$ 209,00")));
+    // the heading of the first page, and that page numbered 2
+    EXPECT_TRUE(textos.contains(QString::fromUtf8("I N V E N T Á R I O  A N U A L")));
+    EXPECT_TRUE(textos.contains(QStringLiteral("BOA VISTA COMÉRCIO LTDA")));
+    EXPECT_TRUE(doc.pages[0].texts().contains(QStringLiteral("Pág.: 2")));
+    EXPECT_TRUE(tudo.contains(QStringLiteral("Emissão: ")));
 }
 
-// The column titles stand apart: each is drawn within its own box and no two boxes meet
-// ("QUANT." and "CUSTO UNIT." used to run together).
+// The column titles stand apart: each is drawn within its own box and no two boxes meet.
 TEST(Inventario, TitulosDasColunasSeparados)
 {
     qvtest::Ambiente a;
@@ -508,7 +515,7 @@ TEST(Inventario, TitulosDasColunasSeparados)
     const qv::report::Document doc = montarInventario(a.con(), CabecalhoInventario{}, QStringLiteral("2024"))->render();
     ASSERT_GE(doc.pageCount(), 1);
     std::vector<const qv::report::TextOp *> titulos;
-    for (const char *t : {"CÓD", "NCM", "DESCRIÇÃO DO PRODUTO", "UND", "QUANT.", "CUSTO UNIT.", "TOTAL"}) {
+    for (const char *t : {"DESCRIÇÃO DO PRODUTO", "NCM", "Fornecedor", "UND", "Custo Unt", "SLD", "Total"}) {
         const auto achados = doc.pages[0].findTexts(QString::fromUtf8(t));
         ASSERT_FALSE(achados.empty()) << t;
         const qv::report::TextOp *op = achados.front();
