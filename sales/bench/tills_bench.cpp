@@ -223,7 +223,7 @@ void matarCaixas(benchmark::State &st, bool comServidor)
         Vendas vendasSobrevivente;
         QElapsedTimer ultimaVenda;
         ultimaVenda.start();
-        int congelamentos = 0, feitas = 0;
+        int congelamentos = 0, encerradas = 0, feitas = 0;
         auto acompanhar = [&] {
             bufSobrevivente += sobrevivente->readAllStandardOutput();
             const size_t antes = vendasSobrevivente.ms.size();
@@ -231,19 +231,26 @@ void matarCaixas(benchmark::State &st, bool comServidor)
             if (vendasSobrevivente.ms.size() != antes)
                 ultimaVenda.restart();
         };
-        for (int k = 0; k < mortes && congelamentos == 0; ++k) {
+        for (int k = 0; k < mortes && congelamentos == 0 && encerradas == 0; ++k) {
             auto vitima = iniciarCaixa(banco.caminho, 24 * 3600, 1000 + k);
             // it dies after its first sale, at a random moment of the next ones
             QElapsedTimer espera;
             espera.start();
             QByteArray bufVitima;
-            while (!bufVitima.contains('\n') && espera.elapsed() < kSemVenda) {
+            while (!bufVitima.contains('\n') && espera.elapsed() < kSemVenda && vitima->state() != QProcess::NotRunning) {
                 vitima->waitForReadyRead(50);
                 bufVitima += vitima->readAllStandardOutput();
                 acompanhar();
             }
-            if (!bufVitima.contains('\n'))
-                ++congelamentos; // a till that started and never sold
+            if (!bufVitima.contains('\n')) {
+                // a till that started and never sold: frozen, or ended by an error
+                if (vitima->state() == QProcess::NotRunning) {
+                    ++encerradas;
+                    std::fprintf(stderr, "caixa %d terminou sem vender (código %d)\n", k, vitima->exitCode());
+                } else {
+                    ++congelamentos;
+                }
+            }
             QThread::usleep(sorteio() % 200000);
             ::kill(pid_t(vitima->processId()), SIGKILL);
             vitima->waitForFinished(5000);
@@ -267,6 +274,7 @@ void matarCaixas(benchmark::State &st, bool comServidor)
         vendasSobrevivente.contadores(st);
         st.counters["mortes"] = feitas;
         st.counters["congelamentos"] = congelamentos;
+        st.counters["encerradas"] = encerradas;
     }
 }
 

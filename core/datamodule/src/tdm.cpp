@@ -210,29 +210,6 @@ namespace {
 
 bool g_servidorDados = false;
 
-// The data home's own file is reached through the data home's private server, so a program
-// killed while it works never holds up the others (qv/db/servidordados.h). Without the
-// server installed, or with QV_EMBUTIDO=1, the program opens the file embedded.
-void conectarPeloServidor(qv::db::ConnectionParams &p)
-{
-    const QString raizEmbutida = qv::db::embeddedRoot();
-    if (!g_servidorDados || raizEmbutida.isEmpty() || qEnvironmentVariableIntValue("QV_EMBUTIDO") == 1
-        || !qv::db::servidorDadosDisponivel())
-        return;
-    if (p.user.isEmpty())
-        p.user = QStringLiteral("SYSDBA");
-    QString erro;
-    const auto s = qv::db::garantirServidorDados(qv::dataPath(QStringLiteral("firebird-servidor")),
-                                                 raizEmbutida + QStringLiteral("/lock"), p.user, p.password, &erro);
-    if (!s) {
-        qWarning("Servidor de dados indisponível (%s); o banco é aberto diretamente.", qPrintable(erro));
-        return;
-    }
-    p.database = QFileInfo(p.database).absoluteFilePath();
-    p.viaServidor = s->prefixo;
-    p.password = s->senha;
-}
-
 } // namespace
 
 void TDM::usarServidorDados(bool usar) { g_servidorDados = usar; }
@@ -254,8 +231,9 @@ bool TDM::CONEXConnect()
     p.database = m_location.database;
     p.user = m_location.user;
     p.password = m_location.password;
-    if (m_location.place == DatabasePlace::Local)
-        conectarPeloServidor(p);
+    // the data home's own file through the data home's server (qv/db/servidordados.h)
+    if (m_location.place == DatabasePlace::Local && g_servidorDados)
+        qv::db::usarServidorDados(p, qv::dataPath(QStringLiteral("firebird-servidor")), qv::db::embeddedRoot());
     const bool gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     if (gui)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,5 +1,6 @@
 #include "qv/db/servidordados.h"
 
+#include "qv/db/connection.h"
 #include "qv/db/environment.h"
 
 #include <QDir>
@@ -281,6 +282,24 @@ std::optional<ServidorDados> garantirServidorDados(const QString &raiz, const QS
     ::close(inicio);
     r.prefixo = QStringLiteral("127.0.0.1/%1:").arg(porta);
     return r;
+}
+
+bool usarServidorDados(ConnectionParams &p, const QString &raizServidor, const QString &raizEmbutida)
+{
+    if (raizEmbutida.isEmpty() || qEnvironmentVariableIntValue("QV_EMBUTIDO") == 1 || !servidorDadosDisponivel())
+        return false;
+    if (p.user.isEmpty())
+        p.user = QStringLiteral("SYSDBA");
+    QString erro;
+    const auto s = garantirServidorDados(raizServidor, raizEmbutida + QStringLiteral("/lock"), p.user, p.password, &erro);
+    if (!s) {
+        qWarning("Servidor de dados indisponível (%s); o banco é aberto diretamente.", qPrintable(erro));
+        return false;
+    }
+    p.database = QFileInfo(p.database).absoluteFilePath();
+    p.viaServidor = s->prefixo;
+    p.password = s->senha;
+    return true;
 }
 
 void soltarServidorDados()

@@ -26,6 +26,8 @@
 
 namespace qv::db {
 
+struct ConnectionParams;
+
 struct ServidorDados
 {
     QString prefixo;  // "127.0.0.1/<port>:" to put before the file's path
@@ -40,6 +42,12 @@ bool servidorDadosDisponivel();
 // the reason in `erro`, when it cannot be had in time.
 std::optional<ServidorDados> garantirServidorDados(const QString &raiz, const QString &lockDir, const QString &usuario,
                                                    const QString &senha, QString *erro = nullptr, int esperaMs = 20000);
+
+// Points `p` (a file of the data home) at the data home's server: `raizServidor` its root,
+// `raizEmbutida` the embedded programs' root (whose lock folder the server shares). Leaves
+// `p` as it is, embedded, when the server is not installed, QV_EMBUTIDO=1 is set or the
+// server cannot be had (said on the error output). True when `p` goes through the server.
+bool usarServidorDados(ConnectionParams &p, const QString &raizServidor, const QString &raizEmbutida);
 
 // Lets go of this process's use of the server (tests; programs keep it until they end).
 void soltarServidorDados();
