@@ -328,3 +328,57 @@ TEST_F(ReceiptTest, RecIniDefaults)
     EXPECT_EQ(carregarCorrespondentes(), QStringList{QStringLiteral("Mensalidade")});
     EXPECT_EQ(QDir(dados).entryList(QDir::Files).size(), 1);
 }
+
+// Both page layouts carry every caption and every run-time item the shops' forms have,
+// in bands of the forms' heights; the stub keeps to its 231 pixels on the left.
+TEST_F(ReceiptTest, PageLayoutsCarryEveryCaptionAndName)
+{
+    struct Caso
+    {
+        Modelo modelo;
+        int vias;
+        qreal titulo, detalhe;  // band heights (0: no detail band)
+        QStringList nomes;
+        QStringList legendas;
+    };
+    const QStringList nomes1 = {"QRL_VALOR", "QRL_EMPRE_RECIBO", "QRL_RECEBI_DE", "QRL_DESC_VALOR", "QRM_DESC_RECIBO",
+                                "QRL_DATALOCAL_RECIBO", "QRL_CNPJ_RECIBO", "QRL_RAZAO_RECIBO", "QRL_ENDE_RECIBO"};
+    QStringList nomes2;
+    for (const QString &n : nomes1)
+        nomes2 << n << n + QStringLiteral("2");
+    const QStringList legendas1 = {"RECIBO", "O Valor de ", "CNPJ/CPF/RG", "ASSINATURA", "Empresa:"};
+    const Caso casos[] = {
+        {Modelo::Modelo1, 1, 354, 0, nomes1, legendas1},
+        {Modelo::Modelo1, 2, 354, 339, nomes2, legendas1},
+        {Modelo::Modelo2, 1, 343, 0,
+         {"QRL_EMPRE_RECIBO_MOD2_1", "QRL_VALOR_CANHOTO", "QRL_RECEBI_CANHOTO", "Q_REFERENTE_CANHOTO",
+          "QRL_DATA_CANHOTO", "QRL_EMPRE_RECIBO_MOD2_2", "QRL_VALOR_MOD2", "QRL_RECEBI_DE_MOD2", "QRL_DESC_VALOR_MOD2",
+          "QRM_DESC_RECIBO_MOD2", "QRL_DATALOCAL_RECIBO_MOD2", "QRL_CNPJ_RECIBO_MOD2", "QRL_RAZAO_RECIBO_MOD2",
+          "QRL_ENDE_RECIBO_MOD2"},
+         {"RECIBO", "Valor:", "Recebi de:", "Referente:", "O Valor de ", "CNPJ/CPF/RG", "ASSINATURA", "Empresa:"}},
+    };
+    for (const Caso &k : casos) {
+        Recibo r = recibo();
+        r.modelo = k.modelo;
+        r.vias = k.vias;
+        auto rep = relatorioRecibo(r, empresa());
+        const std::string caso = nomeModelo(k.modelo).toStdString() + " vias " + std::to_string(k.vias);
+        ASSERT_TRUE(rep->titleBand()) << caso;
+        EXPECT_EQ(rep->titleBand()->height(), k.titulo) << caso;
+        EXPECT_EQ(rep->detailBand() ? rep->detailBand()->height() : 0, k.detalhe) << caso;
+        for (const QString &n : k.nomes)
+            EXPECT_TRUE(rep->find(n)) << caso << " " << n.toStdString();
+        const auto doc = rep->render();
+        ASSERT_EQ(doc.pageCount(), 1) << caso;
+        const QStringList t = doc.pages[0].texts();
+        for (const QString &l : k.legendas)
+            // the stub repeats "RECIBO" and "ASSINATURA"
+            EXPECT_EQ(t.count(l), k.modelo == Modelo::Modelo2 && (l == "RECIBO" || l == "ASSINATURA") ? 2 : k.vias)
+                << caso << " " << l.toStdString();
+        // the company's trade name heads each receipt (and the stub)
+        EXPECT_EQ(t.count(empresa().nomeFantasia), k.modelo == Modelo::Modelo2 ? 2 : k.vias) << caso;
+        if (k.modelo == Modelo::Modelo2)
+            for (const char *n : {"QRL_EMPRE_RECIBO_MOD2_1", "QRL_VALOR_CANHOTO", "Q_REFERENTE_CANHOTO", "QRL_DATA_CANHOTO"})
+                EXPECT_LE(rep->find(QString::fromLatin1(n))->geometry.right(), 231) << n;
+    }
+}
