@@ -6,6 +6,7 @@
 #include "qv/datamodule/testing.h"
 #include "qv/db/error.h"
 #include "qv/db/tablemodel.h"
+#include "qv/db/transaction.h"
 #include "qv/messages.h"
 #include "qv/sales/model/saledraft.h"
 #include "qv/schema/testdatabase.h"
@@ -528,6 +529,42 @@ TEST(SaleConclusion, AConflictOnTheFirstAttemptStoresEveryRowOnce)
     EXPECT_EQ(loja.contar(QStringLiteral("CAIXA")), 2);
     EXPECT_EQ(loja.contar(QStringLiteral("PIX_TRANSF")), 1);
     EXPECT_EQ(msgs.texts(), QStringList{qv::sales::kMsgVendaConcluida});
+}
+
+// Other tills keep the same products for the whole retry time: the operator reads it in
+// Portuguese, the engine's text stays under the details, nothing is stored and the sale
+// can be concluded again.
+TEST(SaleConclusion, AConflictThatOutlastsTheRetriesIsToldInPortuguese)
+{
+    qv::schema::TestDatabase db;
+    LojaTeste loja(db.connection());
+    auto p = pedido(loja, 1, {loja.linha(LojaTeste::kProdSimples, 3)});
+    SaleConclusion sc(db.connection());
+    const QString motor = QStringLiteral("deadlock\nupdate conflicts with concurrent update");
+    bool ocupado = true;
+    sc.definirFimDaTentativa([&](qv::db::Transaction &, int) {
+        if (ocupado)
+            throw qv::db::DbError(motor, -913, {335544336L, 335544451L});
+    });
+    const qv::db::RetryPolicy antes = qv::db::retryPolicy();
+    qv::db::retryPolicy().total = std::chrono::milliseconds(200);
+    qv::ScriptedMessages msgs;
+    const auto r = sc.concluir(p);
+    qv::db::retryPolicy() = antes;
+    EXPECT_FALSE(r.concluida);
+    EXPECT_GT(r.tentativas, 2);
+    ASSERT_GE(msgs.shown().size(), 2u);
+    const auto &erro = msgs.shown()[msgs.shown().size() - 2];
+    EXPECT_EQ(erro.text, qv::db::WriteConflictError::kMensagemProdutos);
+    EXPECT_EQ(erro.details, motor);
+    EXPECT_FALSE(erro.text.contains(QLatin1String("deadlock")));
+    EXPECT_EQ(msgs.last(), qv::sales::kMsgProcessoCancelado);
+    EXPECT_EQ(loja.contar(QStringLiteral("VENDAS")), 0);
+    EXPECT_EQ(loja.estoque(LojaTeste::kProdSimples), Decimal(100));
+    // the other till lets go: the same sale goes through
+    ocupado = false;
+    ASSERT_TRUE(sc.concluir(p).concluida);
+    EXPECT_EQ(loja.estoque(LojaTeste::kProdSimples), Decimal(97));
 }
 
 // ---- the sale in edit ------------------------------------------------------------------------
