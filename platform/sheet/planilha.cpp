@@ -340,111 +340,49 @@ private:
         verificar(x, *p);
     }
 
-    // "AB12" -> column 28, row 12; false when it is not a reference.
-    static bool referencia(QStringView r, int &coluna, int &linha)
-    {
-        int i = 0;
-        qint64 c = 0;
-        while (i < r.size() && r[i].isLetter()) {
-            const char16_t u = r[i].toUpper().unicode();
-            if (u < u'A' || u > u'Z')
-                return false;
-            c = c * 26 + (u - u'A' + 1);
-            if (c > 1 << 20)
-                return false;
-            ++i;
-        }
-        qint64 l = 0;
-        int digitos = 0;
-        while (i < r.size() && r[i].isDigit()) {
-            l = l * 10 + (r[i].unicode() - u'0');
-            if (l > 1 << 24)
-                return false;
-            ++i;
-            ++digitos;
-        }
-        if (i != r.size() || c == 0 || digitos == 0)
-            return false;
-        coluna = int(c);
-        linha = int(l);
-        return true;
-    }
 
+    // The worksheet is by far the largest part: it is scanned by a small reader of its own
+    // (a few times faster than a general XML reader) that knows the elements of a sheet and
+    // the XML around them: declarations, comments, CDATA, character references and the five
+    // predefined entities; a DTD (and so any other entity) is refused.
     void lerPlanilha(Planilha &p)
     {
         qint64 tamanho = 0;
         auto parte = abrir(m_folha, &tamanho);
         if (!parte)
             throw ErroPlanilha(kDanificado);
-        QXmlStreamReader x(parte.get());
-        int linha = 0;
-        int coluna = 0;
-        int contador = 0;
-        while (proximo(x)) {
-            if (!x.isStartElement())
-                continue;
-            if (x.name() == QLatin1String("row")) {
-                const auto r = x.attributes().value(QLatin1String("r"));
-                linha = r.isEmpty() ? linha + 1 : r.toInt();
-                if (linha < 1 || linha > m_limites.maxLinhas)
-                    throw ErroPlanilha(kDanificado + QStringLiteral(" (linha %1)").arg(linha));
-                coluna = 0;
-                if (m_progresso && ++contador % 2000 == 0)
-                    m_progresso(parte->lidos(), tamanho);
-            } else if (x.name() == QLatin1String("c")) {
-                const auto attrs = x.attributes();
-                const auto r = attrs.value(QLatin1String("r"));
-                int col = coluna + 1;
-                int lin = linha;
-                if (!r.isEmpty() && !referencia(r, col, lin))
-                    throw ErroPlanilha(kDanificado + QStringLiteral(" (célula ") + r.toString() + QLatin1Char(')'));
-                if (lin < 1 || lin > m_limites.maxLinhas || col < 1 || col > m_limites.maxColunas)
-                    throw ErroPlanilha(kDanificado + QStringLiteral(" (célula fora dos limites)"));
-                linha = lin;
-                coluna = col;
-                const QString tipo = attrs.value(QLatin1String("t")).toString();
-                const int estilo = attrs.value(QLatin1String("s")).toInt();
-                p.definir(lin, col, lerCelula(x, tipo, estilo));
-            }
+        QByteArray xml;
+        if (tamanho > 0)
+            xml.reserve(qsizetype(std::min(tamanho, m_limites.maxParte)));
+        for (;;) {
+            const QByteArray bloco = parte->read(1 << 20);
+            if (bloco.isEmpty())
+                break;
+            xml += bloco;
         }
-        verificar(x, *parte);
+        if (parte->excedeu())
+            throw ErroPlanilha(QStringLiteral("A planilha é grande demais para ser lida."));
         if (parte->falhou())
             throw ErroPlanilha(kDanificado);
+        parte.reset();
+        escanear(xml, p);
     }
 
-    // Reads one <c> element to its end.
-    Celula lerCelula(QXmlStreamReader &x, const QString &tipo, int estilo)
+    // One cell from what its element held.
+    Celula montarCelula(QByteArrayView tipo, int estilo, const QString &valor, bool temValor, const QString &embutido,
+                        bool temEmbutido) const
     {
-        QString valor;
-        bool temValor = false;
-        QString inline_;
-        bool temInline = false;
-        while (proximo(x)) {
-            if (x.isStartElement()) {
-                if (x.name() == QLatin1String("v")) {
-                    valor = x.readElementText(QXmlStreamReader::IncludeChildElements);
-                    temValor = true;
-                } else if (x.name() == QLatin1String("is")) {
-                    inline_ = textoRico(x);
-                    temInline = true;
-                } else {
-                    x.skipCurrentElement();
-                }
-            } else if (x.isEndElement() && x.name() == QLatin1String("c")) {
-                break;
-            }
-        }
         Celula c;
-        if (tipo == QLatin1String("inlineStr")) {
-            if (temInline && !inline_.isEmpty()) {
+        if (tipo == "inlineStr") {
+            if (temEmbutido && !embutido.isEmpty()) {
                 c.tipo = Celula::Tipo::Texto;
-                c.texto = inline_;
+                c.texto = embutido;
             }
             return c;
         }
         if (!temValor)
             return c;
-        if (tipo == QLatin1String("s")) {
+        if (tipo == "s") {
             bool ok = false;
             const qint64 i = valor.trimmed().toLongLong(&ok);
             if (!ok || i < 0 || i >= qint64(m_textos.size()))
@@ -453,18 +391,18 @@ private:
                 c.tipo = Celula::Tipo::Texto;
                 c.texto = m_textos[size_t(i)];
             }
-        } else if (tipo == QLatin1String("str")) {
+        } else if (tipo == "str") {
             if (!valor.isEmpty()) {
                 c.tipo = Celula::Tipo::Texto;
                 c.texto = valor;
             }
-        } else if (tipo == QLatin1String("b")) {
+        } else if (tipo == "b") {
             c.tipo = Celula::Tipo::Logico;
             c.numero = valor.trimmed() == QLatin1String("1") ? 1 : 0;
-        } else if (tipo == QLatin1String("e")) {
+        } else if (tipo == "e") {
             c.tipo = Celula::Tipo::Erro;
             c.texto = valor;
-        } else if (tipo == QLatin1String("d")) {
+        } else if (tipo == "d") {
             const QDateTime dt = QDateTime::fromString(valor.trimmed(), Qt::ISODate);
             const QDate d = dt.isValid() ? dt.date() : QDate::fromString(valor.trimmed(), Qt::ISODate);
             if (!d.isValid())
@@ -484,6 +422,8 @@ private:
         return c;
     }
 
+    void escanear(const QByteArray &xml, Planilha &p);
+
     Limites m_limites;
     std::function<void(qint64, qint64)> m_progresso;
     Contagem m_contagem;
@@ -493,6 +433,280 @@ private:
     std::vector<bool> m_estiloData;
     std::vector<QString> m_textos;
 };
+
+namespace {
+
+// Text of the sheet's XML with its references resolved: &lt; &gt; &amp; &quot; &apos;,
+// &#N; and &#xH;. Any other entity is undeclared (the sheet has no DTD): damaged.
+QString textoXml(QByteArrayView b)
+{
+    if (!b.contains('&'))
+        return QString::fromUtf8(b);
+    QByteArray r;
+    r.reserve(b.size());
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (b[i] != '&') {
+            r += b[i];
+            continue;
+        }
+        const qsizetype f = b.indexOf(';', i);
+        if (f < 0 || f - i > 12)
+            throw ErroPlanilha(kDanificado + QStringLiteral(" (referência inválida)"));
+        const QByteArrayView nome = b.sliced(i + 1, f - i - 1);
+        if (nome == "lt")
+            r += '<';
+        else if (nome == "gt")
+            r += '>';
+        else if (nome == "amp")
+            r += '&';
+        else if (nome == "quot")
+            r += '"';
+        else if (nome == "apos")
+            r += '\'';
+        else if (nome.startsWith('#')) {
+            bool ok = false;
+            const uint u = nome.size() > 1 && (nome[1] == 'x' || nome[1] == 'X') ? nome.sliced(2).toByteArray().toUInt(&ok, 16)
+                                                                                 : nome.sliced(1).toByteArray().toUInt(&ok, 10);
+            if (!ok || u == 0 || u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF))
+                throw ErroPlanilha(kDanificado + QStringLiteral(" (referência inválida)"));
+            const char32_t c = char32_t(u);
+            r += QString::fromUcs4(&c, 1).toUtf8();
+        } else {
+            throw ErroPlanilha(kDanificado + QStringLiteral(" (entidade não declarada)"));
+        }
+        i = f;
+    }
+    return QString::fromUtf8(r);
+}
+
+// The local name of an element or attribute ("x:c" -> "c").
+QByteArrayView local(QByteArrayView nome)
+{
+    const qsizetype d = nome.indexOf(':');
+    return d < 0 ? nome : nome.sliced(d + 1);
+}
+
+// The attributes of a start tag: name (local) -> raw value.
+struct Atributos
+{
+    QByteArrayView r, t, s;
+};
+
+Atributos atributos(QByteArrayView tag)
+{
+    Atributos a;
+    qsizetype i = 0;
+    while (i < tag.size()) {
+        while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n'))
+            ++i;
+        const qsizetype ini = i;
+        while (i < tag.size() && tag[i] != '=' && tag[i] != ' ')
+            ++i;
+        const QByteArrayView nome = local(tag.sliced(ini, i - ini));
+        while (i < tag.size() && tag[i] != '"' && tag[i] != '\'')
+            ++i;
+        if (i >= tag.size())
+            break;
+        const char aspa = tag[i];
+        const qsizetype f = tag.indexOf(aspa, i + 1);
+        if (f < 0)
+            throw ErroPlanilha(kDanificado);
+        const QByteArrayView valor = tag.sliced(i + 1, f - i - 1);
+        if (nome == "r")
+            a.r = valor;
+        else if (nome == "t")
+            a.t = valor;
+        else if (nome == "s")
+            a.s = valor;
+        i = f + 1;
+    }
+    return a;
+}
+
+// "AB12" -> column 28, row 12; false when it is not a reference.
+bool referenciaBytes(QByteArrayView r, int &coluna, int &linha)
+{
+    qsizetype i = 0;
+    qint64 c = 0;
+    while (i < r.size() && ((r[i] >= 'A' && r[i] <= 'Z') || (r[i] >= 'a' && r[i] <= 'z'))) {
+        c = c * 26 + ((r[i] & ~0x20) - 'A' + 1);
+        if (c > 1 << 20)
+            return false;
+        ++i;
+    }
+    qint64 l = 0;
+    int digitos = 0;
+    while (i < r.size() && r[i] >= '0' && r[i] <= '9') {
+        l = l * 10 + (r[i] - '0');
+        if (l > 1 << 24)
+            return false;
+        ++i;
+        ++digitos;
+    }
+    if (i != r.size() || c == 0 || digitos == 0)
+        return false;
+    coluna = int(c);
+    linha = int(l);
+    return true;
+}
+
+int inteiroBytes(QByteArrayView v, int padrao)
+{
+    if (v.isEmpty())
+        return padrao;
+    bool ok = false;
+    const int n = v.toByteArray().toInt(&ok); // small texts: a code or a row
+    return ok ? n : padrao;
+}
+
+} // namespace
+
+void LeitorXlsx::escanear(const QByteArray &xml, Planilha &p)
+{
+    const QByteArrayView x(xml);
+    const qsizetype n = x.size();
+    int linha = 0, coluna = 0, contador = 0;
+    bool fimDados = false;
+    // the cell being read
+    bool emCelula = false, emValor = false, emEmbutido = false, emT = false;
+    int fonetico = 0;
+    int linCel = 0, colCel = 0, estilo = 0;
+    QByteArrayView tipo;
+    QByteArray valor;       // raw text of <v>
+    QByteArray embutido;    // raw text of the inline string's <t> runs
+    bool temValor = false, temEmbutido = false;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype lt = x.indexOf('<', i);
+        if (lt < 0)
+            break;
+        if (lt > i && (emValor || (emEmbutido && emT && fonetico == 0))) {
+            (emValor ? valor : embutido) += x.sliced(i, lt - i);
+        }
+        if (lt + 1 >= n)
+            throw ErroPlanilha(kDanificado);
+        const char c1 = x[lt + 1];
+        if (c1 == '?') {
+            const qsizetype f = x.indexOf("?>", lt + 2);
+            if (f < 0)
+                throw ErroPlanilha(kDanificado);
+            i = f + 2;
+            continue;
+        }
+        if (c1 == '!') {
+            if (x.sliced(lt).startsWith("<!--")) {
+                const qsizetype f = x.indexOf("-->", lt + 4);
+                if (f < 0)
+                    throw ErroPlanilha(kDanificado);
+                i = f + 3;
+                continue;
+            }
+            if (x.sliced(lt).startsWith("<![CDATA[")) {
+                const qsizetype f = x.indexOf("]]>", lt + 9);
+                if (f < 0)
+                    throw ErroPlanilha(kDanificado);
+                const QByteArrayView dados = x.sliced(lt + 9, f - lt - 9);
+                // kept apart from references: escaped so that textoXml leaves it as it is
+                QByteArray esc = dados.toByteArray();
+                esc.replace("&", "&amp;");
+                if (emValor)
+                    valor += esc;
+                else if (emEmbutido && emT && fonetico == 0)
+                    embutido += esc;
+                i = f + 3;
+                continue;
+            }
+            throw ErroPlanilha(QStringLiteral(
+                "A planilha contém uma declaração de tipo de documento (DTD), que não é aceita por segurança."));
+        }
+        // a tag: the attribute values may hold '>' only inside quotes
+        qsizetype gt = lt + 1;
+        char aspa = 0;
+        for (; gt < n; ++gt) {
+            const char ch = x[gt];
+            if (aspa) {
+                if (ch == aspa)
+                    aspa = 0;
+            } else if (ch == '"' || ch == '\'') {
+                aspa = ch;
+            } else if (ch == '>') {
+                break;
+            }
+        }
+        if (gt >= n)
+            throw ErroPlanilha(kDanificado);
+        i = gt + 1;
+        const bool fim = c1 == '/';
+        const bool vazio = !fim && x[gt - 1] == '/';
+        const QByteArrayView corpo = x.sliced(lt + (fim ? 2 : 1), gt - lt - (fim ? 2 : 1) - (vazio ? 1 : 0));
+        qsizetype e = 0;
+        while (e < corpo.size() && corpo[e] != ' ' && corpo[e] != '\t' && corpo[e] != '\r' && corpo[e] != '\n')
+            ++e;
+        const QByteArrayView nome = local(corpo.first(e));
+        if (fim) {
+            if (nome == "v") {
+                emValor = false;
+            } else if (nome == "t") {
+                emT = false;
+            } else if (nome == "rPh") {
+                --fonetico;
+            } else if (nome == "is") {
+                emEmbutido = false;
+            } else if (nome == "c" && emCelula) {
+                emCelula = false;
+                p.definir(linCel, colCel,
+                          montarCelula(tipo, estilo, temValor ? textoXml(valor) : QString(), temValor,
+                                       temEmbutido ? textoXml(embutido) : QString(), temEmbutido));
+            } else if (nome == "sheetData") {
+                fimDados = true;
+            }
+            continue;
+        }
+        if (nome == "row") {
+            const Atributos a = atributos(corpo.sliced(e));
+            linha = a.r.isEmpty() ? linha + 1 : inteiroBytes(a.r, -1);
+            if (linha < 1 || linha > m_limites.maxLinhas)
+                throw ErroPlanilha(kDanificado + QStringLiteral(" (linha %1)").arg(linha));
+            coluna = 0;
+            if (m_progresso && ++contador % 2000 == 0)
+                m_progresso(i, n);
+        } else if (nome == "c") {
+            const Atributos a = atributos(corpo.sliced(e));
+            int col = coluna + 1;
+            int lin = linha;
+            if (!a.r.isEmpty() && !referenciaBytes(a.r, col, lin))
+                throw ErroPlanilha(kDanificado + QStringLiteral(" (célula ") + QString::fromUtf8(a.r) + QLatin1Char(')'));
+            if (lin < 1 || lin > m_limites.maxLinhas || col < 1 || col > m_limites.maxColunas)
+                throw ErroPlanilha(kDanificado + QStringLiteral(" (célula fora dos limites)"));
+            linha = lin;
+            coluna = col;
+            linCel = lin;
+            colCel = col;
+            tipo = a.t;
+            estilo = inteiroBytes(a.s, 0);
+            valor.clear();
+            embutido.clear();
+            temValor = temEmbutido = false;
+            emValor = emEmbutido = emT = false;
+            fonetico = 0;
+            emCelula = !vazio;
+        } else if (emCelula && nome == "v" && !vazio) {
+            emValor = true;
+            temValor = true;
+        } else if (emCelula && nome == "is" && !vazio) {
+            emEmbutido = true;
+            temEmbutido = true;
+        } else if (emEmbutido && nome == "t" && !vazio) {
+            emT = true;
+        } else if (emEmbutido && nome == "rPh" && !vazio) {
+            ++fonetico;
+        } else if (emCelula && nome == "v") {
+            temValor = true; // <v/>: an empty value
+        }
+    }
+    if (!fimDados)
+        throw ErroPlanilha(kDanificado);
+}
 
 // ---- .xls ----------------------------------------------------------------------------------
 

@@ -185,3 +185,34 @@ TEST(Planilha, TamanhoDescomprimidoLimitado)
     total.maxTotal = 30000;
     EXPECT_TRUE(motivoDe(arq, total).contains(QStringLiteral("grande demais")));
 }
+
+TEST(Planilha, XmlDaFolhaComPrefixosReferenciasECdata)
+{
+    QTemporaryDir dir;
+    const QString arq = dir.filePath(QStringLiteral("escrita_a_mao.xlsx"));
+    escreverXlsx(arq, amostra());
+    const QByteArray folha =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<!-- comentário -->\n"
+        "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:sheetData>\n"
+        "<x:row r=\"1\"><x:c r=\"A1\" t=\"inlineStr\"><x:is><x:t>&lt;A&amp;B&gt; &#199;&#xE3;o</x:t>"
+        "<x:rPh><x:t>ignorado</x:t></x:rPh></x:is></x:c><x:c r=\"C1\" t='str'><x:v><![CDATA[a<b&c]]></x:v></x:c></x:row>\n"
+        "<x:row><x:c><x:v>5</x:v></x:c><x:c/><x:c t=\"b\"><x:v>1</x:v></x:c></x:row>\n"
+        "</x:sheetData></x:worksheet>";
+    mudarParte(arq, QStringLiteral("xl/worksheets/sheet1.xml"), [&](QByteArray) { return folha; });
+    const Planilha p = lerPlanilha(arq);
+    EXPECT_EQ(p.linhas(), 2);
+    EXPECT_EQ(p.colunas(), 3);
+    EXPECT_EQ(p.celula(1, 1).texto, QStringLiteral("<A&B> Ção"));
+    EXPECT_EQ(p.celula(1, 3).texto, QStringLiteral("a<b&c"));
+    EXPECT_EQ(p.celula(2, 1).numero, 5);
+    EXPECT_TRUE(p.celula(2, 2).vazia());
+    EXPECT_EQ(p.celula(2, 3).tipo, Celula::Tipo::Logico);
+
+    // an entity the sheet never declared, a reference to no character
+    for (const char *ruim : {"&nbsp;", "&#0;", "&#xD800;"}) {
+        QByteArray f = folha;
+        f.replace("&#199;", ruim);
+        mudarParte(arq, QStringLiteral("xl/worksheets/sheet1.xml"), [&](QByteArray) { return f; });
+        EXPECT_TRUE(motivoDe(arq).contains(QStringLiteral("danificado"))) << ruim;
+    }
+}
