@@ -2,6 +2,7 @@
 
 #include "qv/finance/boletos/tform_boletos.h"
 #include "qv/finance/cards/registro.h"
+#include "qv/finance/carne/registro.h"
 #include "qv/finance/cash/registro.h"
 #include "qv/finance/receivables/registro.h"
 #include "qv/finance/saledetail/registro.h"
@@ -21,6 +22,7 @@ void registrarJanelasFinanceiro(qv::mainwindow::RegistroJanelas &r)
     qv::finance::boletos::registrarJanelasBoletos(r);
     qv::finance::settlement::registrarJanelasBaixa(r);
     qv::finance::cash::registrarJanelasCaixa(r);
+    qv::finance::carne::registrarJanelasCarne(r);
 }
 
 } // namespace qv::finance
