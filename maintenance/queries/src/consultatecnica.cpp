@@ -151,7 +151,10 @@ Classificacao ConsultaTecnica::classificar(const QString &sql)
     k.consulta = k.tipo == StatementType::Select;
     k.controleTransacao = k.tipo == StatementType::TransactionControl;
     k.comParametros = !q.parameterNames().isEmpty();
-    k.protegido = tocaChaveProtecao(sql) || tocaChaveProtecao(q.plan(true));
+    // EXECUTE STATEMENT runs a text built while it runs, which no plan shows: the key table
+    // could be reached through it unseen
+    static const QRegularExpression dinamico(QStringLiteral("EXECUTE\\s+STATEMENT"), QRegularExpression::CaseInsensitiveOption);
+    k.protegido = tocaChaveProtecao(sql) || tocaChaveProtecao(q.plan(true)) || dinamico.match(sql).hasMatch();
     return k;
 }
 

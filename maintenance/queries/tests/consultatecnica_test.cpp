@@ -75,7 +75,14 @@ TEST_F(ConsultaTecnicaTest, WhatRunsAndHowIsDecidedByTheStatementsKind)
         // a failing statement keeps nothing: the first row was deleted before the error
         {"EXECUTE BLOCK AS BEGIN DELETE FROM TQ WHERE ID = 1; INSERT INTO TQ (ID) VALUES (2); END", true, true,
          Desfecho::Falhou, "Falha. Analise", 3},
+        {"UPDATE TQ SET ID = 1", true, true, Desfecho::Falhou, "Falha. Analise", 3},
+        {"EXECUTE BLOCK AS DECLARE X INTEGER; BEGIN EXECUTE STATEMENT 'SELECT 1 FROM CHAVE_' || 'PROTECAO' INTO :X; END", true, true,
+         Desfecho::Recusado, "No momento", 3},
         {"UPDATE TQ SET NOME = 'DELETE' WHERE ID < 3", true, true, Desfecho::Executado, "", 3},
+        {"EXECUTE BLOCK AS BEGIN INSERT INTO TQ (ID) VALUES (50); END", true, true, Desfecho::Executado, "", 4},
+        {"DELETE FROM TQ WHERE ID = 50", true, true, Desfecho::Executado, "", 3},
+        {"CREATE TABLE TQ_RASCUNHO (A INTEGER)", true, true, Desfecho::Executado, "", 3},
+        {"DROP TABLE TQ_RASCUNHO", true, true, Desfecho::Executado, "", 3},
         {"EXECUTE PROCEDURE P_GRAVA", true, true, Desfecho::Executado, "", 4},
         {"DROP PROCEDURE P_GRAVA", true, true, Desfecho::Executado, "", 4},
     };
@@ -88,16 +95,16 @@ TEST_F(ConsultaTecnicaTest, WhatRunsAndHowIsDecidedByTheStatementsKind)
         else
             EXPECT_TRUE(r.mensagem.isEmpty()) << k.sql;
         EXPECT_EQ(perguntou, k.liberado && (k.desfecho == Desfecho::Executado || k.desfecho == Desfecho::Cancelado
-                                            || (k.desfecho == Desfecho::Falhou && QByteArray(k.sql).startsWith("EXECUTE"))))
+                                            || (k.desfecho == Desfecho::Falhou && !QByteArray(k.sql).startsWith("SELECT"))))
             << k.sql;
         EXPECT_EQ(contar(), k.linhasDepois) << k.sql;
         if (r.desfecho == Desfecho::Aberto || r.desfecho == Desfecho::Executado)
             EXPECT_EQ(ds.isOpen(), r.desfecho == Desfecho::Aberto) << k.sql;
     }
     // only what ran is logged, with the start of its text
-    ASSERT_EQ(monit.size(), 3);
+    ASSERT_EQ(monit.size(), 7);
     EXPECT_EQ(monit[0], u("EXECUTOU SQL: UPDATE TQ SET NOME = 'DELETE' WHERE ID < 3"));
-    EXPECT_EQ(monit[2], u("EXECUTOU SQL: DROP PROCEDURE P_GRAVA"));
+    EXPECT_EQ(monit[6], u("EXECUTOU SQL: DROP PROCEDURE P_GRAVA"));
 }
 
 TEST_F(ConsultaTecnicaTest, CountsAreReportedByWhatTheStatementDid)

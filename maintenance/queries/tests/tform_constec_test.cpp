@@ -6,16 +6,19 @@
 #include "qv/db/tablemodel.h"
 #include "qv/db/transaction.h"
 #include "qv/messages.h"
+#include "qv/mainwindow/servicos.h"
 #include "qv/printing/printing.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -313,4 +316,25 @@ TEST_F(ConstecTest, LongResultsArriveInPacketsAndTotalsTakeEveryRow)
     EXPECT_EQ(w->LBL_TOTALREG->text(), QString::number(TForm_constec::kPacote));
     QTRY_COMPARE_WITH_TIMEOUT(w->LBL_TOTALREG->text(), QString("1000"), 5000);
     EXPECT_EQ(w->modelo()->rowCount(), 1000);
+}
+
+// The grid's pop-up export writes every row of the result to a sheet named for the window.
+TEST_F(ConstecTest, GridExportWritesTheWholeResult)
+{
+    qv::ScriptedMessages msgs(true);
+    QString aberto;
+    qv::mainwindow::definirAbridor([&](const QString &f) { aberto = f; return true; });
+    auto w = abrir(1);
+    w->BTN_CRIAR->click();
+    digitar(*w, "WITH RECURSIVE N AS (SELECT 1 AS I FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 500) "
+                "SELECT I FROM N");
+    w->BTN_GERAR->click();
+    w->exportar();
+    qv::mainwindow::definirAbridor({});
+    EXPECT_TRUE(QFileInfo(aberto).fileName().startsWith(u("Consultas_Técnicas_-_Quorvel_"))) << aberto.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(aberto));
+    EXPECT_EQ(w->LBL_TOTALREG->text(), "500");
+    // Ctrl+Del in the grid deletes nothing
+    QTest::keyClick(w->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(w->modelo()->rowCount(), 500);
 }
