@@ -1,0 +1,56 @@
+#include "qv/finance/cnab/remittancelayout.h"
+
+#include "cnab240.h"
+
+namespace qv::finance::cnab {
+
+QStringList textosTiposRemessa()
+{
+    return {QStringLiteral("Registro de Título no Banco          "),
+            QStringLiteral("Baixar Título"),
+            QStringLiteral("Conceder Abatimento"),
+            QStringLiteral("Cancelar Abatimento"),
+            QStringLiteral("Alterar Vencimento"),
+            QStringLiteral("Conceder Desconto"),
+            QStringLiteral("Cancelar Desconto"),
+            QStringLiteral("Protestar"),
+            QStringLiteral("Cancelar Instrução Protesto"),
+            QStringLiteral("Alterar Nome Endereco Sacado"),
+            QStringLiteral("Dispensar Juros")};
+}
+
+namespace {
+// the ordinal of the component's occurrence list each kind sets
+constexpr int kOrdinais[] = {0, 1, 3, 4, 7, 5, 6, 9, 12, 14, 13};
+} // namespace
+
+QString ocorrenciaDoTipo(TipoRemessa tipo) { return QString::number(kOrdinais[int(tipo)]); }
+
+TipoRemessa tipoDaOcorrencia(const QString &ocorrencia)
+{
+    bool ok = false;
+    const int o = ocorrencia.trimmed().toInt(&ok);
+    if (ok)
+        for (int i = 0; i < int(std::size(kOrdinais)); ++i)
+            if (kOrdinais[i] == o)
+                return TipoRemessa(i);
+    return TipoRemessa::Registro;
+}
+
+std::unique_ptr<RemittanceLayout> layoutRemessa(Banco banco, const QString &layoutRemssa)
+{
+    const QString l = layoutRemssa.trimmed();
+    if (l.isEmpty())
+        throw BoletoError(kMsgSemLayout);
+    if (l.compare(QLatin1String("c400"), Qt::CaseInsensitive) == 0)
+        throw BoletoError(QStringLiteral("O layout CNAB 400 do %1 ainda não está disponível nesta versão. Use o layout "
+                                         "CNAB 240 (c240) na CONTA BOLETO.")
+                              .arg(boletos::nomeBanco(banco)));
+    switch (banco) {
+    case Banco::BancoDoBrasil: return std::make_unique<Cnab240BancoDoBrasil>();
+    default: break;
+    }
+    throw BoletoError(QStringLiteral("O layout CNAB 240 não está disponível para o %1.").arg(boletos::nomeBanco(banco)));
+}
+
+} // namespace qv::finance::cnab
