@@ -76,8 +76,8 @@ std::unique_ptr<Report> TQRP_A4()
     d.label(150, 126, 146, 14, QStringLiteral("Data:_____/_____/_____")).size(10);
     assinatura(d, 24, 176, 250);
     // payment coupon
-    cabecaLoja(d, 306, 150, QStringLiteral("QRI_LOGO2"), QStringLiteral("QuadroA4_2"), QStringLiteral("LBL_NOMELOJA2"));
-    d.label(460, 4, 277, 22, QStringLiteral("COMPROVANTE DE PAGAMENTO")).bold().size(19).center();
+    cabecaLoja(d, 306, 136, QStringLiteral("QRI_LOGO2"), QStringLiteral("QuadroA4_2"), QStringLiteral("LBL_NOMELOJA2"));
+    d.label(446, 4, 291, 22, QStringLiteral("COMPROVANTE DE PAGAMENTO")).bold().size(19).center();
     d.label(470, 28, 190, 20, QStringLiteral("DA PARCELA Nº___")).bold().size(17);
     d.field(662, 28, 72, 20, QStringLiteral("N_PARC")).bold().size(17);
     d.label(306, 58, 62, 16, QStringLiteral("CLIENTE:")).bold().size(11);
@@ -194,7 +194,7 @@ Band &formularioPromissoria(Report &r)
     d.label(8, 80, 120, 16, QStringLiteral("Ao(s)")).size(10);
     d.label(8, 110, 372, 16, QStringLiteral("pagarei(mos) por esta única via de NOTA PROMISSÓRIA a")).size(10);
     d.label(8, 132, 300, 16, QStringLiteral("ou à sua ordem, a quantia de")).size(10);
-    d.label(8, 186, 300, 16, QStringLiteral("em moeda corrente deste país.")).size(10);
+    d.label(8, 194, 300, 16, QStringLiteral("em moeda corrente deste país.")).size(10);
     d.label(8, 222, 200, 16, QStringLiteral("Pagável em")).size(10);
     d.label(560, 222, 66, 16, QStringLiteral("Emissão:")).size(10);
     d.label(8, 250, 240, 16, QStringLiteral("Emitente:")).size(10);
@@ -215,7 +215,7 @@ std::unique_ptr<Report> QRP_PROMISSORIA()
     d.field(601, 43, 125, 20, QStringLiteral("VLR_REC")).mask(kValor).bold().size(16).center();
     d.field(130, 79, 555, 16, QStringLiteral("VENC_EXTENSO")).size(11).clipped();
     d.label(383, 109, 348, 16, QString()).name(QStringLiteral("QRL_EMPRESA1")).bold().size(11).clipped();
-    d.field(95, 152, 631, 32, QStringLiteral("VlrPromissoriaExtenso")).size(16).wrap();
+    d.field(95, 152, 631, 40, QStringLiteral("VlrPromissoriaExtenso")).size(16).wrap();
     d.label(212, 220, 310, 16, QString()).name(QStringLiteral("QRL_EMPRESA2")).size(11).clipped();
     d.label(629, 218, 90, 16, QString()).name(QStringLiteral("QRL_EMISSAO")).size(11);
     d.field(254, 248, 475, 16, QStringLiteral("NOME_CLI")).size(11).clipped();
@@ -231,7 +231,7 @@ std::unique_ptr<Report> QRP_PROMISSORIA_TOTAL()
     d.label(607, 45, 114, 18, QString()).name(QStringLiteral("QRL_VALORTOTAL")).bold().size(13);
     d.label(131, 77, 550, 16, QString()).name(QStringLiteral("QRL_VENC_EXTENSO")).size(11).clipped();
     d.label(383, 109, 348, 16, QString()).name(QStringLiteral("QRL_EMPRESA1_PROMI_TOTAL")).bold().size(11).clipped();
-    d.label(96, 152, 631, 32, QString()).name(QStringLiteral("QRL_VALOR_EXTENSO")).size(13).wrap();
+    d.label(96, 152, 631, 40, QString()).name(QStringLiteral("QRL_VALOR_EXTENSO")).size(13).wrap();
     d.label(212, 220, 310, 16, QString()).name(QStringLiteral("QRL_EMPRESA2_PROMI_TOTAL")).size(11).clipped();
     d.label(629, 218, 90, 16, QString()).name(QStringLiteral("QRL_EMISSAO")).size(11);
     d.label(253, 248, 477, 16, QString()).name(QStringLiteral("QRL_NomeTotalPromissoria")).size(11).clipped();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using namespace qv::finance::carne;
@@ -67,6 +68,23 @@ void comparar(const qv::report::Page &pg, const QString &nome)
             f.write(obtido.toUtf8());
     }
     EXPECT_EQ(obtido, esperado) << nome.toStdString() << " (got it in obtidos/)";
+}
+
+// The page as a picture beside the test's build folder, for a look.
+void guardar(const qv::report::Page &pg, const QString &nome)
+{
+#ifdef QV_GRAB_DIR
+    QDir().mkpath(QV_GRAB_DIR);
+    QImage img(pg.sizePx().toSize(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    pg.paint(p);
+    p.end();
+    img.save(QString(QV_GRAB_DIR) + "/" + nome + ".png");
+#else
+    Q_UNUSED(pg);
+    Q_UNUSED(nome);
+#endif
 }
 
 const TextOp *texto(const qv::report::Page &pg, const QString &t)
@@ -142,8 +160,11 @@ TEST(CarneLayouts, CouponPageReadBack)
     qv::datamodule::TestHome home;
     const Document a4 = montarCarne(parcelas(7), FormatoCarne::A4, 1, kSemLogo)->render();
     comparar(a4.pages[1], QStringLiteral("carne_a4_pagina2.txt"));
+    guardar(a4.pages[0], QStringLiteral("carne_a4"));
+    guardar(montarCarne(parcelas(4), FormatoCarne::A4, 2, kSemLogo)->render().pages[0], QStringLiteral("carne_a4_2"));
     const Document a5 = montarCarne(parcelas(1), FormatoCarne::A5, 1, kSemLogo)->render();
     comparar(a5.pages[0], QStringLiteral("carne_a5.txt"));
+    guardar(a5.pages[0], QStringLiteral("carne_a5"));
 }
 
 TEST(CarneLayouts, NotesPrintTheirValuesAtTheFormsPlaces)
@@ -175,6 +196,7 @@ TEST(CarneLayouts, NotesPrintTheirValuesAtTheFormsPlaces)
     }
     EXPECT_EQ(conta(pg, QStringLiteral("LOJA DO BAIRRO")), 6);   // payee and place of payment
     comparar(pg, QStringLiteral("promissorias.txt"));
+    guardar(pg, QStringLiteral("promissorias"));
 }
 
 TEST(CarneLayouts, NoteForATotal)
