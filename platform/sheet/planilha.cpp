@@ -334,8 +334,11 @@ private:
             return;
         QXmlStreamReader x(p.get());
         while (proximo(x)) {
-            if (x.isStartElement() && x.name() == QLatin1String("si"))
+            if (x.isStartElement() && x.name() == QLatin1String("si")) {
                 m_textos.push_back(textoRico(x));
+                if (m_progresso && m_textos.size() % 5000 == 0)
+                    m_progresso(0, 0);
+            }
         }
         verificar(x, *p);
     }
@@ -359,6 +362,8 @@ private:
             if (bloco.isEmpty())
                 break;
             xml += bloco;
+            if (m_progresso)
+                m_progresso(0, 0);
         }
         if (parte->excedeu())
             throw ErroPlanilha(QStringLiteral("A planilha é grande demais para ser lida."));

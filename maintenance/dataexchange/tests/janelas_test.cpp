@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -133,11 +134,24 @@ TEST(TFormImportar, ImportaExcluiEVeOsDados)
         EXPECT_EQ(msgs.last(), kArquivoNaoExcel);
     }
     w.E_ARQUIVO->setText(arq);
+    // while the rows go in: "Importar" is disabled, a second click does nothing and Esc
+    // does not close the window
+    bool desabilitado = false, segundo = true, abertaAposEsc = false;
+    QTimer::singleShot(0, &w, [&] {
+        desabilitado = !w.Button1->isEnabled();
+        segundo = w.Button1Click();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        abertaAposEsc = w.isVisible();
+    });
     {
         qv::ScriptedMessages msgs;
         ASSERT_TRUE(w.Button1Click());
         EXPECT_EQ(msgs.last(), kSucesso);
     }
+    EXPECT_TRUE(desabilitado);
+    EXPECT_FALSE(segundo);
+    EXPECT_TRUE(abertaAposEsc);
+    EXPECT_TRUE(w.Button1->isEnabled());
     EXPECT_EQ(w.LBL_REGISTRO->text(), QStringLiteral("151/151"));
     EXPECT_TRUE(w.BTN_EXCLUIR->isVisible());
     EXPECT_TRUE(w.BTN_IMPORTADOS->isVisible());

@@ -73,7 +73,8 @@ struct Limites
 };
 
 // Reads the first sheet. `progresso(feito, total)` runs now and then while the file is read
-// (the window lets pending events run there); total may be 0 when unknown.
+// (the window lets pending events run there); total is 0 when unknown (both 0 while the
+// file is decompressed or its shared texts are read).
 // The kind is told by the file's first bytes (a zip archive or an OLE compound file), not by
 // its name. Throws ErroPlanilha with a reason for a file that cannot be read.
 Planilha lerPlanilha(const QString &arquivo, const std::function<void(qint64, qint64)> &progresso = {},
