@@ -227,9 +227,14 @@ TEST(TFormExportar, TabelasInteirasLidasDeVolta)
     qv::mainwindow::EstadoForm1 estado{sessao};
     qv::mainwindow::definirAbridor([](const QString &) { return true; });
     exec(t.dm.CONEX, QStringLiteral("INSERT INTO GRADE (CODPROD_GD, DESCRICAO_GD, QT_GD) VALUES (5, 'AZUL M', 2.5)"));
-    TForm_exportar w(t.dm, estado, {});
+    int ajuda = 0;
+    ContextoExportar ctx;
+    ctx.abrirAjuda = [&] { ++ajuda; };
+    TForm_exportar w(t.dm, estado, std::move(ctx));
     w.show();
     EXPECT_LE(w.width(), 1366);
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(ajuda, 1);
 
     // no table chosen: the service's failure, nothing written
     {
