@@ -108,12 +108,18 @@ bool ServiceCatalogue::posicionar(int codigo)
     return m_cds->locate(QStringLiteral("AUTOCOD"), codigo);
 }
 
+std::pair<QString, QVariantMap> sqlPesquisaServicos(const QString &texto)
+{
+    return {QStringLiteral("select AUTOCOD,DESC_SERV, VALOR from CAD_SERVICO WHERE DESC_SERV STARTING WITH :T "
+                           "ORDER BY DESC_SERV, AUTOCOD"),
+            {{QStringLiteral("T"), texto.toUpper().left(100)}}};
+}
+
 QList<QVariantMap> pesquisarServicos(qv::db::Connection &con, const QString &texto)
 {
+    const auto s = sqlPesquisaServicos(texto);
     qv::db::Transaction tr(con, qv::db::TransactionMode::ReadOnly);
-    const auto r = qv::db::selectRows(tr, QStringLiteral("select AUTOCOD,DESC_SERV, VALOR from CAD_SERVICO "
-                                                         "WHERE DESC_SERV STARTING WITH :T ORDER BY DESC_SERV, AUTOCOD"),
-                                      {{QStringLiteral("T"), texto.toUpper().left(100)}});
+    const auto r = qv::db::selectRows(tr, s.first, s.second);
     tr.commit();
     return r;
 }
@@ -162,7 +168,12 @@ std::optional<std::pair<QString, QVariantMap>> sqlLocalizar(Criterio c, const QS
     case Criterio::Numero: return inteiro(QStringLiteral("O.AUTOCOD"));
     case Criterio::CodCliente: return inteiro(QStringLiteral("O.CODCLI_ORD"));
     case Criterio::NomeCliente:
-        return std::make_pair(base + QStringLiteral(" WHERE C.NOME_CLI STARTING WITH :P") + ordem,
+        // the customers whose name begins so (the name search's own procedure, through the
+        // name index), then their orders; a walk-in order has no customer and never matches
+        return std::make_pair(QStringLiteral("SELECT O.AUTOCOD, O.CODCLI_ORD, C.NOME_CLI AS NOME_CLIENTE, O.DATA_ABR, "
+                                             "O.CONCLUIDO FROM CONSCLI_NOME(:P) C JOIN ORDEM_SERV O ON O.CODCLI_ORD = C.COD_CLI "
+                                             // sorted after the match: walking the orders' key would read them all
+                                             "ORDER BY O.AUTOCOD + 0"),
                               QVariantMap{{QStringLiteral("P"), t.toUpper().left(60)}});
     case Criterio::Id: return comeca(QStringLiteral("O.ID_ORD"), 25);
     case Criterio::NomeAvulso: return comeca(QStringLiteral("O.CLIENTE_AVULSO_ORD"), 60);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qv::customers::serviceorders {
@@ -74,7 +75,10 @@ TForm_Servico::TForm_Servico(qv::datamodule::TDM &dm, FaceServico face, int tag,
     ativa_btn(0, 1);
 }
 
-TForm_Servico::~TForm_Servico() = default;
+TForm_Servico::~TForm_Servico()
+{
+    ++m_geracao;
+}
 
 void TForm_Servico::montar()
 {
@@ -299,35 +303,71 @@ void TForm_Servico::pesquisarSobreCadastro()
 
 // ---- picker ----------------------------------------------------------------------------------------
 
-void TForm_Servico::mostrarPesquisa(const QList<QVariantMap> &linhas)
+void TForm_Servico::lerEmPacotes(qv::db::ClientDataset &d, std::function<void(int desde)> mostrar)
 {
-    m_servicos = linhas;
-    DBGrid2->setRowCount(int(linhas.size()));
-    for (int r = 0; r < int(linhas.size()); ++r) {
-        DBGrid2->setItem(r, 0, new QTableWidgetItem(linhas[r].value(QStringLiteral("DESC_SERV")).toString()));
-        auto *v = new QTableWidgetItem(qv::formatMoney(qv::db::toDecimal(linhas[r].value(QStringLiteral("VALOR")))));
+    mostrar(0);
+    const int geracao = m_geracao;
+    auto lerMais = std::make_shared<std::function<void()>>();
+    *lerMais = [this, &d, geracao, lerMais, mostrar] {
+        if (geracao != m_geracao || !d.isOpen() || d.allFetched())
+            return;
+        const int antes = d.recordCount();
+        try {
+            d.fetchMore();
+        } catch (const qv::db::DbError &e) {
+            qv::Messages::warning(e.message(), this);
+            return;
+        }
+        mostrar(antes);
+        QTimer::singleShot(0, this, *lerMais);
+    };
+    QTimer::singleShot(0, this, *lerMais);
+}
+
+void TForm_Servico::mostrarServicos(int desde)
+{
+    qv::db::ClientDataset &d = *m_servicos;
+    const int n = d.recordCount();
+    const int fDesc = d.fieldIndex(QStringLiteral("DESC_SERV")), fValor = d.fieldIndex(QStringLiteral("VALOR"));
+    DBGrid2->setUpdatesEnabled(false);
+    DBGrid2->setRowCount(n);
+    for (int r = desde; r < n; ++r) {
+        DBGrid2->setItem(r, 0, new QTableWidgetItem(d.valueAt(r, fDesc).toString()));
+        auto *v = new QTableWidgetItem(qv::formatMoney(qv::db::toDecimal(d.valueAt(r, fValor))));
         v->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         DBGrid2->setItem(r, 1, v);
     }
-    if (!linhas.isEmpty())
+    DBGrid2->setUpdatesEnabled(true);
+    if (desde == 0 && n > 0)
         DBGrid2->selectRow(0);
 }
 
 void TForm_Servico::Edit2Change()
 {
+    ++m_geracao;
+    if (!m_servicos)
+        m_servicos = std::make_unique<qv::db::ClientDataset>();
     try {
-        mostrarPesquisa(pesquisarServicos(m_dm.CONEX, Edit2->text()));
+        const auto s = sqlPesquisaServicos(Edit2->text());
+        m_servicos->close();
+        m_servicos->setCommandText(s.first);
+        m_servicos->setParams(s.second);
+        m_servicos->setPacketRecords(100);
+        m_servicos->open(m_dm.CONEX);
     } catch (const qv::db::DbError &e) {
         qv::Messages::error(e.message(), this);
+        return;
     }
+    lerEmPacotes(*m_servicos, [this](int desde) { mostrarServicos(desde); });
 }
 
 void TForm_Servico::DBGrid2DblClick()
 {
     const int r = DBGrid2->currentRow();
-    if (r < 0 || r >= m_servicos.size())
+    if (!m_servicos || r < 0 || r >= m_servicos->recordCount())
         return;
-    const int codigo = m_servicos[r].value(QStringLiteral("AUTOCOD")).toInt();
+    const int codigo = m_servicos->valueAt(r, m_servicos->fieldIndex(QStringLiteral("AUTOCOD"))).toInt();
+    ++m_geracao;
     if (m_tag == 0 || m_tag == 1) {
         if (m_g.entregarServico)
             m_g.entregarServico(codigo);
@@ -370,42 +410,72 @@ void TForm_Servico::ComboBox1Select()
 
 void TForm_Servico::Button1Click()
 {
-    m_ordens.clear();
+    ++m_geracao;
+    if (m_resultado)
+        m_resultado->close();
     DBGrid1->setRowCount(0);
     const auto c = Criterio(ComboBox1->currentIndex());
-    if (c == Criterio::Concluidas)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Localizacao l = localizarOrdens(m_dm.CONEX, c, Edit1->text(), DateEdit1->date());
-    if (c == Criterio::Concluidas)
-        QApplication::restoreOverrideCursor();
-    if (!l.recusa.isEmpty() || !l.falha.isEmpty()) {
-        qv::Messages::warning(l.recusa.isEmpty() ? l.falha : l.recusa, this);
+    QString erro;
+    const auto sql = sqlLocalizar(c, Edit1->text(), DateEdit1->date(), &erro);
+    if (!sql) {
+        qv::Messages::warning(erro.isEmpty() ? kMsgInformeDadosPesquisa : erro, this);
         return;
     }
-    m_ordens = l.linhas;
-    DBGrid1->setRowCount(int(m_ordens.size()));
-    for (int r = 0; r < int(m_ordens.size()); ++r) {
-        const QVariantMap &o = m_ordens[r];
-        const QString cols[] = {qv::formatCode(o.value(QStringLiteral("AUTOCOD")).toLongLong()),
-                                qv::formatCode(o.value(QStringLiteral("CODCLI_ORD")).toLongLong()),
-                                o.value(QStringLiteral("NOME_CLIENTE")).toString(),
-                                o.value(QStringLiteral("DATA_ABR")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
-                                o.value(QStringLiteral("CONCLUIDO")).toString()};
+    if (c == Criterio::Concluidas)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    // the first rows at once, the rest between events
+    if (!m_resultado)
+        m_resultado = std::make_unique<qv::db::ClientDataset>();
+    try {
+        m_resultado->setCommandText(sql->first);
+        m_resultado->setParams(sql->second);
+        m_resultado->setPacketRecords(200);
+        m_resultado->open(m_dm.CONEX);
+    } catch (const qv::db::DbError &e) {
+        if (c == Criterio::Concluidas)
+            QApplication::restoreOverrideCursor();
+        qv::Messages::warning(e.message(), this);
+        return;
+    }
+    if (c == Criterio::Concluidas)
+        QApplication::restoreOverrideCursor();
+    lerEmPacotes(*m_resultado, [this](int desde) {
+        mostrarOrdens(desde);
+        if (desde == 0 && DBGrid1->rowCount() > 0)
+            DBGrid1->selectRow(0);
+    });
+}
+
+void TForm_Servico::mostrarOrdens(int desde)
+{
+    qv::db::ClientDataset &d = *m_resultado;
+    const int n = d.recordCount();
+    const int fNum = d.fieldIndex(QStringLiteral("AUTOCOD")), fCli = d.fieldIndex(QStringLiteral("CODCLI_ORD")),
+              fNome = d.fieldIndex(QStringLiteral("NOME_CLIENTE")), fData = d.fieldIndex(QStringLiteral("DATA_ABR")),
+              fConc = d.fieldIndex(QStringLiteral("CONCLUIDO"));
+    DBGrid1->setUpdatesEnabled(false);
+    DBGrid1->setRowCount(n);
+    for (int r = desde; r < n; ++r) {
+        const QString cols[] = {qv::formatCode(d.valueAt(r, fNum).toLongLong()), qv::formatCode(d.valueAt(r, fCli).toLongLong()),
+                                d.valueAt(r, fNome).toString(),
+                                d.valueAt(r, fData).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                d.valueAt(r, fConc).toString()};
         for (int k = 0; k < 5; ++k)
             DBGrid1->setItem(r, k, new QTableWidgetItem(cols[k]));
     }
-    if (!m_ordens.isEmpty())
-        DBGrid1->selectRow(0);
+    DBGrid1->setUpdatesEnabled(true);
 }
 
 void TForm_Servico::DBGrid1DblClick()
 {
     const int r = DBGrid1->currentRow();
-    if (r < 0 || r >= m_ordens.size())
+    if (!m_resultado || r < 0 || r >= m_resultado->recordCount())
         return;
+    const int numero = m_resultado->valueAt(r, m_resultado->fieldIndex(QStringLiteral("AUTOCOD"))).toInt();
+    ++m_geracao;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_g.carregarOrdem)
-        m_g.carregarOrdem(m_ordens[r].value(QStringLiteral("AUTOCOD")).toInt());
+        m_g.carregarOrdem(numero);
     QApplication::restoreOverrideCursor();
     accept();
 }

@@ -50,6 +50,7 @@ private:
 // The picker: services whose description begins with the text (in capitals, a parameter);
 // rows AUTOCOD, DESC_SERV, VALOR by description.
 QList<QVariantMap> pesquisarServicos(qv::db::Connection &con, const QString &texto);
+std::pair<QString, QVariantMap> sqlPesquisaServicos(const QString &texto);
 
 // ---- the order locator ---------------------------------------------------------------------
 enum class Criterio { Numero, NomeCliente, CodCliente, Id, DataAbertura, NomeAvulso, Abertas, Concluidas };

@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QComboBox;
 class QDateEdit;
@@ -23,7 +24,7 @@ class QPushButton;
 class QTableWidget;
 
 namespace qv::datamodule { class TDM; }
-namespace qv::db { class NavegadorDataset; }
+namespace qv::db { class ClientDataset; class NavegadorDataset; }
 namespace qv::customers { class VinculoCampos; }
 
 namespace qv::customers::serviceorders {
@@ -90,7 +91,7 @@ protected:
 private:
     void montar();
     void mostrarRegistro();
-    void mostrarPesquisa(const QList<QVariantMap> &linhas);
+    void mostrarServicos(int desde);    // rows of m_servicos from `desde` into the grid
 
     qv::datamodule::TDM &m_dm;
     FaceServico m_face;
@@ -98,7 +99,12 @@ private:
     GanchosServico m_g;
     ServiceCatalogue m_cat;
     VinculoCampos *m_vinculo = nullptr;
-    QList<QVariantMap> m_servicos, m_ordens;
+    void mostrarOrdens(int desde);      // rows of m_resultado from `desde` into the grid
+    // the picker's and the locator's rows, each read in packets: the first at once, the
+    // rest between events
+    std::unique_ptr<qv::db::ClientDataset> m_servicos, m_resultado;
+    void lerEmPacotes(qv::db::ClientDataset &d, std::function<void(int desde)> mostrar);
+    int m_geracao = 0;                  // a new search stops the packets of the last one
 };
 
 // Registers "TForm_Servico" (the register, the pickers and the locator).
