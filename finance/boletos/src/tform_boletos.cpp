@@ -8,12 +8,19 @@
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/mainwindow/servicos.h"
 #include "qv/messages.h"
+#include "qv/finance/cnab/remittancerun.h"
+#include "qv/finance/cnab/returnsettlement.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
+#include <QColor>
+#include <QFont>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -37,8 +44,8 @@ namespace qv::finance::boletos {
 class ListaBoletosModel : public QAbstractTableModel
 {
 public:
-    ListaBoletosModel(std::vector<ParcelaBoleto> &linhas, bool gerados, QObject *parent)
-        : QAbstractTableModel(parent), m_linhas(linhas), m_gerados(gerados)
+    ListaBoletosModel(std::vector<ParcelaBoleto> &linhas, bool gerados, QObject *parent, bool remeteuEmVermelho = false)
+        : QAbstractTableModel(parent), m_linhas(linhas), m_gerados(gerados), m_remeteuVermelho(remeteuEmVermelho)
     {
         m_colunas = gerados ? QStringList{QStringLiteral("***"), QStringLiteral("CODIGO"), QStringLiteral("CLIENTE"),
                                           QStringLiteral("Docto"), QStringLiteral("PARC"), QStringLiteral("VALOR"),
@@ -80,6 +87,15 @@ public:
         const ParcelaBoleto &p = m_linhas[size_t(i.row())];
         if (i.column() == 0)
             return role == Qt::CheckStateRole ? QVariant(p.marca == 1 ? Qt::Checked : Qt::Unchecked) : QVariant();
+        if (m_remeteuVermelho && i.column() == 13) {
+            if (role == Qt::ForegroundRole)
+                return QColor(Qt::red);
+            if (role == Qt::FontRole) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+        }
         if (role == Qt::TextAlignmentRole && (i.column() == 5 || (m_gerados && (i.column() == 7 || i.column() == 8 || i.column() == 10))))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         if (role != Qt::DisplayRole)
@@ -100,7 +116,64 @@ public:
 private:
     std::vector<ParcelaBoleto> &m_linhas;
     bool m_gerados;
+    bool m_remeteuVermelho;
     QStringList m_colunas;
+};
+
+// The titles of the return file read.
+class ListaRetornoModel : public QAbstractTableModel
+{
+public:
+    ListaRetornoModel(std::vector<qv::finance::cnab::TituloRetorno> &linhas, QObject *parent)
+        : QAbstractTableModel(parent), m_linhas(linhas)
+    {
+    }
+    void recarregar()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : int(m_linhas.size()); }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 12; }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        static const QStringList colunas = {QStringLiteral("CODIGO"), QStringLiteral("CLIENTE"), QStringLiteral("DOCTO"),
+                                            QStringLiteral("VALOR"), QStringLiteral("VENCTO"), QStringLiteral("JUROS/MULTA"),
+                                            QStringLiteral("DESCTO"), QStringLiteral("RECEBIDO"), QStringLiteral("DATA PAGTO"),
+                                            QStringLiteral("NOSSO NÚMERO"), QStringLiteral("OCORRENCIA"), QStringLiteral("BANCO")};
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return colunas.value(s);
+        return {};
+    }
+    QVariant data(const QModelIndex &i, int role) const override
+    {
+        if (!i.isValid() || i.row() >= int(m_linhas.size()))
+            return {};
+        if (role == Qt::TextAlignmentRole && (i.column() == 3 || (i.column() >= 5 && i.column() <= 7)))
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole)
+            return {};
+        const auto &t = m_linhas[size_t(i.row())];
+        const qsizetype hifen = t.pagador.indexOf(QLatin1Char('-'));
+        auto data2 = [](const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString(); };
+        switch (i.column()) {
+        case 0: return hifen >= 0 ? t.pagador.left(hifen + 1).left(20) : QString();
+        case 1: return t.pagador.left(20);
+        case 2: return t.documento.left(20);
+        case 3: return qv::formatNumber(t.valor);
+        case 4: return data2(t.vencimento);
+        case 5: return qv::formatNumber(t.jurosMulta);
+        case 6: return qv::formatNumber(t.desconto);
+        case 7: return qv::formatNumber(t.recebido);
+        case 8: return data2(t.dataCredito);
+        case 9: return t.nossoNumero.left(20);
+        case 10: return t.descricao.left(40);
+        default: return QString();
+        }
+    }
+
+private:
+    std::vector<qv::finance::cnab::TituloRetorno> &m_linhas;
 };
 
 namespace {
@@ -268,6 +341,7 @@ void TForm_boletos::montar()
                             PNL_DATAS_G, DT_INICIO_G, DT_FIM_G, PNL_CODIGO_G, e_codpesq_g, Button2, GRID_GERADOS,
                             m_modeloGerados),
                         QStringLiteral("BOLETOS JÁ GERADOS"));
+    montarRemessaRetorno();
     raiz->addWidget(PageControl, 1);
 
     // the generated list's pop-up menu
@@ -530,10 +604,11 @@ int TForm_boletos::marcadas(const std::vector<ParcelaBoleto> &lista) const
 void TForm_boletos::PageControlChange()
 {
     const bool primeira = PageControl->currentIndex() == 0;
+    const bool arquivos = PageControl->currentIndex() >= 2; // remittance and return
     btn_IniciarGerarBoleto->setEnabled(primeira);
-    btn_imprimir->setEnabled(true);
+    btn_imprimir->setEnabled(!arquivos);
     btn_imprimir->setText(QStringLiteral("IMPRIMIR"));
-    btn_pdf->setEnabled(!primeira);
+    btn_pdf->setEnabled(!primeira && !arquivos);
 }
 
 // ---- generation ----------------------------------------------------------------------------
@@ -755,6 +830,282 @@ void TForm_boletos::BaixarBoletoClick()
     }
     if (abrirBaixa)
         abrirBaixa(pb.campos);
+}
+
+// ---- remittance and return ----------------------------------------------------------------
+
+void TForm_boletos::montarRemessaRetorno()
+{
+    namespace cnab = qv::finance::cnab;
+    // "ENVIAR REMESSA"
+    m_modeloRemessa = new ListaBoletosModel(m_remessa, true, this, true);
+    auto *wr = new QWidget;
+    auto *vr = new QVBoxLayout(wr);
+    auto *lr = new QHBoxLayout;
+    CMB_PESQREMESSA = new QComboBox;
+    CMB_PESQREMESSA->addItems(cnab::itensPesquisaRemessa());
+    lr->addWidget(CMB_PESQREMESSA);
+    const QDate hojeAgora = QDate::currentDate();
+    PNL_DATAS_R = new QWidget;
+    auto *hd = new QHBoxLayout(PNL_DATAS_R);
+    hd->setContentsMargins(0, 0, 0, 0);
+    DT_INICIO_R = campoData(QDate(hojeAgora.year(), hojeAgora.month(), 1));
+    DT_FIM_R = campoData(QDate(hojeAgora.year(), hojeAgora.month(), hojeAgora.daysInMonth()));
+    hd->addWidget(DT_INICIO_R);
+    hd->addWidget(new QLabel(QStringLiteral("E")));
+    hd->addWidget(DT_FIM_R);
+    lr->addWidget(PNL_DATAS_R);
+    PNL_CODIGO_R = new QWidget;
+    auto *hc = new QHBoxLayout(PNL_CODIGO_R);
+    hc->setContentsMargins(0, 0, 0, 0);
+    hc->addWidget(new QLabel(QStringLiteral("Código do Cliente:")));
+    e_codpesq_r = edit(90);
+    e_codpesq_r->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
+    hc->addWidget(e_codpesq_r);
+    lr->addWidget(PNL_CODIGO_R);
+    BTN_PESQREMESSA = new QPushButton(QStringLiteral("Pesquisar"));
+    lr->addWidget(BTN_PESQREMESSA);
+    lr->addStretch();
+    vr->addLayout(lr);
+    GRID_REMESSA = grade(m_modeloRemessa);
+    vr->addWidget(GRID_REMESSA);
+    auto *br = new QHBoxLayout;
+    br->addWidget(new QLabel(QStringLiteral("Tipo de Remessa:")));
+    CMB_TIPOREMESSA = new QComboBox;
+    CMB_TIPOREMESSA->addItems(cnab::textosTiposRemessa());
+    CMB_TIPOREMESSA->setCurrentIndex(-1);
+    CMB_TIPOREMESSA->setMinimumWidth(260);
+    br->addWidget(CMB_TIPOREMESSA);
+    Button5 = new QPushButton(QStringLiteral("INICIAR REMESSA"));
+    Button5->setMinimumWidth(150);
+    br->addWidget(Button5);
+    br->addStretch();
+    vr->addLayout(br);
+    PageControl->addTab(wr, QStringLiteral("ENVIAR REMESSA"));
+
+    // "LER RETORNO"
+    m_modeloRetorno = new ListaRetornoModel(m_retorno, this);
+    auto *wt = new QWidget;
+    auto *vt = new QVBoxLayout(wt);
+    auto *lt = new QHBoxLayout;
+    Button7 = new QPushButton(QStringLiteral("OBTER O ARQUIVO REMESSA..."));
+    lt->addWidget(Button7);
+    LBL_ARQUIVO = new QLabel;
+    lt->addWidget(LBL_ARQUIVO, 1);
+    vt->addLayout(lt);
+    GRID_RETORNO = new QTableView;
+    GRID_RETORNO->setModel(m_modeloRetorno);
+    GRID_RETORNO->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GRID_RETORNO->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GRID_RETORNO->verticalHeader()->setDefaultSectionSize(20);
+    GRID_RETORNO->verticalHeader()->hide();
+    GRID_RETORNO->horizontalHeader()->setStretchLastSection(true);
+    GRID_RETORNO->setColumnWidth(9, 150);
+    GRID_RETORNO->setColumnWidth(10, 260);
+    vt->addWidget(GRID_RETORNO);
+    auto *bt = new QHBoxLayout;
+    LBL_TOTALBOLETOS = new QLabel(QStringLiteral("Total de Boletos: 0"));
+    bt->addWidget(LBL_TOTALBOLETOS);
+    bt->addStretch();
+    Button6 = new QPushButton(QStringLiteral("EFETUAR BAIXA"));
+    Button6->setMinimumWidth(150);
+    bt->addWidget(Button6);
+    vt->addLayout(bt);
+    PageControl->addTab(wt, QStringLiteral("LER RETORNO"));
+
+    escolherArquivoRetorno = [this](const QString &pasta, const QString &filtro) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Arquivo de retorno"), pasta, filtro);
+    };
+    connect(CMB_PESQREMESSA, &QComboBox::activated, this, [this] { Ativa_campopesquisaRemessa(); });
+    connect(BTN_PESQREMESSA, &QPushButton::clicked, this, [this] { PesquisarRemessaClick(); });
+    connect(CMB_TIPOREMESSA, &QComboBox::activated, this, [this] { CMB_TIPOREMESSASelect(); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
+    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+    connect(GRID_REMESSA, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        if (i.column() == 0 && i.row() < int(m_remessa.size())) {
+            m_remessa[size_t(i.row())].marca = m_remessa[size_t(i.row())].marca == 1 ? 0 : 1;
+            m_modeloRemessa->linhaMudou(i.row());
+        }
+    });
+    Ativa_campopesquisaRemessa();
+}
+
+void TForm_boletos::Ativa_campopesquisaRemessa()
+{
+    const int item = CMB_PESQREMESSA->currentIndex();
+    const bool datas = item == 0 || item == 3;
+    const bool codigo = item == 1 || item == 4;
+    PNL_DATAS_R->setVisible(datas);
+    PNL_CODIGO_R->setVisible(codigo);
+    if (codigo)
+        e_codpesq_r->setFocus();
+}
+
+void TForm_boletos::PesquisarRemessaClick()
+{
+    if (!m_contaEscolhida) {
+        Messages::info(msg::ContaNaPesquisa, this);
+        return;
+    }
+    try {
+        auto v = qv::finance::cnab::pesquisarRemessa(m_con, CMB_PESQREMESSA->currentIndex(), DT_INICIO_R->date(),
+                                                     DT_FIM_R->date(), e_codpesq_r->text(), m_conta.autocod);
+        if (!v)
+            return;
+        m_remessa = std::move(*v);
+    } catch (const BoletoError &e) {
+        Messages::info(e.mensagem(), this);
+        if (e.mensagem() == msg::InformeCliente)
+            e_codpesq_r->setFocus();
+        return;
+    } catch (const qv::db::DbError &) {
+        guardar([] { throw; });
+        return;
+    }
+    m_modeloRemessa->recarregar();
+    GRID_REMESSA->setColumnWidth(0, 36);
+    GRID_REMESSA->setColumnWidth(11, 150);
+}
+
+void TForm_boletos::CMB_TIPOREMESSASelect() { recarregarConta(); }
+
+void TForm_boletos::Button5Click()
+{
+    namespace cnab = qv::finance::cnab;
+    const int tipoItem = CMB_TIPOREMESSA->currentIndex();
+    const std::optional<cnab::TipoRemessa> tipo =
+        tipoItem >= 0 ? std::optional<cnab::TipoRemessa>(cnab::TipoRemessa(tipoItem)) : std::nullopt;
+    std::vector<ParcelaBoleto> marcadasLista;
+    for (const ParcelaBoleto &p : m_remessa)
+        if (p.marca == 1)
+            marcadasLista.push_back(p);
+    const ContaBoleto conta = contaMostrada();
+    // bank control and the layout first, then the write-off question, then the rest
+    QString recusa = cnab::recusaRemessa(m_contaEscolhida ? &conta : nullptr, tipo, int(marcadasLista.size()));
+    if (recusa == msg::ControleDoBanco || recusa == cnab::kMsgSemLayout) {
+        Messages::info(recusa, this);
+        return;
+    }
+    if (tipo == cnab::TipoRemessa::Baixa && !Messages::ask(cnab::kPerguntaBaixar, this, true))
+        return;
+    if (!recusa.isEmpty()) {
+        Messages::info(recusa, this);
+        if (recusa == msg::EscolhaConta)
+            CMB_CONTABOLETO->setFocus();
+        else if (recusa == cnab::kMsgEscolhaTipo)
+            CMB_TIPOREMESSA->setFocus();
+        return;
+    }
+    QProgressDialog progresso(QStringLiteral("Criando a remessa..."), QString(), 0, int(marcadasLista.size()), this);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(400);
+    const cnab::ResultadoRemessa r = cnab::gerarRemessa(m_con, m_comp, conta, m_empresa, marcadasLista, *tipo, relogio(),
+                                                        {}, [&progresso](int feitos, int) {
+                                                            progresso.setValue(feitos);
+                                                            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                                        });
+    progresso.reset();
+    if (!r.ok) {
+        Messages::error(msg::Falha + r.erro, this);
+        return;
+    }
+    PesquisarRemessaClick();
+    recarregarConta();
+    Messages::info(cnab::kMsgRemessaCriada + QStringLiteral("\n\n") + cnab::kMsgNomeArquivo + QFileInfo(r.arquivo).fileName(),
+                   this);
+}
+
+void TForm_boletos::Button7Click()
+{
+    if (contaDoBanco())
+        return;
+    if (!m_contaEscolhida) {
+        Messages::info(msg::EscolhaConta, this);
+        CMB_CONTABOLETO->setFocus();
+        return;
+    }
+    const QString pasta = qv::finance::cnab::pastaBlt();
+    QDir().mkpath(pasta);
+    const QString arquivo = escolherArquivoRetorno
+                                ? escolherArquivoRetorno(pasta, QStringLiteral("Arquivos .rem, .ret, .txt (*.ret *.rem *.txt "
+                                                                               "*.RET *.REM *.TXT);;Todos (*)"))
+                                : QString();
+    if (!arquivo.isEmpty())
+        OpenDialog1CanClose(arquivo);
+}
+
+void TForm_boletos::OpenDialog1CanClose(const QString &arquivo)
+{
+    namespace cnab = qv::finance::cnab;
+    // the name is kept relative to DADOS/BLT: a file elsewhere is not found there
+    const QString pasta = QDir(cnab::pastaBlt()).absolutePath();
+    const QString escolhido = QFileInfo(arquivo).absoluteFilePath();
+    const QString nome = (escolhido.startsWith(pasta + QLatin1Char('/')) ? escolhido.mid(pasta.size() + 1)
+                                                                          : QFileInfo(arquivo).fileName())
+                             .left(100);
+    const QString caminho = pasta + QLatin1Char('/') + nome;
+    LBL_ARQUIVO->setText(pasta + QLatin1Char('/') + nome);
+    try {
+        DadosIniciaisConfigBoleto();
+        const auto banco = bancoPorNome(m_conta.banco);
+        if (!banco)
+            throw BoletoError(QStringLiteral("Banco da CONTA BOLETO desconhecido: %1").arg(m_conta.banco));
+        const auto layout = cnab::layoutRemessa(*banco, m_conta.layoutRemessa);
+        QFile f(caminho);
+        if (!QFileInfo(caminho).isFile() || !f.open(QIODevice::ReadOnly))
+            throw BoletoError(QStringLiteral("Arquivo de retorno não encontrado: %1").arg(caminho));
+        if (f.size() > cnab::kTamanhoMaximoRetorno)
+            throw BoletoError(QStringLiteral("O arquivo de retorno é grande demais para um retorno de boletos."));
+        auto linhas = layout->lerRetorno(m_comp, contaMostrada().carteira, f.readAll());
+        m_retorno = std::move(linhas);
+    } catch (const BoletoError &e) {
+        Messages::error(e.mensagem(), this);
+        return;
+    }
+    m_modeloRetorno->recarregar();
+    mostrarTotalRetorno();
+}
+
+void TForm_boletos::mostrarTotalRetorno()
+{
+    LBL_TOTALBOLETOS->setText(QStringLiteral("Total de Boletos: ") + QString::number(m_retorno.size()));
+}
+
+void TForm_boletos::Button6Click()
+{
+    namespace cnab = qv::finance::cnab;
+    if (!m_contaEscolhida) {
+        Messages::info(msg::EscolhaConta, this);
+        return;
+    }
+    cnab::ReturnSettlement baixa(m_con, m_conta.autocod);
+    QProgressDialog progresso(QStringLiteral("Efetuando as baixas..."), QString(), 0, int(m_retorno.size()), this);
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(400);
+    int baixadas = 0;
+    std::vector<cnab::TituloRetorno> restantes;
+    int feitos = 0;
+    for (cnab::TituloRetorno &t : m_retorno) {
+        const cnab::ResultadoLinha r = baixa.baixar(t, hoje);
+        progresso.setValue(++feitos);
+        if (feitos % 50 == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (r.estado == cnab::ResultadoLinha::Estado::Baixada) {
+            ++baixadas;
+            continue;
+        }
+        if (!r.motivo.isEmpty())
+            t.descricao = r.motivo.left(40);
+        if (r.estado == cnab::ResultadoLinha::Estado::Falha)
+            Messages::error(r.motivo, this);
+        restantes.push_back(t);
+    }
+    progresso.reset();
+    m_retorno = std::move(restantes);
+    m_modeloRetorno->recarregar();
+    mostrarTotalRetorno();
+    Messages::info(cnab::mensagemBaixas(baixadas), this);
 }
 
 // ---- registration --------------------------------------------------------------------------

@@ -20,6 +20,30 @@ QString nomeArquivoRemessa(const QString &numBanco, const QDateTime &agora)
 
 QString pastaBlt() { return qv::dataPath(QStringLiteral("DADOS/BLT")); }
 
+QStringList itensPesquisaRemessa()
+{
+    return {QStringLiteral("PESQUISAR BOLETOS NÃO REMETIDO, COM VENCIMENTO ENTRE"),
+            QStringLiteral("PESQUISAR BOLETOS NÃO REMETIDO POR CLIENTE"), QStringLiteral("-----"),
+            QStringLiteral("PESQUISAR BOLETOS JÁ REMETIDO, COM VENCIMENTO ENTRE"),
+            QStringLiteral("PESQUISAR BOLETOS JÁ REMETIDO POR CLIENTE")};
+}
+
+std::optional<std::vector<ParcelaBoleto>> pesquisarRemessa(qv::db::Connection &con, int item, const QDate &de,
+                                                           const QDate &ate, const QString &codigoCliente,
+                                                           std::optional<int> conta)
+{
+    if (item < 0 || item == 2 || item > 4)
+        return std::nullopt;
+    if (!conta)
+        throw BoletoError(msg::ContaNaPesquisa);
+    const bool porData = item == 0 || item == 3;
+    const bool remetidos = item >= 3;
+    std::vector<ParcelaBoleto> v =
+        pesquisar(con, porData ? Pesquisa::GeradosPorData : Pesquisa::GeradosPorCliente, de, ate, codigoCliente, conta);
+    std::erase_if(v, [&](const ParcelaBoleto &p) { return p.remeteu.trimmed().isEmpty() == remetidos; });
+    return v;
+}
+
 QString recusaRemessa(const ContaBoleto *conta, std::optional<TipoRemessa> tipo, int marcadas)
 {
     if (conta && conta->controleDoBanco())

@@ -10,6 +10,9 @@
 #include "qv/company/empresa.h"
 #include "qv/finance/boletos/boletosreceber.h"
 #include "qv/finance/boletos/componenteboleto.h"
+#include "qv/finance/cnab/remittancelayout.h"
+
+#include <QDateTime>
 
 #include <QDialog>
 #include <QVariantMap>
@@ -20,6 +23,7 @@ class QAction;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,6 +39,7 @@ namespace qv::finance::boletos {
 inline const QString kCaptionBoletos = QStringLiteral("QUORVEL - BOLETOS");
 
 class ListaBoletosModel;
+class ListaRetornoModel;
 
 class TForm_boletos : public QDialog
 {
@@ -51,6 +56,9 @@ public:
     QString impressora; // printer of the reports (by name), for the print dialog
     QString empresaCabecalho; // the main window's company label, for the print preview
     QDate hoje = QDate::currentDate();
+    std::function<QDateTime()> relogio = [] { return QDateTime::currentDateTime(); }; // the remittance's name and header
+    // The return file chosen in `pasta` with `filtro`; empty when cancelled.
+    std::function<QString(const QString &pasta, const QString &filtro)> escolherArquivoRetorno;
 
     // Operations the callers and the remittance use.
     void DadosIniciaisConfigBoleto();
@@ -71,6 +79,17 @@ public:
     void RetirarBoletoClick();           // "Retirar Boleto Gerado"
     void BaixarBoletoClick();            // "Dá baixa no Boleto (duplo click )"
     void PageControlChange();
+
+    // "ENVIAR REMESSA" and "LER RETORNO".
+    void Ativa_campopesquisaRemessa();
+    void PesquisarRemessaClick();        // "Pesquisar" of the remittance tab
+    void CMB_TIPOREMESSASelect();        // choosing a kind reloads the account
+    void Button5Click();                 // "INICIAR REMESSA"
+    void Button7Click();                 // "OBTER O ARQUIVO REMESSA..."
+    void OpenDialog1CanClose(const QString &arquivo); // the file confirmed in the dialog
+    void Button6Click();                 // "EFETUAR BAIXA"
+    std::vector<ParcelaBoleto> &listaRemessa() { return m_remessa; }
+    const std::vector<qv::finance::cnab::TituloRetorno> &listaRetorno() const { return m_retorno; }
 
     // The lists and the component (tests read them).
     std::vector<ParcelaBoleto> &listaSemBoleto() { return m_semBoleto; }
@@ -98,6 +117,14 @@ public:
     QGroupBox *PNL_PDF = nullptr;
     QPushButton *BTN_PDFCLIENTE = nullptr, *BTN_PDFTODOS = nullptr;
     QAction *ACT_SEGUNDAVIA = nullptr, *ACT_RETIRAR = nullptr, *ACT_BAIXA = nullptr;
+    QComboBox *CMB_PESQREMESSA = nullptr, *CMB_TIPOREMESSA = nullptr;
+    QWidget *PNL_DATAS_R = nullptr, *PNL_CODIGO_R = nullptr;
+    QDateEdit *DT_INICIO_R = nullptr, *DT_FIM_R = nullptr;
+    QLineEdit *e_codpesq_r = nullptr;
+    QPushButton *BTN_PESQREMESSA = nullptr, *Button5 = nullptr;
+    QTableView *GRID_REMESSA = nullptr, *GRID_RETORNO = nullptr;
+    QPushButton *Button7 = nullptr, *Button6 = nullptr;
+    QLabel *LBL_ARQUIVO = nullptr, *LBL_TOTALBOLETOS = nullptr;
 
 private:
     void montar();
@@ -114,8 +141,12 @@ private:
     ComponenteBoleto m_comp;
     ContaBoleto m_conta;
     bool m_contaEscolhida = false;
-    std::vector<ParcelaBoleto> m_semBoleto, m_gerados;
-    ListaBoletosModel *m_modeloSem = nullptr, *m_modeloGerados = nullptr;
+    std::vector<ParcelaBoleto> m_semBoleto, m_gerados, m_remessa;
+    std::vector<qv::finance::cnab::TituloRetorno> m_retorno;
+    ListaBoletosModel *m_modeloSem = nullptr, *m_modeloGerados = nullptr, *m_modeloRemessa = nullptr;
+    ListaRetornoModel *m_modeloRetorno = nullptr;
+    void montarRemessaRetorno();
+    void mostrarTotalRetorno();
 };
 
 // Registers "TForm_boletos" with the window registry.

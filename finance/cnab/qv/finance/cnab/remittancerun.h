@@ -25,6 +25,15 @@ QString nomeArquivoRemessa(const QString &numBanco, const QDateTime &agora);
 // DADOS/BLT of the data home.
 QString pastaBlt();
 
+// The remittance tab's searches, by the item of its list.
+QStringList itensPesquisaRemessa();
+// Item 2 ("-----") gives nothing; the others the generated, open boletos of the account not
+// yet remitted (items 0, 1) or already remitted (3, 4), by due date or by customer.
+// Refusals as the generated list's searches (no account, no customer code).
+std::optional<std::vector<boletos::ParcelaBoleto>> pesquisarRemessa(qv::db::Connection &con, int item, const QDate &de,
+                                                                    const QDate &ate, const QString &codigoCliente,
+                                                                    std::optional<int> conta);
+
 // The refusals before anything is filled, in the window's order (the "Baixar Título"
 // question between the layout and the account is the window's). Empty when none.
 QString recusaRemessa(const boletos::ContaBoleto *conta, std::optional<TipoRemessa> tipo, int marcadas);

@@ -1,0 +1,200 @@
+// The boleto window's "ENVIAR REMESSA" and "LER RETORNO" tabs offscreen, as an operator
+// uses them: search, mark, choose the kind, send; write off from the remitted list after
+// the question; read a return from DADOS/BLT and settle it; the refusals.
+#include "../../boletos/tests/lojaboletos.h"
+#include "qv/datamodule/testing.h"
+#include "qv/finance/boletos/tform_boletos.h"
+#include "qv/finance/cnab/remittancerun.h"
+#include "qv/finance/cnab/returnsettlement.h"
+#include "qv/messages.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace boletostest;
+using namespace qv::finance::cnab;
+
+namespace {
+
+struct LojaJanela : DadosLoja
+{
+    qv::datamodule::TestDataModule t;
+    qv::db::Connection &con() override { return t.dm.CONEX; }
+};
+
+struct Abas : ::testing::Test
+{
+    std::vector<bool> respostas; // answers to the questions, in turn (yes once they run out)
+    qv::ScriptedMessages mensagens{[this](const qv::MessageRecord &r) {
+        if (!r.question)
+            return qv::MsgAnswer::Ok;
+        if (respostas.empty())
+            return qv::MsgAnswer::Yes;
+        const bool sim = respostas.front();
+        respostas.erase(respostas.begin());
+        return sim ? qv::MsgAnswer::Yes : qv::MsgAnswer::No;
+    }};
+    LojaJanela l;
+    void SetUp() override
+    {
+        l.cliente(7, QStringLiteral("JOSÉ DA SILVA"));
+        for (int i = 1; i <= 3; ++i)
+            l.parcela(i, 7, QString::number(i), QDate(2025, 3, 10).addMonths(i - 1), 150.0);
+        l.conta({.autocod = 1, .banco = QStringLiteral("BANCO DO BRASIL"), .carteira = QStringLiteral("17")});
+        l.conta({.autocod = 2, .banco = QStringLiteral("BANCO DO BRASIL"), .carteira = QStringLiteral("17"),
+                 .ctrl = QStringLiteral("SIM"), .nome = QStringLiteral("BB CONTROLE")});
+        l.conta({.autocod = 3, .banco = QStringLiteral("BANCO DO BRASIL"), .carteira = QStringLiteral("17"),
+                 .nome = QStringLiteral("BB SEM LAYOUT")});
+        l.sql(QStringLiteral("UPDATE CONTA_BOLETO SET NUM_BANCO = '001', CONVENIO = '1234567', LAYOUTREMSSA = 'c240', "
+                             "CONT_REMESSA = 7, AGENCIA = '1234', DIG_AGENCIA = '5', NUM_CONTA = '12345', DIG_CONTA = '6'"));
+        l.sql(QStringLiteral("UPDATE CONTA_BOLETO SET LAYOUTREMSSA = '' WHERE AUTOCOD = 3"));
+        ComponenteBoleto c;
+        const auto lista = pesquisar(l.con(), Pesquisa::SemBoletoPorCliente, {}, {}, QStringLiteral("7"), std::nullopt);
+        ASSERT_TRUE(gerarBoletos(l.con(), c, *lerConta(l.con(), 1), l.empresa, lista, l.hoje).ok);
+    }
+    std::unique_ptr<TForm_boletos> abrir(int conta)
+    {
+        auto w = std::make_unique<TForm_boletos>(l.con(), l.empresa);
+        w->hoje = QDate(2025, 5, 15);
+        w->relogio = [] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5, 9)); };
+        w->show();
+        w->CMB_CONTABOLETO->setCurrentIndex(conta - 1);
+        w->CMB_CONTABOLETOSelect();
+        w->PageControl->setCurrentIndex(2);
+        return w;
+    }
+    static void pesquisarCliente(TForm_boletos &w, int item)
+    {
+        w.CMB_PESQREMESSA->setCurrentIndex(item);
+        w.Ativa_campopesquisaRemessa();
+        w.e_codpesq_r->setText(QStringLiteral("7"));
+        w.PesquisarRemessaClick();
+    }
+};
+
+TEST_F(Abas, RemessaDeRegistroDepoisBaixaDoJaRemetido)
+{
+    auto w = abrir(1);
+    EXPECT_FALSE(w->btn_IniciarGerarBoleto->isEnabled());
+    EXPECT_FALSE(w->btn_imprimir->isEnabled());
+    EXPECT_FALSE(w->btn_pdf->isEnabled());
+    EXPECT_TRUE(w->PNL_DATAS_R->isVisible());
+    w->CMB_PESQREMESSA->setCurrentIndex(2); // "-----": nothing shown, nothing searched
+    w->Ativa_campopesquisaRemessa();
+    EXPECT_FALSE(w->PNL_DATAS_R->isVisible());
+    EXPECT_FALSE(w->PNL_CODIGO_R->isVisible());
+
+    pesquisarCliente(*w, 1);
+    ASSERT_EQ(w->listaRemessa().size(), 3u);
+    w->Button5Click();
+    EXPECT_EQ(mensagens.last(), kMsgEscolhaTipo);
+    w->CMB_TIPOREMESSA->setCurrentIndex(0);
+    w->CMB_TIPOREMESSASelect();
+    w->Button5Click();
+    EXPECT_EQ(mensagens.last(), kMsgMarqueRemessa);
+    w->listaRemessa()[0].marca = 1;
+    w->listaRemessa()[1].marca = 1;
+    w->Button5Click();
+    EXPECT_EQ(mensagens.last(), kMsgRemessaCriada + QStringLiteral("\n\n") + kMsgNomeArquivo
+                                    + QStringLiteral("Remessa001_07032025_140509.REM"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(pastaBlt()).filePath(QStringLiteral("Remessa001_07032025_140509.REM"))));
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT CONT_REMESSA FROM CONTA_BOLETO WHERE AUTOCOD = 1")), QStringList{QStringLiteral("8")});
+    EXPECT_EQ(w->listaRemessa().size(), 1u); // the list reloaded: the two left the "not remitted" search
+
+    pesquisarCliente(*w, 4);
+    ASSERT_EQ(w->listaRemessa().size(), 2u);
+    const QModelIndex remeteu = w->GRID_REMESSA->model()->index(0, 13);
+    EXPECT_EQ(remeteu.data().toString(), QStringLiteral("S"));
+    EXPECT_EQ(remeteu.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+
+    // write-off: the question first; No stops, Yes sends with the next number
+    w->CMB_TIPOREMESSA->setCurrentIndex(1);
+    w->listaRemessa()[0].marca = 1;
+    w->relogio = [] { return QDateTime(QDate(2025, 3, 7), QTime(14, 6, 0)); };
+    respostas = {false};
+    const size_t antes = mensagens.shown().size();
+    w->Button5Click();
+    ASSERT_EQ(mensagens.shown().size(), antes + 1);
+    EXPECT_EQ(mensagens.last(), kPerguntaBaixar);
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT CONT_REMESSA FROM CONTA_BOLETO WHERE AUTOCOD = 1")), QStringList{QStringLiteral("8")});
+    w->Button5Click();
+    EXPECT_EQ(mensagens.last(), kMsgRemessaCriada + QStringLiteral("\n\n") + kMsgNomeArquivo
+                                    + QStringLiteral("Remessa001_07032025_140600.REM"));
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT CONT_REMESSA FROM CONTA_BOLETO WHERE AUTOCOD = 1")), QStringList{QStringLiteral("9")});
+}
+
+TEST_F(Abas, RecusasDeControleDoBancoELayout)
+{
+    for (auto [conta, texto] : {std::pair{2, qv::finance::boletos::msg::ControleDoBanco}, std::pair{3, kMsgSemLayout}}) {
+        auto w = abrir(conta);
+        w->CMB_TIPOREMESSA->setCurrentIndex(1); // even "Baixar Título": refused before its question
+        w->Button5Click();
+        EXPECT_EQ(mensagens.last(), texto);
+        EXPECT_FALSE(mensagens.shown().back().question);
+    }
+    auto w = abrir(2);
+    w->PageControl->setCurrentIndex(3);
+    w->Button7Click();
+    EXPECT_EQ(mensagens.last(), qv::finance::boletos::msg::ControleDoBanco);
+}
+
+TEST_F(Abas, RetornoLidoDaPastaEBaixado)
+{
+    // the return of the expected files: titles 1 and 2 paid, 3 confirmed, 4 written off
+    QDir().mkpath(pastaBlt());
+    const QString nome = QDir(pastaBlt()).filePath(QStringLiteral("RETORNO.RET"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_CNAB_ESPERADO "/bb_retorno.ret"), nome));
+    auto w = abrir(1);
+    w->PageControl->setCurrentIndex(3);
+    QString pastaDialogo, filtro;
+    w->escolherArquivoRetorno = [&](const QString &pasta, const QString &f) {
+        pastaDialogo = pasta;
+        filtro = f;
+        return nome;
+    };
+    w->Button7Click();
+    EXPECT_EQ(QDir(pastaDialogo).absolutePath(), QDir(pastaBlt()).absolutePath());
+    EXPECT_TRUE(filtro.contains(QStringLiteral("*.RET")));
+    ASSERT_EQ(w->listaRetorno().size(), 4u);
+    EXPECT_EQ(w->LBL_TOTALBOLETOS->text(), QStringLiteral("Total de Boletos: 4"));
+    const QAbstractItemModel *m = w->GRID_RETORNO->model();
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("7-"));
+    EXPECT_EQ(m->index(0, 7).data().toString(), QStringLiteral("153,45"));
+    EXPECT_EQ(m->index(0, 8).data().toString(), QStringLiteral("14/04/25"));
+    EXPECT_EQ(m->index(2, 10).data().toString(), QStringLiteral("Entrada Confirmada"));
+
+    w->Button6Click();
+    EXPECT_EQ(mensagens.last(), mensagemBaixas(2));
+    EXPECT_EQ(w->listaRetorno().size(), 2u);
+    EXPECT_EQ(w->LBL_TOTALBOLETOS->text(), QStringLiteral("Total de Boletos: 2"));
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT LANC_REC, TOTAL_REC, DATAPAG_REC FROM RECEBER ORDER BY LANC_REC")),
+              (QStringList{QStringLiteral("1|153.45|14/04/2025"), QStringLiteral("2|145.50|09/05/2025"),
+                           QStringLiteral("3|0.00|")}));
+
+    // the same file again: the paid rows are already settled, their reason shown
+    w->Button7Click();
+    w->Button6Click();
+    EXPECT_EQ(mensagens.last(), mensagemBaixas(0));
+    ASSERT_EQ(w->listaRetorno().size(), 4u);
+    EXPECT_EQ(m->index(0, 10).data().toString(), kMotivoJaBaixado);
+
+    // a file outside DADOS/BLT is not found there
+    const QString fora = QDir(QDir::tempPath()).filePath(QStringLiteral("qv_fora_%1.ret").arg(QCoreApplication::applicationPid()));
+    QFile::remove(fora);
+    ASSERT_TRUE(QFile::copy(nome, fora));
+    w->escolherArquivoRetorno = [&](const QString &, const QString &) { return fora; };
+    QFile::remove(nome);
+    w->Button7Click();
+    EXPECT_TRUE(mensagens.last().startsWith(QStringLiteral("Arquivo de retorno não encontrado"))) << mensagens.last().toStdString();
+    QFile::remove(fora);
+}
+
+} // namespace
