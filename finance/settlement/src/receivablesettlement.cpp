@@ -278,6 +278,9 @@ std::optional<Recusa> ReceivableSettlement::verificar(const Confirmacao &c) cons
     const std::optional<Parcela> p = lerParcela(c.lanc);
     if (!p)
         return Recusa{kMsgParcelaSumiu, Foco::Parcela};
+    // the instalment in the fields belongs to the customer on the screen
+    if (QString(c.codCliente).remove(QLatin1Char(',')).trimmed().toInt() != p->codCli)
+        return Recusa{kMsgParcelaDeOutroCliente, Foco::Parcela};
     if (!p->aberta())
         return Recusa{kMsgJaBaixada, Foco::Nenhum, true};
     if (c.dataPagamento > hoje)

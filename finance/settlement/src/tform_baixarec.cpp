@@ -305,6 +305,7 @@ TForm_baixarec::TForm_baixarec(qv::datamodule::TDM &dm, qv::mainwindow::EstadoFo
     connect(Button1, &QPushButton::clicked, this, &TForm_baixarec::Button1Click);
     // a typed customer code starts a new search
     connect(E_CODCLIENTE, &QLineEdit::textEdited, this, [this] {
+        LancSelecionado = 0;   // the instalment taken was the other customer's
         if (!Edit3->text().isEmpty() || !Edit2->text().isEmpty()) {
             Edit3->clear();
             Edit2->clear();
@@ -451,6 +452,7 @@ void TForm_baixarec::Edit3Exit()
         return;
     const QString pedido = Edit2->text().trimmed();
     if (!localizar(Edit3->text().trimmed(), pedido)) {
+        LancSelecionado = 0;
         Messages::info(kMsgParcelaNaoExiste, this);
         Edit3->setFocus();
         return;

@@ -205,6 +205,7 @@ TEST(ReceivableSettlement, ChecksInOrderWriteNothing)
         {"sem data", [](Confirmacao &c) { c.dataPagamento = {}; c.codCliente.clear(); }, kMsgInformeData, Foco::Data},
         {"sem cliente", [](Confirmacao &c) { c.codCliente = QStringLiteral(" "); }, kMsgInformeCodigo, Foco::Cliente},
         {"já baixada hoje", [&](Confirmacao &c) { c.lanc = lancs[1]; c.dataPagamento = kHoje.addDays(1); }, kMsgJaBaixada, Foco::Nenhum},
+        {"parcela de outro cliente", [](Confirmacao &c) { c.codCliente = QStringLiteral("2"); }, kMsgParcelaDeOutroCliente, Foco::Parcela},
         {"data futura", [](Confirmacao &c) { c.dataPagamento = kHoje.addDays(1); }, kMsgDataFutura, Foco::Data},
         {"nada recebido", [](Confirmacao &c) { c.total = {}; }, kMsgInformeValorPago, Foco::Total},
         {"recebido negativo", [](Confirmacao &c) { c.total = dec("-1"); }, kMsgInformeValorPago, Foco::Total},

@@ -110,7 +110,10 @@ TEST_F(Janela, TypedCustomerListsTakesAndSettlesInCash)
     w->Edit3->setText(QStringLiteral("9"));
     w->Edit3Exit();
     EXPECT_EQ(msgs.last(), kMsgParcelaNaoExiste);
+    EXPECT_EQ(w->LancSelecionado, 0);
     w->Edit3->setText(QStringLiteral("1"));
+    w->Edit3Exit();
+    EXPECT_EQ(w->LancSelecionado, lancs[0]);
 
     // no date yet: refused, nothing written
     w->DateEdit1->setText(QString());
@@ -548,4 +551,28 @@ TEST_F(Janela, APaymentTwoYearsBackAsksFirst)
     w->E_CODCLIENTE->setText(QStringLiteral("3"));
     w->E_CODCLIENTEExit();
     EXPECT_EQ(msgs.last(), kMsgSemParcelas);
+}
+
+TEST_F(Janela, AnotherCustomerTypedLeavesNoInstalmentToSettle)
+{
+    l.crediario(11, LojaTeste::kCliSemLimite, 1);   // (its own scripted boxes end with it)
+    qv::ScriptedMessages msgs;
+    auto w = abrir();
+    tomar(*w, QStringLiteral("2"));
+    ASSERT_EQ(w->LancSelecionado, lancs[1]);
+    w->DateEdit1->setText(QStringLiteral("20/05/2026"));
+    // the operator types another customer and an instalment he does not have
+    w->E_CODCLIENTE->setText(QString());
+    QTest::keyClicks(w->E_CODCLIENTE, QStringLiteral("2"));
+    w->E_CODCLIENTEExit();
+    EXPECT_EQ(w->LBL_NOMECLI->text(), QStringLiteral("JOÃO DA CONCEIÇÃO"));
+    w->Edit3->setText(QStringLiteral("2"));
+    w->Edit3Exit();
+    EXPECT_EQ(msgs.last(), kMsgParcelaNaoExiste);
+    EXPECT_EQ(w->LancSelecionado, 0);
+    qv::Messages::clearShown();
+    w->Button1Click();
+    EXPECT_EQ(msgs.texts(), QStringList{kMsgNenhumaParcela});
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT COUNT(*) FROM RECEBER WHERE DATAPAG_REC IS NOT NULL")),
+              QStringList{QStringLiteral("0")});
 }

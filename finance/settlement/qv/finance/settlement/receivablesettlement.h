@@ -52,6 +52,8 @@ inline const QString kMsgJaBaixada = QStringLiteral(
     "ATENÇÃO... ESSA PARCELA JÁ FOI DADO BAIXA ANTERIORMENTE, PARA MODIFICAR A BAIXA VOCÊ TERÁ QUE EXCLUÍ-LA ANTES?");
 inline const QString kMsgBaixaCancelada = QStringLiteral("Baixa cancelada!");
 inline const QString kMsgParcelaSumiu = QStringLiteral("A parcela não existe mais no Contas a Receber.");
+inline const QString kMsgParcelaDeOutroCliente = QStringLiteral(
+    "A parcela selecionada não é desse cliente! Selecione a parcela novamente.");
 inline const QString kMsgDataFutura = QStringLiteral(
     "A data de pagamento informada está maior que a date de Hoje... isso não é permitdo!");
 inline const QString kPerguntaAnoAntigo = QStringLiteral(
