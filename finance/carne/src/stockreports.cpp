@@ -11,14 +11,34 @@ using qv::report::VectorRowSource;
 
 namespace {
 
-const QStringList kColunas = {
-    QStringLiteral("UND_PROD"),       QStringLiteral("COD_PROD"),        QStringLiteral("CODFOR_PROD"),
-    QStringLiteral("NOME_FOR"),       QStringLiteral("NOME_PROD"),       QStringLiteral("PV_PRAZO_PROD"),
-    QStringLiteral("PV_VISTA_PROD"),  QStringLiteral("ESTOQ_PROD"),      QStringLiteral("CODCLASSE_PROD"),
-    QStringLiteral("CUST_PROD"),      QStringLiteral("CODSUBCLA_PROD"),  QStringLiteral("NOME_CLA"),
-    QStringLiteral("NOME_SUB"),       QStringLiteral("USAR_PROD"),       QStringLiteral("PV_PRAZOAT_PROD"),
-    QStringLiteral("PV_VISTAAT_PROD"), QStringLiteral("PROMOCAO"),       QStringLiteral("PROMOCAOAT"),
-    QStringLiteral("NCM_PROD")};
+// The product columns and where each comes from.
+struct Coluna { const char *nome, *origem; };
+const Coluna kColunas[] = {
+    {"UND_PROD", "P.UND_PROD"},             {"COD_PROD", "P.COD_PROD"},
+    {"CODFOR_PROD", "P.CODFOR_PROD"},       {"NOME_FOR", "F.NOME_FOR"},
+    {"NOME_PROD", "P.NOME_PROD"},           {"PV_PRAZO_PROD", "P.PV_PRAZO_PROD"},
+    {"PV_VISTA_PROD", "P.PV_VISTA_PROD"},   {"ESTOQ_PROD", "P.ESTOQ_PROD"},
+    {"CODCLASSE_PROD", "P.CODCLASSE_PROD"}, {"CUST_PROD", "P.CUST_PROD"},
+    {"CODSUBCLA_PROD", "P.CODSUBCLA_PROD"}, {"NOME_CLA", "C.NOME_CLA"},
+    {"NOME_SUB", "S.NOME_SUB"},             {"USAR_PROD", "P.USAR_PROD"},
+    {"PV_PRAZOAT_PROD", "P.PV_PRAZOAT_PROD"}, {"PV_VISTAAT_PROD", "P.PV_VISTAAT_PROD"},
+    {"PROMOCAO", "P.PROMOCAO"},             {"PROMOCAOAT", "P.PROMOCAOAT"},
+    {"NCM_PROD", "P.NCM_PROD"}};
+
+// The columns the report prints (a price table of every product reads 200,000 rows before
+// its first page: only what is printed is read).
+QStringList colunasUsadas(const Report &r)
+{
+    QStringList l;
+    for (qv::report::Band *b : r.allBands())
+        for (const auto &i : b->items())
+            if (auto *d = dynamic_cast<const qv::report::DbText *>(i.get()))
+                if (!l.contains(d->field))
+                    l << d->field;
+    if (!l.contains(QStringLiteral("NOME_CLA")))
+        l << QStringLiteral("NOME_CLA");   // the price tables' group
+    return l;
+}
 
 bool todos(const QString &nome)
 {
@@ -35,31 +55,92 @@ QStringList nomes(qv::db::Connection &c, const QString &sql)
     return l;
 }
 
-// The products of the condition, ordered, into a row source.
-std::unique_ptr<VectorRowSource> produtos(qv::db::Connection &c, const QString &where, const QVariantMap &p,
-                                          const QString &ordem)
+// The rows of an open cursor, fetched as the layout walks them (the first page of 200,000
+// products shows once the server has sorted them, not once every row has come over) and
+// kept for the next walk. The read transaction ends with the last row.
+class LinhasDoCursor : public qv::report::RowSource
 {
-    auto rs = std::make_unique<VectorRowSource>(kColunas);
-    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-    qv::db::Query q(tr, QStringLiteral(
-        "SELECT P.UND_PROD, P.COD_PROD, P.CODFOR_PROD, F.NOME_FOR, P.NOME_PROD, P.PV_PRAZO_PROD, P.PV_VISTA_PROD, "
-        "P.ESTOQ_PROD, P.CODCLASSE_PROD, P.CUST_PROD, P.CODSUBCLA_PROD, C.NOME_CLA, S.NOME_SUB, P.USAR_PROD, "
-        "P.PV_PRAZOAT_PROD, P.PV_VISTAAT_PROD, P.PROMOCAO, P.PROMOCAOAT, P.NCM_PROD "
-        "FROM PRODUTOS P JOIN FORNECEDOR F ON P.CODFOR_PROD = F.AUTCOD_FOR "
-        "JOIN CLASSE C ON P.CODCLASSE_PROD = C.AUTCOD_CLA "
-        "JOIN SUBCLASSE S ON P.CODSUBCLA_PROD = S.COD_SUBCLA WHERE ") + where + QStringLiteral(" ORDER BY ") + ordem);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        q.bind(it.key(), it.value());
-    q.execute();
-    const int n = int(kColunas.size());
-    while (q.next()) {
-        std::vector<QVariant> v;
-        v.reserve(n);
-        for (int i = 0; i < n; ++i)
-            v.push_back(q.value(i));
-        rs->addRow(std::move(v));
+public:
+    LinhasDoCursor(qv::db::Connection &c, const QStringList &nomes, const QString &sql, const QVariantMap &p)
+        : m_tr(std::make_unique<qv::db::Transaction>(c, qv::db::TransactionMode::ReadOnly)), m_nomes(nomes)
+    {
+        for (int i = 0; i < nomes.size(); ++i)
+            m_indice.insert(nomes[i].toUpper(), i);
+        m_q = std::make_unique<qv::db::Query>(*m_tr, sql);
+        for (auto it = p.cbegin(); it != p.cend(); ++it)
+            m_q->bind(it.key(), it.value());
+        m_q->execute();
     }
-    return rs;
+    ~LinhasDoCursor() override { m_q.reset(); }
+
+    void first() override { m_pos = 0; }
+    void next() override
+    {
+        if (!eof())
+            ++m_pos;
+    }
+    bool eof() const override { return !buscar(m_pos); }
+    QVariant value(const QString &campo) const override
+    {
+        const auto it = m_indice.constFind(campo.toUpper());
+        if (it == m_indice.cend() || !buscar(m_pos))
+            return {};
+        return m_linhas[m_pos][size_t(*it)];
+    }
+    bool hasField(const QString &campo) const override { return m_indice.contains(campo.toUpper()); }
+    QStringList fields() const override { return m_nomes; }
+    int contar() const
+    {
+        while (buscar(m_linhas.size())) {
+        }
+        return int(m_linhas.size());
+    }
+
+private:
+    // Whether row i exists, fetching up to it.
+    bool buscar(size_t i) const
+    {
+        while (m_linhas.size() <= i && m_q) {
+            if (!m_q->next()) {
+                m_q.reset();
+                m_tr->commit();
+                break;
+            }
+            std::vector<QVariant> v;
+            v.reserve(size_t(m_nomes.size()));
+            for (int k = 0; k < m_nomes.size(); ++k)
+                v.push_back(m_q->value(k));
+            m_linhas.push_back(std::move(v));
+        }
+        return i < m_linhas.size();
+    }
+
+    std::unique_ptr<qv::db::Transaction> m_tr;
+    mutable std::unique_ptr<qv::db::Query> m_q;
+    QStringList m_nomes;
+    QHash<QString, int> m_indice;
+    mutable std::vector<std::vector<QVariant>> m_linhas;
+    size_t m_pos = 0;
+};
+
+// The products of the condition, ordered, with the columns the report prints.
+std::unique_ptr<LinhasDoCursor> produtos(qv::db::Connection &c, const QStringList &usadas, const QString &where,
+                                         const QVariantMap &p, const QString &ordem)
+{
+    QStringList nomes, origens;
+    for (const Coluna &k : kColunas)
+        if (usadas.contains(QLatin1String(k.nome))) {
+            nomes << QString::fromLatin1(k.nome);
+            origens << QString::fromLatin1(k.origem);
+        }
+    return std::make_unique<LinhasDoCursor>(
+        c, nomes,
+        QStringLiteral("SELECT ") + origens.join(QStringLiteral(", "))
+            + QStringLiteral(" FROM PRODUTOS P JOIN FORNECEDOR F ON P.CODFOR_PROD = F.AUTCOD_FOR "
+                             "JOIN CLASSE C ON P.CODCLASSE_PROD = C.AUTCOD_CLA "
+                             "JOIN SUBCLASSE S ON P.CODSUBCLA_PROD = S.COD_SUBCLA WHERE ")
+            + where + QStringLiteral(" ORDER BY ") + ordem,
+        p);
 }
 
 void cabecalho(Report &r, const QString &titulo)
@@ -161,10 +242,10 @@ std::unique_ptr<Report> montarBalanco(qv::db::Connection &c, const FiltroBalanco
         where += QStringLiteral(" AND F.NOME_FOR = :FORN");
         p.insert(QStringLiteral("FORN"), f.fornecedor);
     }
-    auto rs = produtos(c, where, p, QStringLiteral("C.NOME_CLA, S.NOME_SUB, P.NOME_PROD, F.NOME_FOR"));
-    if (linhas)
-        *linhas = rs->rowCount();
     auto r = QRP_BALANCO();
+    auto rs = produtos(c, colunasUsadas(*r), where, p, QStringLiteral("C.NOME_CLA, S.NOME_SUB, P.NOME_PROD, F.NOME_FOR"));
+    if (linhas)
+        *linhas = rs->contar();
     r->label(QStringLiteral("QRL_EMPRESA"))->setText(razao);
     if (f.porFornecedor) {
         // grouped by supplier: the class column shows the supplier and the other the class
@@ -186,10 +267,10 @@ std::unique_ptr<Report> montarTabelaPrecos(qv::db::Connection &c, const FiltroTa
     }
     if (f.soEmEstoque)
         where += QStringLiteral(" AND P.ESTOQ_PROD > 0");
-    auto rs = produtos(c, where, p, QStringLiteral("C.NOME_CLA, S.NOME_SUB, P.NOME_PROD"));
-    if (linhas)
-        *linhas = rs->rowCount();
     auto r = QRP_TABELAPRE(f.tabela);
+    auto rs = produtos(c, colunasUsadas(*r), where, p, QStringLiteral("C.NOME_CLA, S.NOME_SUB, P.NOME_PROD"));
+    if (linhas)
+        *linhas = rs->contar();
     r->label(QStringLiteral("QRL_EMPRESA"))->setText(fantasia);
     r->label(QStringLiteral("QRL_RAZAO"))->setText(razao);
     r->setDataSource(std::move(rs));

@@ -196,8 +196,11 @@ TEST(StockReports, PriceTablesByListAndFilter)
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.f.nome.toStdString());
-        const auto d = montarTabelaPrecos(e.t.dm.CONEX, k.f, QStringLiteral("LOJA DO BAIRRO"),
-                                          QStringLiteral("BAIRRO COMÉRCIO LTDA"))->render();
+        auto r = montarTabelaPrecos(e.t.dm.CONEX, k.f, QStringLiteral("LOJA DO BAIRRO"),
+                                    QStringLiteral("BAIRRO COMÉRCIO LTDA"));
+        const auto d = r->render();
+        // the rows read as the first layout walked them serve the next one
+        EXPECT_EQ(todosTextos(r->render()), todosTextos(d));
         EXPECT_EQ(d.title, kTituloTabela);
         EXPECT_EQ(produtosImpressos(d), k.produtos);
         const QStringList t = todosTextos(d);

@@ -69,8 +69,9 @@ struct Loja
 // The window with its printing captured: every report handed over, rendered.
 struct Janela
 {
-    explicit Janela(Loja &l) : w(l.t.dm.CONEX, nullptr, QDate(2025, 2, 14))
+    Janela(Loja &l, UsoCarne uso) : w(l.t.dm.CONEX, nullptr, QDate(2025, 2, 14))
     {
+        w.prepararUso(uso);
         w.empresa = {QStringLiteral("LOJA DO BAIRRO"), QStringLiteral("BAIRRO LTDA"), {}};
         w.impCarne = QStringLiteral("CARNES");
         w.abrirImpressao = [this](std::unique_ptr<qv::report::Report> r, const QString &titulo) {
@@ -82,6 +83,7 @@ struct Janela
             perguntas << titulo;
             return resposta.isNull() ? padrao : resposta;
         };
+        w.show();
     }
     // the instalment numbers of the last printed carnê or notes, in print order
     QStringList parcelas() const
@@ -181,10 +183,8 @@ TEST(TForm_carne, CustomerSalesAndTheCarnesAnOperatorPrintsInTurn)
 {
     Loja l;
     qv::ScriptedMessages msgs(true);
-    Janela j(l);
+    Janela j(l, UsoCarne::Carnes);
     auto &w = j.w;
-    w.prepararUso(UsoCarne::Carnes);
-    w.show();
 
     // an unknown customer: the box, no sales
     w.COD_CLIENTE->setText("77");
@@ -261,10 +261,8 @@ TEST(TForm_carne, NotesPerInstalmentAndTheSingleNoteForATotal)
 {
     Loja l;
     qv::ScriptedMessages msgs(true);
-    Janela j(l);
+    Janela j(l, UsoCarne::Promissorias);
     auto &w = j.w;
-    w.prepararUso(UsoCarne::Promissorias);
-    w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("QUORVEL - Impressão de Promissórias"));
     EXPECT_EQ(w.PageControl1->tabText(0), QStringLiteral("Gerar Promissórias"));
     EXPECT_FALSE(w.PageControl1->isTabVisible(1));
@@ -330,12 +328,10 @@ TEST(TForm_carne, CommissionPanelChecksThenQueriesAndPrints)
 {
     Loja l;
     qv::ScriptedMessages msgs(true);
-    Janela j(l);
+    Janela j(l, UsoCarne::Comissao);
     auto &w = j.w;
     w.ComboBox1->addItems(vendedoresComissao(l.t.dm.CONEX));
     w.ComboBox1->setCurrentIndex(-1);
-    w.prepararUso(UsoCarne::Comissao);
-    w.show();
     w.BTN_CONSULTAR->click();
     EXPECT_EQ(msgs.last(), kInformeVendedor);
     w.ComboBox1->setCurrentIndex(0);

@@ -41,7 +41,9 @@ struct FiltroTabela
 std::unique_ptr<qv::report::Report> QRP_BALANCO();
 std::unique_ptr<qv::report::Report> QRP_TABELAPRE(TabelaPreco tabela);
 
-// Reads the products and fills the layout. `linhas`, when given, gets the count.
+// The layout over the products of the filter. The rows are read as the report is laid
+// out, in a read transaction that ends with the last row, so the connection outlives the
+// report. `linhas`, when given, reads them all at once and gets their count.
 std::unique_ptr<qv::report::Report> montarBalanco(qv::db::Connection &c, const FiltroBalanco &f,
                                                   const QString &razao, int *linhas = nullptr);
 std::unique_ptr<qv::report::Report> montarTabelaPrecos(qv::db::Connection &c, const FiltroTabela &f,
