@@ -3,6 +3,7 @@
 #include "qv/datamodule/tdm.h"
 #include "qv/db/connection.h"
 #include "qv/db/error.h"
+#include "qv/db/aplicacaoprotegida.h"
 #include "qv/db/navegador.h"
 #include "qv/db/tablemodel.h"
 #include "qv/mainwindow/estado.h"
@@ -56,6 +57,11 @@ QLabel *rotulo(const QString &texto, QWidget *pai, bool negrito = false)
         l->setFont(f);
     }
     return l;
+}
+
+void falhaBanco(const qv::db::DbError &e, QWidget *pai)
+{
+    Messages::errorWithDetails(qv::db::kMsgFalhaComunicacao, e.message(), pai);
 }
 
 std::optional<int> inteiro(const QLineEdit *e)
@@ -356,7 +362,7 @@ void TForm_constec::listarGravadas()
     try {
         CMB_CONSULTAGRAVADA->addItems(titulosGravados(m_conexao));
     } catch (const qv::db::DbError &e) {
-        Messages::errorWithDetails(QStringLiteral("Falha de comunicação com o banco de dados."), e.message(), this);
+        falhaBanco(e, this);
     }
     CMB_CONSULTAGRAVADA->setCurrentIndex(-1);
 }
@@ -370,7 +376,7 @@ void TForm_constec::escolherTabela(const QString &tabela)
             item->setData(Qt::UserRole, c.name);
         }
     } catch (const qv::db::DbError &e) {
-        Messages::errorWithDetails(QStringLiteral("Falha de comunicação com o banco de dados."), e.message(), this);
+        falhaBanco(e, this);
     }
 }
 
@@ -588,7 +594,7 @@ void TForm_constec::escolherGravada(const QString &titulo)
     try {
         g = carregarConsulta(m_conexao, titulo);
     } catch (const qv::db::DbError &e) {
-        Messages::errorWithDetails(QStringLiteral("Falha de comunicação com o banco de dados."), e.message(), this);
+        falhaBanco(e, this);
         return;
     }
     if (!g)
@@ -640,7 +646,7 @@ void TForm_constec::salvar()
     try {
         salvarConsulta(m_conexao, g);
     } catch (const qv::db::DbError &e) {
-        Messages::errorWithDetails(QStringLiteral("Falha de comunicação com o banco de dados."), e.message(), this);
+        falhaBanco(e, this);
         return; // what was typed stays for another try
     }
     m_consulta = g;
@@ -661,7 +667,7 @@ void TForm_constec::excluir()
     try {
         excluirConsulta(m_conexao, *m_consulta.id);
     } catch (const qv::db::DbError &e) {
-        Messages::errorWithDetails(QStringLiteral("Falha de comunicação com o banco de dados."), e.message(), this);
+        falhaBanco(e, this);
         return;
     }
     m_consulta = ConsultaGravada{};
