@@ -186,6 +186,18 @@ TEST(TForm_carne, CustomerSalesAndTheCarnesAnOperatorPrintsInTurn)
     Janela j(l, UsoCarne::Carnes);
     auto &w = j.w;
 
+    // the search picture (F7): the picked code comes back through the callback and is looked up
+    int pesquisas = 0;
+    w.pesquisarCliente = [&](std::function<void(const QString &)> receber) {
+        ++pesquisas;
+        receber(QStringLiteral("4"));
+    };
+    w.Image_pesq->click();
+    EXPECT_EQ(pesquisas, 1);
+    EXPECT_EQ(w.COD_CLIENTE->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.LBL_NOMECLI->text(), QStringLiteral("JOÃO"));
+    EXPECT_EQ(w.vendas().size(), 1u);
+
     // an unknown customer: the box, no sales
     w.COD_CLIENTE->setText("77");
     w.COD_CLIENTEExit();
