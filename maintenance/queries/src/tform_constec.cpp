@@ -587,6 +587,7 @@ void TForm_constec::escolherGravada(const QString &titulo)
 {
     if (BTN_SALVAR->isEnabled()) {
         Messages::info(kEmEdicao, this);
+        CMB_CONSULTAGRAVADA->setCurrentIndex(CMB_CONSULTAGRAVADA->findText(m_tituloAtual)); // the one in edit
         return;
     }
     CDS_CONSTEC.close();

@@ -20,9 +20,7 @@ std::unique_ptr<Report> TRel_consulta_tec(const ConsultaGravada &layout, const q
     Band &t = r->title(62);
     t.shape(0, 0, largura, 60).pen(1);
     t.label((largura - 654) / 2, 4, 654, 20, dados.empresa).name(QStringLiteral("QRL_EMPRESA")).size(16).bold().center();
-    t.label((largura - 360) / 2, 30, 360, 18,
-            layout.tituloGeral.isEmpty() ? QStringLiteral("RELATÓRIO DE CONSULTAS PARAMETRIZADAS") : layout.tituloGeral)
-        .name(QStringLiteral("QRL_TIT")).size(15).center();
+    t.label((largura - 360) / 2, 30, 360, 18, layout.tituloGeral).name(QStringLiteral("QRL_TIT")).size(15).center();
     t.label(largura - 150, 40, 142, 16, QStringLiteral("Emissão: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")))
         .alignRight();
 

@@ -73,9 +73,10 @@ std::vector<Layout> layouts()
                  [](db::Connection &) {
                      static db::ClientDataset vazio;
                      maintenance::queries::ConsultaGravada g;
+                     g.tituloGeral = QStringLiteral("VENDAS DO DIA");
                      return maintenance::queries::TRel_consulta_tec(g, vazio, {kEmpresa, {"0.00", "0.00", "0.00"}, {}});
                  },
-                 true, false, false, {"RELATÓRIO DE CONSULTAS PARAMETRIZADAS", "0.00", "Emissão: "}});
+                 true, false, false, {"VENDAS DO DIA", "0.00", "Emissão: "}});
 #ifdef QV_TEM_CLIENTES
     static db::ClientDataset vazio;
     const customers::history::CabecalhoEmpresa cab{kEmpresa, kRazao, {}, {}, {}, {}, {}};

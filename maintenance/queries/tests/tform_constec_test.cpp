@@ -199,8 +199,11 @@ TEST_F(ConstecTest, FieldListTotalsAndSavedQueries)
     EXPECT_EQ(w2->LBL_TOTAL[0]->text(), "3,00"); // the saved total came back
     // editing, then choosing another is refused
     digitar(*w2, "SELECT AUTCOD_CLA AS \"autcod_cla\" FROM CLASSE");
+    w2->CMB_CONSULTAGRAVADA->setCurrentText("APAGA");
     w2->escolherGravada("APAGA");
     EXPECT_EQ(msgs.last(), kEmEdicao);
+    EXPECT_EQ(w2->CMB_CONSULTAGRAVADA->currentText(), "CLASSES");
+    EXPECT_EQ(w2->tituloAtual(), "CLASSES");
     w2->BTN_GERAR->click();
     EXPECT_EQ(w2->LBL_TOTAL[0]->text(), "0.00"); // a name in other letters is not restored
     w2->BTN_CRIAR->click(); // Cancelar
