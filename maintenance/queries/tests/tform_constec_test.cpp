@@ -2,6 +2,8 @@
 #include "qv/maintenance/queries/tform_constec.h"
 
 #include "qv/datamodule/testing.h"
+#include "qv/db/aplicacaoprotegida.h"
+#include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/tablemodel.h"
 #include "qv/db/transaction.h"
@@ -340,4 +342,27 @@ TEST_F(ConstecTest, GridExportWritesTheWholeResult)
     // Ctrl+Del in the grid deletes nothing
     QTest::keyClick(w->DBGrid1, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(w->modelo()->rowCount(), 500);
+}
+
+// A database that goes away mid-work: each handler says so and what was typed stays to be
+// saved once it is back.
+TEST_F(ConstecTest, ALostDatabaseLosesNothingTyped)
+{
+    qv::ScriptedMessages msgs(true);
+    auto w = abrir(1);
+    w->BTN_CRIAR->click();
+    digitar(*w, "SELECT NOME_CLA FROM CLASSE");
+    tituloDigitado = u("NOMES");
+    const qv::db::ConnectionParams params = t.db.params();
+    c.close();
+    w->BTN_GERAR->click();
+    EXPECT_TRUE(msgs.last().startsWith(kFalhaComando)) << msgs.last().toStdString();
+    w->BTN_SALVAR->click();
+    EXPECT_EQ(msgs.shown().back().text, qv::db::kMsgFalhaComunicacao);
+    EXPECT_EQ(w->M_SQL->toPlainText(), "SELECT NOME_CLA FROM CLASSE");
+    EXPECT_TRUE(w->BTN_SALVAR->isEnabled());
+    c.open(params);
+    w->BTN_SALVAR->click();
+    EXPECT_EQ(msgs.last(), kGravado);
+    EXPECT_EQ(carregarConsulta(c, "NOMES")->sql, "SELECT NOME_CLA FROM CLASSE");
 }
