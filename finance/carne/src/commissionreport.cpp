@@ -88,45 +88,47 @@ std::unique_ptr<Report> QRP_COMISSAO()
 {
     auto r = std::make_unique<Report>(kTituloComissao);
     r->setPage(qv::report::PageSetup::a4().margins(10));
-    auto &ph = r->pageHeader(100);
-    ph.label(0, 2, 718, 22, QString()).name(QStringLiteral("QRL_EMPRESA")).bold().size(15).center();
-    ph.label(0, 28, 718, 20, QStringLiteral("RELATÓRIO DE COMISSÃO DE VENDAS")).bold().size(14).center();
-    ph.sysData(600, 52, 118, 16, SysData::PageNumber).prefix(QStringLiteral("Pág.: ")).size(11).alignRight();
-    ph.label(0, 54, 72, 16, QStringLiteral("Vendedor:")).bold().size(11);
-    ph.label(74, 54, 50, 16, QString()).name(QStringLiteral("QRL_CODVENDEDOR")).size(11);
-    ph.label(126, 54, 300, 16, QString()).name(QStringLiteral("QRL_VENDEDOR")).size(11).clipped();
-    ph.label(0, 74, 72, 16, QStringLiteral("Período:")).bold().size(11);
-    ph.label(74, 74, 80, 16, QString()).name(QStringLiteral("QRL_DATA1")).size(11);
-    ph.label(156, 74, 24, 16, QStringLiteral("até")).size(11);
-    ph.label(182, 74, 80, 16, QString()).name(QStringLiteral("QRL_DATA2")).size(11);
-    ph.hline(0, 96, 718);
-    auto &t = r->columnHeader(20);
+    auto &ph = r->pageHeader(56);
+    ph.printOnFirstPage = true;
+    ph.logo(0, 0, 110, 50).name(QStringLiteral("QRImage1"));
+    ph.label(120, 14, 598, 22, QString()).name(QStringLiteral("QRL_NOMELOJA_COMISSAO")).bold().size(15).clipped();
+    auto &t = r->title(70);
+    t.label(0, 2, 440, 18, QStringLiteral("RELATÓRIO DE COMISSÃO DE VENDAS NO PERÍODO DE:")).bold().size(15).alignRight();
+    t.label(444, 2, 90, 18, QString()).name(QStringLiteral("QRP_DATA1")).bold().size(15).center();
+    t.label(536, 2, 40, 18, QStringLiteral("ATÉ")).bold().size(15).center();
+    t.label(578, 2, 100, 18, QString()).name(QStringLiteral("QRP_DATA2")).bold().size(15).center();
+    t.label(0, 26, 80, 16, QStringLiteral("VENDEDOR:")).bold().size(11);
+    t.label(82, 26, 50, 16, QString()).name(QStringLiteral("QRL_CODVENDEDOR")).size(11);
+    t.label(134, 26, 500, 16, QString()).name(QStringLiteral("QRL_VENDEDOR")).size(11).clipped();
     struct Col { const char *titulo; qreal x, w; bool direita; };
-    const Col cols[] = {{"PEDIDO", 0, 70, false},        {"DATA", 74, 80, false},
-                        {"TOTAL", 158, 100, true},       {"COMISSÃO", 262, 100, true},
-                        {"FORMA PAGTO", 372, 120, false}, {"MEIO PAGTO", 496, 140, false},
-                        {"MODO", 640, 78, false}};
+    const Col cols[] = {{"PEDIDO", 0, 64, false},         {"DATA", 68, 70, false},
+                        {"TOTAL", 142, 100, true},        {"COMISSAO", 246, 100, true},
+                        {"FORMA PAGTO", 356, 110, false}, {"MEIO PAGTO", 470, 160, false},
+                        {"MODO", 634, 84, false}};
     for (const Col &c : cols) {
-        auto &l = t.label(c.x, 2, c.w, 16, QString::fromUtf8(c.titulo)).bold().size(10);
+        auto &l = t.label(c.x, 50, c.w, 16, QString::fromUtf8(c.titulo)).bold().size(10);
         if (c.direita)
             l.alignRight();
     }
-    t.hline(0, 19, 718);
+    t.hline(0, 68, 718);
     auto &d = r->detail(16);
-    d.field(0, 0, 70, 16, QStringLiteral("N_PED_VEN")).mask(QStringLiteral("#0000000")).size(10);
-    d.field(74, 0, 80, 16, QStringLiteral("DATA_VD")).mask(QStringLiteral("dd/MM/yyyy")).size(10);
-    d.field(158, 0, 100, 16, QStringLiteral("TOTALVENDIDO")).mask(QStringLiteral("#,##0.00")).size(10).alignRight();
-    d.field(262, 0, 100, 16, QStringLiteral("TOTALCOMISSAO")).mask(QStringLiteral("#,##0.00")).size(10).alignRight();
-    d.field(372, 0, 120, 16, QStringLiteral("FORM_PG_VEN")).size(10).clipped();
-    d.field(496, 0, 140, 16, QStringLiteral("MEIO_PAGTO_VEN")).size(10).clipped();
-    d.field(640, 0, 78, 16, QStringLiteral("MODO")).size(10);
-    auto &s = r->summary(44);
+    d.field(0, 0, 64, 16, QStringLiteral("N_PED_VEN")).mask(QStringLiteral("#00000")).size(10);
+    d.field(68, 0, 70, 16, QStringLiteral("DATA_VD")).mask(QStringLiteral("dd/MM/yy")).size(10);
+    d.field(142, 0, 100, 16, QStringLiteral("TOTALVENDIDO")).mask(QStringLiteral("#,##0.00")).size(10).alignRight();
+    d.field(246, 0, 100, 16, QStringLiteral("TOTALCOMISSAO")).mask(QStringLiteral("#,##0.00")).size(10).alignRight();
+    d.field(356, 0, 110, 16, QStringLiteral("FORM_PG_VEN")).size(10).clipped();
+    d.field(470, 0, 160, 16, QStringLiteral("MEIO_PAGTO_VEN")).size(10).clipped();
+    d.field(634, 0, 84, 16, QStringLiteral("MODO")).size(10);
+    auto &s = r->summary(26);
     s.hline(0, 2, 718);
-    s.label(0, 8, 110, 16, QStringLiteral("Nº de Vendas:")).bold().size(11);
-    s.count(112, 8, 40, 16).size(11);
-    s.sum(158, 8, 100, 16, QStringLiteral("TOTALVENDIDO")).mask(QStringLiteral("#,##0.00")).bold().size(11).alignRight();
-    s.sum(262, 8, 100, 16, QStringLiteral("TOTALCOMISSAO")).mask(QStringLiteral("#,##0.00")).bold().size(11).alignRight();
-    r->pageFooter(22).label(0, 4, 718, 16, QStringLiteral("QUORVEL")).bold().size(11).center();
+    s.label(0, 6, 140, 16, QStringLiteral("TOTAIS..........:")).bold().size(11);
+    s.sum(142, 6, 100, 16, QStringLiteral("TOTALVENDIDO")).mask(QStringLiteral("R$ #,##0.00")).bold().size(11).alignRight();
+    s.sum(246, 6, 100, 16, QStringLiteral("TOTALCOMISSAO")).mask(QStringLiteral("R$ #,##0.00")).bold().size(11).alignRight();
+    s.count(356, 6, 40, 16).mask(QStringLiteral("#0")).bold().size(11).alignRight();
+    s.label(400, 6, 80, 16, QStringLiteral("Venda(s)")).bold().size(11);
+    auto &pf = r->pageFooter(20);
+    pf.sysData(0, 2, 200, 16, SysData::Date).prefix(QStringLiteral("Emissão: ")).size(10);
+    pf.sysData(560, 2, 158, 16, SysData::PageNumber).prefix(QStringLiteral("PÁG.: ")).size(10).alignRight();
     return r;
 }
 
@@ -139,9 +141,9 @@ std::unique_ptr<Report> montarRelatorioComissao(const std::vector<LinhaComissao>
         rs->addRow({l.N_PED_VEN, l.DATA_VD, QVariant::fromValue(l.TOTALVENDIDO), QVariant::fromValue(l.TOTALCOMISSAO),
                     l.FORM_PG_VEN, l.MEIO_PAGTO_VEN, l.MODO});
     r->setDataSource(std::move(rs));
-    r->label(QStringLiteral("QRL_EMPRESA"))->setText(empresa);
-    r->label(QStringLiteral("QRL_DATA1"))->setText(de);
-    r->label(QStringLiteral("QRL_DATA2"))->setText(ate);
+    r->label(QStringLiteral("QRL_NOMELOJA_COMISSAO"))->setText(empresa);
+    r->label(QStringLiteral("QRP_DATA1"))->setText(de);
+    r->label(QStringLiteral("QRP_DATA2"))->setText(ate);
     r->label(QStringLiteral("QRL_CODVENDEDOR"))->setText(QString::number(codigoVendedor(itemVendedor)));
     r->label(QStringLiteral("QRL_VENDEDOR"))->setText(nomeVendedor(itemVendedor));
     return r;

@@ -35,8 +35,9 @@ QStringList colunasUsadas(const Report &r)
             if (auto *d = dynamic_cast<const qv::report::DbText *>(i.get()))
                 if (!l.contains(d->field))
                     l << d->field;
-    if (!l.contains(QStringLiteral("NOME_CLA")))
-        l << QStringLiteral("NOME_CLA");   // the price tables' group
+    for (const char *k : {"CODCLASSE_PROD", "CODSUBCLA_PROD", "NOME_CLA", "NOME_FOR"})   // group keys, swapped columns
+        if (!l.contains(QLatin1String(k)))
+            l << QString::fromLatin1(k);
     return l;
 }
 
@@ -143,17 +144,6 @@ std::unique_ptr<LinhasDoCursor> produtos(qv::db::Connection &c, const QStringLis
         p);
 }
 
-void cabecalho(Report &r, const QString &titulo)
-{
-    r.setPage(qv::report::PageSetup::a4().margins(10));
-    auto &ph = r.pageHeader(70);
-    ph.label(0, 2, 600, 22, QString()).name(QStringLiteral("QRL_EMPRESA")).bold().size(15);
-    ph.sysData(600, 2, 118, 16, SysData::Date).prefix(QStringLiteral("Emissão: ")).size(10).alignRight();
-    ph.sysData(600, 20, 118, 16, SysData::PageNumber).prefix(QStringLiteral("Pág.: ")).size(10).alignRight();
-    ph.label(0, 28, 600, 20, QString()).name(QStringLiteral("QRL_RAZAO")).size(11);
-    ph.label(0, 48, 718, 20, titulo).bold().size(14).center();
-}
-
 } // namespace
 
 QStringList nomesClasses(qv::db::Connection &c)
@@ -169,64 +159,75 @@ QStringList nomesFornecedores(qv::db::Connection &c)
 std::unique_ptr<Report> QRP_BALANCO()
 {
     auto r = std::make_unique<Report>(kTituloBalanco);
-    cabecalho(*r, QStringLiteral("RELATÓRIO PARA BALANÇO"));
-    auto &t = r->columnHeader(20);
-    t.label(0, 2, 60, 16, QStringLiteral("CÓDIGO")).bold().size(10);
-    t.label(62, 2, 250, 16, QStringLiteral("DESCRIÇÃO")).bold().size(10);
-    t.label(314, 2, 34, 16, QStringLiteral("UND")).bold().size(10);
-    t.label(350, 2, 130, 16, QStringLiteral("CLASSE DO PRODUTO")).name(QStringLiteral("QRL_TITCLASSE")).bold().size(10);
-    t.label(482, 2, 120, 16, QStringLiteral("FORNECEDOR")).name(QStringLiteral("QRL_TITFORNECEDOR")).bold().size(10);
-    t.label(604, 2, 50, 16, QStringLiteral("ESTOQUE")).bold().size(10).alignRight();
-    t.label(656, 2, 62, 16, QStringLiteral("CONTAGEM")).bold().size(10).alignRight();
-    t.hline(0, 19, 718);
+    r->setPage(qv::report::PageSetup::a4().margins(10));
+    auto &ph = r->pageHeader(86);
+    ph.printOnFirstPage = true;
+    ph.logo(0, 0, 110, 50).name(QStringLiteral("QRImage1"));
+    ph.label(120, 4, 460, 22, QString()).name(QStringLiteral("QRL_NOME_EMPRESA_BALANCO")).bold().size(15).clipped();
+    ph.sysData(580, 4, 138, 16, SysData::Date).prefix(QStringLiteral("Emissão: ")).size(10).alignRight();
+    ph.label(120, 32, 460, 20, QStringLiteral("B A L A N Ç O  D E  G E R A L")).bold().size(14);
+    ph.label(0, 64, 64, 16, QStringLiteral("CÓDIGO")).bold().size(10).center();
+    ph.label(68, 64, 330, 16, QStringLiteral("DESCRIÇÃO DO PRODUTO")).bold().size(10);
+    ph.label(402, 64, 170, 16, QStringLiteral("FORNECEDOR")).name(QStringLiteral("QRL_TITFORNECEDOR")).bold().size(10);
+    ph.label(576, 64, 50, 16, QStringLiteral("SLD")).bold().size(10).center();
+    ph.label(630, 64, 88, 16, QStringLiteral("CONTAGEM")).bold().size(10).center();
+    ph.hline(0, 82, 718);
+    auto &g = r->group(QStringLiteral("CODCLASSE_PROD"));
+    g.header(20).field(0, 2, 500, 16, QStringLiteral("NOME_CLA")).name(QStringLiteral("QRDB_GRUPO")).bold().size(11);
     auto &d = r->detail(16);
-    d.field(0, 0, 60, 16, QStringLiteral("COD_PROD")).size(10);
-    d.field(62, 0, 250, 16, QStringLiteral("NOME_PROD")).size(10).clipped();
-    d.field(314, 0, 34, 16, QStringLiteral("UND_PROD")).size(10);
-    d.field(350, 0, 130, 16, QStringLiteral("NOME_CLA")).name(QStringLiteral("QRDB_CLASSE")).size(10).clipped();
-    d.field(482, 0, 120, 16, QStringLiteral("NOME_FOR")).name(QStringLiteral("QRDB_FORNECEDOR")).size(10).clipped();
-    d.field(604, 0, 50, 16, QStringLiteral("ESTOQ_PROD")).mask(QStringLiteral("#,##0.###")).size(10).alignRight();
-    d.label(660, 0, 58, 16, QStringLiteral("________")).size(10);
-    auto &s = r->summary(24);
-    s.hline(0, 2, 718);
-    s.label(0, 6, 150, 16, QStringLiteral("Total de produtos:")).bold().size(11);
-    s.count(152, 6, 60, 16).bold().size(11);
+    d.field(0, 0, 64, 16, QStringLiteral("COD_PROD")).size(10).center();
+    d.field(68, 0, 330, 16, QStringLiteral("NOME_PROD")).size(10).clipped();
+    d.field(402, 0, 170, 16, QStringLiteral("NOME_FOR")).name(QStringLiteral("QRDB_FORNECEDOR")).size(10).clipped();
+    d.field(576, 0, 50, 16, QStringLiteral("ESTOQ_PROD")).mask(QStringLiteral("#,##0.###")).size(10).center();
+    d.label(630, 0, 88, 16, QStringLiteral("[          ]")).bold().size(10).center();
+    r->pageFooter(20).sysData(600, 2, 118, 16, SysData::PageNumber).prefix(QStringLiteral("Pág.: ")).size(10).alignRight();
     return r;
 }
 
 std::unique_ptr<Report> QRP_TABELAPRE(TabelaPreco tabela)
 {
-    struct Precos { const char *titulo, *prazo, *vista; };
+    struct Precos { const char *empresa, *razao, *titulo, *cabeca1, *campo1, *cabeca2, *campo2; };
     static const Precos precos[] = {
-        {"TABELA DE PREÇOS - VAREJO", "PV_PRAZO_PROD", "PV_VISTA_PROD"},
-        {"TABELA DE PREÇOS - ATACADO", "PV_PRAZOAT_PROD", "PV_VISTAAT_PROD"},
-        {"TABELA DE PREÇOS - PROMOÇÃO VAREJO", "PROMOCAO", nullptr},
-        {"TABELA DE PREÇOS - PROMOÇÃO ATACADO", "PROMOCAOAT", nullptr},
+        {"QRL_NOMELOJATABPRECO", "QRL_RAZAO_TABPRECO", "TABELA DE PREÇOS VAREJO", "PC.PRAZO", "PV_PRAZO_PROD",
+         "PC.VISTA", "PV_VISTA_PROD"},
+        {"QRL_NOMELOJA_ATACADO", "QRL_RAZAO_ATACADO", "TABELA DE PREÇOS ATACADO", "PC.PRAZO", "PV_PRAZOAT_PROD",
+         "PC.VISTA", "PV_VISTAAT_PROD"},
+        {"QRL_NOMELOJA_VAREJO_PROMO", "QRL_RAZAO_VAREJO_PROMO", "TABELA DE PREÇOS VAREJO - PROMOCIONAL", "PROMOÇÃO",
+         "PROMOCAO", nullptr, nullptr},
+        {"QRL_NOMELOJA_ATACADO_PROMO", "QRL_RAZAO_ATACADO_PROMO", "TABELA DE PREÇOS ATACADO - PROMOCIONAL", "PROMOÇÃO",
+         "PROMOCAOAT", nullptr, nullptr},
     };
     const Precos &p = precos[int(tabela)];
     auto r = std::make_unique<Report>(kTituloTabela);
-    cabecalho(*r, QString::fromUtf8(p.titulo));
-    auto &g = r->group(QStringLiteral("NOME_CLA"));
-    g.header(20).field(0, 2, 400, 16, QStringLiteral("NOME_CLA")).prefix(QStringLiteral("CLASSE: ")).bold().size(11);
-    auto &t = r->columnHeader(20);
-    t.label(0, 2, 60, 16, QStringLiteral("CÓDIGO")).bold().size(10);
-    t.label(62, 2, 330, 16, QStringLiteral("DESCRIÇÃO")).bold().size(10);
-    t.label(394, 2, 40, 16, QStringLiteral("UND")).bold().size(10);
-    if (p.vista) {
-        t.label(436, 2, 130, 16, QStringLiteral("PREÇO A PRAZO")).bold().size(10).alignRight();
-        t.label(570, 2, 148, 16, QStringLiteral("PREÇO À VISTA")).bold().size(10).alignRight();
-    } else
-        t.label(570, 2, 148, 16, QStringLiteral("PREÇO PROMOÇÃO")).bold().size(10).alignRight();
-    t.hline(0, 19, 718);
+    r->setPage(qv::report::PageSetup::a4().margins(10, 10, 8, 8));
+    auto &ph = r->pageHeader(68);
+    ph.printOnFirstPage = true;
+    ph.logo(0, 0, 100, 44).name(QStringLiteral("QRImage1"));
+    ph.label(108, 2, 480, 20, QString()).name(QString::fromLatin1(p.empresa)).bold().size(14).clipped();
+    ph.sysData(600, 2, 126, 16, SysData::Date).prefix(QStringLiteral("Emissão: ")).size(10).alignRight();
+    ph.label(108, 26, 480, 18, QString::fromUtf8(p.titulo)).bold().size(13);
+    ph.label(0, 48, 340, 16, QStringLiteral("DESCRIÇÃO DO PRODUTO")).bold().size(10);
+    ph.label(344, 48, 170, 16, QStringLiteral("FAB/FORNECEDOR")).bold().size(10);
+    const qreal xPreco1 = p.campo2 ? 518 : 592;
+    ph.label(xPreco1, 48, 70, 16, QString::fromUtf8(p.cabeca1)).bold().size(10).alignRight();
+    if (p.campo2)
+        ph.label(592, 48, 70, 16, QString::fromUtf8(p.cabeca2)).bold().size(10).alignRight();
+    ph.label(666, 48, 60, 16, QStringLiteral("SLD")).bold().size(10).center();
+    ph.hline(0, 66, 726);
+    r->group(QStringLiteral("CODCLASSE_PROD")).header(18).field(0, 1, 500, 16, QStringLiteral("NOME_CLA")).bold().size(11);
+    r->group(QStringLiteral("CODSUBCLA_PROD")).header(18).field(16, 1, 500, 16, QStringLiteral("NOME_SUB")).bold().size(10);
     auto &d = r->detail(16);
-    d.field(0, 0, 60, 16, QStringLiteral("COD_PROD")).size(10);
-    d.field(62, 0, 330, 16, QStringLiteral("NOME_PROD")).size(10).clipped();
-    d.field(394, 0, 40, 16, QStringLiteral("UND_PROD")).size(10);
-    if (p.vista) {
-        d.field(436, 0, 130, 16, QString::fromLatin1(p.prazo)).mask(QStringLiteral("#,##0.00")).size(10).alignRight();
-        d.field(570, 0, 148, 16, QString::fromLatin1(p.vista)).mask(QStringLiteral("#,##0.00")).size(10).alignRight();
-    } else
-        d.field(570, 0, 148, 16, QString::fromLatin1(p.prazo)).mask(QStringLiteral("#,##0.00")).size(10).alignRight();
+    d.field(0, 0, 56, 16, QStringLiteral("COD_PROD")).size(10);
+    d.field(58, 0, 282, 16, QStringLiteral("NOME_PROD")).size(10).clipped();
+    d.field(344, 0, 170, 16, QStringLiteral("NOME_FOR")).size(10).clipped();
+    d.field(xPreco1, 0, 70, 16, QString::fromLatin1(p.campo1)).mask(QStringLiteral("#,##0.00")).size(10).alignRight();
+    if (p.campo2)
+        d.field(592, 0, 70, 16, QString::fromLatin1(p.campo2)).mask(QStringLiteral("#,##0.00")).size(10).alignRight();
+    d.field(666, 0, 60, 16, QStringLiteral("ESTOQ_PROD")).mask(QStringLiteral("#,##0.###")).size(10).center();
+    auto &pf = r->pageFooter(20);
+    pf.label(0, 2, 90, 16, QStringLiteral("Razão Social:")).bold().size(10);
+    pf.label(92, 2, 480, 16, QString()).name(QString::fromLatin1(p.razao)).size(10).clipped();
+    pf.sysData(600, 2, 126, 16, SysData::PageNumber).prefix(QStringLiteral("Pág.: ")).size(10).alignRight();
     return r;
 }
 
@@ -246,11 +247,12 @@ std::unique_ptr<Report> montarBalanco(qv::db::Connection &c, const FiltroBalanco
     auto rs = produtos(c, colunasUsadas(*r), where, p, QStringLiteral("C.NOME_CLA, S.NOME_SUB, P.NOME_PROD, F.NOME_FOR"));
     if (linhas)
         *linhas = rs->contar();
-    r->label(QStringLiteral("QRL_EMPRESA"))->setText(razao);
+    r->label(QStringLiteral("QRL_NOME_EMPRESA_BALANCO"))->setText(razao);
     if (f.porFornecedor) {
-        // grouped by supplier: the class column shows the supplier and the other the class
-        r->item<qv::report::DbText>(QStringLiteral("QRDB_CLASSE"))->field = QStringLiteral("NOME_FOR");
+        // listed by supplier: the group line prints the supplier, the column the class
+        r->item<qv::report::DbText>(QStringLiteral("QRDB_GRUPO"))->field = QStringLiteral("NOME_FOR");
         r->item<qv::report::DbText>(QStringLiteral("QRDB_FORNECEDOR"))->field = QStringLiteral("NOME_CLA");
+        r->label(QStringLiteral("QRL_TITFORNECEDOR"))->setText(QStringLiteral("CLASSE DO PRODUTO"));
     }
     r->setDataSource(std::move(rs));
     return r;
@@ -271,8 +273,15 @@ std::unique_ptr<Report> montarTabelaPrecos(qv::db::Connection &c, const FiltroTa
     auto rs = produtos(c, colunasUsadas(*r), where, p, QStringLiteral("C.NOME_CLA, S.NOME_SUB, P.NOME_PROD"));
     if (linhas)
         *linhas = rs->contar();
-    r->label(QStringLiteral("QRL_EMPRESA"))->setText(fantasia);
-    r->label(QStringLiteral("QRL_RAZAO"))->setText(razao);
+    // the company and legal-name labels of each table (QRL_NOMELOJA..., QRL_RAZAO...)
+    for (qv::report::Band *b : r->allBands())
+        for (const auto &i : b->items())
+            if (auto *l = dynamic_cast<qv::report::Label *>(i.get())) {
+                if (l->objectName.startsWith(QLatin1String("QRL_NOMELOJA")))
+                    l->setText(fantasia);
+                else if (l->objectName.startsWith(QLatin1String("QRL_RAZAO")))
+                    l->setText(razao);
+            }
     r->setDataSource(std::move(rs));
     return r;
 }

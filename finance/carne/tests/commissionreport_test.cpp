@@ -96,8 +96,8 @@ TEST(CommissionReport, RowsPerSaleAndLineDateTotalsAndPrint)
                                              QStringLiteral("LOJA DO BAIRRO"))->render();
     EXPECT_EQ(doc.title, kTituloComissao);
     const QStringList t = todosTextos(doc);
-    for (const char *s : {"LOJA DO BAIRRO", "901", "ANA-MARIA SOUZA", "01/03/2026", "31/03/2026", "0001001",
-                          "150,00", "7,50", "Atacado", "Varejo", "3", "240,00", "12,00"})
+    for (const char *s : {"LOJA DO BAIRRO", "901", "ANA-MARIA SOUZA", "01/03/2026", "31/03/2026", "01001", "02/03/26",
+                          "150,00", "7,50", "Atacado", "Varejo", "3", "R$ 240,00", "R$ 12,00", "Venda(s)"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
 
     // an empty period
@@ -175,12 +175,13 @@ TEST(StockReports, BalanceFiltersAndSupplierGrouping)
     const auto porClasse = montarBalanco(e.t.dm.CONEX, {QStringLiteral("BEBIDAS"), QStringLiteral("DISTRIBUIDORA SUL"), false, false}, {})->render();
     const auto porForn = montarBalanco(e.t.dm.CONEX, {QStringLiteral("BEBIDAS"), QStringLiteral("DISTRIBUIDORA SUL"), false, true}, {})->render();
     const QStringList a = porClasse.pages[0].texts(), b = porForn.pages[0].texts();
-    const int ia = int(a.indexOf(QStringLiteral("BEBIDAS"))), ib = int(b.indexOf(QStringLiteral("BEBIDAS")));
-    ASSERT_GE(ia, 0);
-    ASSERT_GE(ib, 0);
-    EXPECT_EQ(a[ia + 1], QStringLiteral("DISTRIBUIDORA SUL"));
-    EXPECT_EQ(b[ib - 1], QStringLiteral("DISTRIBUIDORA SUL"));
+    // by class: the group line "BEBIDAS", the column the supplier; by supplier the other way
+    EXPECT_LT(a.indexOf(QStringLiteral("BEBIDAS")), a.indexOf(QStringLiteral("DISTRIBUIDORA SUL")));
+    EXPECT_LT(b.indexOf(QStringLiteral("DISTRIBUIDORA SUL")), b.indexOf(QStringLiteral("BEBIDAS")));
+    EXPECT_TRUE(a.contains(QStringLiteral("FORNECEDOR")));
+    EXPECT_FALSE(a.contains(QStringLiteral("CLASSE DO PRODUTO")));
     EXPECT_TRUE(b.contains(QStringLiteral("CLASSE DO PRODUTO")));
+    EXPECT_TRUE(a.contains(QStringLiteral("B A L A N Ç O  D E  G E R A L")));
 }
 
 TEST(StockReports, PriceTablesByListAndFilter)
