@@ -33,6 +33,10 @@ void registrarJanelasReceber(qv::mainwindow::RegistroJanelas &r)
         };
         x.abrirAjuda = [pai] { qv::mainwindow::AbrirAjuda(pai); };
         x.abrirCalculadora = [pai] { qv::mainwindow::Abacor1Click(pai); };
+        x.abrirJanela = [&c](const QString &janela, const QString &comando, const QVariantMap &extras) {
+            qv::mainwindow::ContextoJanela outra{janela, comando, c.dm, c.estado, c.pai, extras};
+            qv::mainwindow::RegistroJanelas::global().abrir(outra);
+        };
         TForm_receber w(c.dm.CONEX, std::move(x), c.pai);
         w.mostrarPagina(c.extras.value(QStringLiteral("tag")).toInt());
         w.exec();

@@ -3,7 +3,9 @@
 #include "qv/campovalor.h"
 #include "qv/db/connection.h"
 #include "qv/db/error.h"
+#include "qv/db/query.h"
 #include "qv/db/tablemodel.h"
+#include "qv/db/transaction.h"
 #include "qv/db/types.h"
 #include "qv/finance/common/campos.h"
 #include "qv/finance/receivables/instalmententry.h"
@@ -218,6 +220,60 @@ void TForm_receber::moduloIndisponivel()
     Messages::plain(kModuloIndisponivel, this);
 }
 
+void TForm_receber::entregarParcela(const QString &janela, const QString &comando)
+{
+    const QString cliente = Edit1->text().trimmed();
+    if (!m_ctx.abrirJanela || cliente.isEmpty())
+        return;
+    const bool temLinha = m_lista.isOpen() && !m_lista.isEmpty();
+    const auto v = [this, temLinha](const char *c) {
+        return temLinha ? m_lista.value(QString::fromLatin1(c)) : QVariant();
+    };
+    QVariantMap extras{{QStringLiteral("COD_CLI"), cliente}, {QStringLiteral("CODCLI"), cliente},
+                       {QStringLiteral("E_CODCLIENTE"), cliente}};
+    if (janela == QLatin1String("TForm_boletos")) {
+        extras.insert(QStringLiteral("e_codpesq"), cliente);
+    } else if (comando != QLatin1String("InfoCliente") && comando != QLatin1String("Cartas")) {
+        if (!temLinha)
+            return;
+        extras.insert(QStringLiteral("LANC_REC"), v("LANC_REC"));
+        extras.insert(QStringLiteral("LancSelecionado"), v("LANC_REC"));
+        extras.insert(QStringLiteral("CODVENDA_REC"), v("CODVENDA_REC"));
+        extras.insert(QStringLiteral("STATUS_ROT"), v("STATUS_ROT"));
+        extras.insert(QStringLiteral("CM"), v("CM"));
+        extras.insert(QStringLiteral("N_PARC"), v("N_PARC"));
+        extras.insert(QStringLiteral("VENC_REC"), v("VENC_REC"));
+        extras.insert(QStringLiteral("VLR_REC"), v("VLR_REC"));
+        extras.insert(QStringLiteral("origem"), comando == QLatin1String("Comentario") ? QStringLiteral("CONTAS_RECEBER")
+                                                                                      : QStringLiteral("Lancamentos"));
+        extras.insert(QStringLiteral("aba"), QStringLiteral("Lançamentos a Receber"));
+    }
+    if (comando == QLatin1String("InfoCliente")) {
+        QStringList linhas;
+        try {
+            qv::db::Transaction tr(m_con, qv::db::TransactionMode::ReadOnly);
+            if (const auto c = qv::db::selectRow(
+                    tr,
+                    QStringLiteral("SELECT NOME_CLI, END_CLI, BAIRRO_CLI, CIDADE_CLI, ESTADO_CLI, FONE1_CLI, FONE2_CLI, "
+                                   "E_MAIL_CLI FROM CLIENTES WHERE COD_CLI = :C"),
+                    {{QStringLiteral("C"), cliente.toLongLong()}}))
+                for (const QString &k : {QStringLiteral("NOME_CLI"), QStringLiteral("END_CLI"), QStringLiteral("BAIRRO_CLI"),
+                                         QStringLiteral("CIDADE_CLI"), QStringLiteral("ESTADO_CLI"),
+                                         QStringLiteral("FONE1_CLI"), QStringLiteral("FONE2_CLI"),
+                                         QStringLiteral("E_MAIL_CLI")})
+                    linhas << c->value(k).toString();
+        } catch (const qv::db::DbError &e) {
+            falha(e.message());
+            return;
+        }
+        extras.insert(QStringLiteral("linhas"), linhas);
+    }
+    m_ctx.abrirJanela(janela, comando, extras);
+    // what the other window changed (a settlement, a comment) shows at once
+    if (janela != QLatin1String("TForm_cartas") && comando != QLatin1String("InfoCliente"))
+        ListarContasCliente();
+}
+
 void TForm_receber::falha(const QString &texto)
 {
     Messages::error(QStringLiteral("Houve uma falha ao acessar o banco de dados. DETALHE: ") + texto, this);
@@ -369,19 +425,28 @@ void TForm_receber::montarPagina0(QWidget *p)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addAction(QStringLiteral("Alterar lançamento"), this, [this] { Alterarlanamento1Click(); });
-    PopupMenu1->addAction(QStringLiteral("Chamar para dá BAIXA..."), this, [this] { moduloIndisponivel(); });
+    PopupMenu1->addAction(QStringLiteral("Chamar para dá BAIXA..."), this,
+                          [this] { entregarParcela(QStringLiteral("TForm_baixarec"), QStringLiteral("ContasReceber")); });
     PopupMenu1->addAction(QStringLiteral("Inserir Comentário que houve sobre essa parcela"), this,
-                          [this] { moduloIndisponivel(); });
+                          [this] { entregarParcela(QStringLiteral("TForm_Extra_infor"), QStringLiteral("Comentario")); });
     PopupMenu1->addSeparator();
-    for (const char *t : {"Emitir Recibo de Pagamento", "Emitir Carta ao Cliente", "Calcular Juros ( F9 )",
-                          "Enviar aviso de Cobrança via e-mail", "Exportar para o Excel",
+    PopupMenu1->addAction(QStringLiteral("Emitir Recibo de Pagamento"), this, [this] { moduloIndisponivel(); });
+    PopupMenu1->addAction(QStringLiteral("Emitir Carta ao Cliente"), this,
+                          [this] { entregarParcela(QStringLiteral("TForm_cartas"), QStringLiteral("Cartas")); });
+    for (const char *t : {"Calcular Juros ( F9 )", "Enviar aviso de Cobrança via e-mail", "Exportar para o Excel",
                           "Obter Total de Duplicatas Selecionadas (F3)"})
         PopupMenu1->addAction(QString::fromUtf8(t), this, [this] { moduloIndisponivel(); });
     PopupMenu1->addSeparator();
-    for (const char *t : {"Gerar Boleto(s)", "Obter informações do Cadastro do Cliente"})
-        PopupMenu1->addAction(QString::fromUtf8(t), this, [this] { moduloIndisponivel(); });
-    for (const char *t : {"Média de atraso dos Pagamentos", "Produtos comprados que gerou esta Parcela",
-                          "Retirar a Baixa dessa parcela", "Excluir lançamento"}) {
+    PopupMenu1->addAction(QStringLiteral("Gerar Boleto(s)"), this,
+                          [this] { entregarParcela(QStringLiteral("TForm_boletos"), QStringLiteral("GerarBoletos")); });
+    PopupMenu1->addAction(QStringLiteral("Obter informações do Cadastro do Cliente"), this,
+                          [this] { entregarParcela(QStringLiteral("TForm_Extra_infor"), QStringLiteral("InfoCliente")); });
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Média de atraso dos Pagamentos"), this, [this] { moduloIndisponivel(); });
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Produtos comprados que gerou esta Parcela"), this,
+                          [this] { entregarParcela(QStringLiteral("TForm_Extra_infor"), QStringLiteral("Mostrar_compra")); });
+    for (const char *t : {"Retirar a Baixa dessa parcela", "Excluir lançamento"}) {
         PopupMenu1->addSeparator();
         PopupMenu1->addAction(QString::fromUtf8(t), this, [this] { moduloIndisponivel(); });
     }
@@ -396,7 +461,8 @@ void TForm_receber::montarPagina0(QWidget *p)
         PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(pt));
     });
     connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) { m_mLista->setCurrentRow(i.row()); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { moduloIndisponivel(); });
+    connect(DBGrid1, &QTableView::doubleClicked, this,
+            [this] { entregarParcela(QStringLiteral("TForm_baixarec"), QStringLiteral("ContasReceber")); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenarCliente(c); });
     connect(Image2, &QToolButton::clicked, this, [this] { Image2Click(); });
     connect(btn_novo, &QPushButton::clicked, this, [this] { btn_novoClick(); });

@@ -9,6 +9,8 @@
 #include "qv/format.h"
 #include "qv/messages.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -266,4 +268,51 @@ TEST(JanelaReceber, TeclasEFecharDescartaOLancamento)
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.emEdicao());
     EXPECT_EQ(valor(j.c, QStringLiteral("SELECT COUNT(*) FROM RECEBER")), QStringLiteral("0"));
+}
+
+// The customer list's commands reach the other windows through the registry with the
+// current instalment's data.
+TEST(JanelaReceber, EntregasAOutrasJanelas)
+{
+    qv::datamodule::TestDataModule t;
+    auto &c = t.dm.CONEX;
+    c.exec(QStringLiteral("INSERT INTO CLIENTES (COD_CLI, NOME_CLI, CIDADE_CLI) VALUES (7, 'ANA LIMA', 'LINS')"));
+    c.exec(QStringLiteral("INSERT INTO RECEBER (LANC_REC, CODCLI_REC, CODVENDA_REC, N_PARC, VLR_REC, VENC_REC, TOTAL_REC) "
+                          "VALUES (41, 7, 9, '1', 50, '2025-07-01', 0)"));
+    QStringList abertas;
+    QVariantMap ultimo;
+    ContextoReceber x;
+    x.hoje = QDate(2025, 6, 18);
+    x.permAltReceber = x.permMovgRc = 1;
+    x.abrirJanela = [&](const QString &janela, const QString &comando, const QVariantMap &extras) {
+        abertas << janela + QLatin1Char('/') + comando;
+        ultimo = extras;
+    };
+    TForm_receber w(c, std::move(x));
+    qv::ScriptedMessages msgs;
+    w.Edit1->setText(QStringLiteral("7"));
+    w.Edit1Exit();
+    ASSERT_TRUE(w.CDS_CONSLANC().isOpen());
+    ASSERT_FALSE(w.CDS_CONSLANC().isEmpty());
+    const auto acao = [&](const QString &texto) {
+        for (QAction *a : w.PopupMenu1->actions())
+            if (a->text() == texto)
+                a->trigger();
+    };
+    acao(QStringLiteral("Chamar para dá BAIXA..."));
+    EXPECT_EQ(ultimo.value("LancSelecionado").toInt(), 41);
+    EXPECT_EQ(ultimo.value("E_CODCLIENTE").toString(), "7");
+    acao(QStringLiteral("Gerar Boleto(s)"));
+    EXPECT_EQ(ultimo.value("e_codpesq").toString(), "7");
+    acao(QStringLiteral("Emitir Carta ao Cliente"));
+    EXPECT_EQ(ultimo.value("COD_CLI").toString(), "7");
+    acao(QStringLiteral("Produtos comprados que gerou esta Parcela"));
+    EXPECT_EQ(ultimo.value("CODVENDA_REC").toInt(), 9);
+    acao(QStringLiteral("Obter informações do Cadastro do Cliente"));
+    EXPECT_TRUE(ultimo.value("linhas").toStringList().contains("ANA LIMA"));
+    acao(QStringLiteral("Inserir Comentário que houve sobre essa parcela"));
+    EXPECT_EQ(ultimo.value("origem").toString(), "CONTAS_RECEBER");
+    EXPECT_EQ(abertas, QStringList({"TForm_baixarec/ContasReceber", "TForm_boletos/GerarBoletos", "TForm_cartas/Cartas",
+                                    "TForm_Extra_infor/Mostrar_compra", "TForm_Extra_infor/InfoCliente",
+                                    "TForm_Extra_infor/Comentario"}));
 }

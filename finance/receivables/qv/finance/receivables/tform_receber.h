@@ -43,6 +43,9 @@ struct ContextoReceber
     std::function<void(std::function<void(const QString &codigo)> receber)> pesquisarCliente;
     std::function<void()> abrirAjuda;        // F1
     std::function<void()> abrirCalculadora;  // Ctrl+F8
+    // Another window through the program's registry (settlement, comment, letter, boleto,
+    // customer data, the sale behind an instalment); empty: those commands do nothing.
+    std::function<void(const QString &janela, const QString &comando, const QVariantMap &extras)> abrirJanela;
 };
 
 inline const QString kMsgSemDireito =
@@ -130,6 +133,8 @@ private:
     void limparPainel();
     void encerrarEdicao();
     void moduloIndisponivel();
+    // The customer list's hand-offs to other windows (the current instalment's data).
+    void entregarParcela(const QString &janela, const QString &comando);
     void falha(const QString &texto);
     QDate hoje() const;
     void avancar(QWidget *atual);
