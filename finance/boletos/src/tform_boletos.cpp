@@ -1083,25 +1083,28 @@ void TForm_boletos::Button6Click()
     QProgressDialog progresso(QStringLiteral("Efetuando as baixas..."), QString(), 0, int(m_retorno.size()), this);
     progresso.setWindowModality(Qt::WindowModal);
     progresso.setMinimumDuration(400);
-    int baixadas = 0;
+    std::vector<cnab::ResultadoLinha> resultados;
+    const int baixadas = baixa.baixarTodos(m_retorno, hoje, &resultados, [&progresso](int feitos, int) {
+        progresso.setValue(feitos);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    progresso.reset();
+    // settled rows leave the list; the others show why they stayed
     std::vector<cnab::TituloRetorno> restantes;
-    int feitos = 0;
-    for (cnab::TituloRetorno &t : m_retorno) {
-        const cnab::ResultadoLinha r = baixa.baixar(t, hoje);
-        progresso.setValue(++feitos);
-        if (feitos % 50 == 0)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (r.estado == cnab::ResultadoLinha::Estado::Baixada) {
-            ++baixadas;
+    QStringList falhas;
+    for (size_t i = 0; i < m_retorno.size(); ++i) {
+        const cnab::ResultadoLinha &r = resultados[i];
+        if (r.estado == cnab::ResultadoLinha::Estado::Baixada)
             continue;
-        }
+        cnab::TituloRetorno t = m_retorno[i];
         if (!r.motivo.isEmpty())
             t.descricao = r.motivo.left(40);
         if (r.estado == cnab::ResultadoLinha::Estado::Falha)
-            Messages::error(r.motivo, this);
+            falhas << r.motivo;
         restantes.push_back(t);
     }
-    progresso.reset();
+    if (!falhas.isEmpty())
+        Messages::error(falhas.join(QLatin1Char('\n')), this);
     m_retorno = std::move(restantes);
     m_modeloRetorno->recarregar();
     mostrarTotalRetorno();
