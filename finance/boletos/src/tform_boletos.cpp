@@ -10,6 +10,8 @@
 #include "qv/messages.h"
 #include "qv/finance/cnab/remittancerun.h"
 #include "qv/finance/cnab/returnsettlement.h"
+#include "qv/finance/cnab/relatorioretorno.h"
+#include "qv/printing/printing.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -31,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
@@ -907,6 +910,9 @@ void TForm_boletos::montarRemessaRetorno()
     LBL_TOTALBOLETOS = new QLabel(QStringLiteral("Total de Boletos: 0"));
     bt->addWidget(LBL_TOTALBOLETOS);
     bt->addStretch();
+    Button9 = new QPushButton(QStringLiteral("Imprimir"));
+    Button9->setMinimumWidth(120);
+    bt->addWidget(Button9);
     Button6 = new QPushButton(QStringLiteral("EFETUAR BAIXA"));
     Button6->setMinimumWidth(150);
     bt->addWidget(Button6);
@@ -922,6 +928,10 @@ void TForm_boletos::montarRemessaRetorno()
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+    connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+    abrirImpressao = [this](std::unique_ptr<qv::report::Report> rel, const QString &titulo) {
+        qv::printing::AbrirImpressao(std::move(rel), titulo, empresaCabecalho, this);
+    };
     connect(GRID_REMESSA, &QTableView::clicked, this, [this](const QModelIndex &i) {
         if (i.column() == 0 && i.row() < int(m_remessa.size())) {
             m_remessa[size_t(i.row())].marca = m_remessa[size_t(i.row())].marca == 1 ? 0 : 1;
@@ -1109,6 +1119,15 @@ void TForm_boletos::Button6Click()
     m_modeloRetorno->recarregar();
     mostrarTotalRetorno();
     Messages::info(cnab::mensagemBaixas(baixadas), this);
+}
+
+void TForm_boletos::Button9Click()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    auto rel = qv::finance::cnab::relatorioRetorno(m_retorno, empresaCabecalho, CMB_CONTABOLETO->currentText(), hoje);
+    QGuiApplication::restoreOverrideCursor();
+    if (abrirImpressao)
+        abrirImpressao(std::move(rel), qv::finance::cnab::kTituloRetorno);
 }
 
 // ---- registration --------------------------------------------------------------------------

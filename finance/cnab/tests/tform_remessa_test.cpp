@@ -5,6 +5,7 @@
 #include "qv/datamodule/testing.h"
 #include "qv/finance/boletos/tform_boletos.h"
 #include "qv/finance/cnab/remittancerun.h"
+#include "qv/finance/cnab/relatorioretorno.h"
 #include "qv/finance/cnab/returnsettlement.h"
 #include "qv/messages.h"
 
@@ -170,6 +171,23 @@ TEST_F(Abas, RetornoLidoDaPastaEBaixado)
     EXPECT_EQ(m->index(0, 7).data().toString(), QStringLiteral("153,45"));
     EXPECT_EQ(m->index(0, 8).data().toString(), QStringLiteral("14/04/25"));
     EXPECT_EQ(m->index(2, 10).data().toString(), QStringLiteral("Entrada Confirmada"));
+
+    // the report over the list, read back as texts
+    QStringList textos;
+    QString titulo;
+    w->empresaCabecalho = QStringLiteral("LOJA SÃO JOÃO");
+    w->abrirImpressao = [&](std::unique_ptr<qv::report::Report> rel, const QString &t) {
+        titulo = t;
+        EXPECT_TRUE(rel->page().landscape);
+        for (const auto &p : rel->render().pages)
+            textos << p.texts();
+    };
+    w->Button9Click();
+    EXPECT_EQ(titulo, kTituloRetorno);
+    for (const char *t : {"LOJA SÃO JOÃO", "RELATÓRIO DE RETORNO DE BOLETOS", "CONTA BOLETO: 1 BANCO DO BRASIL-Carteira: 17",
+                          "Impresso: 15/05/2025", "OCORRÊNCIA", "7-", "153,45", "14/04/25", "12345670000000003",
+                          "Entrada Confirmada", "Pág.: 1"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t << "\n" << textos.join(QLatin1Char('|')).toStdString();
 
     w->Button6Click();
     EXPECT_EQ(mensagens.last(), mensagemBaixas(2));

@@ -59,6 +59,8 @@ public:
     std::function<QDateTime()> relogio = [] { return QDateTime::currentDateTime(); }; // the remittance's name and header
     // The return file chosen in `pasta` with `filtro`; empty when cancelled.
     std::function<QString(const QString &pasta, const QString &filtro)> escolherArquivoRetorno;
+    // The report preview (the main window's; tests capture the report).
+    std::function<void(std::unique_ptr<qv::report::Report> relatorio, const QString &titulo)> abrirImpressao;
 
     // Operations the callers and the remittance use.
     void DadosIniciaisConfigBoleto();
@@ -88,6 +90,7 @@ public:
     void Button7Click();                 // "OBTER O ARQUIVO REMESSA..."
     void OpenDialog1CanClose(const QString &arquivo); // the file confirmed in the dialog
     void Button6Click();                 // "EFETUAR BAIXA"
+    void Button9Click();                 // "Imprimir": the return report
     std::vector<ParcelaBoleto> &listaRemessa() { return m_remessa; }
     const std::vector<qv::finance::cnab::TituloRetorno> &listaRetorno() const { return m_retorno; }
 
@@ -123,7 +126,7 @@ public:
     QLineEdit *e_codpesq_r = nullptr;
     QPushButton *BTN_PESQREMESSA = nullptr, *Button5 = nullptr;
     QTableView *GRID_REMESSA = nullptr, *GRID_RETORNO = nullptr;
-    QPushButton *Button7 = nullptr, *Button6 = nullptr;
+    QPushButton *Button7 = nullptr, *Button6 = nullptr, *Button9 = nullptr;
     QLabel *LBL_ARQUIVO = nullptr, *LBL_TOTALBOLETOS = nullptr;
 
 private:
