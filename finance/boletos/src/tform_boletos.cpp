@@ -2,7 +2,9 @@
 
 #include "qv/db/connection.h"
 #include "qv/datamodule/tdm.h"
+#include "qv/db/clientdataset.h"
 #include "qv/db/error.h"
+#include "qv/db/tablemodel.h"
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
@@ -929,6 +931,13 @@ void TForm_boletos::montarRemessaRetorno()
     connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+    ACT_EXPORTAR = new QAction(QStringLiteral("Exportar para o Excel"), this);
+    GRID_RETORNO->setContextMenuPolicy(Qt::ActionsContextMenu);
+    GRID_RETORNO->addAction(ACT_EXPORTAR);
+    connect(ACT_EXPORTAR, &QAction::triggered, this, [this] { ExportarRetornoClick(); });
+    exportarExcel = [this](const qv::db::DatasetTableModel &m, const QString &legenda) {
+        qv::mainwindow::ExportarExcel(m, legenda, this);
+    };
     abrirImpressao = [this](std::unique_ptr<qv::report::Report> rel, const QString &titulo) {
         qv::printing::AbrirImpressao(std::move(rel), titulo, empresaCabecalho, this);
     };
@@ -1128,6 +1137,41 @@ void TForm_boletos::Button9Click()
     QGuiApplication::restoreOverrideCursor();
     if (abrirImpressao)
         abrirImpressao(std::move(rel), qv::finance::cnab::kTituloRetorno);
+}
+
+void TForm_boletos::ExportarRetornoClick()
+{
+    using qv::db::FieldType;
+    // the list as the grid shows it, in a scratch dataset the export reads
+    qv::db::ClientDataset ds;
+    const QList<qv::db::FieldDef> campos = {
+        {QStringLiteral("CODIGO"), FieldType::String, 20},      {QStringLiteral("CLIENTE"), FieldType::String, 20},
+        {QStringLiteral("DOCTO"), FieldType::String, 20},       {QStringLiteral("VALOR"), FieldType::Decimal, 0, 2},
+        {QStringLiteral("VENCTO"), FieldType::Date},            {QStringLiteral("JUROS/MULTA"), FieldType::Decimal, 0, 2},
+        {QStringLiteral("DESCTO"), FieldType::Decimal, 0, 2},   {QStringLiteral("RECEBIDO"), FieldType::Decimal, 0, 2},
+        {QStringLiteral("DATA PAGTO"), FieldType::Date},        {QStringLiteral("NOSSO NÚMERO"), FieldType::String, 20},
+        {QStringLiteral("OCORRENCIA"), FieldType::String, 40},  {QStringLiteral("BANCO"), FieldType::String, 20}};
+    ds.createDataset(campos);
+    for (const auto &t : m_retorno) {
+        const qsizetype hifen = t.pagador.indexOf(QLatin1Char('-'));
+        auto data = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
+        ds.append();
+        ds.setValue(QStringLiteral("CODIGO"), hifen >= 0 ? t.pagador.left(hifen + 1).left(20) : QString());
+        ds.setValue(QStringLiteral("CLIENTE"), t.pagador.left(20));
+        ds.setValue(QStringLiteral("DOCTO"), t.documento.left(20));
+        ds.setValue(QStringLiteral("VALOR"), QVariant::fromValue(t.valor));
+        ds.setValue(QStringLiteral("VENCTO"), data(t.vencimento));
+        ds.setValue(QStringLiteral("JUROS/MULTA"), QVariant::fromValue(t.jurosMulta));
+        ds.setValue(QStringLiteral("DESCTO"), QVariant::fromValue(t.desconto));
+        ds.setValue(QStringLiteral("RECEBIDO"), QVariant::fromValue(t.recebido));
+        ds.setValue(QStringLiteral("DATA PAGTO"), data(t.dataCredito));
+        ds.setValue(QStringLiteral("NOSSO NÚMERO"), t.nossoNumero.left(20));
+        ds.setValue(QStringLiteral("OCORRENCIA"), t.descricao.left(40));
+        ds.post();
+    }
+    qv::db::DatasetTableModel modelo(&ds);
+    if (exportarExcel)
+        exportarExcel(modelo, qv::finance::cnab::kTituloRetorno);
 }
 
 // ---- registration --------------------------------------------------------------------------

@@ -3,12 +3,14 @@
 // the question; read a return from DADOS/BLT and settle it; the refusals.
 #include "../../boletos/tests/lojaboletos.h"
 #include "qv/datamodule/testing.h"
+#include "qv/db/tablemodel.h"
 #include "qv/finance/boletos/tform_boletos.h"
 #include "qv/finance/cnab/remittancerun.h"
 #include "qv/finance/cnab/relatorioretorno.h"
 #include "qv/finance/cnab/returnsettlement.h"
 #include "qv/messages.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -188,6 +190,19 @@ TEST_F(Abas, RetornoLidoDaPastaEBaixado)
                           "Impresso: 15/05/2025", "OCORRÊNCIA", "7-", "153,45", "14/04/25", "12345670000000003",
                           "Entrada Confirmada", "Pág.: 1"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t << "\n" << textos.join(QLatin1Char('|')).toStdString();
+
+    // the export gets the list under its caption
+    QString legenda;
+    QStringList exportado;
+    w->exportarExcel = [&](const qv::db::DatasetTableModel &g, const QString &l) {
+        legenda = l;
+        for (int r = 0; r < g.rowCount(); ++r)
+            exportado << g.index(r, 1).data().toString() + QLatin1Char('|') + g.index(r, 7).data().toString();
+    };
+    w->ACT_EXPORTAR->trigger();
+    EXPECT_EQ(legenda, QStringLiteral("Retorno de Boletos"));
+    ASSERT_EQ(exportado.size(), 4);
+    EXPECT_TRUE(exportado[0].startsWith(QStringLiteral("7-JOSE DA SILVA|153"))) << exportado[0].toStdString();
 
     w->Button6Click();
     EXPECT_EQ(mensagens.last(), mensagemBaixas(2));

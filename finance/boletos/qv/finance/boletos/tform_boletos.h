@@ -31,7 +31,7 @@ class QTabWidget;
 class QTableView;
 class QWidget;
 
-namespace qv::db { class Connection; }
+namespace qv::db { class Connection; class DatasetTableModel; }
 namespace qv::mainwindow { class RegistroJanelas; }
 
 namespace qv::finance::boletos {
@@ -61,6 +61,8 @@ public:
     std::function<QString(const QString &pasta, const QString &filtro)> escolherArquivoRetorno;
     // The report preview (the main window's; tests capture the report).
     std::function<void(std::unique_ptr<qv::report::Report> relatorio, const QString &titulo)> abrirImpressao;
+    // The spreadsheet export of the main window (tests read the grid handed over).
+    std::function<void(const qv::db::DatasetTableModel &grade, const QString &legenda)> exportarExcel;
 
     // Operations the callers and the remittance use.
     void DadosIniciaisConfigBoleto();
@@ -91,6 +93,7 @@ public:
     void OpenDialog1CanClose(const QString &arquivo); // the file confirmed in the dialog
     void Button6Click();                 // "EFETUAR BAIXA"
     void Button9Click();                 // "Imprimir": the return report
+    void ExportarRetornoClick();         // pop-up "Exportar para o Excel" of the return grid
     std::vector<ParcelaBoleto> &listaRemessa() { return m_remessa; }
     const std::vector<qv::finance::cnab::TituloRetorno> &listaRetorno() const { return m_retorno; }
 
@@ -119,7 +122,7 @@ public:
     QPushButton *btn_IniciarGerarBoleto = nullptr, *btn_imprimir = nullptr, *btn_pdf = nullptr;
     QGroupBox *PNL_PDF = nullptr;
     QPushButton *BTN_PDFCLIENTE = nullptr, *BTN_PDFTODOS = nullptr;
-    QAction *ACT_SEGUNDAVIA = nullptr, *ACT_RETIRAR = nullptr, *ACT_BAIXA = nullptr;
+    QAction *ACT_SEGUNDAVIA = nullptr, *ACT_RETIRAR = nullptr, *ACT_BAIXA = nullptr, *ACT_EXPORTAR = nullptr;
     QComboBox *CMB_PESQREMESSA = nullptr, *CMB_TIPOREMESSA = nullptr;
     QWidget *PNL_DATAS_R = nullptr, *PNL_CODIGO_R = nullptr;
     QDateEdit *DT_INICIO_R = nullptr, *DT_FIM_R = nullptr;
