@@ -5,6 +5,7 @@
 #include "qv/customers/serviceorders/registroordens.h"
 #include "qv/customers/history/registro.h"
 #include "qv/customers/letters/tform_cartas.h"
+#include "qv/customers/servicereports/tform_comiss_sev.h"
 
 #include "qv/mainwindow/registrojanelas.h"
 
@@ -18,6 +19,7 @@ void registrarJanelasClientes(qv::mainwindow::RegistroJanelas &r)
     serviceorders::registrarJanelasOrdens(r);
     history::registrarJanelasHistorico(r);
     letters::registrarJanelasCartas(r);
+    servicereports::registrarJanelasRelatoriosServico(r);
 }
 
 } // namespace qv::customers
