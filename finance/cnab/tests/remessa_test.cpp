@@ -189,4 +189,21 @@ TEST_F(Remessa, BaixaDoRetornoEmTabela)
     EXPECT_EQ(l.linhas(QStringLiteral("SELECT SALDO_CRED FROM CLIENTES WHERE COD_CLI = 7")), QStringList{QStringLiteral("698.95")});
 }
 
+TEST_F(Remessa, UmaLinhaQueFalhaNaoImpedeAsOutras)
+{
+    // the database refuses to settle instalment 2
+    l.sql(QStringLiteral("CREATE EXCEPTION QV_TESTE_RECUSA 'parcela bloqueada'"));
+    l.sql(QStringLiteral("CREATE TRIGGER QV_TESTE_RECUSA_BAIXA FOR RECEBER BEFORE UPDATE AS BEGIN "
+                         "IF (NEW.LANC_REC = 2 AND NEW.DATAPAG_REC IS NOT NULL) THEN EXCEPTION QV_TESTE_RECUSA; END"));
+    ReturnSettlement s(l.con(), 1);
+    std::vector<ResultadoLinha> res;
+    EXPECT_EQ(s.baixarTodos({pago(1, "100"), pago(2, "200"), pago(3, "300")}, QDate(2025, 4, 15), &res), 2);
+    ASSERT_EQ(res.size(), 3u);
+    EXPECT_EQ(res[1].estado, ResultadoLinha::Estado::Falha);
+    EXPECT_TRUE(res[1].motivo.startsWith(kMsgFalhaBaixa));
+    EXPECT_TRUE(res[1].motivo.contains(QStringLiteral("parcela bloqueada"))) << res[1].motivo.toStdString();
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT LANC_REC, TOTAL_REC FROM RECEBER ORDER BY LANC_REC")),
+              (QStringList{QStringLiteral("1|100.00"), QStringLiteral("2|0.00"), QStringLiteral("3|300.00")}));
+}
+
 } // namespace
