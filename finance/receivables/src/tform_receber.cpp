@@ -446,10 +446,15 @@ void TForm_receber::montarPagina0(QWidget *p)
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("Produtos comprados que gerou esta Parcela"), this,
                           [this] { entregarParcela(QStringLiteral("TForm_Extra_infor"), QStringLiteral("Mostrar_compra")); });
-    for (const char *t : {"Retirar a Baixa dessa parcela", "Excluir lançamento"}) {
-        PopupMenu1->addSeparator();
-        PopupMenu1->addAction(QString::fromUtf8(t), this, [this] { moduloIndisponivel(); });
-    }
+    // the undo and the deletion run in the registry's commands; the list is read again after
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Retirar a Baixa dessa parcela"), this, [this] {
+        entregarParcela(QStringLiteral("TForm_receber.RetirarBaixa"), QStringLiteral("RetirarBaixadoPagamento1Click"));
+    });
+    PopupMenu1->addSeparator();
+    PopupMenu1->addAction(QStringLiteral("Excluir lançamento"), this, [this] {
+        entregarParcela(QStringLiteral("TForm_receber.ExcluirLancamento"), QStringLiteral("Excluirlanamento1Click"));
+    });
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pt) {
         const QModelIndex i = DBGrid1->indexAt(pt);
         if (i.isValid())
@@ -934,11 +939,18 @@ void TForm_receber::montarPagina1(QWidget *p)
                           "Exportar para o Excel"})
         PopupMenu2->addAction(QString::fromUtf8(t), this, [this] { moduloIndisponivel(); });
     for (const char *t : {"Obter Total de Duplicatas Selecionadas (F3)", "Ver se Existe outras em Atraso desse Cliente",
-                          "Obter informações do cadastro do cliente", "Produtos comprados que gerou esta Parcela",
-                          "Retirar a Baixa dessa Parcela"}) {
+                          "Obter informações do cadastro do cliente", "Produtos comprados que gerou esta Parcela"}) {
         PopupMenu2->addSeparator();
         PopupMenu2->addAction(QString::fromUtf8(t), this, [this] { moduloIndisponivel(); });
     }
+    PopupMenu2->addSeparator();
+    PopupMenu2->addAction(QStringLiteral("Retirar a Baixa dessa Parcela"), this, [this] {
+        if (!m_ctx.abrirJanela || !m_geral.isOpen() || m_geral.isEmpty())
+            return;
+        m_ctx.abrirJanela(QStringLiteral("TForm_receber.RetirarBaixaGeral"), QStringLiteral("RetiraraBaixadessaParcela1Click"),
+                          {{QStringLiteral("LANC_REC"), m_geral.value(QStringLiteral("LANC_REC"))}});
+        BTN_CONSULTAGERALClick();
+    });
     connect(DBGrid2, &QWidget::customContextMenuRequested, this, [this](const QPoint &pt) {
         const QModelIndex i = DBGrid2->indexAt(pt);
         if (i.isValid())
