@@ -4,6 +4,7 @@
 // failure message.
 #include "lojabaixa.h"
 
+#include "qv/finance/receivables/tform_receber.h"
 #include "qv/finance/settlement/tform_baixarec.h"
 #include "qv/finance/settlementundo/registro.h"
 #include "qv/finance/settlementundo/settlementundo.h"
@@ -11,7 +12,10 @@
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/operators/operatorsession.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
 
 using namespace baixatest;
 using namespace qv::finance::settlement;
@@ -114,6 +118,45 @@ TEST_F(Comandos, TheSettlementWindowUndoesTheSelectedRowAndReloadsItsList)
                            "RETIRARAM A BAIXA DA PARCELA N: 1Pedido: 10 VALOR 50,00  DO CLIENTE: 1  MARIA APARECIDA")});
     ASSERT_TRUE(w.CDS_BAIXAREC.locate(QStringLiteral("LANC_REC"), lancs[0]));
     EXPECT_TRUE(w.CDS_BAIXAREC.value(QStringLiteral("DATAPAG_REC")).isNull());
+}
+
+TEST_F(Comandos, TheCustomerListUndoesAndDeletesFromItsPopup)
+{
+    baixar(lancs[0]);
+    qv::finance::receivables::ContextoReceber x;
+    x.hoje = kHoje;
+    x.permAltReceber = x.permMovgRc = 1;
+    qv::finance::receivables::TForm_receber *janela = nullptr;
+    x.abrirJanela = [&](const QString &nome, const QString &comando, const QVariantMap &extras) {
+        qv::mainwindow::ContextoJanela c{nome, comando, l.t.dm, estado, janela, extras};
+        qv::mainwindow::RegistroJanelas::global().abrir(c);
+    };
+    qv::finance::receivables::TForm_receber w(l.con(), std::move(x));
+    janela = &w;
+    w.show();
+    w.Edit1->setText(QStringLiteral("1"));
+    w.RadioButton4->setChecked(true);   // all the customer's instalments, settled ones too
+    w.Edit1Exit();
+    const auto acao = [&](int lanc, const QString &texto) {
+        ASSERT_TRUE(w.CDS_CONSLANC().locate(QStringLiteral("LANC_REC"), lanc));
+        for (QAction *a : w.PopupMenu1->actions())
+            if (a->text() == texto)
+                a->trigger();
+    };
+
+    qv::ScriptedMessages msgs(responder(true));
+    acao(lancs[0], QStringLiteral("Retirar a Baixa dessa parcela"));
+    EXPECT_EQ(msgs.texts(), QStringList{kPerguntaRetirarBaixaReceber});
+    EXPECT_TRUE(aberta(lancs[0]));
+    // the list was read again: the row shows open
+    ASSERT_TRUE(w.CDS_CONSLANC().locate(QStringLiteral("LANC_REC"), lancs[0]));
+    EXPECT_TRUE(w.CDS_CONSLANC().value(QStringLiteral("DATAPAG_REC")).isNull());
+
+    const int antes = w.CDS_CONSLANC().recordCount();
+    acao(lancs[2], QStringLiteral("Excluir lançamento"));
+    EXPECT_EQ(msgs.texts().last(), kPerguntaExcluir);
+    EXPECT_EQ(w.CDS_CONSLANC().recordCount(), antes - 1);
+    EXPECT_FALSE(w.CDS_CONSLANC().locate(QStringLiteral("LANC_REC"), lancs[2]));
 }
 
 TEST_F(Comandos, TheReceivablesListsUndoAndDeleteByTheirRegistryNames)
