@@ -1,0 +1,37 @@
+#include "qv/finance/payables/registro.h"
+
+#include "qv/datamodule/tdm.h"
+#include "qv/finance/payables/tform_baixapag.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/mainwindow/servicos.h"
+#include "qv/mainwindow/tform1.h"
+#include "qv/messages.h"
+#include "qv/search/tform_pesquisa.h"
+
+namespace qv::finance::payables {
+
+void registrarJanelasPagar(qv::mainwindow::RegistroJanelas &r)
+{
+    r.registrar(QStringLiteral("TForm_baixaPag"), [](qv::mainwindow::ContextoJanela &c) {
+        // level 4 is refused as the window opens
+        if (c.estado.operador.NivelOperador == 4) {
+            qv::Messages::error(kMsgNivelRecusado, c.pai);
+            return;
+        }
+        TForm_baixaPag w(c.dm, c.estado, c.pai);
+        w.abrirAjuda = [&w] { qv::mainwindow::AbrirAjuda(&w); };
+        w.abrirCalculadora = [&w] { qv::mainwindow::Abacor1Click(&w); };
+        w.pesquisarFornecedor = [](std::function<void(const QString &)> receber) {
+            qv::search::TForm_pesquisa *p = qv::mainwindow::pesquisaGeral();
+            if (!p)
+                return;
+            p->reiniciarCampoSeOutroModo(QStringLiteral("BAIXA_PAG"));
+            p->pesquisar(QStringLiteral("BAIXA_PAG"), QString(),
+                         {[receber](const qv::search::Escolha &e) { receber(e.codigoTexto); }, {}});
+        };
+        w.exec();
+    });
+}
+
+} // namespace qv::finance::payables
