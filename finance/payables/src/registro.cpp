@@ -2,6 +2,7 @@
 
 #include "qv/datamodule/tdm.h"
 #include "qv/finance/payables/tform_baixapag.h"
+#include "qv/finance/payables/tform_pagar.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/mainwindow/servicos.h"
@@ -11,8 +12,31 @@
 
 namespace qv::finance::payables {
 
+namespace {
+
+void pesquisarFornecedor(const QString &modo, std::function<void(const QString &)> receber)
+{
+    qv::search::TForm_pesquisa *p = qv::mainwindow::pesquisaGeral();
+    if (!p)
+        return;
+    p->reiniciarCampoSeOutroModo(modo);
+    p->pesquisar(modo, QString(), {[receber](const qv::search::Escolha &e) { receber(e.codigoTexto); }, {}});
+}
+
+} // namespace
+
 void registrarJanelasPagar(qv::mainwindow::RegistroJanelas &r)
 {
+    r.registrar(QStringLiteral("TForm_pagar"), [](qv::mainwindow::ContextoJanela &c) {
+        TForm_pagar w(c.dm, c.estado, c.pai);
+        w.abrirAjuda = [&w] { qv::mainwindow::AbrirAjuda(&w); };
+        w.abrirCalculadora = [&w] { qv::mainwindow::Abacor1Click(&w); };
+        w.pesquisarFornecedor = [](std::function<void(const QString &)> receber) {
+            pesquisarFornecedor(QStringLiteral("APAGAR"), std::move(receber));
+        };
+        w.exec();
+        c.estado.PagarViaPainel = 0;
+    });
     r.registrar(QStringLiteral("TForm_baixaPag"), [](qv::mainwindow::ContextoJanela &c) {
         // level 4 is refused as the window opens
         if (c.estado.operador.NivelOperador == 4) {
@@ -23,12 +47,7 @@ void registrarJanelasPagar(qv::mainwindow::RegistroJanelas &r)
         w.abrirAjuda = [&w] { qv::mainwindow::AbrirAjuda(&w); };
         w.abrirCalculadora = [&w] { qv::mainwindow::Abacor1Click(&w); };
         w.pesquisarFornecedor = [](std::function<void(const QString &)> receber) {
-            qv::search::TForm_pesquisa *p = qv::mainwindow::pesquisaGeral();
-            if (!p)
-                return;
-            p->reiniciarCampoSeOutroModo(QStringLiteral("BAIXA_PAG"));
-            p->pesquisar(QStringLiteral("BAIXA_PAG"), QString(),
-                         {[receber](const qv::search::Escolha &e) { receber(e.codigoTexto); }, {}});
+            pesquisarFornecedor(QStringLiteral("BAIXA_PAG"), std::move(receber));
         };
         w.exec();
     });

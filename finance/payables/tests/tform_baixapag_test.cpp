@@ -2,7 +2,8 @@
 // refused at level 4, a supplier typed, an instalment taken by its number, a short payment
 // with the remainder dialog cancelled and then confirmed, a second confirmation refused, and
 // the undo from the list's popup refused without the right, then done.
-#include "qv/datamodule/testing.h"
+#include "janelapagar.h"
+
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/finance/payables/registro.h"
@@ -32,13 +33,7 @@ using qv::finance::settlement::Tform_controlebaixas;
 
 namespace {
 
-const QDate kHoje(2025, 6, 18);
-
-void grab(QWidget &w, const char *nome)
-{
-    QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
-    w.grab().save(QStringLiteral(QV_GRAB_DIR "/%1.png").arg(QString::fromLatin1(nome)));
-}
+using namespace pagartest;
 
 // Runs `f` on the next modal remainder dialog that shows.
 void quandoAbrirRestante(std::function<void(Tform_controlebaixas &)> f)
@@ -53,17 +48,11 @@ void quandoAbrirRestante(std::function<void(Tform_controlebaixas &)> f)
     });
 }
 
-struct Janela : ::testing::Test
+struct Janela : JanelaBase
 {
-    qv::datamodule::TestDataModule t;
-    qv::operators::OperatorSession sessao;
-    qv::mainwindow::EstadoForm1 estado{sessao};
-
     void SetUp() override
     {
-        sessao.NivelOperador = 1;
-        sessao.CodOperador = 1;
-        t.dm.CONEX.exec(QStringLiteral("INSERT INTO FORNECEDOR (AUTCOD_FOR, NOME_FOR) VALUES (7, 'DISTRIBUIDORA SÃO JOÃO')"));
+        JanelaBase::SetUp();
         for (const char *n : {"1", "2"})
             t.dm.CONEX.exec(QStringLiteral("INSERT INTO PAGAR (COD_FOR_PAG, COD_COMPRA_PAG, N_PARC_PAG, VLR_PAG, VENC_PAG, "
                                            "N_DOC_PAG, DESCR_PAG, DATA_LANC_PAG) VALUES (7, 55, :N, 100, :V, 'NF 1234', "
