@@ -120,7 +120,7 @@ TEST_F(Comandos, TheSettlementWindowUndoesTheSelectedRowAndReloadsItsList)
     EXPECT_TRUE(w.CDS_BAIXAREC.value(QStringLiteral("DATAPAG_REC")).isNull());
 }
 
-TEST_F(Comandos, TheCustomerListUndoesAndDeletesFromItsPopup)
+TEST_F(Comandos, TheReceivablesWindowUndoesAndDeletesFromBothPopups)
 {
     baixar(lancs[0]);
     qv::finance::receivables::ContextoReceber x;
@@ -157,6 +157,23 @@ TEST_F(Comandos, TheCustomerListUndoesAndDeletesFromItsPopup)
     EXPECT_EQ(msgs.texts().last(), kPerguntaExcluir);
     EXPECT_EQ(w.CDS_CONSLANC().recordCount(), antes - 1);
     EXPECT_FALSE(w.CDS_CONSLANC().locate(QStringLiteral("LANC_REC"), lancs[2]));
+
+    // the general list: the settlement of May's movement undone, the query run again
+    baixar(lancs[1]);
+    w.mostrarPagina(1);
+    w.DateEdit1->setText(QStringLiteral("01/05/2026"));
+    w.DateEdit2->setText(QStringLiteral("31/05/2026"));
+    w.RDB1->click();
+    w.BTN_CONSULTAGERALClick();
+    ASSERT_TRUE(w.CDS_RECGERAL().locate(QStringLiteral("LANC_REC"), lancs[1]));
+    for (QAction *a : w.PopupMenu2->actions())
+        if (a->text() == QStringLiteral("Retirar a Baixa dessa Parcela"))
+            a->trigger();
+    EXPECT_EQ(msgs.texts().last(), kPerguntaRetirarBaixaReceber);
+    EXPECT_TRUE(aberta(lancs[1]));
+    // due 05/05/2026, it stays in May's list, open now
+    ASSERT_TRUE(w.CDS_RECGERAL().locate(QStringLiteral("LANC_REC"), lancs[1]));
+    EXPECT_TRUE(w.CDS_RECGERAL().value(QStringLiteral("DATAPAG_REC")).isNull());
 }
 
 TEST_F(Comandos, TheReceivablesListsUndoAndDeleteByTheirRegistryNames)
