@@ -1,4 +1,6 @@
+#include "qv/customers/servicereports/tform_checklist.h"
 #include "qv/customers/servicereports/tform_comiss_sev.h"
+#include "qv/customers/serviceorders/tform_ordem.h"
 
 #include "qv/datamodule/tdm.h"
 #include "qv/mainwindow/estado.h"
@@ -34,6 +36,33 @@ void registrarJanelasRelatoriosServico(qv::mainwindow::RegistroJanelas &r)
         TForm_comiss_sev w(c.dm.CONEX, std::move(ctx), face, c.pai);
         w.exec();
     });
+
+    // the menu's register, or the order window's list when an order comes in the extras
+    r.registrar(QStringLiteral("TForm_checklist"), [](qv::mainwindow::ContextoJanela &c) {
+        QPointer<QWidget> pai = c.pai;
+        ContextoChecklist ctx;
+        ctx.abrirAjuda = [pai] { qv::mainwindow::AbrirAjuda(pai); };
+        std::optional<OrdemChecklist> ordem;
+        if (auto *o = c.extras.value(QStringLiteral("ordemChecklist")).value<OrdemChecklist *>())
+            ordem = *o;
+        TForm_checklist w(c.dm.CONEX, std::move(ctx), std::move(ordem), c.pai);
+        w.exec();
+    });
+
+    // "CHECK LIST (F3)" of the order window: the order's list through the registry; a saved
+    // list's type is remembered by the order window for this opening
+    serviceorders::ganchosPadraoOrdem().checklist = [registro = &r](serviceorders::TForm_ordem &o) {
+        const auto &reg = o.ordem().registro;
+        OrdemChecklist oc;
+        oc.ordem = reg.AUTOCOD;
+        oc.cliente = reg.CODCLI_ORD;
+        oc.tipo = o.TipoChecklist.isEmpty() ? reg.CHECKLIST_NOME : o.TipoChecklist;
+        oc.gravado = [&o](const QString &tipo) { o.TipoChecklist = tipo; };
+        qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_checklist"), QStringLiteral("checkListClick"), o.dm(),
+                                           o.estado(), &o, {}};
+        ctx.extras.insert(QStringLiteral("ordemChecklist"), QVariant::fromValue(&oc));
+        registro->abrir(ctx);
+    };
 }
 
 } // namespace qv::customers::servicereports

@@ -1,5 +1,6 @@
 #include "qv/customers/servicereports/tform_comiss_sev.h"
 
+#include "comum.h"
 #include "qv/db/error.h"
 #include "qv/format.h"
 #include "qv/messages.h"
@@ -18,15 +19,6 @@
 #include <QVBoxLayout>
 
 namespace qv::customers::servicereports {
-
-namespace {
-
-void falhaBanco(const qv::db::DbError &e, QWidget *pai)
-{
-    qv::Messages::error(QStringLiteral("Falha de comunicação com o banco de dados.\r\r%1").arg(e.message()), pai);
-}
-
-} // namespace
 
 TForm_comiss_sev::TForm_comiss_sev(qv::db::Connection &conexao, ContextoComissao ctx, Face face, QWidget *parent)
     : QDialog(parent), m_c(conexao), m_ctx(std::move(ctx))
@@ -357,14 +349,8 @@ void TForm_comiss_sev::keyPressEvent(QKeyEvent *e)
         close();
         return;
     }
-    if (e->key() == Qt::Key_F1) {
-        if (m_ctx.abrirAjuda)
-            m_ctx.abrirAjuda();
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-        return;   // Enter never closes the window
-    QDialog::keyPressEvent(e);
+    if (!teclaComum(e, m_ctx.abrirAjuda))
+        QDialog::keyPressEvent(e);
 }
 
 } // namespace qv::customers::servicereports
