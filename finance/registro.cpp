@@ -9,6 +9,7 @@
 #include "qv/finance/saledetail/registro.h"
 #include "qv/finance/registers/registro.h"
 #include "qv/finance/settlement/registro.h"
+#include "qv/finance/settlementundo/registro.h"
 #include "qv/mainwindow/registrojanelas.h"
 
 namespace qv::finance {
@@ -22,6 +23,7 @@ void registrarJanelasFinanceiro(qv::mainwindow::RegistroJanelas &r)
     qv::finance::registers::registrarJanelasCadastros(r);
     qv::finance::boletos::registrarJanelasBoletos(r);
     qv::finance::settlement::registrarJanelasBaixa(r);
+    qv::finance::settlementundo::registrarComandosRetirada(r);
     qv::finance::cash::registrarJanelasCaixa(r);
     qv::finance::carne::registrarJanelasCarne(r);
     qv::finance::payables::registrarJanelasPagar(r);
