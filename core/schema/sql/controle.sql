@@ -1178,6 +1178,11 @@ CREATE INDEX ORDEM_SERV_ID ON ORDEM_SERV (ID_ORD);
 CREATE INDEX ORDEM_SERV_AVULSO ON ORDEM_SERV (CLIENTE_AVULSO_ORD);
 --@}
 --@nova {
+/* A technician's commission: his service lines and the orders concluded in a period */
+CREATE INDEX ORDEM_SERV_DATA_CON ON ORDEM_SERV (DATA_CON);
+CREATE INDEX SERVICO_TECNICO ON SERVICO (COD_TEC);
+--@}
+--@nova {
 /* The last rows of the product register and of the search window's lists, read through
    the index the other way round */
 CREATE DESCENDING INDEX PRODUTOS_COD_DESC ON PRODUTOS (COD_PROD);
