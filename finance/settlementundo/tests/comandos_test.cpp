@@ -246,3 +246,16 @@ TEST_F(Comandos, AFailureShowsItsStepAndTheDatabaseText)
     EXPECT_EQ(l.retrato(), antes);
     EXPECT_TRUE(monit().isEmpty());
 }
+
+TEST_F(Comandos, WithTheActivityLogOffNoLineIsWritten)
+{
+    estado.cfg.CfgMon = 0;
+    baixar(lancs[0]);
+    qv::ScriptedMessages msgs(responder(true));
+    abrir("TForm_baixarec.RetirarBaixa", lancs[0]);
+    abrir("TForm_receber.ExcluirLancamento", lancs[1]);
+    EXPECT_TRUE(aberta(lancs[0]));
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT COUNT(*) FROM RECEBER WHERE LANC_REC = %1").arg(lancs[1])),
+              QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(monit().isEmpty());
+}
