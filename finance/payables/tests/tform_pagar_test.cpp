@@ -1,7 +1,8 @@
 // The payables window offscreen, as an operator uses it: a new entry of three monthly
 // instalments confirmed after the first due date's question, a failing write that keeps the
 // entry open, the supplier list over its options, a change refused without the right and then
-// made, the settlement window called from the list, the undo and the deletion.
+// made, the settlement window called from the list, the undo and the deletion with their log
+// lines, and the opening for F5 through the registry.
 #include "janelapagar.h"
 
 #include "qv/db/query.h"
@@ -151,6 +152,7 @@ TEST_F(JanelaPagar, LancaAlteraBaixaRetiraEExclui)
     ASSERT_EQ(w.DBGrid1->rowCount(), 3);
     EXPECT_EQ(w.LBL_TOTALREC1->text(), QStringLiteral("R$ 220,00"));
     EXPECT_EQ(w.LBL_TOTALREC2->text(), QStringLiteral("R$ 150,00"));
+    estado.cfg.CfgMon = 1;
     w.DBGrid1->setCurrentCell(0, 0);
     w.RetiraraBaixadessaDuplicata1Click();
     EXPECT_EQ(linhas().value(0), QStringLiteral("1 150,00 18/06/2025 30D MERCADORIA 0,00"));
@@ -158,6 +160,21 @@ TEST_F(JanelaPagar, LancaAlteraBaixaRetiraEExclui)
     w.Excluirlanamento1Click();
     EXPECT_EQ(linhas().size(), 2);
     EXPECT_EQ(w.DBGrid1->rowCount(), 2);
+    // both in the activity log
+    QString log;
+    {
+        qv::db::Transaction tr(t.dm.CONEX, qv::db::TransactionMode::ReadOnly);
+        qv::db::Query q(tr, QStringLiteral("SELECT RASTREIO_MON FROM MONIT"));
+        q.execute();
+        while (q.next())
+            log += q.value(0).toString() + QLatin1Char('\n');
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("RETIRARAM UMA BAIXA DO CONTAS A PAGAR, PARCELA Nº: 1Doc. de Nº:   DO "
+                                            "FORNECEDOR: 7  DISTRIBUIDORA SÃO JOÃO")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("EXCLUIRAM UMA DUPLICATA/BOLETO DO CONTAS A PAGAR, PARCELA Nº: 1 Doc. de Nº: "
+                                            "  DO FORNECEDOR: 7  DISTRIBUIDORA SÃO JOÃO")))
+        << log.toStdString();
 }
 
 TEST_F(JanelaPagar, ChecagensEmOrdem)
@@ -193,5 +210,18 @@ TEST_F(JanelaPagar, ChecagensEmOrdem)
     // the registry opens the window for F5
     auto &reg = qv::mainwindow::RegistroJanelas::global();
     registrarJanelasPagar(reg);
-    EXPECT_TRUE(reg.contem(QStringLiteral("TForm_pagar")));
+    estado.PagarViaPainel = 1;
+    bool abriu = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *x : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<TForm_pagar *>(x); p && p->isVisible()) {
+                abriu = p->Edit1->text().isEmpty() && p->btn_novo->text() == kNovoLancamento;
+                p->close();
+            }
+    });
+    qv::mainwindow::ContextoJanela f5{QStringLiteral("TForm_pagar"), QStringLiteral("CadastroConsulta1Click"), t.dm,
+                                      estado, nullptr, {}};
+    EXPECT_TRUE(reg.abrir(f5));
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(estado.PagarViaPainel, 0);   // reset when the window closes
 }
