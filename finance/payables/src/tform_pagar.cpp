@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv::finance::payables {
 
 using qv::Messages;
@@ -218,6 +220,7 @@ TForm_pagar::TForm_pagar(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &e
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { dbaixa1Click(); });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm_pagar::ordenarPor);
     connect(btn_novo, &QPushButton::clicked, this, &TForm_pagar::btn_novoClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm_pagar::BitBtn1Click);
     connect(ComboBox5, &QComboBox::activated, this, [this] { ComboBox5Change(); });
@@ -671,6 +674,32 @@ void TForm_pagar::RetiraraBaixadessaDuplicata1Click()
                              + Edit1->text() + QStringLiteral("  ") + Label2->text(),
                          m_estado.operador.CodOperador);
     consulta_pag();
+}
+
+void TForm_pagar::ordenarPor(int coluna)
+{
+    const qv::finance::CursorEspera espera;
+    auto chave = [coluna](const LinhaPagar &p) -> QVariant {
+        switch (coluna) {
+        case 0: return p.documento;
+        case 1: return p.parcela;
+        case 2: return p.descricao;
+        case 3: return p.valor.toDouble();
+        case 4: return p.vencimento;
+        case 5: return p.juros.toDouble();
+        case 6: return p.desconto.toDouble();
+        case 7: return p.pagamento;
+        case 8: return p.pago.toDouble();
+        case 9: return p.especie;
+        case 10: return p.categoria;
+        case 11: return p.protesta;
+        default: return p.banco;
+        }
+    };
+    std::stable_sort(m_lista.linhas.begin(), m_lista.linhas.end(), [&](const auto &a, const auto &b) {
+        return QVariant::compare(chave(a), chave(b)) == QPartialOrdering::Less;
+    });
+    mostrarLista();
 }
 
 void TForm_pagar::keyPressEvent(QKeyEvent *e)

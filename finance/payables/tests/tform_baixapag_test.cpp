@@ -119,6 +119,11 @@ TEST_F(Janela, BaixaParcialComRestanteEDesfeita)
     w.Button1Click();
     EXPECT_EQ(msgs.last(), qv::finance::settlement::kMsgNenhumaParcela);
 
+    // a payment date that does not exist
+    w.DateEdit1->setText(QStringLiteral("31/02/2025"));
+    EXPECT_FALSE(w.DateEdit1Exit());
+    EXPECT_EQ(msgs.last(), qv::finance::settlement::kMsgDataInvalida);
+
     w.Edit1Exit();
     EXPECT_EQ(w.DBGrid1->rowCount(), 2);
     EXPECT_EQ(w.LBL_NOMECLI->text(), QStringLiteral("DISTRIBUIDORA SÃO JOÃO"));

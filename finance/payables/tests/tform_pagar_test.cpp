@@ -122,6 +122,13 @@ TEST_F(JanelaPagar, LancaAlteraBaixaRetiraEExclui)
     EXPECT_EQ(w.LBL_TOTALREC2->text(), QStringLiteral("R$ 350,00"));
     grab(w, "pagar_lancado");
 
+    // a click on the value's title sorts by it; on the due date's, back
+    w.ordenarPor(3);
+    EXPECT_EQ(w.DBGrid1->item(0, 1)->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.DBGrid1->item(2, 1)->text(), QStringLiteral("1"));
+    w.ordenarPor(4);
+    EXPECT_EQ(w.DBGrid1->item(0, 1)->text(), QStringLiteral("1"));
+
     // the change of the second: refused without the right, then to 120,00
     w.DBGrid1->setCurrentCell(1, 0);
     qv::Messages::clearShown();

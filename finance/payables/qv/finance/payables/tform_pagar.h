@@ -63,6 +63,7 @@ public:
     void dbaixa1Click();                // "Chamar para dá BAIXA..." and the double click
     void Excluirlanamento1Click();
     void RetiraraBaixadessaDuplicata1Click();
+    void ordenarPor(int coluna);        // a click on a column title
 
     // ---- state ----------------------------------------------------------------------------
     int ModoAlteracao = 0;
