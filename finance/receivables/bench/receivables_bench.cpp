@@ -5,7 +5,8 @@
 // BM_ListaCliente: one customer's list ("Todas a Vencer/Vencidas", 20 rows) with its totals.
 // BM_AReceberMes: page "Movimento geral", "Todas a Receber" of September 2025 (every row of
 // the month still open), listed and summed.
-// BM_TodaMovimentacaoMes: the same month, "Toda Movimentação" (due in it and open, or paid in it).
+// BM_TodaMovimentacaoMes: March 2025, "Toda Movimentação" (due in it and open, or paid in it).
+// BM_TodaMovimentacaoMesdoAReceber: "Toda Movimentação" of September 2025, the month above.
 // BM_Lancamento24: a hand entry of 24 instalments with their credit moves, one transaction.
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
@@ -98,6 +99,10 @@ BENCHMARK(BM_AReceberMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_TodaMovimentacaoMes(benchmark::State &state) { geral(state, SelecaoGeral::TodaMovimentacao, 3); }
 BENCHMARK(BM_TodaMovimentacaoMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// "Toda Movimentação" of the month "Todas a Receber" lists above (September 2025).
+void BM_TodaMovimentacaoMesdoAReceber(benchmark::State &state) { geral(state, SelecaoGeral::TodaMovimentacao, 9); }
+BENCHMARK(BM_TodaMovimentacaoMesdoAReceber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Lancamento24(benchmark::State &state)
 {
