@@ -26,13 +26,12 @@ ResultadoGrafico montarGrafico(qv::db::Connection &c, const PedidoGrafico &p)
     const QString data = vendas ? QStringLiteral("DATA_VEN") : QStringLiteral("DATAC_COM");
     const QString valor = vendas ? QStringLiteral("VLR_TOTAL_VEN") : QStringLiteral("TOTAL_COM");
     QDate de, ate;   // [de, ate)
-    QString grupo, rotulo;
+    QString rotulo;
     switch (p.periodo) {
     case Periodo::Anos:
         r.periodos = p.ano2 - p.ano1 + 1;
         de = QDate(p.ano1, 1, 1);
         ate = QDate(p.ano2 + 1, 1, 1);
-        grupo = QStringLiteral("EXTRACT(YEAR FROM %1)").arg(data);
         rotulo = QStringLiteral("Ano ");
         break;
     case Periodo::Meses:
@@ -41,7 +40,6 @@ ResultadoGrafico montarGrafico(qv::db::Connection &c, const PedidoGrafico &p)
             de = QDate(p.anoMes, p.mes1, 1);
             ate = QDate(p.anoMes, p.mes2, 1).addMonths(1);
         }
-        grupo = QStringLiteral("EXTRACT(MONTH FROM %1)").arg(data);
         rotulo = QStringLiteral("MÊS ");
         break;
     case Periodo::Dias: {
@@ -51,7 +49,6 @@ ResultadoGrafico montarGrafico(qv::db::Connection &c, const PedidoGrafico &p)
             de = mes.addDays(std::min(p.dia1, mes.daysInMonth() + 1) - 1);
             ate = mes.addDays(std::min(p.dia2, mes.daysInMonth()));
         }
-        grupo = data;
         rotulo = QStringLiteral("Dia ");
         break;
     }
@@ -66,21 +63,32 @@ ResultadoGrafico montarGrafico(qv::db::Connection &c, const PedidoGrafico &p)
     }
     try {
         qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-        qv::db::Query q(tr, QStringLiteral("SELECT %1 AS GRUPO, SUM(%2) AS TOTAL FROM %3 WHERE %4 >= :DE AND %4 < :ATE "
-                                           "GROUP BY 1 ORDER BY 1")
-                                .arg(grupo, valor, tabela, data));
-        q.bind(QStringLiteral("DE"), de);
-        q.bind(QStringLiteral("ATE"), ate);
-        while (q.next()) {
-            const QVariant g = q.value(0);
-            QString texto;
-            if (p.periodo == Periodo::Dias)
-                texto = rotulo + g.toDate().toString(QStringLiteral("dd"));
-            else
-                texto = rotulo + QString::number(g.toInt());
-            const qv::Decimal v = qv::Decimal::fromDouble(q.value(1).toDouble(), 2);
+        const auto ponto = [&](const QString &texto, const QVariant &soma) {
+            const qv::Decimal v = qv::Decimal::fromDouble(soma.toDouble(), 2);
             r.pontos.push_back({texto, v.toDouble()});
             r.total = r.total + v;
+        };
+        if (p.periodo == Periodo::Dias) {
+            qv::db::Query q(tr, QStringLiteral("SELECT %1 AS GRUPO, SUM(%2) AS TOTAL FROM %3 WHERE %4 >= :DE AND %4 < :ATE "
+                                               "GROUP BY 1 ORDER BY 1")
+                                    .arg(data, valor, tabela, data));
+            q.bind(QStringLiteral("DE"), de);
+            q.bind(QStringLiteral("ATE"), ate);
+            while (q.next())
+                ponto(rotulo + q.value(0).toDate().toString(QStringLiteral("dd")), q.value(1));
+        } else {
+            // one sum per year or month over its own date range: the rows come in index order
+            // and nothing is sorted (a GROUP BY over a year sorted all its sales first)
+            qv::db::Query q(tr, QStringLiteral("SELECT COUNT(*), SUM(%1) FROM %2 WHERE %3 >= :DE AND %3 < :ATE")
+                                    .arg(valor, tabela, data));
+            const bool anos = p.periodo == Periodo::Anos;
+            for (QDate ini = de; ini < ate; ini = anos ? ini.addYears(1) : ini.addMonths(1)) {
+                q.bind(QStringLiteral("DE"), ini);
+                q.bind(QStringLiteral("ATE"), anos ? ini.addYears(1) : ini.addMonths(1));
+                q.execute();
+                if (q.next() && q.value(0).toLongLong() > 0)
+                    ponto(rotulo + QString::number(anos ? ini.year() : ini.month()), q.value(1));
+            }
         }
     } catch (const std::exception &) {
         r.pontos.clear();
