@@ -34,6 +34,10 @@ void registrarJanelasPagar(qv::mainwindow::RegistroJanelas &r)
         w.pesquisarFornecedor = [](std::function<void(const QString &)> receber) {
             pesquisarFornecedor(QStringLiteral("APAGAR"), std::move(receber));
         };
+        w.abrirJanela = [&c, &w](const QString &janela, const QString &comando, const QVariantMap &extras) {
+            qv::mainwindow::ContextoJanela outra{janela, comando, c.dm, c.estado, &w, extras};
+            qv::mainwindow::RegistroJanelas::global().abrir(outra);
+        };
         w.exec();
         c.estado.PagarViaPainel = 0;
     });

@@ -213,6 +213,8 @@ TForm_pagar::TForm_pagar(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &e
     Baixa1 = PopupMenu1->addAction(QStringLiteral("Chamar para dá BAIXA..."));
     Retirar1 = PopupMenu1->addAction(QStringLiteral("Retirar a Baixa dessa Duplicata"));
     Excluir1 = PopupMenu1->addAction(QStringLiteral("Excluir lançamento"));
+    Produtos1 = PopupMenu1->addAction(QStringLiteral("Produtos Comprados dessa duplicata"));
+    connect(Produtos1, &QAction::triggered, this, &TForm_pagar::ProdutosComprados1Click);
     connect(Alterar1, &QAction::triggered, this, &TForm_pagar::Alterarlanamento1Click);
     connect(Baixa1, &QAction::triggered, this, &TForm_pagar::dbaixa1Click);
     connect(Retirar1, &QAction::triggered, this, &TForm_pagar::RetiraraBaixadessaDuplicata1Click);
@@ -593,6 +595,18 @@ void TForm_pagar::Alterarlanamento1Click()
     (primeiro ? C_VALORDEMAIS : C_VALOR1)->setEnabled(false);
     lancAlterado = p->lanc;
     ModoAlteracao = 1;
+}
+
+void TForm_pagar::ProdutosComprados1Click()
+{
+    const LinhaPagar *l = linhaAtual();
+    if (!l || !abrirJanela)
+        return;
+    const QString fornecedor = QString(Edit1->text()).remove(QLatin1Char(',')).trimmed();
+    abrirJanela(QStringLiteral("TForm_Extra_infor"), QStringLiteral("CompraEmpresa"),
+                {{QStringLiteral("CODFOR_COM"), fornecedor},
+                 {QStringLiteral("N_NF_COM"), l->documento},
+                 {QStringLiteral("N_DOC_PAG"), l->documento}});
 }
 
 void TForm_pagar::dbaixa1Click()

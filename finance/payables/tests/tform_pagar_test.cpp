@@ -232,3 +232,27 @@ TEST_F(JanelaPagar, ChecagensEmOrdem)
     EXPECT_TRUE(abriu);
     EXPECT_EQ(estado.PagarViaPainel, 0);   // reset when the window closes
 }
+
+// "Produtos Comprados dessa duplicata": the purchase behind the instalment through the registry.
+TEST_F(JanelaPagar, ProdutosCompradosDaDuplicataPeloRegistro)
+{
+    t.dm.CONEX.exec(QStringLiteral("INSERT INTO PAGAR (LANC_PAG, COD_FOR_PAG, N_DOC_PAG, N_PARC_PAG, VLR_PAG, VENC_PAG) "
+                                   "VALUES (501, 7, '4455', '1', 80, '2025-07-01')"));
+    TForm_pagar w(t.dm, estado);
+    QString janela, comando;
+    QVariantMap extras;
+    w.abrirJanela = [&](const QString &j, const QString &c, const QVariantMap &e) {
+        janela = j;
+        comando = c;
+        extras = e;
+    };
+    w.Edit1->setText(QStringLiteral("7"));
+    w.Pesquisa_fornecedor();
+    ASSERT_GE(w.DBGrid1->rowCount(), 1);
+    w.DBGrid1->setCurrentCell(0, 0);
+    w.Produtos1->trigger();
+    EXPECT_EQ(janela, QStringLiteral("TForm_Extra_infor"));
+    EXPECT_EQ(comando, QStringLiteral("CompraEmpresa"));
+    EXPECT_EQ(extras.value("CODFOR_COM").toString(), QStringLiteral("7"));
+    EXPECT_EQ(extras.value("N_NF_COM").toString(), QStringLiteral("4455"));
+}

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -76,6 +77,8 @@ public:
     std::function<void(std::function<void(const QString &codigo)> receber)> pesquisarFornecedor;
     std::function<void()> abrirAjuda;
     std::function<void()> abrirCalculadora;
+    // Another window through the program's registry (the purchase behind an instalment).
+    std::function<void(const QString &janela, const QString &comando, const QVariantMap &extras)> abrirJanela;
 
     // ---- controls -------------------------------------------------------------------------
     QTabWidget *PageControl1;
@@ -88,6 +91,8 @@ public:
     QTableWidget *DBGrid1;
     QMenu *PopupMenu1;
     QAction *Alterar1, *Baixa1, *Retirar1, *Excluir1;
+    QAction *Produtos1;                 // "Produtos Comprados dessa duplicata"
+    void ProdutosComprados1Click();
 
 protected:
     void showEvent(QShowEvent *e) override;
