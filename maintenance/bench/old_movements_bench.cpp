@@ -29,11 +29,6 @@
 
 namespace {
 
-void exec(qv::db::Connection &c, const QString &sql)
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql); });
-}
-
 qint64 contar(qv::db::Connection &c, const QString &sql)
 {
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
@@ -45,7 +40,7 @@ qint64 contar(qv::db::Connection &c, const QString &sql)
 void vendas(qv::db::Connection &c, int primeira, int quantas, const char *inicio)
 {
     for (int b = 0; b < quantas; b += 10000)
-        exec(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; DECLARE J INTEGER; BEGIN "
+        c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; DECLARE J INTEGER; BEGIN "
                                "WHILE (I < %2) DO BEGIN "
                                "INSERT INTO VENDAS (AUTOCOD_VEN, N_PED_VEN, DATA_VEN, CODCLI_VEN, VLR_TOTAL_VEN) VALUES "
                                "(:I, :I, DATEADD(MOD(:I, 365) DAY TO DATE '%3'), MOD(:I, 1000), 100); "
@@ -84,7 +79,7 @@ void BM_TeclaPesquisa(benchmark::State &state)
 {
     if (!g_func) {
         g_func = std::make_unique<qv::schema::TestDatabase>();
-        exec(g_func->connection(),
+        g_func->connection().exec(
              "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 2000) DO BEGIN "
              "INSERT INTO FUNCIONARIO (AUTCOD_VDD, NOME_VDD, CARGO_VDD, END_VDD, CIDADE_VDD) VALUES (:I, "
              "ASCII_CHAR(65 + MOD(:I, 26)) || ASCII_CHAR(65 + MOD(:I / 26, 26)) || ' FUNCIONÁRIO ' || :I, "
@@ -117,10 +112,10 @@ void BM_LoginsDoDia(benchmark::State &state)
     if (!g_monit) {
         g_monit = std::make_unique<qv::schema::TestDatabase>();
         auto &c = g_monit->connection();
-        exec(c, "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20) DO BEGIN "
+        c.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20) DO BEGIN "
                 "INSERT INTO OPERADOR (CODIGO, USUARIO, NIVEL) VALUES (:I, 'OPERADOR ' || :I, 2); I = I + 1; END END");
         for (int b = 0; b < 1000000; b += 50000)
-            exec(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I < %2) DO BEGIN "
+            c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I < %2) DO BEGIN "
                                    "INSERT INTO MONIT (AUTOCOD_MON, CODUSU_MON, DATALOG_MON, DATAOFF_MON, RASTREIO_MON) "
                                    "VALUES (:I, MOD(:I, 20) + 1, DATEADD(MOD(:I / 20, 1826) DAY TO DATE '2020-01-01'), "
                                    "DATEADD(MOD(:I / 20, 1826) DAY TO DATE '2020-01-01'), 'ÀS 08:00:00  ENTROU NO PROGRAMA'); "

@@ -33,21 +33,16 @@ namespace {
 
 const QDate kHoje(2024, 3, 20);
 
-void exec(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql, p); });
-}
-
 void cliente(qv::db::Connection &c, int cod, const QString &nome, const QString &cpf, const QDate &nasc)
 {
-    exec(c, "INSERT INTO CLIENTES (COD_CLI, NOME_CLI, CPFCNPJ_CLI, DATANASC_CLI, END_CLI, BAIRRO_CLI, CIDADE_CLI, "
+    c.exec("INSERT INTO CLIENTES (COD_CLI, NOME_CLI, CPFCNPJ_CLI, DATANASC_CLI, END_CLI, BAIRRO_CLI, CIDADE_CLI, "
             "ESTADO_CLI) VALUES (:C, :N, :D, :A, 'RUA A', 'CENTRO', 'LINS', 'SP')",
          {{"C", cod}, {"N", nome}, {"D", cpf}, {"A", nasc}});
 }
 
 void parcela(qv::db::Connection &c, int lanc, int cli, const QDate &venc, const QVariant &pago, double valor)
 {
-    exec(c, "INSERT INTO RECEBER (LANC_REC, CODCLI_REC, N_PARC, VLR_REC, VENC_REC, DATAPAG_REC) VALUES "
+    c.exec("INSERT INTO RECEBER (LANC_REC, CODCLI_REC, N_PARC, VLR_REC, VENC_REC, DATAPAG_REC) VALUES "
             "(:L, :C, :P, :V, :D, :G)",
          {{"L", lanc}, {"C", cli}, {"P", QString::number(lanc)}, {"V", valor}, {"D", venc}, {"G", pago}});
 }
@@ -102,7 +97,7 @@ TEST(Cartas, ModelsSavedChangedAndDeleted)
 {
     qv::datamodule::TestDataModule t;
     auto &c = t.dm.CONEX;
-    exec(c, "INSERT INTO CARTAS (TITULO, CORPO, FINAL) VALUES ('ANTIGA', 'corpo antigo', 'fim')");
+    c.exec("INSERT INTO CARTAS (TITULO, CORPO, FINAL) VALUES ('ANTIGA', 'corpo antigo', 'fim')");
     qv::ScriptedMessages msgs(true);
     {
         TForm_cartas w(c, contexto(nullptr));
@@ -166,8 +161,8 @@ TEST(Cartas, ModelsSavedChangedAndDeleted)
         TForm_cartas vazio(c, ctx);
         vazio.BitBtn5Click();
         EXPECT_EQ(msgs.last(), "Você precisa informar um Titulo de Carta");
-        exec(c, "CREATE EXCEPTION E_CARTA 'recusada'");
-        exec(c, "CREATE TRIGGER CARTAS_BU FOR CARTAS BEFORE UPDATE AS BEGIN EXCEPTION E_CARTA; END");
+        c.exec("CREATE EXCEPTION E_CARTA 'recusada'");
+        c.exec("CREATE TRIGGER CARTAS_BU FOR CARTAS BEFORE UPDATE AS BEGIN EXCEPTION E_CARTA; END");
         w.escolherCarta("Cobrança");
         w.BTN_ALTERARClick();
         w.CORPO->setPlainText("não vai");
@@ -233,7 +228,7 @@ TEST(Cartas, LettersPrintOnePagePerCustomerWithTheirInstalments)
     qv::datamodule::TestDataModule t;
     auto &c = t.dm.CONEX;
     loja(c);
-    exec(c, "INSERT INTO CARTAS (TITULO, CORPO, FINAL) VALUES ('COBRANCA', :C, 'Atenciosamente')",
+    c.exec("INSERT INTO CARTAS (TITULO, CORPO, FINAL) VALUES ('COBRANCA', :C, 'Atenciosamente')",
          {{"C", "{\\rtf1\\ansi{\\colortbl ;\\red255\\green0\\blue0;}\\pard\\qc\\b Aviso de d\\'e9bito\\b0\\par}"}});
     std::vector<std::unique_ptr<qv::report::Report>> impressos;
     qv::ScriptedMessages msgs(true);

@@ -10,11 +10,6 @@ using namespace qv::customers::servicereports;
 
 namespace {
 
-void exec(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql, p); });
-}
-
 QVariant valor(qv::db::Connection &c, const QString &sql)
 {
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
@@ -42,7 +37,7 @@ void loja(qv::db::Connection &c)
         incluirItem(c, "TV", n);
     criarTipo(c, "RÁDIO");
     incluirItem(c, "RÁDIO", "DIAL");
-    exec(c, "INSERT INTO ORDEM_SERV (AUTOCOD, CODCLI_ORD, DATA_ABR) VALUES (7, 3, '2024-05-02')");
+    c.exec("INSERT INTO ORDEM_SERV (AUTOCOD, CODCLI_ORD, DATA_ABR) VALUES (7, 3, '2024-05-02')");
 }
 
 ItemOrdem *item(QList<ItemOrdem> &l, const QString &nome)

@@ -11,26 +11,21 @@ using namespace qv::customers::servicereports;
 
 namespace {
 
-void exec(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql, p); });
-}
-
 void tecnico(qv::db::Connection &c, int cod, const QString &nome)
 {
-    exec(c, "INSERT INTO TECNICOS (AUTOCOD_TEC, NOME_TEC) VALUES (:C, :N)", {{"C", cod}, {"N", nome}});
+    c.exec("INSERT INTO TECNICOS (AUTOCOD_TEC, NOME_TEC) VALUES (:C, :N)", {{"C", cod}, {"N", nome}});
 }
 
 void ordem(qv::db::Connection &c, int cod, const QDate &abr, const QVariant &con)
 {
-    exec(c, "INSERT INTO ORDEM_SERV (AUTOCOD, DATA_ABR, DATA_CON) VALUES (:C, :A, :D)",
+    c.exec("INSERT INTO ORDEM_SERV (AUTOCOD, DATA_ABR, DATA_CON) VALUES (:C, :A, :D)",
          {{"C", cod}, {"A", abr}, {"D", con}});
 }
 
 // a service line: quantity 1 at `total`, the commission discount in percent and the commission
 void servico(qv::db::Connection &c, int ordem, int tec, double total, double desc, double comissao)
 {
-    exec(c, "INSERT INTO SERVICO (AUTOCOD, COD_SERV, VALOR, N_ORDSV, COMISSAO_SERV, DESC_COMISS, COD_TEC, QUT_SERV, "
+    c.exec("INSERT INTO SERVICO (AUTOCOD, COD_SERV, VALOR, N_ORDSV, COMISSAO_SERV, DESC_COMISS, COD_TEC, QUT_SERV, "
             "TOTAL_SERV) VALUES ((SELECT COALESCE(MAX(AUTOCOD), 0) + 1 FROM SERVICO), 1, :T, :O, :CM, :D, :TEC, 1, :T)",
          {{"T", total}, {"O", ordem}, {"CM", comissao}, {"D", desc}, {"TEC", tec}});
 }
@@ -55,7 +50,7 @@ TEST(ComissaoServicos, PeriodByConclusionDateBothDaysIncluded)
 {
     qv::schema::TestDatabase db;
     auto &c = db.connection();
-    exec(c, "INSERT INTO CAD_SERVICO (AUTOCOD, DESC_SERV) VALUES (1, 'TROCA DE TELA')");
+    c.exec("INSERT INTO CAD_SERVICO (AUTOCOD, DESC_SERV) VALUES (1, 'TROCA DE TELA')");
     tecnico(c, 1, "JOÃO-SILVA");   // a name holding "-"
     tecnico(c, 2, "ANA");
     tecnico(c, 3, "SEM SERVIÇOS");

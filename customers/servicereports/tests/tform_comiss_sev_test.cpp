@@ -18,11 +18,6 @@ using namespace qv::customers::servicereports;
 
 namespace {
 
-void exec(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql, p); });
-}
-
 struct Impressos
 {
     std::vector<std::unique_ptr<qv::report::Report>> rels;
@@ -47,11 +42,11 @@ TEST(TForm_comiss_sev, ConsultRefusedThenListedAndPrinted)
 {
     qv::datamodule::TestDataModule t;
     auto &c = t.dm.CONEX;
-    exec(c, "INSERT INTO TECNICOS (AUTOCOD_TEC, NOME_TEC) VALUES (4, 'CARLOS-NETO')");
-    exec(c, "INSERT INTO TECNICOS (AUTOCOD_TEC, NOME_TEC) VALUES (9, 'BRUNO')");
-    exec(c, "INSERT INTO CAD_SERVICO (AUTOCOD, DESC_SERV) VALUES (1, 'FORMATAÇÃO')");
-    exec(c, "INSERT INTO ORDEM_SERV (AUTOCOD, DATA_ABR, DATA_CON) VALUES (5, '2024-05-01', '2024-05-03')");
-    exec(c, "INSERT INTO SERVICO (AUTOCOD, COD_SERV, VALOR, N_ORDSV, COMISSAO_SERV, DESC_COMISS, COD_TEC, QUT_SERV, "
+    c.exec("INSERT INTO TECNICOS (AUTOCOD_TEC, NOME_TEC) VALUES (4, 'CARLOS-NETO')");
+    c.exec("INSERT INTO TECNICOS (AUTOCOD_TEC, NOME_TEC) VALUES (9, 'BRUNO')");
+    c.exec("INSERT INTO CAD_SERVICO (AUTOCOD, DESC_SERV) VALUES (1, 'FORMATAÇÃO')");
+    c.exec("INSERT INTO ORDEM_SERV (AUTOCOD, DATA_ABR, DATA_CON) VALUES (5, '2024-05-01', '2024-05-03')");
+    c.exec("INSERT INTO SERVICO (AUTOCOD, COD_SERV, VALOR, N_ORDSV, COMISSAO_SERV, DESC_COMISS, COD_TEC, QUT_SERV, "
             "TOTAL_SERV) VALUES (1, 1, 120, 5, 12.34, 50, 4, 1, 120)");
     Impressos imp;
     qv::ScriptedMessages msgs;
@@ -105,7 +100,7 @@ TEST(TForm_comiss_sev, BrandsTypedSavedWithEnterCancelledAndDeleted)
 {
     qv::datamodule::TestDataModule t;
     auto &c = t.dm.CONEX;
-    exec(c, "INSERT INTO MARCAS (NOME_MAR) VALUES ('LG')");
+    c.exec("INSERT INTO MARCAS (NOME_MAR) VALUES ('LG')");
     Impressos imp;
     bool sim = false;
     qv::ScriptedMessages msgs([&sim](const qv::MessageRecord &) { return sim ? qv::MsgAnswer::Yes : qv::MsgAnswer::No; });
@@ -155,7 +150,7 @@ TEST(TForm_comiss_sev, DatabaseLostKeepsWhatWasTypedUntilItAnswersAgain)
 {
     qv::datamodule::TestDataModule t;
     auto &c = t.dm.CONEX;
-    exec(c, "INSERT INTO TECNICOS (AUTOCOD_TEC, NOME_TEC) VALUES (1, 'ANA')");
+    c.exec("INSERT INTO TECNICOS (AUTOCOD_TEC, NOME_TEC) VALUES (1, 'ANA')");
     Impressos imp;
     qv::ScriptedMessages msgs;
     TForm_comiss_sev m(c, contexto(imp), TForm_comiss_sev::Face::Marcas);

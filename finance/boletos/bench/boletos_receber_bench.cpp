@@ -15,21 +15,16 @@ using namespace qv::finance::boletos;
 
 namespace {
 
-void executar(qv::db::Connection &c, const QString &sql)
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql); });
-}
-
 // 1,000 customers and `parcelas` open instalments due over ten years from 01/01/2020.
 void povoar(qv::db::Connection &c, int parcelas)
 {
-    executar(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1000) DO BEGIN "
+    c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1000) DO BEGIN "
                                "INSERT INTO CLIENTES (COD_CLI, NOME_CLI, END_CLI, CIDADE_CLI, ESTADO_CLI) "
                                "VALUES (:I, 'CLIENTE ' || :I, 'RUA A', 'CAMPINAS', 'SP'); I = I + 1; END END"));
     const int lote = 100000;
     for (int inicio = 1; inicio <= parcelas; inicio += lote) {
         const int fim = std::min(parcelas, inicio + lote - 1);
-        executar(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I <= %2) DO BEGIN "
+        c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I <= %2) DO BEGIN "
                                    "INSERT INTO RECEBER (LANC_REC, N_PARC, VLR_REC, VENC_REC, CODPED_REC, CODCLI_REC, "
                                    "TOTAL_REC) VALUES (:I, MOD(:I, 12) + 1, 100 + MOD(:I, 50), "
                                    "DATEADD(MOD(:I, 3650) DAY TO DATE '2020-01-01'), :I, MOD(:I, 1000) + 1, 0); "
@@ -41,7 +36,7 @@ void povoar(qv::db::Connection &c, int parcelas)
 
 void conta(qv::db::Connection &c)
 {
-    executar(c, QStringLiteral("INSERT INTO CONTA_BOLETO (AUTOCOD, NOMECONTA, BANCO, NUM_BANCO, AGENCIA, NUM_CONTA, DIG_CONTA, "
+    c.exec(QStringLiteral("INSERT INTO CONTA_BOLETO (AUTOCOD, NOMECONTA, BANCO, NUM_BANCO, AGENCIA, NUM_CONTA, DIG_CONTA, "
                                "NSN_INICIAL, NSN_FINAL, NSN_PROX, DIAS_PROTESTO, ACEITE, ESPECIE, CARTEIRA, MULTA, JUROS, "
                                "DESCONTO, CTRL_VIABANCO) VALUES (1, 'ITAÚ-Carteira: 112', 'ITAÚ', '341', '0057', '12345', "
                                "'7', 1, 99999999, 1, 5, 'NÃO', 'DM', '112', 2, 3, 0.5, 'NÃO')"));
@@ -64,7 +59,7 @@ void BM_Gerar1000Boletos(benchmark::State &state)
         if (!r.ok || r.gerados != 1000)
             state.SkipWithError(r.erro.toStdString().c_str());
         state.PauseTiming();
-        executar(db.connection(), QStringLiteral("UPDATE RECEBER SET BOLETO_REC = NULL, NS_NUM_REC = NULL, "
+        db.connection().exec(QStringLiteral("UPDATE RECEBER SET BOLETO_REC = NULL, NS_NUM_REC = NULL, "
                                                  "NS_NUMCONTRL_REC = NULL, NUM_CONTABOLETO_REC = NULL"));
         state.ResumeTiming();
     }

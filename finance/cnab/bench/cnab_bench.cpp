@@ -19,25 +19,20 @@ namespace {
 
 constexpr int kTitulos = 10000;
 
-void executar(qv::db::Connection &c, const QString &sql)
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql); });
-}
-
 // 1,000 customers, a Banco do Brasil account and 10,000 instalments with boletos 1..10,000.
 void povoar(qv::db::Connection &c)
 {
-    executar(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1000) DO BEGIN "
+    c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1000) DO BEGIN "
                                "INSERT INTO CLIENTES (COD_CLI, NOME_CLI, END_CLI, BAIRRO_CLI, CIDADE_CLI, ESTADO_CLI, CEP_CLI, "
                                "CPFCNPJ_CLI, LIMITECRED_CLI, SALDO_CRED) VALUES (:I, 'CLIENTE ' || :I, 'RUA A, 1', 'CENTRO', "
                                "'CAMPINAS', 'SP', '13010-000', '12345678909', 5000, 0); I = I + 1; END END"));
-    executar(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+    c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                                "INSERT INTO RECEBER (LANC_REC, N_PARC, VLR_REC, VENC_REC, CODPED_REC, CODCLI_REC, TOTAL_REC, "
                                "DESC_REC, JUROS_REC, BOLETO_REC, NS_NUMCONTRL_REC, NUM_CONTABOLETO_REC) VALUES (:I, "
                                "MOD(:I, 12) + 1, 100 + MOD(:I, 50), DATEADD(MOD(:I, 365) DAY TO DATE '2025-04-01'), :I, "
                                "MOD(:I, 1000) + 1, 0, 0, 0, 'SIM', :I, 1); I = I + 1; END END")
                     .arg(kTitulos));
-    executar(c, QStringLiteral("INSERT INTO CONTA_BOLETO (AUTOCOD, NOMECONTA, BANCO, NUM_BANCO, AGENCIA, DIG_AGENCIA, NUM_CONTA, "
+    c.exec(QStringLiteral("INSERT INTO CONTA_BOLETO (AUTOCOD, NOMECONTA, BANCO, NUM_BANCO, AGENCIA, DIG_AGENCIA, NUM_CONTA, "
                                "DIG_CONTA, CONVENIO, VARIACAO, NSN_INICIAL, NSN_FINAL, NSN_PROX, DIAS_PROTESTO, ACEITE, ESPECIE, "
                                "CARTEIRA, MULTA, JUROS, DESCONTO, CTRL_VIABANCO, LAYOUTREMSSA, CONT_REMESSA) VALUES (1, "
                                "'BB-Carteira: 17', 'BANCO DO BRASIL', '001', '1234', '5', '12345', '6', '1234567', '019', 1, "
@@ -70,7 +65,7 @@ void BM_Remessa10MilTitulos(benchmark::State &state)
         if (!r.ok)
             state.SkipWithError(r.erro.toStdString().c_str());
         state.PauseTiming();
-        executar(db.connection(), QStringLiteral("UPDATE RECEBER SET INVREME_REC = NULL"));
+        db.connection().exec(QStringLiteral("UPDATE RECEBER SET INVREME_REC = NULL"));
         QFile::remove(r.arquivo);
         state.ResumeTiming();
     }
@@ -122,7 +117,7 @@ void BM_Retorno10MilTitulosLidoEBaixado(benchmark::State &state)
         if (baixadas != kTitulos)
             state.SkipWithError("baixas incompletas");
         state.PauseTiming();
-        executar(db.connection(), QStringLiteral("UPDATE RECEBER SET DATAPAG_REC = NULL, TOTAL_REC = 0, DATA_BAIXA_REC = NULL"));
+        db.connection().exec(QStringLiteral("UPDATE RECEBER SET DATAPAG_REC = NULL, TOTAL_REC = 0, DATA_BAIXA_REC = NULL"));
         state.ResumeTiming();
     }
     state.counters["baixas"] = baixadas;

@@ -27,11 +27,6 @@ constexpr int kClientes = 1000;
 constexpr int kPorRodada = 1000;
 const QDate kHoje(2026, 5, 20);
 
-void executar(qv::db::Connection &c, const QString &sql)
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql); });
-}
-
 // 1,000 customers with a credit limit and 1,000,000 open instalments over ten years.
 struct Loja
 {
@@ -46,13 +41,13 @@ struct Loja
         QElapsedTimer t;
         t.start();
         auto &c = db->connection();
-        executar(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+        c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                                    "INSERT INTO CLIENTES (COD_CLI, NOME_CLI, LIMITECRED_CLI, SALDO_CRED) "
                                    "VALUES (:I, 'CLIENTE ' || :I, 5000, 5000); I = I + 1; END END")
                         .arg(kClientes));
         const int lote = 100000;
         for (int inicio = 1; inicio <= kParcelas; inicio += lote)
-            executar(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I <= %2) DO BEGIN "
+            c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I <= %2) DO BEGIN "
                                        "INSERT INTO RECEBER (LANC_REC, N_PARC, VLR_REC, VENC_REC, CODPED_REC, CODVENDA_REC, "
                                        "CODCLI_REC, DESCR_REC, TOTAL_REC) VALUES (:I, MOD(:I, 12) + 1, 100 + MOD(:I, 50), "
                                        "DATEADD(MOD(:I, 3650) DAY TO DATE '2020-01-01'), :I, :I, MOD(:I, %3) + 1, "

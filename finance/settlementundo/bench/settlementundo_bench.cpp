@@ -26,11 +26,6 @@ constexpr int kClientes = 1000;
 constexpr int kPorRodada = 1000;
 const QDate kHoje(2026, 5, 20);
 
-void executar(qv::db::Connection &c, const QString &sql)
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql); });
-}
-
 // 1,000 customers with a credit limit; 1,000,000 instalments settled in cash, each with its
 // cash row (SEQ = LANC_REC): odd ones on kHoje, even ones ten days before.
 struct Loja
@@ -46,14 +41,14 @@ struct Loja
         QElapsedTimer t;
         t.start();
         auto &c = db->connection();
-        executar(c, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+        c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                                    "INSERT INTO CLIENTES (COD_CLI, NOME_CLI, LIMITECRED_CLI, SALDO_CRED) "
                                    "VALUES (:I, 'CLIENTE ' || :I, 5000, 5000); I = I + 1; END END")
                         .arg(kClientes));
         const int lote = 100000;
         for (int inicio = 1; inicio <= kParcelas; inicio += lote) {
             const int fim = std::min(kParcelas, inicio + lote - 1);
-            executar(c, QStringLiteral(
+            c.exec(QStringLiteral(
                             "EXECUTE BLOCK AS DECLARE I INTEGER = %1; DECLARE D DATE; BEGIN WHILE (I <= %2) DO BEGIN "
                             "D = IIF(MOD(:I, 2) = 1, DATE '2026-05-20', DATE '2026-05-10'); "
                             "INSERT INTO RECEBER (LANC_REC, N_PARC, VLR_REC, VENC_REC, CODPED_REC, CODVENDA_REC, "
@@ -70,7 +65,7 @@ struct Loja
                             .arg(fim)
                             .arg(kClientes));
         }
-        executar(c, QStringLiteral("ALTER SEQUENCE GEN_CAIXA_ID RESTART WITH %1").arg(kParcelas + 1));
+        c.exec(QStringLiteral("ALTER SEQUENCE GEN_CAIXA_ID RESTART WITH %1").arg(kParcelas + 1));
         std::fprintf(stderr, "%d settled instalments and cash rows written in %.1f s\n", kParcelas, t.elapsed() / 1000.0);
     }
 };

@@ -19,11 +19,6 @@ using qv::maintenance::activitylog::TForm_monitora;
 
 namespace {
 
-void exec(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql, p); });
-}
-
 QStringList linhas(TForm_monitora &w)
 {
     QStringList r;
@@ -42,9 +37,9 @@ TEST(TForm_monitora, LoginsOfAnOperatorOnADay)
     const int jm = qv::datamodule::inserirOperador(c, "JOSÉ-MARIA", "1", 2);
     const QString sql = "INSERT INTO MONIT (CODUSU_MON, DATALOG_MON, DATAOFF_MON, RASTREIO_MON) VALUES (:C, :L, :O, :R)";
     // a login before midnight that ended the next day, and an open one the next day
-    exec(c, sql, {{"C", ana}, {"L", QDate(2024, 3, 10)}, {"O", QDate(2024, 3, 11)}, {"R", "ÀS 23:50:00  ENTROU"}});
-    exec(c, sql, {{"C", ana}, {"L", QDate(2024, 3, 11)}, {"O", QVariant()}, {"R", "ÀS 08:00:00  VENDA 12"}});
-    exec(c, sql, {{"C", jm}, {"L", QDate(2024, 3, 10)}, {"O", QDate(2024, 3, 10)}, {"R", "ÀS 09:00:00  CAIXA"}});
+    c.exec(sql, {{"C", ana}, {"L", QDate(2024, 3, 10)}, {"O", QDate(2024, 3, 11)}, {"R", "ÀS 23:50:00  ENTROU"}});
+    c.exec(sql, {{"C", ana}, {"L", QDate(2024, 3, 11)}, {"O", QVariant()}, {"R", "ÀS 08:00:00  VENDA 12"}});
+    c.exec(sql, {{"C", jm}, {"L", QDate(2024, 3, 10)}, {"O", QDate(2024, 3, 10)}, {"R", "ÀS 09:00:00  CAIXA"}});
 
     TForm_monitora w(c);
     w.show();

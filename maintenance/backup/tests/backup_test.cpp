@@ -29,11 +29,6 @@ using namespace qv::maintenance::backup;
 
 namespace {
 
-void exec(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql, p); });
-}
-
 qint64 contar(qv::db::Connection &c, const QString &sql)
 {
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
@@ -75,7 +70,7 @@ struct Loja
     Loja() { t.db.connection().close(); }
     QString arquivo() const { return t.dm.localizacao().database; }
     QString pasta() const { return QFileInfo(arquivo()).absolutePath(); }
-    void destino(const QString &caminho) { exec(con(), "INSERT INTO BKP (CAMINHO) VALUES (:C)", {{"C", caminho}}); }
+    void destino(const QString &caminho) { con().exec("INSERT INTO BKP (CAMINHO) VALUES (:C)", {{"C", caminho}}); }
 };
 
 } // namespace
@@ -113,7 +108,7 @@ TEST(ZipBackup, DestinationsDatedOnlyWhenTheirCopiesArrivedWhole)
     // a copy that stops halfway at "c": c keeps its previous archive and reads "Falhou"
     QFile::remove(QDir(a).filePath("BackupQuorv.zip"));
     const QByteArray antes = [&] { QFile f(QDir(c).filePath("BackupQuorv.zip")); f.open(QIODevice::ReadOnly); return f.readAll(); }();
-    exec(l.con(), "INSERT INTO CIDADES (CIDADE) VALUES ('NOVA')");
+    l.con().exec("INSERT INTO CIDADES (CIDADE) VALUES ('NOVA')");
     {
         qv::zip::OperacoesArquivo ops;
         ops.escrita = [&](const QString &destino, qint64, qint64) { return !destino.startsWith(c); };
@@ -175,7 +170,7 @@ TEST(ZipBackup, ConsistentCopyWhileAnotherConnectionWrites)
     std::thread escritor([&] {
         qv::db::Connection outra = l.t.db.openConnection();
         while (!parar) {
-            exec(outra, "INSERT INTO CIDADES (CIDADE) VALUES ('CIDADE')");
+            outra.exec("INSERT INTO CIDADES (CIDADE) VALUES ('CIDADE')");
             ++escritas;
         }
     });
@@ -209,7 +204,7 @@ TEST(ZipRestore, DatabaseAndPhotosRoundTrips)
     ASSERT_EQ(fazerBackup(ctx, true).situacao, ResultadoBackup::Completo);
     EXPECT_EQ(qv::zip::listar(QDir(destino.path()).filePath("BackupQuorv_img.zip")), QStringList({"7.JPG"}));
 
-    exec(l.con(), "INSERT INTO CIDADES (CIDADE) VALUES ('DEPOIS DO BACKUP')");
+    l.con().exec("INSERT INTO CIDADES (CIDADE) VALUES ('DEPOIS DO BACKUP')");
     const qint64 tamanhoAntes = QFileInfo(l.arquivo()).size();
     TForm_bacrest w(l.t.dm, TForm_bacrest::Papel::Restauracao);
     w.home = home;
@@ -234,7 +229,7 @@ TEST(ZipRestore, DatabaseAndPhotosRoundTrips)
     EXPECT_EQ(QFileInfo(antigo).size(), tamanhoAntes);
 
     // a second restore keeps only the file of just before it as the old one
-    exec(l.con(), "INSERT INTO CIDADES (CIDADE) VALUES ('SEGUNDA')");
+    l.con().exec("INSERT INTO CIDADES (CIDADE) VALUES ('SEGUNDA')");
     const QDateTime marcaAntiga = QFileInfo(antigo).lastModified();
     EXPECT_TRUE(restaurar(l.t.dm, QDir(destino.path()).filePath("BackupQuorv.zip"), home).ok);
     EXPECT_NE(QFileInfo(antigo).lastModified(), marcaAntiga);
@@ -242,7 +237,7 @@ TEST(ZipRestore, DatabaseAndPhotosRoundTrips)
 
     // the photos go to DADOS/imagem and leave the database and the connection alone
     QFile::remove(QDir(home).filePath("DADOS/imagem/7.JPG"));
-    exec(l.con(), "INSERT INTO CIDADES (CIDADE) VALUES ('FICA')");
+    l.con().exec("INSERT INTO CIDADES (CIDADE) VALUES ('FICA')");
     const Resultado r = restaurar(l.t.dm, QDir(destino.path()).filePath("BackupQuorv_img.zip"), home);
     EXPECT_TRUE(r.ok) << r.detalhe.toStdString();
     EXPECT_TRUE(QFile::exists(QDir(home).filePath("DADOS/imagem/7.JPG")));
@@ -260,7 +255,7 @@ TEST(ZipRestore, RefusedArchivesLeaveTheDatabaseConnected)
 {
     Loja l;
     QTemporaryDir d;
-    exec(l.con(), "INSERT INTO CIDADES (CIDADE) VALUES ('MARCA')");
+    l.con().exec("INSERT INTO CIDADES (CIDADE) VALUES ('MARCA')");
     const QByteArray fdb = [&] { QFile f(l.arquivo()); f.open(QIODevice::ReadOnly); return f.read(4096); }();
     struct Caso { const char *nome; std::vector<std::pair<QByteArray, QByteArray>> entradas; QString msg; };
     const Caso casos[] = {
@@ -307,7 +302,7 @@ TEST(ZipRestore, RefusedArchivesLeaveTheDatabaseConnected)
 TEST(Manutencao, CycleRebuildsTheFileAndKeepsTheOld)
 {
     Loja l;
-    exec(l.con(), "INSERT INTO CIDADES (CIDADE) VALUES ('MARCA')");
+    l.con().exec("INSERT INTO CIDADES (CIDADE) VALUES ('MARCA')");
     QStringList linhas;
     iniciador() = [&](const QString &p, const QStringList &a, const QProcessEnvironment &e, const Andamento &and_) {
         linhas << QFileInfo(p).fileName() + " " + a.join(' ');
@@ -331,7 +326,7 @@ TEST(Manutencao, CycleRebuildsTheFileAndKeepsTheOld)
         EXPECT_FALSE(linha.contains("password", Qt::CaseInsensitive) || linha.contains("-pas")) << linha.toStdString();
 
     // a second cycle replaces the old file with the one of just before it
-    exec(l.con(), "INSERT INTO CIDADES (CIDADE) VALUES ('SEGUNDA')");
+    l.con().exec("INSERT INTO CIDADES (CIDADE) VALUES ('SEGUNDA')");
     ASSERT_TRUE(manutencao(l.t.dm).ok);
     {
         qv::db::ConnectionParams p = l.t.db.params();
@@ -363,7 +358,7 @@ TEST(Manutencao, CycleRebuildsTheFileAndKeepsTheOld)
     ASSERT_TRUE(l.con().isOpen());
     EXPECT_EQ(contar(l.con(), "SELECT COUNT(*) FROM CIDADES WHERE CIDADE = 'SEGUNDA'"), 1);
     EXPECT_FALSE(QFile::exists(QDir(l.pasta()).filePath("CONTROLE_BK.FDB")));
-    exec(l.con(), "INSERT INTO CIDADES (CIDADE) VALUES ('DEPOIS')");
+    l.con().exec("INSERT INTO CIDADES (CIDADE) VALUES ('DEPOIS')");
     const QDateTime marca = QFileInfo(old).lastModified();
 
     // another station holding the database: refused before anything is touched
@@ -403,7 +398,7 @@ TEST(Manutencao, ServerOfThisMachine)
     qv::datamodule::TDM dm;
     qv::ScriptedMessages msgs;
     ASSERT_TRUE(dm.carregar()) << dm.ultimoErro().toStdString();
-    exec(dm.CONEX, "INSERT INTO CIDADES (CIDADE) VALUES ('NO SERVIDOR')");
+    dm.CONEX.exec("INSERT INTO CIDADES (CIDADE) VALUES ('NO SERVIDOR')");
     const QString pasta = server.dir();
 
     const Resultado m = manutencao(dm);
@@ -415,11 +410,11 @@ TEST(Manutencao, ServerOfThisMachine)
 
     // backup through the server, a row added, the archive restored
     QTemporaryDir destino;
-    exec(dm.CONEX, "INSERT INTO BKP (CAMINHO) VALUES (:C)", {{"C", destino.path()}});
+    dm.CONEX.exec("INSERT INTO BKP (CAMINHO) VALUES (:C)", {{"C", destino.path()}});
     ContextoBackup ctx{dm.CONEX, params.database, server.user(), server.password(), home.path()};
     const ResultadoBackup b = fazerBackup(ctx, false);
     ASSERT_EQ(b.situacao, ResultadoBackup::Completo) << b.erro.toStdString();
-    exec(dm.CONEX, "INSERT INTO CIDADES (CIDADE) VALUES ('DEPOIS')");
+    dm.CONEX.exec("INSERT INTO CIDADES (CIDADE) VALUES ('DEPOIS')");
     const Resultado r = restaurar(dm, QDir(destino.path()).filePath("BackupQuorv.zip"), home.path());
     ASSERT_TRUE(r.ok) << r.detalhe.toStdString();
     ASSERT_TRUE(dm.CONEX.isOpen());

@@ -18,11 +18,6 @@ using namespace qv::maintenance::charts;
 
 namespace {
 
-void exec(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql, p); });
-}
-
 // sales and purchases only in 2020
 void movimento(qv::db::Connection &c)
 {
@@ -32,8 +27,8 @@ void movimento(qv::db::Connection &c)
                                                                          {QDate(2020, 5, 20), 30.0},
                                                                          {QDate(2020, 5, 21), 19.995},
                                                                          {QDate(2020, 5, 21), 0.005}}) {
-        exec(c, "INSERT INTO VENDAS (AUTOCOD_VEN, DATA_VEN, VLR_TOTAL_VEN) VALUES (:K, :D, :V)", {{"K", k}, {"D", dia}, {"V", valor}});
-        exec(c, "INSERT INTO COMPRAS (AUTOCOD_COM, DATAC_COM, TOTAL_COM) VALUES (:K, :D, :V)",
+        c.exec("INSERT INTO VENDAS (AUTOCOD_VEN, DATA_VEN, VLR_TOTAL_VEN) VALUES (:K, :D, :V)", {{"K", k}, {"D", dia}, {"V", valor}});
+        c.exec("INSERT INTO COMPRAS (AUTOCOD_COM, DATAC_COM, TOTAL_COM) VALUES (:K, :D, :V)",
              {{"K", k}, {"D", dia}, {"V", valor * 2}});
         ++k;
     }

@@ -31,10 +31,6 @@ using namespace qv::maintenance::dataexchange;
 
 namespace {
 
-void exec(qv::db::Connection &c, const QString &sql)
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql); });
-}
 QVariant valor(qv::db::Connection &c, const QString &sql)
 {
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
@@ -226,7 +222,7 @@ TEST(TFormExportar, TabelasInteirasLidasDeVolta)
     qv::operators::OperatorSession sessao;
     qv::mainwindow::EstadoForm1 estado{sessao};
     qv::mainwindow::definirAbridor([](const QString &) { return true; });
-    exec(t.dm.CONEX, QStringLiteral("INSERT INTO GRADE (CODPROD_GD, DESCRICAO_GD, QT_GD) VALUES (5, 'AZUL M', 2.5)"));
+    t.dm.CONEX.exec(QStringLiteral("INSERT INTO GRADE (CODPROD_GD, DESCRICAO_GD, QT_GD) VALUES (5, 'AZUL M', 2.5)"));
     int ajuda = 0;
     ContextoExportar ctx;
     ctx.abrirAjuda = [&] { ++ajuda; };

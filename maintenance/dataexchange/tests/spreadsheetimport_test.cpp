@@ -17,10 +17,6 @@ using S = ResultadoImportacao::Situacao;
 
 namespace {
 
-void exec(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql, p); });
-}
 QVariant valor(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
 {
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
@@ -138,7 +134,7 @@ TEST(ImportacaoPlanilha, RecusasNaOrdemSemGravarNada)
     qv::schema::TestDatabase db;
     auto &c = db.connection();
     Arquivos f;
-    exec(c, "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD) VALUES (1, 'JÁ EXISTE')");
+    c.exec("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD) VALUES (1, 'JÁ EXISTE')");
 
     Linhas cli34 = {titulos(34), celulas(34, {{1, 1}, {4, QStringLiteral("ANA")}})};
     Linhas cli36 = {titulos(36), celulas(36, {{1, 1}, {4, QStringLiteral("ANA")}})};
@@ -281,7 +277,7 @@ TEST(ImportacaoPlanilha, FornecedoresClientesEContas)
     EXPECT_EQ(r.value("N_PARC").toString(), QStringLiteral("01"));
     EXPECT_DOUBLE_EQ(r.value("VLR_REC").toDouble(), 99.995);
     EXPECT_EQ(r.value("VENC_REC").toDate(), QDate(2024, 2, 1));
-    exec(c, "INSERT INTO RECEBER (CODCLI_REC, VLR_REC) VALUES (1, 5)");
+    c.exec("INSERT INTO RECEBER (CODCLI_REC, VLR_REC) VALUES (1, 5)");
     EXPECT_EQ(valor(c, QStringLiteral("SELECT MAX(LANC_REC) FROM RECEBER")).toInt(), 301);
 
     Linhas pag{titulos(13)};
@@ -293,7 +289,7 @@ TEST(ImportacaoPlanilha, FornecedoresClientesEContas)
     EXPECT_TRUE(r.value("DATA_LANC_PAG").isNull());
     EXPECT_EQ(r.value("VENC_PAG").toDate(), QDate(2024, 3, 10));
     EXPECT_EQ(r.value("N_DOC_PAG").toString(), QStringLiteral("NF1"));
-    exec(c, "INSERT INTO PAGAR (COD_FOR_PAG, VLR_PAG) VALUES (10, 5)");
+    c.exec("INSERT INTO PAGAR (COD_FOR_PAG, VLR_PAG) VALUES (10, 5)");
     EXPECT_EQ(valor(c, QStringLiteral("SELECT MAX(LANC_PAG) FROM PAGAR")).toInt(), 44);
 }
 
@@ -327,7 +323,7 @@ TEST(ImportacaoPlanilha, ProdutosGradesEComposicoes)
     }
     for (const bool antigo : {false, true}) {
         SCOPED_TRACE(antigo ? ".xls" : ".xlsx");
-        exec(c, "DELETE FROM PRODUTOS");
+        c.exec("DELETE FROM PRODUTOS");
         const QString arq = antigo ? f.xls(QStringLiteral("prod"), prod) : f.xlsx(QStringLiteral("prod"), prod);
         ASSERT_EQ(importarArquivo(c, tipo("PRODUTOS"), arq).mensagem, kSucesso);
         QVariantMap r = linha(c, QStringLiteral("SELECT * FROM PRODUTOS WHERE COD_PROD = 1"));
@@ -383,7 +379,7 @@ TEST(ExclusaoImportados, RecusadaEnquantoOutraTabelaNomeiaAsLinhas)
 
     // imported again, then a sale names customer 2
     ASSERT_EQ(importarArquivo(c, tipo("CLIENTES"), f.xlsx(QStringLiteral("cli2"), cli)).mensagem, kSucesso);
-    exec(c, "INSERT INTO VENDAS (AUTOCOD_VEN, CODCLI_VEN) VALUES (1, 2)");
+    c.exec("INSERT INTO VENDAS (AUTOCOD_VEN, CODCLI_VEN) VALUES (1, 2)");
     const auto recusa = excluirImportados(c, tipo("CLIENTES"), [&] { ++apos; });
     ASSERT_TRUE(recusa.has_value());
     EXPECT_TRUE(recusa->contains(QStringLiteral("VENDAS"))) << recusa->toStdString();
@@ -391,18 +387,18 @@ TEST(ExclusaoImportados, RecusadaEnquantoOutraTabelaNomeiaAsLinhas)
     EXPECT_EQ(apos, 1);
 
     // settled receivables are never emptied; open ones are
-    exec(c, "INSERT INTO RECEBER (LANC_REC, CODCLI_REC, VLR_REC, TOTAL_REC) VALUES (1, 2, 10, 0)");
+    c.exec("INSERT INTO RECEBER (LANC_REC, CODCLI_REC, VLR_REC, TOTAL_REC) VALUES (1, 2, 10, 0)");
     EXPECT_FALSE(excluirImportados(c, tipo("CONTAS A RECEBER")).has_value());
-    exec(c, "INSERT INTO RECEBER (LANC_REC, CODCLI_REC, VLR_REC, TOTAL_REC, DATAPAG_REC) VALUES (2, 2, 10, 10, "
+    c.exec("INSERT INTO RECEBER (LANC_REC, CODCLI_REC, VLR_REC, TOTAL_REC, DATAPAG_REC) VALUES (2, 2, 10, 10, "
             "'2024-01-01')");
     EXPECT_TRUE(excluirImportados(c, tipo("CONTAS A RECEBER")).has_value());
     EXPECT_EQ(contar(c, QStringLiteral("RECEBER")), 1);
 
     // suppliers named by a product; grids have no deletion and run nothing
-    exec(c, "INSERT INTO FORNECEDOR (AUTCOD_FOR, NOME_FOR) VALUES (7, 'FORN')");
-    exec(c, "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD) VALUES (1, 'P', 7)");
+    c.exec("INSERT INTO FORNECEDOR (AUTCOD_FOR, NOME_FOR) VALUES (7, 'FORN')");
+    c.exec("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, CODFOR_PROD) VALUES (1, 'P', 7)");
     EXPECT_TRUE(excluirImportados(c, tipo("FORNECEDORES"))->contains(QStringLiteral("PRODUTOS")));
-    exec(c, "INSERT INTO GRADE (CODPROD_GD, DESCRICAO_GD, QT_GD) VALUES (1, 'M', 1)");
+    c.exec("INSERT INTO GRADE (CODPROD_GD, DESCRICAO_GD, QT_GD) VALUES (1, 'M', 1)");
     EXPECT_TRUE(excluirImportados(c, tipo("PRODUTOS"))->contains(QStringLiteral("GRADES")));
     EXPECT_FALSE(excluirImportados(c, tipo("GRADE DE PRODUTOS")).has_value());
     EXPECT_EQ(contar(c, QStringLiteral("GRADE")), 1);

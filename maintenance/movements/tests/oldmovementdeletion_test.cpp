@@ -67,11 +67,6 @@ qint64 contar(qv::db::Connection &c, const char *sql)
     return qv::db::selectValue(tr, QString::fromLatin1(sql)).toLongLong();
 }
 
-void exec(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql, p); });
-}
-
 // Five rows of the kind (one per day of kDias, keys 1..5), each with two lines of every kind
 // of line (keys 10k+1, 10k+2).
 void semear(qv::db::Connection &c, const Caso &k)
@@ -118,22 +113,22 @@ TEST(OldMovementDeletion, OpenInstalmentsAndUsedOrActiveProductsStay)
     qv::datamodule::TestDataModule t;
     auto &c = t.dm.CONEX;
     // receivables and payables: open ones stay whatever their due date
-    exec(c, "INSERT INTO RECEBER (LANC_REC, VENC_REC) VALUES (1, '2024-01-10')");
-    exec(c, "INSERT INTO RECEBER (LANC_REC, VENC_REC, DATAPAG_REC) VALUES (2, '2023-06-10', '2024-01-10')");
-    exec(c, "INSERT INTO PAGAR (LANC_PAG, VENC_PAG) VALUES (1, '2024-01-10')");
+    c.exec("INSERT INTO RECEBER (LANC_REC, VENC_REC) VALUES (1, '2024-01-10')");
+    c.exec("INSERT INTO RECEBER (LANC_REC, VENC_REC, DATAPAG_REC) VALUES (2, '2023-06-10', '2024-01-10')");
+    c.exec("INSERT INTO PAGAR (LANC_PAG, VENC_PAG) VALUES (1, '2024-01-10')");
     EXPECT_EQ(eliminarMovimento(c, 6, kDe, kAte), 1);
     EXPECT_EQ(eliminarMovimento(c, 7, kDe, kAte), 0);
     EXPECT_EQ(contar(c, "SELECT LANC_REC FROM RECEBER"), 1);
     EXPECT_EQ(contar(c, "SELECT COUNT(*) FROM PAGAR"), 1);
 
     // products: only inactive ones that nothing names
-    exec(c, "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, DATAC_PROD, USAR_PROD) VALUES (1, 'ATIVO', '2024-01-05', 'S')");
-    exec(c, "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, DATAC_PROD, USAR_PROD) VALUES (2, 'VENDIDO', '2024-01-05', 'N')");
-    exec(c, "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, DATAC_PROD, USAR_PROD) VALUES (3, 'NO KIT', '2024-01-05', 'N')");
-    exec(c, "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, DATAC_PROD, USAR_PROD) VALUES (4, 'LIVRE', '2024-01-05', NULL)");
-    exec(c, "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, DATAC_PROD, USAR_PROD) VALUES (5, 'KIT', '2024-01-05', 'N')");
-    exec(c, "INSERT INTO VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD) VALUES (1, 1, 2)");
-    exec(c, "INSERT INTO COMPOSI (AUTCOD_COMP, CODPROD_COMP, COD_PROD_INC) VALUES (1, 5, 3)");
+    c.exec("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, DATAC_PROD, USAR_PROD) VALUES (1, 'ATIVO', '2024-01-05', 'S')");
+    c.exec("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, DATAC_PROD, USAR_PROD) VALUES (2, 'VENDIDO', '2024-01-05', 'N')");
+    c.exec("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, DATAC_PROD, USAR_PROD) VALUES (3, 'NO KIT', '2024-01-05', 'N')");
+    c.exec("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, DATAC_PROD, USAR_PROD) VALUES (4, 'LIVRE', '2024-01-05', NULL)");
+    c.exec("INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, DATAC_PROD, USAR_PROD) VALUES (5, 'KIT', '2024-01-05', 'N')");
+    c.exec("INSERT INTO VENDAS_DET (AUTOCOD_VD, COD_VD, CODPROD_VD) VALUES (1, 1, 2)");
+    c.exec("INSERT INTO COMPOSI (AUTCOD_COMP, CODPROD_COMP, COD_PROD_INC) VALUES (1, 5, 3)");
     // 4 (free) and 5 (a kit: its own composition goes with it) are deleted
     EXPECT_EQ(eliminarMovimento(c, 9, kDe, kAte), 2);
     EXPECT_EQ(qv::db::rowsAsText(c, "SELECT COD_PROD FROM PRODUTOS ORDER BY 1"), QStringList({"1", "2", "3"}));
@@ -149,8 +144,8 @@ TEST(OldMovementDeletion, InvertedPeriodAndFailureRollBack)
     EXPECT_EQ(contar(c, "SELECT COUNT(*) FROM VENDAS"), 5);
 
     // a line that refuses to go takes the whole kind back
-    exec(c, "CREATE EXCEPTION E_TESTE 'recusado'");
-    exec(c, "CREATE TRIGGER VDET_BD FOR VENDAS_DET BEFORE DELETE AS BEGIN IF (OLD.AUTOCOD_VD = 31) THEN "
+    c.exec("CREATE EXCEPTION E_TESTE 'recusado'");
+    c.exec("CREATE TRIGGER VDET_BD FOR VENDAS_DET BEFORE DELETE AS BEGIN IF (OLD.AUTOCOD_VD = 31) THEN "
             "EXCEPTION E_TESTE; END");
     EXPECT_THROW(eliminarMovimento(c, 0, kDe, kAte), qv::db::DbError);
     EXPECT_EQ(contar(c, "SELECT COUNT(*) FROM VENDAS"), 5);

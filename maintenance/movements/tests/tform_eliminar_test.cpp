@@ -28,11 +28,6 @@ using namespace qv::maintenance::movements;
 
 namespace {
 
-void exec(qv::db::Connection &c, const QString &sql, const QVariantMap &p = {})
-{
-    qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) { qv::db::execute(tr, sql, p); });
-}
-
 qint64 contar(qv::db::Connection &c, const QString &sql)
 {
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
@@ -49,7 +44,7 @@ void funcionarios(qv::db::Connection &c)
 {
     int cod = 1;
     for (const char *nome : {"MARIA JOSÉ", "JOSÉ", "JOANA", "PEDRO"})
-        exec(c, "INSERT INTO FUNCIONARIO (AUTCOD_VDD, NOME_VDD, CARGO_VDD, CIDADE_VDD) VALUES (:C, :N, 'Vendedor', 'LINS')",
+        c.exec("INSERT INTO FUNCIONARIO (AUTCOD_VDD, NOME_VDD, CARGO_VDD, CIDADE_VDD) VALUES (:C, :N, 'Vendedor', 'LINS')",
              {{"C", cod++}, {"N", QString::fromUtf8(nome)}});
 }
 
@@ -68,8 +63,8 @@ TEST(TForm_eliminar, DeletionAsksTwiceAndReports)
     qv::datamodule::TestDataModule t;
     auto &c = t.dm.CONEX;
     for (int i = 0; i < 152; ++i)
-        exec(c, "INSERT INTO MONIT (CODUSU_MON, DATALOG_MON) VALUES (1, '2024-01-10')");
-    exec(c, "INSERT INTO MONIT (CODUSU_MON, DATALOG_MON) VALUES (1, '2024-02-10')");
+        c.exec("INSERT INTO MONIT (CODUSU_MON, DATALOG_MON) VALUES (1, '2024-01-10')");
+    c.exec("INSERT INTO MONIT (CODUSU_MON, DATALOG_MON) VALUES (1, '2024-02-10')");
     TForm_eliminar w(c, {});
     w.show();
     EXPECT_EQ(w.windowTitle(), "QUORVEL - Eliminar Movimento");
@@ -112,8 +107,8 @@ TEST(TForm_eliminar, DeletionAsksTwiceAndReports)
     EXPECT_TRUE(w.isVisible()) << "the window stays open for a further deletion";
 
     // a failure inside the deletion
-    exec(c, "CREATE EXCEPTION E_TESTE 'recusado'");
-    exec(c, "CREATE TRIGGER MONIT_BD FOR MONIT BEFORE DELETE AS BEGIN EXCEPTION E_TESTE; END");
+    c.exec("CREATE EXCEPTION E_TESTE 'recusado'");
+    c.exec("CREATE TRIGGER MONIT_BD FOR MONIT BEFORE DELETE AS BEGIN EXCEPTION E_TESTE; END");
     w.DateEdit2->setDate(QDate(2024, 12, 31));
     qv::ScriptedMessages m(true);
     EXPECT_FALSE(w.Button1Click());
