@@ -1,5 +1,6 @@
 #include "qv/customers/letters/tform_cartas.h"
 
+#include "qv/db/aplicacaoprotegida.h"
 #include "qv/db/error.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -36,7 +37,7 @@ namespace {
 
 void falhaBanco(const qv::db::DbError &e, QWidget *pai)
 {
-    Messages::error(QStringLiteral("Falha de comunicação com o banco de dados.\r\r%1").arg(e.message()), pai);
+    Messages::error(qv::db::textoFalhaComunicacao(e), pai);
 }
 
 QToolButton *ferramenta(const QString &t, const QString &dica, QWidget *pai)

@@ -1,5 +1,6 @@
 #include "qv/maintenance/accessories/tform_anot.h"
 
+#include "qv/db/aplicacaoprotegida.h"
 #include "qv/db/error.h"
 #include "qv/db/query.h"
 #include "qv/db/tablemodel.h"
@@ -54,7 +55,7 @@ namespace {
 
 void falhaBanco(const qv::db::DbError &e, QWidget *pai)
 {
-    Messages::error(QStringLiteral("Falha de comunicação com o banco de dados.\r\r%1").arg(e.message()), pai);
+    Messages::error(qv::db::textoFalhaComunicacao(e), pai);
 }
 
 QToolButton *ferramenta(const QString &texto, const QString &dica, QWidget *pai)

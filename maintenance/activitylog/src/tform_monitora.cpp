@@ -1,6 +1,7 @@
 #include "qv/maintenance/activitylog/tform_monitora.h"
 
 #include "qv/datamodule/tdm.h"
+#include "qv/db/aplicacaoprotegida.h"
 #include "qv/db/error.h"
 #include "qv/db/query.h"
 #include "qv/db/tablemodel.h"
@@ -29,7 +30,7 @@ const QString kLogins = QStringLiteral(
 
 void falhaBanco(const qv::db::DbError &e, QWidget *pai)
 {
-    Messages::error(QStringLiteral("Falha de comunicação com o banco de dados.\r\r%1").arg(e.message()), pai);
+    Messages::error(qv::db::textoFalhaComunicacao(e), pai);
 }
 
 } // namespace

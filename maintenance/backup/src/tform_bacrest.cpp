@@ -2,6 +2,7 @@
 
 #include "qv/datahome.h"
 #include "qv/datamodule/tdm.h"
+#include "qv/db/aplicacaoprotegida.h"
 #include "qv/db/error.h"
 #include "qv/db/query.h"
 #include "qv/db/tablemodel.h"
@@ -45,7 +46,7 @@ QLabel *rotulo(const QString &t, QWidget *pai, bool negrito = false)
 
 void falhaBanco(const qv::db::DbError &e, QWidget *pai)
 {
-    Messages::error(QStringLiteral("Falha de comunicação com o banco de dados.\r\r%1").arg(e.message()), pai);
+    Messages::error(qv::db::textoFalhaComunicacao(e), pai);
 }
 
 } // namespace

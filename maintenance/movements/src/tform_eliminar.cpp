@@ -1,5 +1,6 @@
 #include "qv/maintenance/movements/tform_eliminar.h"
 
+#include "qv/db/aplicacaoprotegida.h"
 #include "qv/db/error.h"
 #include "qv/db/tablemodel.h"
 #include "qv/format.h"
@@ -242,7 +243,7 @@ void TForm_eliminar::abrirLista(const QString &sql, const QVariantMap &params)
         CDS_PESQVEND.open(m_conexao, sql, params);
     } catch (const qv::db::DbError &e) {
         CDS_PESQVEND.close();
-        Messages::error(QStringLiteral("Falha de comunicação com o banco de dados.\r\r%1").arg(e.message()), this);
+        Messages::error(qv::db::textoFalhaComunicacao(e), this);
     }
     m_ordem->sort(-1);
     DBGrid1->horizontalHeader()->setSortIndicatorShown(false);
