@@ -9,6 +9,9 @@
 #include <QHash>
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
+#include <thread>
 
 namespace qv::finance::cards {
 
@@ -80,6 +83,66 @@ struct Taxas
 
 } // namespace
 
+namespace {
+
+using TabelaTaxas = QHash<qint64, Taxas>;
+
+// The rows of the statement with their instalment of the month worked out, in the engine's order.
+std::vector<ParcelaCartao> lerParcelas(qv::db::Connection &c, const QString &sql, const QVariantMap &p,
+                                       const TabelaTaxas &taxas, int mes, int ano)
+{
+    std::vector<ParcelaCartao> out;
+    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    qv::db::Query q(tr, sql);
+    q.bindAll(p);
+    while (q.next()) {
+        if (q.isNull(7))
+            continue;
+        const auto t = taxas.constFind(q.value(7).toLongLong());
+        if (t == taxas.cend())
+            continue;
+        ParcelaCartao r;
+        r.autcod = q.value(0).toLongLong();
+        r.pedido = q.value(1).toLongLong();
+        r.emissao = q.value(2).toDate();
+        r.cartao = q.value(3).toString();
+        r.valor = dec(q.value(4));
+        r.parcelas = q.value(5).toInt();
+        r.tipo = q.value(6).toString().trimmed();
+        r.codCartao = t.key();
+        r.descVenc = t->venc;
+        r.descParc = t->parc;
+        r.descDeb = t->deb;
+        r.dia = r.emissao.day();
+        calcularParcela(r, mes, ano);
+        out.push_back(std::move(r));
+    }
+    tr.commit();
+    return out;
+}
+
+// The order of the list, as the statement sorts it: card (a card of no name first), day of
+// the issue, issue date, key.
+bool antes(const ParcelaCartao &a, const ParcelaCartao &b)
+{
+    if (a.cartao.isNull() != b.cartao.isNull())
+        return a.cartao.isNull();
+    if (const int c = a.cartao.compare(b.cartao); c != 0)
+        return c < 0;
+    if (a.dia != b.dia)
+        return a.dia < b.dia;
+    if (a.emissao != b.emissao)
+        return a.emissao < b.emissao;
+    return a.autcod < b.autcod;
+}
+
+// A month of credit instalments reads the 18 months of sales before it, about a hundred
+// thousand rows at a busy shop: the months are read in parts at the same time, each on a
+// connection of its own and sorted by the engine, and the parts merged in memory.
+constexpr int kPartesCredito = 9;
+
+} // namespace
+
 QString sqlRecebimentos(TipoRecebimento tipo, bool umCartao)
 {
     // the card's fees are read apart (a handful of rows), so each row carries only its own
@@ -112,50 +175,69 @@ RecebimentosMes recebimentosDoMes(qv::db::Connection &c, TipoRecebimento tipo, i
     const QDate primeiro(ano, mes, 1);
     const bool umCartao = !cartao.trimmed().isEmpty() && cartao != kTodos;
     QVariantMap p;
-    if (tipo == TipoRecebimento::Debito) {
-        p[QStringLiteral("DE")] = primeiro;
-        p[QStringLiteral("ATE")] = primeiro.addMonths(1);
-    } else {
-        p[QStringLiteral("DE")] = primeiro.addMonths(-18);
-        p[QStringLiteral("ATE")] = primeiro;
-        p[QStringLiteral("T")] = 12 * ano + mes;
-    }
     if (umCartao)
         p[QStringLiteral("CARTAO")] = cartao;
 
-    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-    QHash<qint64, Taxas> taxas;
-    for (const auto &r : qv::db::selectRows(
-             tr, QStringLiteral("SELECT AUTCOD_CART, DESC_NO_VENC, DESC_NO_PARC, DESC_NO_DEB FROM CARTOES")))
-        taxas.insert(r.value(QStringLiteral("AUTCOD_CART")).toLongLong(),
-                     {dec(r.value(QStringLiteral("DESC_NO_VENC"))), dec(r.value(QStringLiteral("DESC_NO_PARC"))),
-                      dec(r.value(QStringLiteral("DESC_NO_DEB")))});
-    qv::db::Query q(tr, sqlRecebimentos(tipo, umCartao));
-    q.bindAll(p);
-    while (q.next()) {
-        if (q.isNull(7))
-            continue;
-        const auto t = taxas.constFind(q.value(7).toLongLong());
-        if (t == taxas.cend())
-            continue;
-        ParcelaCartao r;
-        r.autcod = q.value(0).toLongLong();
-        r.pedido = q.value(1).toLongLong();
-        r.emissao = q.value(2).toDate();
-        r.cartao = q.value(3).toString();
-        r.valor = dec(q.value(4));
-        r.parcelas = q.value(5).toInt();
-        r.tipo = q.value(6).toString().trimmed();
-        r.codCartao = t.key();
-        r.descVenc = t->venc;
-        r.descParc = t->parc;
-        r.descDeb = t->deb;
-        r.dia = r.emissao.day();
-        calcularParcela(r, mes, ano);
-        out.total += r.liquido;
-        out.linhas.push_back(std::move(r));
+    TabelaTaxas taxas;
+    {
+        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+        for (const auto &r : qv::db::selectRows(
+                 tr, QStringLiteral("SELECT AUTCOD_CART, DESC_NO_VENC, DESC_NO_PARC, DESC_NO_DEB FROM CARTOES")))
+            taxas.insert(r.value(QStringLiteral("AUTCOD_CART")).toLongLong(),
+                         {dec(r.value(QStringLiteral("DESC_NO_VENC"))), dec(r.value(QStringLiteral("DESC_NO_PARC"))),
+                          dec(r.value(QStringLiteral("DESC_NO_DEB")))});
+        tr.commit();
     }
-    tr.commit();
+
+    const QString sql = sqlRecebimentos(tipo, umCartao);
+    if (tipo == TipoRecebimento::Debito) {
+        p[QStringLiteral("DE")] = primeiro;
+        p[QStringLiteral("ATE")] = primeiro.addMonths(1);
+        out.linhas = lerParcelas(c, sql, p, taxas, mes, ano);
+    } else {
+        p[QStringLiteral("T")] = 12 * ano + mes;
+        constexpr int kMeses = 18 / kPartesCredito;
+        std::vector<std::vector<ParcelaCartao>> partes(kPartesCredito);
+        std::vector<std::exception_ptr> erros(kPartesCredito);
+        std::vector<std::thread> threads;
+        threads.reserve(kPartesCredito);
+        for (int i = 0; i < kPartesCredito; ++i) {
+            QVariantMap pp = p;
+            pp[QStringLiteral("DE")] = primeiro.addMonths(-18 + i * kMeses);
+            pp[QStringLiteral("ATE")] = primeiro.addMonths(-18 + (i + 1) * kMeses);
+            threads.emplace_back([&, i, pp] {
+                try {
+                    qv::db::Connection con(c.params());
+                    partes[i] = lerParcelas(con, sql, pp, taxas, mes, ano);
+                } catch (...) {
+                    erros[i] = std::current_exception();
+                }
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        for (const std::exception_ptr &e : erros)
+            if (e)
+                std::rethrow_exception(e);
+        // each part comes in the list's order: merged in pairs
+        while (partes.size() > 1) {
+            std::vector<std::vector<ParcelaCartao>> juntas;
+            for (std::size_t i = 0; i + 1 < partes.size(); i += 2) {
+                std::vector<ParcelaCartao> m;
+                m.reserve(partes[i].size() + partes[i + 1].size());
+                std::merge(std::make_move_iterator(partes[i].begin()), std::make_move_iterator(partes[i].end()),
+                           std::make_move_iterator(partes[i + 1].begin()),
+                           std::make_move_iterator(partes[i + 1].end()), std::back_inserter(m), antes);
+                juntas.push_back(std::move(m));
+            }
+            if (partes.size() % 2)
+                juntas.push_back(std::move(partes.back()));
+            partes = std::move(juntas);
+        }
+        out.linhas = std::move(partes.front());
+    }
+    for (const ParcelaCartao &r : out.linhas)
+        out.total += r.liquido;
     return out;
 }
 

@@ -117,6 +117,40 @@ TEST(RecebimentosCartao, ParcelaCalculada)
               reais("100"));
 }
 
+// A month of credit is read in parts of its 18 months and merged: the list comes in the
+// order the one statement sorts it (card in binary order, day, issue date, key).
+TEST(RecebimentosCartao, PartesJuntasNaOrdemDoComando)
+{
+    Loja l;
+    const qint64 banri = l.cartao("banri", "1", "1", "1"), elo = l.cartao("ELO", "1", "1", "1");
+    const std::pair<qint64, const char *> cartoes[] = {{l.visa, "VISA"}, {l.master, "MASTER"}, {banri, "banri"}, {elo, "ELO"}};
+    int pedido = 1;
+    for (int m = 0; m < 20; ++m)
+        for (int k = 0; k < 4; ++k) {
+            const auto &[cod, nome] = cartoes[(m + k) % 4];
+            l.venda(cod, nome, QDate(2024, 4, 1).addMonths(m).addDays((m * 7 + k * 11) % 28), "180", 18 - k, "C", pedido++);
+        }
+    const auto mes = recebimentosDoMes(l.c, TipoRecebimento::Credito, 11, 2025);
+
+    QList<qint64> esperado;
+    qv::db::Transaction tr(l.c, qv::db::TransactionMode::ReadOnly);
+    qv::db::Query q(tr, sqlRecebimentos(TipoRecebimento::Credito, false));
+    q.bindAll({{QStringLiteral("DE"), QDate(2024, 5, 1)}, {QStringLiteral("ATE"), QDate(2025, 11, 1)},
+               {QStringLiteral("T"), 12 * 2025 + 11}});
+    while (q.next())
+        esperado << q.value(0).toLongLong();
+    tr.commit();
+    QList<qint64> lidos;
+    qv::Decimal soma;
+    for (const auto &p : mes.linhas) {
+        lidos << p.autcod;
+        soma += p.liquido;
+    }
+    EXPECT_GT(esperado.size(), 40);
+    EXPECT_EQ(lidos, esperado);
+    EXPECT_EQ(mes.total, soma);
+}
+
 TEST(RecebimentosCartao, MesDeCreditoEDebito)
 {
     Loja l;
