@@ -110,6 +110,17 @@ QString marcas(int n)
     return m.join(QStringLiteral(", "));
 }
 
+// The conclusion's date and warranty stay as the payment wrote them.
+void lerConclusao(qv::db::Transaction &tr, int numero, QVariant &dataCon, QVariant &garantia)
+{
+    const auto r = qv::db::selectRow(tr, QStringLiteral("SELECT DATA_CON, GARANTIA FROM ORDEM_SERV WHERE AUTOCOD = :N"),
+                                     {{QStringLiteral("N"), numero}});
+    if (r) {
+        dataCon = r->value(QStringLiteral("DATA_CON"));
+        garantia = r->value(QStringLiteral("GARANTIA"));
+    }
+}
+
 // One try of the whole save on a copy of the draft.
 ResultadoGravacao gravarUmaVez(qv::db::Transaction &tr, ServiceOrderDraft &o, const GanchosGravacao &g)
 {
@@ -127,13 +138,7 @@ ResultadoGravacao gravarUmaVez(qv::db::Transaction &tr, ServiceOrderDraft &o, co
             res.renumerada = true;
         }
     } else {
-        // the conclusion's date and warranty stay as the payment wrote them
-        const auto r = qv::db::selectRow(tr, QStringLiteral("SELECT DATA_CON, GARANTIA FROM ORDEM_SERV WHERE AUTOCOD = :N"),
-                                         {{QStringLiteral("N"), numero}});
-        if (r) {
-            dataCon = r->value(QStringLiteral("DATA_CON"));
-            garantia = r->value(QStringLiteral("GARANTIA"));
-        }
+        lerConclusao(tr, numero, dataCon, garantia);
     }
     o.registro.AUTOCOD = numero;
 
@@ -281,6 +286,13 @@ ResultadoGravacao gravarUmaVez(qv::db::Transaction &tr, ServiceOrderDraft &o, co
 }
 
 } // namespace
+
+void atualizarOrdemMestre(qv::db::Transaction &tr, const ServiceOrderDraft &o)
+{
+    QVariant dataCon, garantia;
+    lerConclusao(tr, o.registro.AUTOCOD, dataCon, garantia);
+    TDM::executarProcedimento(tr, QStringLiteral("ORDEM_SERV_INS"), valoresOrdem(o, o.registro.AUTOCOD, dataCon, garantia));
+}
 
 ResultadoGravacao ServiceOrderSave::gravar(ServiceOrderDraft &o)
 {

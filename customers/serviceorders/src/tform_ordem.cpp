@@ -1,6 +1,8 @@
 #include "qv/customers/serviceorders/tform_ordem.h"
+#include "tform_ordem_interno.h"
 
 #include "qv/customers/serviceorders/orderpayment.h"
+#include "qv/customers/serviceorders/serviceorderdeletion.h"
 #include "qv/customers/serviceorders/serviceordersave.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
@@ -144,6 +146,13 @@ public:
     QString formaPagtoItem() const override { return m_w.CMB_PAGTO->currentText(); }
     QString codigoCliente() const override { return m_w.DBEdit2->text().trimmed(); }
     QString nomeCliente() const override { return m_w.ED_NOMECLI->text().trimmed(); }
+    bool emTroca() const override { return m_w.ModoTroca == 1; }
+    qv::Decimal valorTrocado() const override { return m_w.ValorTrocado; }
+    QString trocaCodCliente() const override { return m_w.TrocaCodCli; }
+    QString trocaNomeCliente() const override { return m_w.TrocaNomeCli; }
+    QString trocaNumPedido() const override { return m_w.TrocaPedido; }
+    QString trocaCodVendedor() const override { return m_w.TrocaCodVendedor; }
+    QString trocaMeioPagto() const override { return m_w.TrocaMeioPagto; }
     void reiniciarAposSucesso() override { m_w.estadoPago(); }
 
 private:
@@ -152,6 +161,15 @@ private:
 };
 
 } // namespace
+
+bool contextoFechamentoOrdem(TForm_ordem &o, qv::sales::SaleDraft &venda, qv::sales::closing::ContextoFechamento &ctx)
+{
+    if (!venda.carregar(o.ordem().numeroVenda))
+        return false;
+    ctx.rascunho = &venda;
+    ctx.ordemServico = ordemDoComprovante(o.ordem(), o.DBEdit1->text());
+    return true;
+}
 
 GanchosOrdem &ganchosPadraoOrdem()
 {
@@ -196,6 +214,7 @@ void TForm_ordem::ligarGanchos()
     tomar(m_g.imprimir, p.imprimir);
     tomar(m_g.fecharVenda, p.fecharVenda);
     tomar(m_g.reimprimir, p.reimprimir);
+    tomar(m_g.mostrarAcerto, p.mostrarAcerto);
 
     if (!m_g.pesquisarCliente)
         m_g.pesquisarCliente = [](ReceberCodigo receber) {
@@ -252,11 +271,9 @@ void TForm_ordem::ligarGanchos()
         m_g.fecharVenda = [this](TForm_ordem &o, qv::sales::ChamadorFechamento &c) {
             // the order's sale and its lines in the data module, as the closing reads them
             qv::sales::SaleDraft venda(m_dm);
-            if (!venda.carregar(o.ordem().numeroVenda))
-                return false;
             qv::sales::closing::ContextoFechamento ctx;
-            ctx.rascunho = &venda;
-            ctx.ordemServico = ordemDoComprovante(o.ordem(), DBEdit1->text());
+            if (!contextoFechamentoOrdem(o, venda, ctx))
+                return false;
             return qv::sales::closing::abrirFechamentoVenda(m_dm, m_form1, c, this, ctx);
         };
     if (!m_g.reimprimir)
@@ -584,7 +601,7 @@ void TForm_ordem::montar()
     // ---- signals
     connect(btn_novo, &QPushButton::clicked, this, &TForm_ordem::btn_novoClick);
     connect(BTN_SALVAR, &QPushButton::clicked, this, [this] { BTN_SALVARClick(); });
-    connect(BTN_EXCLUIR, &QPushButton::clicked, this, [this] { indisponivel(this); });
+    connect(BTN_EXCLUIR, &QPushButton::clicked, this, &TForm_ordem::BTN_EXCLUIRClick);
     connect(BTN_LOCALIZAR, &QPushButton::clicked, this, [this] { m_g.localizar(*this); });
     connect(btn_cancelar, &QPushButton::clicked, this, &TForm_ordem::btn_cancelarClick);
     connect(BTN_CHECKLIST, &QPushButton::clicked, this, &TForm_ordem::checkListClick);
@@ -653,6 +670,7 @@ void TForm_ordem::montar()
     connect(DATA_ABR, &QDateEdit::dateChanged, this, [this] { editar(); });
     connect(DBC_MARCA, qOverload<int>(&QComboBox::activated), this, [this] { editar(); });
     connect(DBC_VISITA, qOverload<int>(&QComboBox::activated), this, [this] { editar(); });
+    montarExclusoes();
 }
 
 // ---- state ----------------------------------------------------------------------------------------
@@ -1011,6 +1029,10 @@ void TForm_ordem::btn_novoClick()
 {
     if (!btn_novo->isEnabled())
         return;
+    if (Panel_concluirTroca->isVisible()) {
+        qv::Messages::info(kMsgTrocaEmAndamento, this);
+        return;
+    }
     int numero = 0;
     if (!falhaBanco([&] { numero = numeroProposto(m_dm.CONEX); }))
         return;
@@ -1030,10 +1052,13 @@ void TForm_ordem::btn_novoClick()
     cmb_garantia->setCurrentIndex(-1);
     Memo_garantia->clear();
     IdGarantia = -1;
-    ED_APOIOPAGARCOM->hide();
+    ED_APOIOPAGARCOM->setVisible(ModoTroca == 1);
     ED_APOIOPAGARCOM->clear();
+    if (ModoTroca == 1)
+        m_ordem.registro.TIPO = kTipoProdServ;
     mostrarOrdemNaTela();
-    DBComboBox1->setCurrentIndex(-1);
+    if (ModoTroca != 1)
+        DBComboBox1->setCurrentIndex(-1);
     setWindowTitle(QStringLiteral("QUORVEL - ORDEM DE SERVIÇO"));
     CMB_CONCLUIDO->setCurrentIndex(0);
     DATA_CONCLUSAO->clear();
@@ -1128,7 +1153,14 @@ bool TForm_ordem::BTN_SALVARClick(bool doPagamento)
     ServiceOrderDraft gravada = m_ordem;
     ResultadoGravacao r;
     try {
-        r = ServiceOrderSave(m_dm.CONEX).gravar(gravada);
+        GanchosGravacao g;
+        if (ModoTroca == 1 && CodTroca > 0)
+            g.aposProdutos = [this](qv::db::Transaction &tr, const ServiceOrderDraft &o, const auto &) {
+                // the exchange's row lists the products that replaced those returned
+                ProdutosInclusos = produtosInclusos(o, o.produtos);
+                gravarProdutosInclusos(tr, CodTroca, ProdutosInclusos);
+            };
+        r = ServiceOrderSave(m_dm.CONEX, g).gravar(gravada);
     } catch (const FalhaGravacao &f) {
         QString texto = f.mensagem();
         if (!f.detalhe().isEmpty() && !texto.contains(f.detalhe()))
@@ -1168,23 +1200,7 @@ void TForm_ordem::btn_cancelarClick()
         m_dm.ModoAcesso.clear();
     }
     if (m_ordem.nova) {
-        m_ordem = ServiceOrderDraft{};
-        m_aberta = false;
-        m_programa = true;
-        DBEdit2->clear();
-        mostrarOrdemNaTela();
-        Limpar();
-        limparProduto();
-        limparServico();
-        DBEdit1->clear();
-        DBComboBox1->setCurrentIndex(-1);
-        ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-        Memo_garantia->clear();
-        cmb_garantia->setCurrentIndex(-1);
-        IdGarantia = -1;
-        m_programa = false;
-        habilitarOrdem(false);
-        ativa_btn(0);
+        fecharOrdem();
     } else {
         std::optional<ServiceOrderDraft> o;
         if (!falhaBanco([&] { o = carregarOrdem(m_dm.CONEX, m_ordem.registro.AUTOCOD); }))
@@ -1200,6 +1216,27 @@ void TForm_ordem::btn_cancelarClick()
         ativa_btn(0);
     }
     qv::Messages::info(kMsgCancelado, this);
+}
+
+void TForm_ordem::fecharOrdem()
+{
+    m_ordem = ServiceOrderDraft{};
+    m_aberta = false;
+    m_programa = true;
+    DBEdit2->clear();
+    mostrarOrdemNaTela();
+    Limpar();
+    limparProduto();
+    limparServico();
+    DBEdit1->clear();
+    DBComboBox1->setCurrentIndex(-1);
+    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
+    Memo_garantia->clear();
+    cmb_garantia->setCurrentIndex(-1);
+    IdGarantia = -1;
+    m_programa = false;
+    habilitarOrdem(false);
+    ativa_btn(0);
 }
 
 // ---- customer ---------------------------------------------------------------------------------------------
@@ -1456,7 +1493,8 @@ void TForm_ordem::btn_pagarClick()
     PedidoPagamento p;
     p.concluido = CMB_CONCLUIDO->currentText();
     p.dataConclusao = QDate::fromString(DATA_CONCLUSAO->text(), QStringLiteral("dd/MM/yyyy"));
-    p.formaPagto = CMB_PAGTO->currentIndex();
+    // an exchange pays with the kind of the exchanged sale unless one is chosen
+    p.formaPagto = ModoTroca == 1 ? std::max(0, CMB_PAGTO->currentIndex()) : CMB_PAGTO->currentIndex();
     p.percDescProd = IDDESC_PROD->text();
     p.limiteOperador = m_form1.operador.LimiteDescOperador;
     p.limiteAutorizado = m_form1.operador.AutTempLimiteDesc;
@@ -1473,6 +1511,10 @@ void TForm_ordem::btn_pagarClick()
         if (!r->caixaAntes.isEmpty())
             qv::Messages::error(r->caixaAntes, this);
         qv::Messages::warning(r->texto, this);
+        return;
+    }
+    if (ModoTroca == 1 && m_ordem.produtos.empty()) {
+        qv::Messages::warning(kMsgTrocaSemProduto, this);
         return;
     }
     // the conclusion is written once: only for an order not stored as concluded before
@@ -1494,7 +1536,10 @@ void TForm_ordem::btn_pagarClick()
         m_ordem.registro.GARANTIA = p.garantia;
     }
     try {
-        m_g.fecharVenda(*this, chamador());
+        if (ModoTroca == 1 && ED_APOIOPAGARCOM->text() == kTextoApoioTroca)
+            liquidarTroca();
+        else
+            m_g.fecharVenda(*this, chamador());
     } catch (const qv::db::DbError &e) {
         qv::Messages::error(e.message(), this);
     }
@@ -1511,6 +1556,8 @@ void TForm_ordem::estadoPago()
     // the grant served this order's payment
     m_form1.operador.limparAutorizacao();
     m_dm.ModoAcesso.clear();
+    if (ModoTroca == 1)
+        terminarTroca();
 }
 
 void TForm_ordem::BTN_REIMPRIMIRClick()
@@ -1674,7 +1721,7 @@ bool TForm_ordem::podeFechar()
         BTN_SALVAR->setFocus();
         return false;
     }
-    return true;
+    return ModoTroca != 1 || qv::Messages::ask(kPerguntaSairTroca, this, true);
 }
 
 void TForm_ordem::reject()
@@ -1692,11 +1739,9 @@ void TForm_ordem::reject()
 
 void TForm_ordem::closeEvent(QCloseEvent *e)
 {
-    // QDialog's close runs reject(), which ends the order's picker and grant
-    if (podeFechar())
-        QDialog::closeEvent(e);
-    else
-        e->ignore();
+    // QDialog's close runs reject(), which asks once, ends the order's picker and grant, and
+    // leaves the window open when refused
+    QDialog::closeEvent(e);
 }
 
 void registrarJanelasOrdem(qv::mainwindow::RegistroJanelas &r)

@@ -262,7 +262,9 @@ private:
 
 } // namespace
 
-Resultado SaleDeletion::excluirVenda(qint64 autocodVen)
+Resultado SaleDeletion::excluirVenda(qint64 autocodVen) { return excluirVenda(autocodVen, OpcoesExclusaoVenda{}); }
+
+Resultado SaleDeletion::excluirVenda(qint64 autocodVen, const OpcoesExclusaoVenda &op)
 {
     Resultado res;
     Venda venda;
@@ -274,7 +276,7 @@ Resultado SaleDeletion::excluirVenda(qint64 autocodVen)
             if (!v)
                 throw Recusa{kVendaNaoEncontrada};
             venda = *v;
-            if (venda.tipo == QLatin1String("Prod/Serv"))
+            if (venda.tipo == QLatin1String("Prod/Serv") && !op.ordemServico)
                 throw Recusa{kOrdemServico};
             const QVariantMap pd{{QStringLiteral("P"), venda.pedido}, {QStringLiteral("D"), venda.data}};
             const bool comPedido = venda.pedido > 0 && venda.data.isValid();
@@ -308,10 +310,12 @@ Resultado SaleDeletion::excluirVenda(qint64 autocodVen)
             const bool comLimite = venda.cliente != 0 && venda.limite > qv::Decimal();
 
             // ---- stock ------------------------------------------------------------------
-            Devolucao devolver(tr, passo);
-            for (const Linha &l : linhas)
-                devolver(l);
-            devolver.gravar();
+            if (op.devolverEstoque) {
+                Devolucao devolver(tr, passo);
+                for (const Linha &l : linhas)
+                    devolver(l);
+                devolver.gravar();
+            }
 
             // ---- revolving credit: the entry of its lines ------------------------------------
             if (ehRotativo && rotativo) {
@@ -401,11 +405,13 @@ Resultado SaleDeletion::excluirVenda(qint64 autocodVen)
                                     {{QStringLiteral("A"), autocodVen}}) != 1)
                     throw std::runtime_error("a venda não foi encontrada para exclusão");
             });
+            if (op.junto)
+                op.junto(tr);
         });
     });
     if (!feito)
         return res;
-    if (m_ctx.registrar)
+    if (m_ctx.registrar && !op.ordemServico)
         m_ctx.registrar(QStringLiteral("Exclusão por completo do Pedido de Venda já Concluido N: ")
                         + qv::formatCode(venda.pedido));
     res.ok = true;

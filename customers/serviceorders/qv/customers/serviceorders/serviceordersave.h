@@ -67,6 +67,11 @@ struct ResultadoGravacao
     int numeroAnterior = 0;
 };
 
+// AtualizaOrdemMestre: the stored order's row written again from the draft (totals,
+// discounts, texts), its conclusion date and warranty kept as stored. Inside the caller's
+// transaction; throws DbError.
+void atualizarOrdemMestre(qv::db::Transaction &tr, const ServiceOrderDraft &o);
+
 class ServiceOrderSave
 {
 public:

@@ -20,8 +20,10 @@ class QComboBox;
 class QDateEdit;
 class QFrame;
 class QGroupBox;
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -31,6 +33,7 @@ namespace qv::datamodule { class TDM; }
 namespace qv::mainwindow { struct EstadoForm1; }
 namespace qv::stock::picker { class SeletorProdutos; struct LinhaDistribuida; }
 namespace qv::sales { class ChamadorFechamento; }
+namespace qv::sales::exchanges { class TForm_troca; }
 
 namespace qv::customers::serviceorders {
 
@@ -64,6 +67,8 @@ struct GanchosOrdem
     std::function<bool(TForm_ordem &, qv::sales::ChamadorFechamento &)> fecharVenda;
     // The receipt of a paid order printed once (the reprint); true when printed.
     std::function<bool(TForm_ordem &, qv::sales::ChamadorFechamento &)> reimprimir;
+    // The exchange's settlement window once filled (empty: shown modally).
+    std::function<void(qv::sales::exchanges::TForm_troca &)> mostrarAcerto;
 };
 GanchosOrdem &ganchosPadraoOrdem();
 
@@ -119,6 +124,23 @@ public:
     // What the sale-closing window reads from this window.
     qv::sales::ChamadorFechamento &chamador();
 
+    // ---- deletions (tform_ordem_exclusao.cpp) and the exchange (tform_ordem_troca.cpp) ------
+    void BTN_EXCLUIRClick();                  // "&EXCLUIR": the whole order
+    void ExcluirServio1Click();               // "Excluir Serviço": the current service line
+    void ExcluirProduto1Click();              // "E X C L U I R": the current product line
+    void EfeturartrocadeProduto1Click();      // "Efetuar Troca de Produto..."
+    void Button20Click();                     // "CONCLUIR TROCA"
+    void Ativa_panel_concluirtroca(bool mostrar);
+    void Pesquisa_vendedor(int codigo);       // the seller's rates of the exchanged sale
+    // The exchange state: 1 while products are returned and the new order is paid.
+    int ModoTroca = 0;
+    qv::Decimal ValorTrocado;                 // the credit of the products returned
+    QString ProdutosInclusos;                 // the returned products, then the included ones
+    int CodTroca = 0;                         // AUTCOD of the exchange's TROCAS row
+    QString TrocaCodCli, TrocaCodVendedor, TrocaCodVenda, TrocaFormaPagto, TrocaPedido, TrocaMeioPagto, TrocaNomeCli;
+    qv::Decimal LimiteDescVendedor, ComissaoAVVendedor, ComissaoAPVendedor;
+    QString PerguntaExclusao;                 // the product deletion's question
+
     // ---- controls -----------------------------------------------------------------------------
     QPushButton *btn_novo = nullptr, *BTN_SALVAR = nullptr, *BTN_EXCLUIR = nullptr, *BTN_LOCALIZAR = nullptr,
                 *btn_cancelar = nullptr, *BTN_IMPRIMIR = nullptr, *BTN_CHECKLIST = nullptr;
@@ -159,6 +181,11 @@ public:
     QPushButton *btn_pagar = nullptr;
     QFrame *panel_reimprimir = nullptr;
     QPushButton *BTN_REIMPRIMIR = nullptr, *BTN_FECHA_REIMP = nullptr;
+    QMenu *PopupMenu1 = nullptr;            // products grid: "        O QUE DESEJA FAZER"
+    QMenu *PopupMenu2 = nullptr;            // services grid
+    QAction *ExcluirProduto1 = nullptr, *EfeturartrocadeProduto1 = nullptr, *ExcluirServio1 = nullptr;
+    QFrame *Panel_concluirTroca = nullptr;  // "Processo de Troca"
+    QPushButton *Button20 = nullptr;        // "CONCLUIR TROCA"
 
 public slots:
     void reject() override;
@@ -188,6 +215,14 @@ private:
     bool tecla(int key, Qt::KeyboardModifiers mod, QObject *foco);
     void escolherGarantiaPorIndice(int indice);
     bool falhaBanco(const std::function<void()> &f);   // a database failure shown; false when it failed
+    void montarExclusoes();           // the grids' menus and the exchange panel
+    void usarAutorizacao();           // a supervisor's grant served an action: it ends
+    void registrarMonit(const QString &linha);
+    enum class Exclusao { Recusada, Feita, Falhou };
+    Exclusao excluirProdutoAtual(bool troca);   // the current product line
+    void fecharOrdem();               // no order on show any more
+    void terminarTroca();             // the exchange state back to off
+    void liquidarTroca();             // "P A G A R" of an exchange's new order
 
     qv::datamodule::TDM &m_dm;
     qv::mainwindow::EstadoForm1 &m_form1;

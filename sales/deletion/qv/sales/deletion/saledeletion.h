@@ -22,7 +22,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace qv::db { class Connection; }
+namespace qv::db { class Connection; class Transaction; }
 
 namespace qv::sales::deletion {
 
@@ -91,12 +91,24 @@ struct ResultadoLinha : Resultado
 inline bool podeExcluirConcluida(int permExcTrocar, bool autorizado) { return permExcTrocar == 1 || autorizado; }
 inline bool podeExcluirEmEdicao(int permExcVedit, bool autorizado) { return permExcVedit == 1 || autorizado; }
 
+// The sale of a service order goes with its order: the order's deletion asks for it and
+// adds its own rows to the same transaction.
+struct OpcoesExclusaoVenda
+{
+    bool ordemServico = false;     // the sale of a service order: not refused for that
+    bool devolverEstoque = true;   // false: an order of services took no stock
+    // Runs in the same transaction once the sale and its lines are deleted; a throw rolls
+    // everything back (its DbError text is shown).
+    std::function<void(qv::db::Transaction &)> junto;
+};
+
 class SaleDeletion
 {
 public:
     SaleDeletion(qv::db::Connection &c, ContextoExclusao ctx = {});
 
     Resultado excluirVenda(qint64 autocodVen);
+    Resultado excluirVenda(qint64 autocodVen, const OpcoesExclusaoVenda &op);
     ResultadoLinha excluirLinha(qint64 autocodVen, qint64 autocodVd, bool troca);
     ResultadoLinha excluirLinhaPreVenda(qint64 autocodVen, qint64 autocodVd);
 
