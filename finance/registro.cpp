@@ -2,6 +2,7 @@
 
 #include "qv/finance/boletos/tform_boletos.h"
 #include "qv/finance/cards/registro.h"
+#include "qv/finance/conference/registro.h"
 #include "qv/finance/carne/registro.h"
 #include "qv/finance/payables/registro.h"
 #include "qv/finance/cash/registro.h"
@@ -27,6 +28,7 @@ void registrarJanelasFinanceiro(qv::mainwindow::RegistroJanelas &r)
     qv::finance::cash::registrarJanelasCaixa(r);
     qv::finance::carne::registrarJanelasCarne(r);
     qv::finance::payables::registrarJanelasPagar(r);
+    qv::finance::conference::registrarJanelasConferencia(r);
 }
 
 } // namespace qv::finance

@@ -1178,6 +1178,11 @@ CREATE INDEX ORDEM_SERV_ID ON ORDEM_SERV (ID_ORD);
 CREATE INDEX ORDEM_SERV_AVULSO ON ORDEM_SERV (CLIENTE_AVULSO_ORD);
 --@}
 --@nova {
+/* The settlement conference: the settlements typed in a period, in day and key order */
+CREATE INDEX RECEBER_DATA_BAIXA ON RECEBER (DATA_BAIXA_REC, LANC_REC);
+CREATE INDEX PAGAR_DATA_BAIXA ON PAGAR (DATA_BAIXA_PAG, LANC_PAG);
+--@}
+--@nova {
 /* A technician's commission: his service lines and the orders concluded in a period */
 CREATE INDEX ORDEM_SERV_DATA_CON ON ORDEM_SERV (DATA_CON);
 CREATE INDEX SERVICO_TECNICO ON SERVICO (COD_TEC);

@@ -194,6 +194,8 @@ const QList<Acao> &ajustesPosteriores()
                                      indice("ORDEM_SERV_ID"), indice("ORDEM_SERV_AVULSO"),
                                      // a technician's commission of the orders concluded in a period
                                      indice("ORDEM_SERV_DATA_CON"), indice("SERVICO_TECNICO"),
+                                     // the settlement conference's settlements typed in a period
+                                     indice("RECEBER_DATA_BAIXA"), indice("PAGAR_DATA_BAIXA"),
                                      // the last rows of the product register and the search window
                                      indice("PRODUTOS_COD_DESC"), indice("CLIENTES_NOME_DESC"),
                                      indice("FORNECEDOR_NOME_DESC"),

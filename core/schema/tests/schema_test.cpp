@@ -132,7 +132,8 @@ TEST(NewDatabase, VersionKeysAndRelations)
                                         {{QStringLiteral("N"), QString::fromLatin1(c)}})
                         .isValid())
             << c;
-    for (const char *i : {"IDX_CODBARRA", "IDX_DATAPAGREC", "IDX_DATAPAG", "IDX_BOMPARA", "IDX_DATAVENCREC", "IDX_DATAVENC"})
+    for (const char *i : {"IDX_CODBARRA", "IDX_DATAPAGREC", "IDX_DATAPAG", "IDX_BOMPARA", "IDX_DATAVENCREC", "IDX_DATAVENC",
+                          "RECEBER_DATA_BAIXA", "PAGAR_DATA_BAIXA"})
         EXPECT_TRUE(qv::db::selectValue(tr, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
                                         {{QStringLiteral("N"), QString::fromLatin1(i)}})
                         .isValid())

@@ -93,6 +93,22 @@ QSet<QString> catalogue(qv::db::Connection &c)
     return out;
 }
 
+// "TABLE: COLUMN, COLUMN" of an index, empty when there is no such index.
+QString indexSegments(qv::db::Connection &c, const char *index)
+{
+    Transaction tr(c, qv::db::TransactionMode::ReadOnly);
+    const auto rows = qv::db::selectRows(
+        tr, QStringLiteral("SELECT TRIM(I.RDB$RELATION_NAME) AS TAB, TRIM(S.RDB$FIELD_NAME) AS COL FROM RDB$INDICES I "
+                           "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                           "WHERE I.RDB$INDEX_NAME = :N ORDER BY S.RDB$FIELD_POSITION"),
+        {{QStringLiteral("N"), QLatin1String(index)}});
+    QStringList cols;
+    for (const auto &r : rows)
+        cols << r.value(QStringLiteral("COL")).toString();
+    return rows.isEmpty() ? QString() : rows.first().value(QStringLiteral("TAB")).toString() + QStringLiteral(": ")
+                                            + cols.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 TEST(UpgradeChain, From20ToTheCurrentVersionWithItsMessagesInOrder)
@@ -127,6 +143,9 @@ TEST(UpgradeChain, From20ToTheCurrentVersionWithItsMessagesInOrder)
                     || m.contains(QLatin1String("PRODUTOS.DATA_EXC")) || m.contains(QLatin1String("PRODUTOS.HORA_EXC")))
             << m.toStdString();
     EXPECT_TRUE(extra.isEmpty()) << QStringList(extra.begin(), extra.end()).join(QLatin1Char('\n')).toStdString();
+    // the settlement conference's indexes, on the settlement day then the key
+    EXPECT_EQ(indexSegments(c, "RECEBER_DATA_BAIXA"), QStringLiteral("RECEBER: DATA_BAIXA_REC, LANC_REC"));
+    EXPECT_EQ(indexSegments(c, "PAGAR_DATA_BAIXA"), QStringLiteral("PAGAR: DATA_BAIXA_PAG, LANC_PAG"));
 
     // a second start finds nothing to do
     const Rodada again = upgrade(c);
@@ -332,4 +351,20 @@ TEST(UpgradeChain, TheChequesPanelProcedureTakesItsDatesInEitherOrder)
     const Rodada segunda = upgrade(c);
     ASSERT_TRUE(segunda.result.ok) << segunda.result.erro.toStdString();
     EXPECT_EQ(fonte().value(QStringLiteral("VERSAO")), depois.value(QStringLiteral("VERSAO")));
+}
+
+TEST(UpgradeChain, ADatabaseAtTheCurrentVersionGetsTheSettlementConferenceIndexesAtTheNextStart)
+{
+    TestDatabase db;
+    auto &c = db.connection();
+    c.exec(QStringLiteral("DROP INDEX RECEBER_DATA_BAIXA"));
+    c.exec(QStringLiteral("DROP INDEX PAGAR_DATA_BAIXA"));
+    c.close();
+    c.open(db.params());
+    EXPECT_TRUE(indexSegments(c, "RECEBER_DATA_BAIXA").isEmpty());
+    const Rodada run = upgrade(c);
+    ASSERT_TRUE(run.result.ok) << run.result.erro.toStdString();
+    EXPECT_TRUE(run.messages.isEmpty());
+    EXPECT_EQ(indexSegments(c, "RECEBER_DATA_BAIXA"), QStringLiteral("RECEBER: DATA_BAIXA_REC, LANC_REC"));
+    EXPECT_EQ(indexSegments(c, "PAGAR_DATA_BAIXA"), QStringLiteral("PAGAR: DATA_BAIXA_PAG, LANC_PAG"));
 }

@@ -1,11 +1,7 @@
 #include "qv/customers/register/customerreports.h"
 
-#include "qv/db/clientdataset.h"
-#include "qv/report/linhasdataset.h"
-
 namespace qv::customers {
 
-using qv::report::linhasDoDataset;
 using qv::report::Report;
 using qv::report::SysData;
 using qv::report::VectorRowSource;
@@ -92,43 +88,6 @@ std::unique_ptr<Report> TRel_fichacli(const QVariantMap &linha, const QString &e
     linhaDe({{"QUALIFICAÇÃO:", "QUALIF_CLI", 110, 300}});
     d.label(0, y, 110, h, QStringLiteral("OBSERVAÇÃO:")).bold().size(11);
     d.field(110, y, 608, 17 * 12, QStringLiteral("OBS_CLI")).size(11).wrap().stretch();
-    return r;
-}
-
-std::unique_ptr<Report> QRP_REL_INATIVO(const qv::db::ClientDataset &inativos, const QString &empresa,
-                                        const QString &razao, const QString &total)
-{
-    auto r = std::make_unique<Report>(QStringLiteral("Relatório de Clientes Inativos"));
-    r->setPage(qv::report::PageSetup::a4().margins(10));
-    r->setDataSource(linhasDoDataset(inativos));
-    cabecalho(*r, QStringLiteral("QRL_EMPRESA_LISTA_INATIVO"), empresa,
-              QStringLiteral("RELATÓRIO DE CLIENTES INATIVOS"));
-
-    auto &ch = r->columnHeader(20);
-    struct Col { const char *titulo; const char *campo; qreal x, w; const char *mascara; };
-    const Col cols[] = {{"CÓDIGO", "COD_CLI", 0, 48, "#00000"},
-                        {"NOME DO CLIENTE", "NOME_CLI", 52, 170, nullptr},
-                        {"CADASTRO", "DATACAD_CLI", 226, 66, "dd/MM/yyyy"},
-                        {"ENDEREÇO", "END_CLI", 296, 150, nullptr},
-                        {"COMPLEMENTO", "COMPL_CLI", 450, 80, nullptr},
-                        {"BAIRRO", "BAIRRO_CLI", 534, 80, nullptr},
-                        {"CIDADE", "CIDADE_CLI", 618, 76, nullptr},
-                        {"UF", "ESTADO_CLI", 698, 20, nullptr}};
-    auto &d = r->detail(16);
-    for (const Col &c : cols) {
-        ch.label(c.x, 2, c.w, 16, QString::fromUtf8(c.titulo)).bold().size(10);
-        auto &f = d.field(c.x, 0, c.w, 16, QString::fromLatin1(c.campo)).size(10).clipped();
-        if (c.mascara)
-            f.mask(QString::fromLatin1(c.mascara));
-    }
-    ch.hline(0, 19, 718);
-
-    auto &s = r->summary(44);
-    s.hline(0, 2, 718);
-    s.label(0, 8, 120, 16, QStringLiteral("Total de Inativos:")).bold().size(11);
-    s.label(124, 8, 100, 16, total).name(QStringLiteral("QRL_TOTAL_INATIVO")).size(11);
-    s.label(0, 26, 70, 16, QStringLiteral("EMPRESA:")).bold().size(11);
-    s.label(74, 26, 640, 16, razao).name(QStringLiteral("QRL_RAZAO_LISTA_INATIVO")).size(11);
     return r;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Printed outputs of the customer register: the customer card TRel_fichacli ("FICHA DO
 // CLIENTE", one customer) and the list of inactive customers QRP_REL_INATIVO ("RELATÓRIO
-// DE CLIENTES INATIVOS"). Layouts only: the caller fills them, sets the printer and hands
-// them to the main window's print dialog.
+// DE CLIENTES INATIVOS"), a layout of the container TRel_diversos3. Layouts only: the
+// caller fills them, sets the printer and hands them to the main window's print dialog.
+#include "qv/finance/conference/trel_diversos3.h"
 #include "qv/report/report.h"
 
 #include <QVariantMap>
@@ -22,7 +23,6 @@ QString tipoPessoaImpresso(const QString &tipo);
 // The list of the rows of `inativos` (COD_CLI, NOME_CLI, DATACAD_CLI, END_CLI, COMPL_CLI,
 // BAIRRO_CLI, CIDADE_CLI, ESTADO_CLI) with the company caption (QRL_EMPRESA_LISTA_INATIVO),
 // the legal name (QRL_RAZAO_LISTA_INATIVO) and the total (QRL_TOTAL_INATIVO).
-std::unique_ptr<qv::report::Report> QRP_REL_INATIVO(const qv::db::ClientDataset &inativos, const QString &empresa,
-                                                    const QString &razao, const QString &total);
+using qv::finance::TRel_diversos3::QRP_REL_INATIVO;
 
 } // namespace qv::customers
