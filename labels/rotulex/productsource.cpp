@@ -4,12 +4,19 @@
 #include "qv/db/connection.h"
 #include "qv/db/environment.h"
 #include "qv/db/query.h"
+#include "qv/db/servidordados.h"
 #include "qv/db/transaction.h"
 #include "qv/signalexit.h"
 
 namespace rotulex {
 
 QString embeddedRootDir() { return qv::dataPath(QStringLiteral("firebird")); }
+
+namespace {
+bool g_dataServer = false;
+}
+
+void useDataServer(bool on) { g_dataServer = on; }
 
 std::unique_ptr<qv::db::Connection> openDatabase(const DbSettings &db)
 {
@@ -20,6 +27,8 @@ std::unique_ptr<qv::db::Connection> openDatabase(const DbSettings &db)
     params.database = path;
     params.user = db.user;
     params.password = db.password;
+    if (!isServerPath(path) && g_dataServer)
+        qv::db::usarServidorDados(params, qv::dataPath(QStringLiteral("firebird-servidor")), embeddedRootDir());
     auto connection = std::make_unique<qv::db::Connection>(params);
     // the database client took SIGINT and SIGTERM when it attached: the program's own
     // handlers (when it installed them) go back

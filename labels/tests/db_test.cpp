@@ -6,6 +6,7 @@
 #include "qv/db/environment.h"
 #include "qv/db/error.h"
 #include "qv/db/query.h"
+#include "qv/db/servidordados.h"
 #include "qv/db/transaction.h"
 #include "qv/messages.h"
 #include "qv/schema/testdatabase.h"
@@ -86,6 +87,26 @@ TEST(Database, ReadsTheCodeRangeInOrderWithEmptyValuesForNulls)
     EXPECT_EQ(ps[1].price, 0);
     EXPECT_EQ(ps[2].code, 5);
     EXPECT_TRUE(readProducts(*c, 6, 4).empty());
+}
+
+TEST(Database, TheProgramReadsALocalFileThroughTheDataHomesServer)
+{
+    if (!qv::db::servidorDadosDisponivel())
+        GTEST_SKIP() << "firebird3.0-server not installed";
+    ShopHome shop;
+    const DbSettings db = loadDb(qv::IniFile(settingsPath()));
+    useDataServer(true);
+    auto c = openDatabase(db);
+    useDataServer(false);
+    // the file's own path stays; the connection goes through the server of the data home
+    EXPECT_EQ(c->params().database, shop.fdb);
+    EXPECT_TRUE(c->params().viaServidor.startsWith(QLatin1String("127.0.0.1/"))) << c->params().viaServidor.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(shop.home.filePath(QStringLiteral("firebird-servidor/servidor.porta"))));
+    const std::vector<Product> ps = readProducts(*c, 1, 5);
+    ASSERT_EQ(ps.size(), 4u);
+    EXPECT_EQ(ps[1].name, QStringLiteral("FEIJÃO CARIOCA"));
+    c.reset();
+    qv::db::soltarServidorDados();
 }
 
 TEST(Database, ReadsWithTheConfiguredUser)
@@ -170,6 +191,11 @@ TEST(Program, EndsTheNormalWayOnASignalWithTheDatabaseOpen)
         qv::IniFile(ini).writeString(QStringLiteral("BANCO"), QStringLiteral("USUARIO_BD"), QStringLiteral("SYSDBA"));
         QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
         QProcess program;
+        // the embedded engine, whose client takes the signals when it attaches (through the
+        // data home's server the program holds no file to watch for)
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_EMBUTIDO"), QStringLiteral("1"));
+        program.setProcessEnvironment(env);
         program.start(rotulex, {});
         ASSERT_TRUE(program.waitForStarted(5000));
         QElapsedTimer t;

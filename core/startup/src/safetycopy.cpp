@@ -155,16 +155,20 @@ bool copiarBanco(const QString &database, const QString &user, const QString &pa
     return true;
 }
 
+OrigemCopia origemDaCopia(const qv::datamodule::DatabaseLocation &loc, const qv::db::ConnectionParams &conexao)
+{
+    if (!conexao.viaServidor.isEmpty() && (loc.database.isEmpty() || loc.database == conexao.database))
+        return {conexao.viaServidor + conexao.database, conexao.user, conexao.password};
+    return {loc.database.isEmpty() ? conexao.database : loc.database, loc.user, loc.password};
+}
+
 ResultadoCopias atualizarCopias(qv::datamodule::TDM &dm, const QDate &hoje, QString *erro, const AndamentoCopia &andamento)
 {
     const QString maquina = caminhoCopiaMaquina();
     if (!copiaVencida(maquina, hoje))
         return ResultadoCopias::NaoVencidas;
-    const auto &loc = dm.localizacao();
-    QString database = loc.database;
-    if (database.isEmpty() && dm.CONEX.isOpen())
-        database = dm.CONEX.params().database;
-    if (!copiarBanco(database, loc.user, loc.password, maquina, erro, -1, andamento))
+    const OrigemCopia origem = origemDaCopia(dm.localizacao(), dm.CONEX.params());
+    if (!copiarBanco(origem.database, origem.user, origem.password, maquina, erro, -1, andamento))
         return ResultadoCopias::Falhou;
     // the copy in DADOS holds the same contents (a new file, so its date tells the truth)
     const QString falha = qv::copyFileWhole(maquina, caminhoCopiaDados(), 0600);

@@ -3,6 +3,9 @@
 #include "qv/messages.h"
 #include "qv/testing/filesizelimit.h"
 #include "qv/db/query.h"
+#include "qv/db/environment.h"
+#include "qv/db/servidordados.h"
+#include "qv/datamodule/dbpath.h"
 #include "qv/db/transaction.h"
 #include "qv/operators/operatorsession.h"
 #include "qv/startup/safetycopy.h"
@@ -309,3 +312,50 @@ TEST(Close, WithLoggingOffNothingIsWritten)
 }
 
 } // namespace
+
+// A file of the data home the program reaches through the data home's server is copied
+// through that server, never opened with the embedded engine beside the tills.
+TEST(SafetyCopy, TheCopyReadsThroughTheServerTheConnectionUses)
+{
+    qv::datamodule::DatabaseLocation loc;
+    loc.place = qv::datamodule::DatabasePlace::Local;
+    loc.database = QStringLiteral("/loja/DADOS/CONTROLE.FDB");
+    loc.user = QStringLiteral("SYSDBA");
+    loc.password = QStringLiteral("da-config");
+    qv::db::ConnectionParams p;
+    p.database = loc.database;
+    p.user = loc.user;
+    p.password = loc.password;
+    // embedded: as the configuration names it
+    auto o = origemDaCopia(loc, p);
+    EXPECT_EQ(o.database, loc.database);
+    EXPECT_EQ(o.password, QStringLiteral("da-config"));
+    // through the data home's server: its address and the password the server takes
+    p.viaServidor = QStringLiteral("127.0.0.1/40123:");
+    p.password = QStringLiteral("do-servidor");
+    o = origemDaCopia(loc, p);
+    EXPECT_EQ(o.database, QStringLiteral("127.0.0.1/40123:/loja/DADOS/CONTROLE.FDB"));
+    EXPECT_EQ(o.user, QStringLiteral("SYSDBA"));
+    EXPECT_EQ(o.password, QStringLiteral("do-servidor"));
+    // a shop's own server named in the configuration stays as it is
+    loc.place = qv::datamodule::DatabasePlace::Server;
+    loc.database = QStringLiteral("servidor:/srv/CONTROLE.FDB");
+    p = {};
+    p.database = loc.database;
+    EXPECT_EQ(origemDaCopia(loc, p).database, loc.database);
+
+    if (!qv::db::servidorDadosDisponivel())
+        GTEST_SKIP() << "firebird3.0-server not installed";
+    TestDataModule t;
+    qv::datamodule::inserirOperador(t.dm.CONEX, "ANA", "x", 1);
+    QTemporaryDir raiz, destino;
+    QString erro;
+    const auto s = qv::db::garantirServidorDados(raiz.path(), qv::db::embeddedRoot() + QStringLiteral("/lock"),
+                                                 QStringLiteral("SYSDBA"), QString(), &erro);
+    ASSERT_TRUE(s) << erro.toStdString();
+    const QString copia = destino.filePath(QStringLiteral("copia.fdb"));
+    ASSERT_TRUE(copiarBanco(s->prefixo + t.dm.CONEX.params().database, QStringLiteral("SYSDBA"), s->senha, copia, &erro))
+        << erro.toStdString();
+    EXPECT_EQ(operadores(copia), 1);
+    qv::db::soltarServidorDados();
+}

@@ -20,7 +20,8 @@
 #include <QString>
 #include <functional>
 
-namespace qv::datamodule { class TDM; }
+namespace qv::datamodule { class TDM; struct DatabaseLocation; }
+namespace qv::db { struct ConnectionParams; }
 namespace qv::operators { struct OperatorSession; }
 
 namespace qv::startup {
@@ -48,6 +49,16 @@ using AndamentoCopia = std::function<bool(qint64 decorridoMs)>;
 // reason.
 bool copiarBanco(const QString &database, const QString &user, const QString &password, const QString &destino,
                  QString *erro = nullptr, qint64 limiteMs = -1, const AndamentoCopia &andamento = {});
+
+// What gbak reads: the database as the connection reached it. A file of the data home
+// opened through the data home's server is read through that server (with the server's
+// user and password), so that the copy never opens the file with the embedded engine
+// beside the tills; anything else as the configuration names it.
+struct OrigemCopia
+{
+    QString database, user, password;
+};
+OrigemCopia origemDaCopia(const qv::datamodule::DatabaseLocation &loc, const qv::db::ConnectionParams &conexao);
 
 enum class ResultadoCopias { NaoVencidas, Feitas, Falhou };
 
