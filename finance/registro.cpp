@@ -1,6 +1,7 @@
 #include "qv/finance/registro.h"
 
 #include "qv/finance/boletos/tform_boletos.h"
+#include "qv/finance/analysis/registro.h"
 #include "qv/finance/cards/registro.h"
 #include "qv/finance/conference/registro.h"
 #include "qv/finance/carne/registro.h"
@@ -29,6 +30,7 @@ void registrarJanelasFinanceiro(qv::mainwindow::RegistroJanelas &r)
     qv::finance::carne::registrarJanelasCarne(r);
     qv::finance::payables::registrarJanelasPagar(r);
     qv::finance::conference::registrarJanelasConferencia(r);
+    qv::finance::analysis::registrarJanelasAnalise(r);
 }
 
 } // namespace qv::finance
