@@ -62,67 +62,95 @@ QString Cnab240::tipoInscricao(const QString &cpfCnpj)
     return n == 14 ? QStringLiteral("2") : (n == 11 ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QString Cnab240::especie(const QString &e)
+QString Cnab240::codigoNaTabela(const QString &chave, Tabela tabela, const char *outro)
 {
-    const QString t = e.trimmed().toUpper();
-    if (t == QLatin1String("DM"))
-        return QStringLiteral("02");
-    if (t == QLatin1String("DS"))
-        return QStringLiteral("04");
-    if (t == QLatin1String("NP"))
-        return QStringLiteral("12");
-    if (t == QLatin1String("RC"))
-        return QStringLiteral("17");
-    return QStringLiteral("99");
+    const QString t = chave.trimmed().toUpper();
+    for (const auto &[de, para] : tabela)
+        if (t == QLatin1String(de))
+            return QString::fromLatin1(para);
+    return QString::fromLatin1(outro);
 }
+
+QString Cnab240::especie(const QString &e) { return codigoNaTabela(e, {{"DM", "02"}, {"DS", "04"}, {"NP", "12"}, {"RC", "17"}}, "99"); }
 
 QString Cnab240::movimento(TipoRemessa t) const
 {
-    switch (t) {
-    case TipoRemessa::Registro: return QStringLiteral("01");
-    case TipoRemessa::Baixa: return QStringLiteral("02");
-    case TipoRemessa::ConcederAbatimento: return QStringLiteral("04");
-    case TipoRemessa::CancelarAbatimento: return QStringLiteral("05");
-    case TipoRemessa::AlterarVencimento: return QStringLiteral("06");
-    case TipoRemessa::ConcederDesconto: return QStringLiteral("07");
-    case TipoRemessa::CancelarDesconto: return QStringLiteral("08");
-    case TipoRemessa::Protestar: return QStringLiteral("09");
-    case TipoRemessa::CancelarProtesto: return QStringLiteral("11");
-    case TipoRemessa::AlterarPagador: return QStringLiteral("23");
-    case TipoRemessa::DispensarJuros: return QStringLiteral("13");
-    }
-    return QStringLiteral("01");
+    const char *codigo = codigosMovimento().at(size_t(t));
+    if (*codigo == 0)
+        recusarTipo(t);
+    return QString::fromLatin1(codigo);
 }
+
+Cnab240::CodigosMovimento Cnab240::codigosMovimento() const
+{
+    return {"01", "02", "04", "05", "06", "07", "08", "09", "11", "23", "13"};
+}
+
+QHash<QString, QString> Cnab240::textos(Tabela tabela)
+{
+    QHash<QString, QString> t;
+    for (const auto &[codigo, texto] : tabela)
+        t.insert(QString::fromLatin1(codigo), QString::fromUtf8(texto));
+    return t;
+}
+
+QHash<QString, QString> Cnab240::ocorrenciasFebraban(Tabela proprias)
+{
+    QHash<QString, QString> t = textos({
+        {"02", "Entrada Confirmada"},
+        {"03", "Entrada Rejeitada"},
+        {"04", "Transferência de Carteira/Entrada"},
+        {"05", "Transferência de Carteira/Baixa"},
+        {"06", "Liquidação"},
+        {"07", "Confirmação do Recebimento da Instrução de Desconto"},
+        {"08", "Confirmação do Recebimento do Cancelamento do Desconto"},
+        {"09", "Baixa"},
+        {"12", "Confirmação Recebimento Instrução de Abatimento"},
+        {"13", "Confirmação Recebimento Instrução de Cancelamento Abatimento"},
+        {"14", "Confirmação Recebimento Instrução Alteração de Vencimento"},
+        {"19", "Confirmação Recebimento Instrução de Protesto"},
+        {"20", "Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto"},
+        {"23", "Remessa a Cartório"},
+        {"26", "Instrução Rejeitada"},
+        {"27", "Confirmação do Pedido de Alteração de Outros Dados"},
+        {"28", "Débito de Tarifas/Custas"},
+        {"30", "Alteração de Dados Rejeitada"},
+    });
+    t.insert(textos(proprias));
+    return t;
+}
+
+QString Cnab240::descricaoNaTabela(const QHash<QString, QString> &tabela, const QString &codigo)
+{
+    return tabela.value(codigo, QStringLiteral("Ocorrência ") + codigo);
+}
+
+void Cnab240::recusarTipo(TipoRemessa t) const
+{
+    throw BoletoError(QStringLiteral("O layout CNAB 240 do %1 não tem a remessa \"%2\". Escolha outro tipo de remessa.")
+                          .arg(nomeBanco(banco()), textosTiposRemessa().value(int(t)).trimmed()));
+}
+
+QString Cnab240::fimSegmentoP(bool) const { return QStringLiteral("0") + zeros(3) + QStringLiteral("09") + zeros(10) + brancos(1); }
+
+QString Cnab240::fimSegmentoR() const
+{
+    return zeros(8) + zeros(3) + zeros(5) + brancos(1) + zeros(12) + brancos(2) + zeros(1) + brancos(9);
+}
+
+QString Cnab240::fimTrailerLote(int, const qv::Decimal &) const { return brancos(217); }
 
 QString Cnab240::descricaoOcorrencia(const QString &codigo) const
 {
-    static const QHash<QString, QString> textos = {
-        {QStringLiteral("02"), QStringLiteral("Entrada Confirmada")},
-        {QStringLiteral("03"), QStringLiteral("Entrada Rejeitada")},
-        {QStringLiteral("04"), QStringLiteral("Transferência de Carteira/Entrada")},
-        {QStringLiteral("05"), QStringLiteral("Transferência de Carteira/Baixa")},
-        {QStringLiteral("06"), QStringLiteral("Liquidação")},
-        {QStringLiteral("07"), QStringLiteral("Confirmação do Recebimento da Instrução de Desconto")},
-        {QStringLiteral("08"), QStringLiteral("Confirmação do Recebimento do Cancelamento do Desconto")},
-        {QStringLiteral("09"), QStringLiteral("Baixa")},
-        {QStringLiteral("11"), QStringLiteral("Títulos em Carteira (Em Ser)")},
-        {QStringLiteral("12"), QStringLiteral("Confirmação Recebimento Instrução de Abatimento")},
-        {QStringLiteral("13"), QStringLiteral("Confirmação Recebimento Instrução de Cancelamento Abatimento")},
-        {QStringLiteral("14"), QStringLiteral("Confirmação Recebimento Instrução Alteração de Vencimento")},
-        {QStringLiteral("15"), QStringLiteral("Franco de Pagamento")},
-        {QStringLiteral("17"), QStringLiteral("Liquidação Após Baixa ou Liquidação Título Não Registrado")},
-        {QStringLiteral("19"), QStringLiteral("Confirmação Recebimento Instrução de Protesto")},
-        {QStringLiteral("20"), QStringLiteral("Confirmação Recebimento Instrução de Sustação/Cancelamento de Protesto")},
-        {QStringLiteral("23"), QStringLiteral("Remessa a Cartório")},
-        {QStringLiteral("24"), QStringLiteral("Retirada de Cartório e Manutenção em Carteira")},
-        {QStringLiteral("25"), QStringLiteral("Protestado e Baixado")},
-        {QStringLiteral("26"), QStringLiteral("Instrução Rejeitada")},
-        {QStringLiteral("27"), QStringLiteral("Confirmação do Pedido de Alteração de Outros Dados")},
-        {QStringLiteral("28"), QStringLiteral("Débito de Tarifas/Custas")},
-        {QStringLiteral("29"), QStringLiteral("Ocorrências do Pagador")},
-        {QStringLiteral("30"), QStringLiteral("Alteração de Dados Rejeitada")},
-    };
-    return textos.value(codigo, QStringLiteral("Ocorrência ") + codigo);
+    static const QHash<QString, QString> tabela = ocorrenciasFebraban({
+        {"11", "Títulos em Carteira (Em Ser)"},
+        {"15", "Franco de Pagamento"},
+        {"17", "Liquidação Após Baixa ou Liquidação Título Não Registrado"},
+        {"24", "Retirada de Cartório e Manutenção em Carteira"},
+        {"25", "Protestado e Baixado"},
+        {"29", "Ocorrências do Pagador"},
+    });
+    return descricaoNaTabela(tabela, codigo);
 }
 
 void Cnab240::conferir(const QString &linha, const QString &oque)
@@ -139,23 +167,24 @@ QByteArray Cnab240::escreverRemessa(const ComponenteBoleto &c, int numeroArquivo
         throw BoletoError(QStringLiteral("Não existem boletos Adicionado momento para Criar a Remessa!"));
     const Beneficiario &b = c.beneficiario();
     const QString banco = numeroBanco(this->banco());
+    const QString conta = contaCorrente(b);
     QStringList linhas;
 
     // file header
     QString h = banco + QStringLiteral("0000") + QStringLiteral("0") + brancos(9) + tipoInscricao(b.cnpj)
-                + num(b.cnpj, 14, QStringLiteral("CNPJ")) + campoConvenio(c) + contaCorrente(b) + alfa(b.nome, 30)
+                + num(b.cnpj, 14, QStringLiteral("CNPJ")) + campoConvenio(c) + conta + alfa(b.nome, 30)
                 + alfa(nomeNoArquivo(), 30) + brancos(10) + QStringLiteral("1") + data(agora.date())
                 + agora.time().toString(QStringLiteral("HHmmss")) + num(numeroArquivo, 6, QStringLiteral("número da remessa"))
-                + versaoArquivo() + QStringLiteral("00000") + brancos(69);
+                + versaoArquivo() + fimHeaderArquivo();
     conferir(h, QStringLiteral("header do arquivo"));
     linhas << h;
 
     // lot header
     QString l = banco + QStringLiteral("0001") + QStringLiteral("1") + QStringLiteral("R") + QStringLiteral("01")
-                + brancos(2) + versaoLote() + brancos(1) + tipoInscricao(b.cnpj) + num(b.cnpj, 15, QStringLiteral("CNPJ"))
-                + campoConvenio(c) + contaCorrente(b) + alfa(b.nome, 30) + brancos(40) + brancos(40)
-                + num(numeroArquivo, 8, QStringLiteral("número da remessa")) + data(agora.date())
-                + QStringLiteral("00000000") + brancos(33);
+                + complementoHeaderLote() + versaoLote() + brancos(1) + tipoInscricao(b.cnpj)
+                + num(b.cnpj, 15, QStringLiteral("CNPJ")) + campoConvenioLote(c) + conta + alfa(b.nome, 30) + brancos(40)
+                + brancos(40) + num(numeroArquivo, 8, QStringLiteral("número da remessa")) + data(agora.date())
+                + zeros(8) + brancos(33);
     conferir(l, QStringLiteral("header do lote"));
     linhas << l;
 
@@ -165,27 +194,27 @@ QByteArray Cnab240::escreverRemessa(const ComponenteBoleto &c, int numeroArquivo
                + QString(segmento) + brancos(1) + mov;
     };
 
+    qv::Decimal total;
     for (const Titulo &t : c.titulos()) {
         const TipoRemessa tipo = tipoDaOcorrencia(t.ocorrenciaRemessa);
         const QString mov = movimento(tipo);
         const bool juros = t.jurosDia.sign() > 0;
         const bool desconto = t.desconto.sign() > 0;
         const int diasProtesto = t.dataProtesto.isValid() && t.vencimento.isValid() ? int(t.vencimento.daysTo(t.dataProtesto)) : 0;
-        QString p = inicio(QLatin1Char('P'), mov) + contaCorrente(b).mid(0, 20) + campoNossoNumero(c, t)
-                    + codigoCarteira(t.carteira) + QStringLiteral("1") + QStringLiteral("1") + QStringLiteral("2")
-                    + QStringLiteral("2") + alfa(t.numeroDocumento, 15) + data(t.vencimento)
-                    + valor(t.valor, 15, QStringLiteral("valor do título")) + QStringLiteral("00000") + brancos(1)
-                    + especie(t.especieDocumento) + (t.aceite ? QStringLiteral("A") : QStringLiteral("N"))
-                    + data(t.dataDocumento) + (juros ? QStringLiteral("1") : QStringLiteral("3"))
-                    + (juros ? data(t.vencimento.addDays(1)) : data({}))
-                    + valor(t.jurosDia, 15, QStringLiteral("juros")) + (desconto ? QStringLiteral("1") : QStringLiteral("0"))
+        QString p = inicio(QLatin1Char('P'), mov) + conta + campoNossoNumero(c, t) + caracteristicasCobranca(t, tipo)
+                    + campoDocumento(t.numeroDocumento) + data(t.vencimento)
+                    + valor(t.valor, 15, QStringLiteral("valor do título")) + agenciaCobradora()
+                    + codigoEspecie(t.especieDocumento) + (t.aceite ? QStringLiteral("A") : QStringLiteral("N"))
+                    + data(t.dataDocumento) + codigoJuros(juros) + (juros ? data(t.vencimento.addDays(1)) : data({}))
+                    + valor(t.jurosDia, 15, QStringLiteral("juros")) + codigoDesconto(desconto)
                     + (desconto ? data(t.vencimento) : data({})) + valor(t.desconto, 15, QStringLiteral("desconto"))
-                    + num(0, 15, {}) + num(0, 15, {}) + alfa(t.numeroDocumento, 25)
+                    + zeros(15) + zeros(15) + alfa(t.numeroDocumento, 25)
                     + (diasProtesto > 0 ? QStringLiteral("1") : QStringLiteral("3"))
                     + num(diasProtesto > 0 ? diasProtesto : 0, 2, QStringLiteral("dias de protesto"))
-                    + QStringLiteral("0") + QStringLiteral("000") + QStringLiteral("09") + num(0, 10, {}) + brancos(1);
+                    + fimSegmentoP(diasProtesto > 0);
         conferir(p, QStringLiteral("segmento P"));
         linhas << p;
+        total += t.valor;
 
         const Pagador &pg = t.pagador;
         const QString cep = num(pg.cep, 8, QStringLiteral("CEP do pagador"));
@@ -194,29 +223,26 @@ QByteArray Cnab240::escreverRemessa(const ComponenteBoleto &c, int numeroArquivo
             endereco += QLatin1Char(' ') + pg.complemento.trimmed();
         QString q = inicio(QLatin1Char('Q'), mov) + tipoInscricao(pg.cpfCnpj) + num(pg.cpfCnpj, 15, QStringLiteral("CPF/CNPJ do pagador"))
                     + alfa(pg.nome, 40) + alfa(endereco, 40) + alfa(pg.bairro, 15) + cep + alfa(pg.cidade, 15)
-                    + alfa(pg.uf, 2) + QStringLiteral("0") + num(0, 15, {}) + brancos(40) + QStringLiteral("000")
-                    + brancos(20) + brancos(8);
+                    + alfa(pg.uf, 2) + QStringLiteral("0") + zeros(15) + brancos(40) + zeros(3) + brancos(20) + brancos(8);
         conferir(q, QStringLiteral("segmento Q"));
         linhas << q;
 
         if (tipo == TipoRemessa::Registro && t.multa.sign() > 0) {
-            QString r = inicio(QLatin1Char('R'), mov) + QStringLiteral("0") + data({}) + num(0, 15, {})
-                        + QStringLiteral("0") + data({}) + num(0, 15, {}) + QStringLiteral("2")
-                        + data(t.vencimento.addDays(1)) + valor(t.multa, 15, QStringLiteral("multa")) + brancos(10)
-                        + brancos(40) + brancos(40) + brancos(20) + num(0, 8, {}) + QStringLiteral("000")
-                        + QStringLiteral("00000") + brancos(1) + num(0, 12, {}) + brancos(1) + brancos(1)
-                        + QStringLiteral("0") + brancos(9);
+            QString r = inicio(QLatin1Char('R'), mov) + QStringLiteral("0") + data({}) + zeros(15) + QStringLiteral("0")
+                        + data({}) + zeros(15) + QStringLiteral("2") + data(t.vencimento.addDays(1))
+                        + valor(t.multa, 15, QStringLiteral("multa")) + brancos(10) + brancos(40) + brancos(40) + brancos(20)
+                        + fimSegmentoR();
             conferir(r, QStringLiteral("segmento R"));
             linhas << r;
         }
     }
 
     QString tl = banco + QStringLiteral("0001") + QStringLiteral("5") + brancos(9)
-                 + num(seq + 2, 6, QStringLiteral("registros do lote")) + brancos(217);
+                 + num(seq + 2, 6, QStringLiteral("registros do lote")) + fimTrailerLote(c.quantidadeTitulos(), total);
     conferir(tl, QStringLiteral("trailer do lote"));
     linhas << tl;
     QString ta = banco + QStringLiteral("9999") + QStringLiteral("9") + brancos(9) + QStringLiteral("000001")
-                 + num(seq + 4, 6, QStringLiteral("registros do arquivo")) + QStringLiteral("000000") + brancos(205);
+                 + num(seq + 4, 6, QStringLiteral("registros do arquivo")) + fimTrailerArquivo();
     conferir(ta, QStringLiteral("trailer do arquivo"));
     linhas << ta;
 
@@ -271,6 +297,7 @@ std::vector<TituloRetorno> Cnab240::lerRetorno(const ComponenteBoleto &c, const 
     while (!brutas.isEmpty() && brutas.last().trimmed().isEmpty())
         brutas.removeLast();
 
+    const CamposRetorno campos = camposRetorno();
     std::vector<TituloRetorno> rows;
     bool trailer = false;
     bool esperaU = false;
@@ -311,12 +338,12 @@ std::vector<TituloRetorno> Cnab240::lerRetorno(const ComponenteBoleto &c, const 
             TituloRetorno r;
             r.ocorrencia = linha.mid(15, 2);
             r.descricao = descricaoOcorrencia(r.ocorrencia);
-            r.nossoNumero = linha.mid(37, 20).trimmed();
+            r.nossoNumero = linha.mid(campos.posicaoNossoNumero - 1, campos.tamanhoNossoNumero).trimmed();
             r.sequencia = c.layout().sequenciaDe(c.beneficiario(), carteira, r.nossoNumero);
-            r.documento = linha.mid(58, 15).trimmed();
+            r.documento = linha.mid(58, campos.tamanhoDocumento).trimmed();
             r.vencimento = dataDe(linha, 74, n);
             r.valor = valorDe(linha, 82, 15, n);
-            r.pagador = linha.mid(148, 40).trimmed();
+            r.pagador = linha.mid(148, campos.tamanhoPagador).trimmed();
             rows.push_back(r);
             esperaU = true;
         } else if (seg == QLatin1Char('U')) {
@@ -359,7 +386,12 @@ QString Cnab240BancoDoBrasil::campoNossoNumero(const ComponenteBoleto &c, const 
     return alfa(somenteDigitos(c.nossoNumeroFormatado(t)), 20);
 }
 
-QString Cnab240BancoDoBrasil::codigoCarteira(const QString &carteira) const
+QString Cnab240BancoDoBrasil::caracteristicasCobranca(const Titulo &t, TipoRemessa) const
+{
+    return codigoCarteira(t.carteira) + QStringLiteral("1") + QStringLiteral("1") + QStringLiteral("2") + QStringLiteral("2");
+}
+
+QString Cnab240BancoDoBrasil::codigoCarteira(const QString &carteira)
 {
     const QString c = carteira.trimmed();
     if (c == QLatin1String("17"))

@@ -1,6 +1,7 @@
 #include "qv/finance/cnab/remittancelayout.h"
 
 #include "cnab240.h"
+#include "cnab400.h"
 
 namespace qv::finance::cnab {
 
@@ -42,12 +43,23 @@ std::unique_ptr<RemittanceLayout> layoutRemessa(Banco banco, const QString &layo
     const QString l = layoutRemssa.trimmed();
     if (l.isEmpty())
         throw BoletoError(kMsgSemLayout);
-    if (l.compare(QLatin1String("c400"), Qt::CaseInsensitive) == 0)
-        throw BoletoError(QStringLiteral("O layout CNAB 400 do %1 ainda não está disponível nesta versão. Use o layout "
-                                         "CNAB 240 (c240) na CONTA BOLETO.")
+    if (l.compare(QLatin1String("c400"), Qt::CaseInsensitive) == 0) {
+        switch (banco) {
+        case Banco::BancoDoBrasil: return std::make_unique<Cnab400BancoDoBrasil>();
+        case Banco::Bradesco: return std::make_unique<Cnab400Bradesco>();
+        case Banco::Santander: return std::make_unique<Cnab400Santander>();
+        case Banco::Itau: return std::make_unique<Cnab400Itau>();
+        case Banco::HSBC: return std::make_unique<Cnab400Hsbc>();
+        default: break;
+        }
+        throw BoletoError(QStringLiteral("O layout CNAB 400 não está disponível para o %1. Use o layout CNAB 240 (c240) na "
+                                         "CONTA BOLETO.")
                               .arg(boletos::nomeBanco(banco)));
+    }
     switch (banco) {
     case Banco::BancoDoBrasil: return std::make_unique<Cnab240BancoDoBrasil>();
+    case Banco::Itau: return std::make_unique<Cnab240Itau>();
+    case Banco::Caixa: return std::make_unique<Cnab240Caixa>();
     default: break;
     }
     throw BoletoError(QStringLiteral("O layout CNAB 240 não está disponível para o %1.").arg(boletos::nomeBanco(banco)));

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <array>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace boletostest;
@@ -74,11 +76,11 @@ struct Abas : ::testing::Test
         w->PageControl->setCurrentIndex(2);
         return w;
     }
-    static void pesquisarCliente(TForm_boletos &w, int item)
+    static void pesquisarCliente(TForm_boletos &w, int item, const QString &cliente = QStringLiteral("7"))
     {
         w.CMB_PESQREMESSA->setCurrentIndex(item);
         w.Ativa_campopesquisaRemessa();
-        w.e_codpesq_r->setText(QStringLiteral("7"));
+        w.e_codpesq_r->setText(cliente);
         w.PesquisarRemessaClick();
     }
 };
@@ -229,5 +231,105 @@ TEST_F(Abas, RetornoLidoDaPastaEBaixado)
     EXPECT_TRUE(mensagens.last().startsWith(QStringLiteral("Arquivo de retorno não encontrado"))) << mensagens.last().toStdString();
     QFile::remove(fora);
 }
+
+// Itaú and Caixa accounts with "c240": a remittance of customer 8's three boletos, then the
+// bank's return paying titles 1 and 2 settles exactly those two instalments of the account
+// (Banco do Brasil's account 1 has boletos with the same sequence numbers, left open).
+struct BancoJanela
+{
+    const char *banco, *carteira, *numBanco, *ajuste, *retorno;
+    std::array<const char *, 3> nossos; // segment P's our numbers of the three titles
+    int posicaoNossoNumero;             // in segment P, from 0
+    int tipoRecusado;                   // an item of the kind list the bank lacks, or -1
+};
+
+void PrintTo(const BancoJanela &b, std::ostream *os) { *os << b.numBanco; }
+
+class AbasOutrosBancos : public Abas, public ::testing::WithParamInterface<BancoJanela>
+{
+};
+
+TEST_P(AbasOutrosBancos, RemessaERetornoBaixamSoAsParcelasPagas)
+{
+    const BancoJanela &p = GetParam();
+    const int kConta = 4; // the item after the three Banco do Brasil accounts
+    l.conta({.autocod = kConta, .banco = QString::fromUtf8(p.banco), .carteira = QString::fromLatin1(p.carteira),
+             .codCedente = QStringLiteral("005507")});
+    l.sql(QStringLiteral("UPDATE CONTA_BOLETO SET NUM_BANCO = '%1', LAYOUTREMSSA = 'c240', CONT_REMESSA = 0, %2 WHERE AUTOCOD = %3")
+              .arg(QLatin1String(p.numBanco), QLatin1String(p.ajuste))
+              .arg(kConta));
+    l.cliente(8, QStringLiteral("MARIA DE SOUZA"));
+    for (int i = 1; i <= 3; ++i)
+        l.parcela(10 + i, 8, QString::number(i), QDate(2025, 4, 10).addMonths(i - 1), 150.0, 200);
+    {
+        ComponenteBoleto c;
+        const auto lista = pesquisar(l.con(), Pesquisa::SemBoletoPorCliente, {}, {}, QStringLiteral("8"), std::nullopt);
+        ASSERT_TRUE(gerarBoletos(l.con(), c, *lerConta(l.con(), kConta), l.empresa, lista, l.hoje).ok);
+    }
+
+    auto w = abrir(kConta);
+    pesquisarCliente(*w, 1, QStringLiteral("8"));
+    ASSERT_EQ(w->listaRemessa().size(), 3u);
+    for (auto &row : w->listaRemessa())
+        row.marca = 1;
+    if (p.tipoRecusado >= 0) {
+        // a kind the bank's layout lacks: refused with its name, nothing marked, counted or written
+        w->CMB_TIPOREMESSA->setCurrentIndex(p.tipoRecusado);
+        w->CMB_TIPOREMESSASelect();
+        w->Button5Click();
+        EXPECT_EQ(mensagens.last(), qv::finance::boletos::msg::Falha
+                                        + QStringLiteral("O layout CNAB 240 do %1 não tem a remessa \"%2\". Escolha outro tipo "
+                                                         "de remessa.")
+                                              .arg(QString::fromUtf8(p.banco), textosTiposRemessa()[p.tipoRecusado]));
+        EXPECT_TRUE(QDir(pastaBlt()).entryList(QDir::Files).isEmpty());
+        EXPECT_EQ(l.linhas(QStringLiteral("SELECT (SELECT COUNT(*) FROM RECEBER WHERE INVREME_REC IS NOT NULL), "
+                                          "CONT_REMESSA FROM CONTA_BOLETO WHERE AUTOCOD = %1")
+                               .arg(kConta)),
+                  QStringList{QStringLiteral("0|0")});
+        ASSERT_EQ(w->listaRemessa().size(), 3u);
+        for (auto &row : w->listaRemessa())
+            row.marca = 1;
+    }
+    w->CMB_TIPOREMESSA->setCurrentIndex(0);
+    w->CMB_TIPOREMESSASelect();
+    w->Button5Click();
+    const QString nome = QStringLiteral("Remessa%1_07032025_140509.REM").arg(QLatin1String(p.numBanco));
+    ASSERT_EQ(mensagens.last(), kMsgRemessaCriada + QStringLiteral("\n\n") + kMsgNomeArquivo + nome);
+    QFile rem(QDir(pastaBlt()).filePath(nome));
+    ASSERT_TRUE(rem.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = rem.readAll().split('\n');
+    ASSERT_EQ(linhas.size(), 14); // headers, P Q R for each title (the account's fine), trailers, end
+    EXPECT_TRUE(linhas[0].startsWith(QByteArray(p.numBanco) + "00000")) << linhas[0].toStdString();
+    EXPECT_EQ(linhas[0].mid(157, 6), QByteArray("000001")); // CONT_REMESSA + 1
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray &seg = linhas[2 + 3 * i];
+        EXPECT_EQ(seg.mid(13, 4), QByteArray("P 01"));
+        EXPECT_EQ(seg.mid(p.posicaoNossoNumero, qsizetype(strlen(p.nossos[i]))), QByteArray(p.nossos[i]));
+    }
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT CONT_REMESSA FROM CONTA_BOLETO WHERE AUTOCOD = %1").arg(kConta)),
+              QStringList{QStringLiteral("1")});
+
+    // the bank's return: titles 1 and 2 paid, 3 confirmed, 4 (of no instalment) written off
+    const QString ret = QDir(pastaBlt()).filePath(QStringLiteral("RETORNO.RET"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_CNAB_ESPERADO "/") + QLatin1String(p.retorno), ret));
+    w->PageControl->setCurrentIndex(3);
+    w->escolherArquivoRetorno = [&](const QString &, const QString &) { return ret; };
+    w->Button7Click();
+    ASSERT_EQ(w->listaRetorno().size(), 4u);
+    w->Button6Click();
+    EXPECT_EQ(mensagens.last(), mensagemBaixas(2));
+    EXPECT_EQ(l.linhas(QStringLiteral("SELECT LANC_REC, TOTAL_REC, DATAPAG_REC FROM RECEBER ORDER BY LANC_REC")),
+              (QStringList{QStringLiteral("1|0.00|"), QStringLiteral("2|0.00|"), QStringLiteral("3|0.00|"),
+                           QStringLiteral("11|153.45|14/04/2025"), QStringLiteral("12|145.50|09/05/2025"),
+                           QStringLiteral("13|0.00|")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ItauECaixa, AbasOutrosBancos,
+    ::testing::Values(BancoJanela{"ITAÚ", "112", "341", "AGENCIA = '0057', NUM_CONTA = '72192', DIG_CONTA = ''", "itau_retorno.ret",
+                                  {"112000000018", "112000000026", "112000000034"}, 37, 5},
+                      BancoJanela{"CAIXA ECONÔMICA FEDERAL", "RG", "104", "AGENCIA = '1234', DIG_AGENCIA = '5'",
+                                  "caixa_retorno.ret", {"14000000000000001", "14000000000000002", "14000000000000003"}, 40, -1}),
+    [](const auto &info) { return std::string(info.param.carteira == std::string("112") ? "itau" : "caixa"); });
 
 } // namespace
