@@ -4,6 +4,7 @@
 #include "qv/finance/analysis/registro.h"
 #include "qv/finance/cards/registro.h"
 #include "qv/finance/conference/registro.h"
+#include "qv/finance/employees/registro.h"
 #include "qv/finance/carne/registro.h"
 #include "qv/finance/payables/registro.h"
 #include "qv/finance/cash/registro.h"
@@ -30,6 +31,7 @@ void registrarJanelasFinanceiro(qv::mainwindow::RegistroJanelas &r)
     qv::finance::carne::registrarJanelasCarne(r);
     qv::finance::payables::registrarJanelasPagar(r);
     qv::finance::conference::registrarJanelasConferencia(r);
+    qv::finance::employees::registrarJanelasPagtoFunc(r);
     qv::finance::analysis::registrarJanelasAnalise(r);
 }
 
