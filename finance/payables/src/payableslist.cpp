@@ -21,15 +21,20 @@ QString texto(const qv::db::Query &q, int i)
 
 } // namespace
 
-CorLinha corDaLinha(const LinhaPagar &l, const QDate &hoje)
+CorLinha corDaLinha(const QDate &vencimento, const QDate &pagamento, const QDate &hoje)
 {
-    if (l.pagamento.isValid())
+    if (pagamento.isValid())
         return CorLinha::Paga;
-    if (l.vencimento.isValid() && l.vencimento < hoje)
+    if (vencimento.isValid() && vencimento < hoje)
         return CorLinha::Vencida;
-    if (l.vencimento == hoje)
+    if (vencimento.isValid() && vencimento == hoje)
         return CorLinha::VenceHoje;
     return CorLinha::Normal;
+}
+
+CorLinha corDaLinha(const LinhaPagar &l, const QDate &hoje)
+{
+    return corDaLinha(l.vencimento, l.pagamento, hoje);
 }
 
 ListaPagar listarPagar(qv::db::Connection &c, qint64 codFornecedor, OpcaoLista opcao, const QDate &hoje)

@@ -8,7 +8,12 @@
 #include "qv/mainwindow/servicos.h"
 #include "qv/mainwindow/tform1.h"
 #include "qv/messages.h"
+#include "qv/printing/printing.h"
+#include "qv/report/report.h"
 #include "qv/search/tform_pesquisa.h"
+
+#include <QLabel>
+#include <QPointer>
 
 namespace qv::finance::payables {
 
@@ -38,6 +43,24 @@ void registrarJanelasPagar(qv::mainwindow::RegistroJanelas &r)
             qv::mainwindow::ContextoJanela outra{janela, comando, c.dm, c.estado, &w, extras};
             qv::mainwindow::RegistroJanelas::global().abrir(outra);
         };
+        auto *form1 = qobject_cast<qv::mainwindow::TForm1 *>(c.pai);
+        if (form1 && form1->LBL_EMPRESA)
+            w.empresa = form1->LBL_EMPRESA->text();
+        QPointer<QWidget> pai = c.pai;
+        auto *estado = &c.estado;
+        w.abrirImpressao = [pai, estado, &w](std::unique_ptr<qv::report::Report> r, const QString &titulo) {
+            r->setPrinterName(estado->NomeImpRelatorio);
+            if (auto *f1 = qobject_cast<qv::mainwindow::TForm1 *>(pai.data()))
+                f1->AbrirImpressao(std::move(r), titulo);
+            else
+                qv::printing::AbrirImpressao(std::move(r), titulo, w.empresa, &w);
+        };
+        w.exportarExcel = [&w](const qv::db::DatasetTableModel &grade, const QString &legenda) {
+            qv::mainwindow::ExportarExcel(grade, legenda, &w);
+        };
+        // from the due-payables panel: "Movimento geral", "Todas a Pagar" and the panel's period
+        w.mostrarPagina(c.extras.value(QStringLiteral("tag")).toInt(), c.extras.value(QStringLiteral("DateEdit1")).toString(),
+                        c.extras.value(QStringLiteral("DateEdit2")).toString());
         w.exec();
         c.estado.PagarViaPainel = 0;
     });

@@ -3,11 +3,13 @@
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
 #include "qv/db/query.h"
+#include "qv/db/tablemodel.h"
 #include "qv/db/transaction.h"
 #include "qv/finance/common/campos.h"
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/messages.h"
+#include "qv/report/report.h"
 #include "qv/valordigitado.h"
 
 #include <QAction>
@@ -181,6 +183,8 @@ TForm_pagar::TForm_pagar(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &e
     }
     opcoes->addStretch(1);
     opcoes->addWidget(new QLabel(QStringLiteral("Duplo click nas Parcelas, entra no Sistema de baixas"), aba));
+    BitBtn3 = qv::finance::botao(QStringLiteral("IMPRIMIR"), QStringLiteral("BitBtn3"), aba);
+    opcoes->addWidget(BitBtn3);
     v->addLayout(opcoes);
     DBGrid1 = new QTableWidget(0, kTitulos.size(), aba);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -211,9 +215,14 @@ TForm_pagar::TForm_pagar(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &e
     PopupMenu1 = new QMenu(this);
     Alterar1 = PopupMenu1->addAction(QStringLiteral("Alterar lançamento"));
     Baixa1 = PopupMenu1->addAction(QStringLiteral("Chamar para dá BAIXA..."));
+    Exportar1 = PopupMenu1->addAction(QStringLiteral("Exportar para o Excel"));
+    Produtos1 = PopupMenu1->addAction(QStringLiteral("Produtos Comprados dessa duplicata"));
+    ObterTotal1 = PopupMenu1->addAction(QStringLiteral("Obter Total de Duplicatas Selecionado (F3)"));
     Retirar1 = PopupMenu1->addAction(QStringLiteral("Retirar a Baixa dessa Duplicata"));
     Excluir1 = PopupMenu1->addAction(QStringLiteral("Excluir lançamento"));
-    Produtos1 = PopupMenu1->addAction(QStringLiteral("Produtos Comprados dessa duplicata"));
+    connect(Exportar1, &QAction::triggered, this, &TForm_pagar::Exportar1Click);
+    connect(ObterTotal1, &QAction::triggered, this, &TForm_pagar::ObterTotal1Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TForm_pagar::BitBtn3Click);
     connect(Produtos1, &QAction::triggered, this, &TForm_pagar::ProdutosComprados1Click);
     connect(Alterar1, &QAction::triggered, this, &TForm_pagar::Alterarlanamento1Click);
     connect(Baixa1, &QAction::triggered, this, &TForm_pagar::dbaixa1Click);
@@ -235,7 +244,11 @@ TForm_pagar::TForm_pagar(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &e
     });
     for (QWidget *w : std::initializer_list<QWidget *>{Edit1, DBEdit5, C_VALOR1, C_VALORDEMAIS, DBComboBox6, DBGrid1})
         w->installEventFilter(this);
+    auto *abaGeral = new QWidget(PageControl1);
+    PageControl1->addTab(abaGeral, QStringLiteral("Movimento geral"));
+    montarAbaGeral(abaGeral);
     mostrarBaixa = [](TForm_baixaPag &w) { w.exec(); };
+    empresa = m_estado.EmpNomeFantasia;
     ativa_campos(false);
     resize(1200, 700);
 }
@@ -275,7 +288,9 @@ void TForm_pagar::showEvent(QShowEvent *e)
     }
     DBComboBox1->setCurrentIndex(-1);
     DBComboBox2->setCurrentIndex(-1);
-    Edit1->setFocus();
+    if (PageControl1->currentIndex() == 0)
+        Edit1->setFocus();
+    aoMostrarGeral();
 }
 
 void TForm_pagar::ativa_campos(bool editavel)
@@ -599,14 +614,18 @@ void TForm_pagar::Alterarlanamento1Click()
 
 void TForm_pagar::ProdutosComprados1Click()
 {
-    const LinhaPagar *l = linhaAtual();
-    if (!l || !abrirJanela)
+    if (const LinhaPagar *l = linhaAtual())
+        abrirCompra(QString(Edit1->text()).remove(QLatin1Char(',')).trimmed(), l->documento);
+}
+
+void TForm_pagar::abrirCompra(const QString &fornecedor, const QString &documento)
+{
+    if (!abrirJanela)
         return;
-    const QString fornecedor = QString(Edit1->text()).remove(QLatin1Char(',')).trimmed();
     abrirJanela(QStringLiteral("TForm_Extra_infor"), QStringLiteral("CompraEmpresa"),
                 {{QStringLiteral("CODFOR_COM"), fornecedor},
-                 {QStringLiteral("N_NF_COM"), l->documento},
-                 {QStringLiteral("N_DOC_PAG"), l->documento}});
+                 {QStringLiteral("N_NF_COM"), documento},
+                 {QStringLiteral("N_DOC_PAG"), documento}});
 }
 
 void TForm_pagar::dbaixa1Click()
@@ -625,13 +644,18 @@ void TForm_pagar::dbaixa1Click()
     p.parcela = l->parcela;
     p.documento = l->documento;
     p.lanc = l->lanc;
+    chamarBaixa(p);
+    consulta_pag();
+}
+
+void TForm_pagar::chamarBaixa(const PresetBaixaPagar &p)
+{
     TForm_baixaPag w(m_dm, m_estado, this);
     w.hoje = hoje;
     w.abrirAjuda = abrirAjuda;
     w.abrirCalculadora = abrirCalculadora;
     w.preencher(p);
     mostrarBaixa(w);
-    consulta_pag();
 }
 
 void TForm_pagar::Excluirlanamento1Click()
@@ -665,29 +689,34 @@ void TForm_pagar::RetiraraBaixadessaDuplicata1Click()
     const LinhaPagar *l = linhaAtual();
     if (!l)
         return;
+    const QString linhaLog = QStringLiteral("RETIRARAM UMA BAIXA DO CONTAS A PAGAR, PARCELA Nº: ") + l->parcela
+                             + QStringLiteral("Doc. de Nº: ") + l->documento + QStringLiteral("  DO FORNECEDOR: ")
+                             + Edit1->text() + QStringLiteral("  ") + Label2->text();
+    if (retirarBaixa(l->lanc, kMsgSemPermissaoRetirar, Messages::kTitle, linhaLog))
+        consulta_pag();
+}
+
+bool TForm_pagar::retirarBaixa(qint64 lanc, const QString &semPermissao, const QString &titulo, const QString &linhaLog)
+{
     if (m_estado.operador.PermAltPagar != 1) {
-        Messages::warning(kMsgSemPermissaoRetirar, this);
-        return;
+        Messages::warning(semPermissao, this);
+        return false;
     }
-    if (!Messages::ask(kPerguntaRetirarLista, this, true, Messages::kTitle, qv::MsgIcon::Warning))
-        return;
-    const LinhaPagar linha = *l;
+    if (!Messages::ask(kPerguntaRetirarLista, this, true, titulo, qv::MsgIcon::Warning))
+        return false;
     try {
-        const ResultadoRetirada r = retirarBaixaPagar(m_dm.CONEX, linha.lanc);
+        const ResultadoRetirada r = retirarBaixaPagar(m_dm.CONEX, lanc);
         if (r.estado != ResultadoRetirada::Estado::Retirada) {
             Messages::warning(r.mensagem(), this);
-            return;
+            return false;
         }
     } catch (const std::exception &e) {
         falhaBanco(QStringLiteral("Falha ao retirar a baixa, DETALHE:"), e);
-        return;
+        return false;
     }
     if (m_estado.cfg.CfgMon == 1)
-        m_dm.GravarMonit(QStringLiteral("RETIRARAM UMA BAIXA DO CONTAS A PAGAR, PARCELA Nº: ") + linha.parcela
-                             + QStringLiteral("Doc. de Nº: ") + linha.documento + QStringLiteral("  DO FORNECEDOR: ")
-                             + Edit1->text() + QStringLiteral("  ") + Label2->text(),
-                         m_estado.operador.CodOperador);
-    consulta_pag();
+        m_dm.GravarMonit(linhaLog, m_estado.operador.CodOperador);
+    return true;
 }
 
 void TForm_pagar::ordenarPor(int coluna)
@@ -734,6 +763,12 @@ void TForm_pagar::keyPressEvent(QKeyEvent *e)
             return;
         }
         break;
+    case Qt::Key_F9:
+        if (ctrl) {
+            mostrarGrafico();
+            return;
+        }
+        break;
     default: break;
     }
     QDialog::keyPressEvent(e);
@@ -754,9 +789,14 @@ bool TForm_pagar::eventFilter(QObject *o, QEvent *e)
         m_emSaida = false;
     } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        if (o == DBGrid1 && k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
+        const bool grade = o == DBGrid1 || o == DBGrid2;
+        if (grade && k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
             return true;   // swallowed
-        if (o != DBGrid1 && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+        if (grade && k->key() == Qt::Key_F3) {
+            o == DBGrid1 ? ObterTotal1Click() : ObterTotal2Click();
+            return true;
+        }
+        if (!grade && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
             const auto n = numeroDeParcelas(DBComboBox6->currentText()).value_or(0);
             if (o == C_VALOR1 && !C_VALORDEMAIS->isEnabled() && n < 2)
                 DBDateEdit1->setFocus();

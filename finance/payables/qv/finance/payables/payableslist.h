@@ -25,6 +25,7 @@ struct LinhaPagar
 // How a row is painted in the list.
 enum class CorLinha { Vencida, VenceHoje, Paga, Normal };
 CorLinha corDaLinha(const LinhaPagar &l, const QDate &hoje);
+CorLinha corDaLinha(const QDate &vencimento, const QDate &pagamento, const QDate &hoje);
 
 struct ListaPagar
 {

@@ -1,0 +1,33 @@
+#pragma once
+// For tests of printed lists: a page's texts compared with a small expected file kept beside
+// the tests (one text a line). With QV_GRAVAR_ESPERADOS set, a missing file is written from
+// the texts instead (then read it and keep it only when it is right).
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace qv::finance::listreports {
+
+inline QStringList lerEsperado(const QString &pasta, const QString &arquivo)
+{
+    QFile f(pasta + QLatin1Char('/') + arquivo);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+inline void compararComEsperado(const QStringList &textos, const QString &pasta, const QString &arquivo)
+{
+    const QStringList e = lerEsperado(pasta, arquivo);
+    if (e.isEmpty() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
+        QFile f(pasta + QLatin1Char('/') + arquivo);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Text))
+            f.write(textos.join(QLatin1Char('\n')).toUtf8() + "\n");
+        return;
+    }
+    EXPECT_EQ(textos, e) << arquivo.toStdString() << ": " << textos.join(QLatin1Char('|')).toStdString();
+}
+
+} // namespace qv::finance::listreports
