@@ -196,6 +196,8 @@ class Cnab400Hsbc final : public Cnab400
 {
 public:
     Banco banco() const override { return Banco::HSBC; }
+    // the file ends with the end-of-file mark (1A) after the trailer's CR LF
+    QByteArray escreverRemessa(const ComponenteBoleto &c, int numeroArquivo, const QDateTime &agora) const override;
     QString codigoOcorrencia(TipoRemessa tipo) const override;
     QString descricaoOcorrencia(const QString &codigo) const override;
 

@@ -163,8 +163,8 @@ TEST(Cnab400, RegistroDeTresTitulosComparadoAoManual)
         const QByteArray bytes = layout400(banco)->escreverRemessa(c, 1, kAgora);
         EXPECT_TRUE(igualAoArquivo(bytes, arquivo));
         for (const QByteArray &l : bytes.split('\n'))
-            if (!l.isEmpty())
-                EXPECT_EQ(l.size(), 401); // 400 and the CR
+            if (!l.isEmpty() && l != "\x1a")
+                EXPECT_EQ(l.size(), 401); // 400 and the CR; HSBC ends with the end-of-file mark
     }
 }
 
@@ -259,6 +259,38 @@ TEST(Cnab400, ProtestoDoBancoDoBrasilPorDias)
     }
 }
 
+TEST(Cnab400, ContaMultaEProtestoDoHsbc)
+{
+    // the manual's example account, agency 4321 and account 56789-00 (registered as 567890
+    // and its digit 0), in the header (27-44) and in each detail (18-35)
+    for (int dias : {2, 45}) {
+        SCOPED_TRACE(dias);
+        ComponenteBoleto c;
+        conta(c, Banco::HSBC);
+        c.beneficiario().agencia = QStringLiteral("4321");
+        c.beneficiario().conta = QStringLiteral("567890");
+        c.beneficiario().contaDigito = QStringLiteral("0");
+        Titulo &t = titulo(c, 1, "100/1", {2025, 4, 10}, "150.00", TipoRemessa::Registro);
+        t.multa = dec("10");
+        t.dataProtesto = t.vencimento.addDays(dias);
+        const auto layout = layout400(Banco::HSBC);
+        QByteArray bytes = layout->escreverRemessa(c, 1, kAgora);
+        EXPECT_EQ(bytes.mid(26, 18), QByteArray("043215543215678900"));
+        QByteArray detalhe = bytes.mid(402, 400);
+        EXPECT_EQ(detalhe.mid(17, 18), QByteArray("043215543215678900"));
+        // protest 75 and fine 15 (its first day and rate in 206-215), the days in 392-393
+        EXPECT_EQ(detalhe.mid(156, 4), QByteArray("7515"));
+        EXPECT_EQ(detalhe.mid(205, 13), QByteArray("1104251000   "));
+        EXPECT_EQ(detalhe.mid(391, 2), QString::number(dias).rightJustified(2, QLatin1Char('0')).toLatin1());
+        // the fine goes with the entry only: the same title written off carries none
+        t.ocorrenciaRemessa = ocorrenciaDoTipo(TipoRemessa::Baixa);
+        detalhe = layout->escreverRemessa(c, 2, kAgora).mid(402, 400);
+        EXPECT_EQ(detalhe.mid(108, 2), QByteArray("02"));
+        EXPECT_EQ(detalhe.mid(156, 4), QByteArray("7500"));
+        EXPECT_EQ(detalhe.mid(205, 13), QByteArray("0000000000000"));
+    }
+}
+
 TEST(Cnab400, ValoresQueNaoCabemRecusados)
 {
     struct Caso
@@ -280,6 +312,9 @@ TEST(Cnab400, ValoresQueNaoCabemRecusados)
              c.definirNossoNumero(t, 1);
          },
          "cobrança não registrada"},
+        {Banco::HSBC, [](ComponenteBoleto &, Titulo &t) { t.dataProtesto = t.vencimento.addDays(1); }, "de 2 a 45 dias"},
+        {Banco::HSBC, [](ComponenteBoleto &, Titulo &t) { t.dataProtesto = t.vencimento.addDays(46); }, "de 2 a 45 dias"},
+        {Banco::HSBC, [](ComponenteBoleto &c, Titulo &) { c.beneficiario().conta = QStringLiteral("1234567"); }, "7 dígitos"},
     };
     for (const Caso &k : casos) {
         SCOPED_TRACE(k.trecho);
@@ -352,7 +387,9 @@ std::vector<Linha> linhasRetorno(Banco banco, const std::array<const char *, 6> 
          {"Liquidação Normal", "Entrada Confirmada", "Baixado Automaticamente via Arquivo", "Entrada Rejeitada"}},
         {Banco::Santander, {"Liquidação", "Entrada Título Confirmada", "Baixa Automática", "Entrada Título Rejeitada"}},
         {Banco::Itau, {"Liquidação Normal", "Entrada Confirmada", "Baixa Simples", "Entrada Rejeitada"}},
-        {Banco::HSBC, {"Liquidação Normal", "Entrada Confirmada", "Baixa", "Entrada Rejeitada"}},
+        {Banco::HSBC,
+         {"Liquidação normal em dinheiro", "Entrada confirmada", "Baixa automática",
+          "Entrada rejeitada ou Instrução rejeitada"}},
     };
     const auto [pago, entrada, baixa, recusa] = textos.at(banco);
     return {

@@ -165,7 +165,8 @@ TEST_P(Remessa400, RemessaDosBoletosDepoisRetornoBaixaExatamenteOsDoisPagos)
         EXPECT_EQ(linhas[i].mid(394, 6), z(i + 1, 6).toLatin1());
         tipos << QString(QLatin1Char(linhas[i][0]));
     }
-    EXPECT_TRUE(linhas.last().isEmpty());
+    // HSBC's file ends with the end-of-file mark after the last line
+    EXPECT_EQ(linhas.last(), QByteArray(b.numero) == "399" ? QByteArray("\x1a") : QByteArray());
     EXPECT_EQ(linhas[0].mid(76, 3), QByteArray(b.numero));
     EXPECT_EQ(tipos.count(QString(b.registro)), 3) << tipos.join(QLatin1Char(',')).toStdString();
     if (QByteArray(b.numero) == "237")
