@@ -2,8 +2,12 @@
 
 #include "qv/printing/tform_impressao.h"
 
+#include "qv/messages.h"
+
+#include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -86,6 +90,33 @@ void AbrirImpressao(std::unique_ptr<qv::report::Report> report, const QString &t
     dlg.Titulo = titulo;
     dlg.Empresa = empresa;
     dlg.exec();
+}
+
+void Visualizar(std::unique_ptr<qv::report::Report> report, const QString &titulo, const QString &empresa,
+                QWidget *parent)
+{
+    if (!report)
+        return;
+    std::unique_ptr<qv::report::Layout> layout;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        layout = std::make_unique<qv::report::Layout>(*report);
+        layout->layOutUntil(1);
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        qv::Messages::error(QStringLiteral("Falha ao preparar o relatório. DETALHE: ") + QString::fromUtf8(e.what()),
+                            parent);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    TForm_impressao_pers preview(parent);
+    preview.lbl_Titulo->setText(empresa);
+    preview.Lbl_SubTitulo->setText(titulo);
+    preview.setReport(report.get(), std::move(layout));
+    preview.setWindowState(Qt::WindowMaximized);
+    preview.show();
+    preview.prepareView();
+    preview.exec();
 }
 
 } // namespace qv::printing

@@ -1,6 +1,7 @@
 #include "qv/customers/serviceorders/tform_ordem.h"
 #include "tform_ordem_interno.h"
 
+#include "qv/customers/serviceorders/impressaoordem.h"
 #include "qv/customers/serviceorders/orderpayment.h"
 #include "qv/customers/serviceorders/serviceorderdeletion.h"
 #include "qv/customers/serviceorders/serviceordersave.h"
@@ -266,7 +267,7 @@ void TForm_ordem::ligarGanchos()
     if (!m_g.checklist)
         m_g.checklist = [this](TForm_ordem &) { indisponivel(this); };
     if (!m_g.imprimir)
-        m_g.imprimir = [this](TForm_ordem &, int) { indisponivel(this); };
+        m_g.imprimir = [](TForm_ordem &o, int qual) { qual == 0 ? imprimirAbertura(o) : imprimirConclusao(o); };
     if (!m_g.fecharVenda)
         m_g.fecharVenda = [this](TForm_ordem &o, qv::sales::ChamadorFechamento &c) {
             // the order's sale and its lines in the data module, as the closing reads them

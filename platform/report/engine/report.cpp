@@ -841,37 +841,117 @@ private:
 
 } // namespace
 
+namespace {
+
+// The pages of `from` after those of `into`.
+void appendPages(Document &into, Document &&from)
+{
+    for (Page &p : from.pages)
+        into.pages.push_back(std::move(p));
+}
+
+} // namespace
+
 Document Report::render()
 {
+    if (m_composite) {
+        Document doc;
+        doc.title = m_title;
+        doc.printerName = m_printer;
+        doc.copies = m_copies;
+        for (const auto &part : m_parts)
+            appendPages(doc, part->render());
+        return doc;
+    }
     Paginator p(*this, m_subDetails);
     return p.run();
 }
 
+CompositeReport::CompositeReport(const QString &title) : Report(title)
+{
+    m_composite = true;
+}
+
+Report &CompositeReport::add(std::unique_ptr<Report> part)
+{
+    m_parts.push_back(std::move(part));
+    return *m_parts.back();
+}
+
 // ---------------------------------------------------------------- layout by steps
 
+// A plain report is laid out by one paginator whose pages show as they are finished. A
+// composite lays out its parts in turn; a part's pages join the document once the part is
+// finished (a nested composite is rendered whole).
 struct Layout::Impl
 {
-    Impl(Report &r, const std::vector<std::unique_ptr<SubDetail>> &subs) : paginator(r, subs) {}
-    Paginator paginator;
+    explicit Impl(Report &r) : report(r)
+    {
+        if (!report.m_composite) {
+            paginator = std::make_unique<Paginator>(report, report.m_subDetails);
+            paginator->begin();
+            return;
+        }
+        merged.title = report.title();
+        merged.printerName = report.printerName();
+        merged.copies = report.copies();
+        nextPart();
+    }
+
+    bool composite() const { return report.m_composite; }
+    bool finished() const { return composite() ? !paginator : paginator->finished(); }
+    const Document &document() const { return composite() ? merged : paginator->document(); }
+
+    // Begins the next part; false when none is left.
+    bool nextPart()
+    {
+        paginator.reset();
+        while (part < report.m_parts.size()) {
+            Report &p = *report.m_parts[part++];
+            if (p.m_composite) {
+                appendPages(merged, p.render());
+                continue;
+            }
+            paginator = std::make_unique<Paginator>(p, p.m_subDetails);
+            paginator->begin();
+            return true;
+        }
+        return false;
+    }
+
+    // One step of the layout; false once everything is laid out.
+    bool step()
+    {
+        if (!paginator)
+            return false;
+        if (paginator->step())
+            return true;
+        if (!composite())
+            return false;
+        appendPages(merged, paginator->take());
+        return nextPart();
+    }
+
+    Report &report;
+    std::unique_ptr<Paginator> paginator;
+    size_t part = 0;       // composite: the next part to begin
+    Document merged;       // composite: the pages of the parts laid out so far
     int checked = 0;       // laid-out pages known to print no page count
     bool blocked = false;  // page `checked + 1` prints the page count: it waits for the end
 };
 
-Layout::Layout(Report &report) : m_impl(std::make_unique<Impl>(report, report.m_subDetails))
-{
-    m_impl->paginator.begin();
-}
+Layout::Layout(Report &report) : m_impl(std::make_unique<Impl>(report)) {}
 
 Layout::~Layout() = default;
 
-bool Layout::finished() const { return m_impl->paginator.finished(); }
+bool Layout::finished() const { return m_impl->finished(); }
 
-const Document &Layout::document() const { return m_impl->paginator.document(); }
+const Document &Layout::document() const { return m_impl->document(); }
 
 int Layout::readyPages() const
 {
     const Document &d = document();
-    if (finished())
+    if (finished() || m_impl->composite())
         return d.pageCount();
     const int laid = d.pageCount() - 1; // the last page is still being filled
     Impl &m = *m_impl;
@@ -888,7 +968,7 @@ int Layout::readyPages() const
 bool Layout::layOutUntil(int pages)
 {
     while (!finished() && readyPages() < pages)
-        m_impl->paginator.step();
+        m_impl->step();
     return readyPages() >= pages;
 }
 
@@ -897,7 +977,7 @@ bool Layout::layOutFor(int milliseconds)
     QElapsedTimer t;
     t.start();
     while (!finished() && t.elapsed() < milliseconds) {
-        for (int i = 0; i < 64 && m_impl->paginator.step(); ++i) {
+        for (int i = 0; i < 64 && m_impl->step(); ++i) {
         }
     }
     return finished();
@@ -905,14 +985,14 @@ bool Layout::layOutFor(int milliseconds)
 
 void Layout::finish()
 {
-    while (m_impl->paginator.step()) {
+    while (m_impl->step()) {
     }
 }
 
 Document Layout::take()
 {
     finish();
-    return m_impl->paginator.take();
+    return m_impl->composite() ? std::move(m_impl->merged) : m_impl->paginator->take();
 }
 
 } // namespace qv::report

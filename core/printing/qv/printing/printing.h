@@ -23,6 +23,13 @@ namespace qv::printing {
 void AbrirImpressao(std::unique_ptr<qv::report::Report> report, const QString &titulo, const QString &empresa,
                     QWidget *parent = nullptr);
 
+// The layouts' own preview (their OnPreview), without the destination dialog: the preview
+// window, maximized and modal, headed by `empresa` and `titulo`; page 1 shows as soon as it is
+// laid out. The report's printer is set by the caller. The report is destroyed on return. A
+// layout that fails shows "Falha ao preparar o relatório." with its detail.
+void Visualizar(std::unique_ptr<qv::report::Report> report, const QString &titulo, const QString &empresa,
+                QWidget *parent = nullptr);
+
 // Sends finished pages to the printer of that name (empty: the system's default).
 // False with `error` set (in Portuguese) when there is no such printer or printing fails.
 bool printToPrinter(const qv::report::Document &doc, const QString &printerName, QString *error = nullptr);

@@ -442,6 +442,11 @@ public:
     // Every band of the report, for walks over all items.
     std::vector<Band *> allBands() const;
 
+protected:
+    // A composite (CompositeReport) prints its parts, in order, in place of bands of its own.
+    std::vector<std::unique_ptr<Report>> m_parts;
+    bool m_composite = false;
+
 private:
     QString m_title;
     PageSetup m_page;
@@ -454,9 +459,30 @@ private:
     std::vector<std::unique_ptr<SubDetail>> m_subDetails;
 };
 
+// Several reports printed one after the other as one job: the pages of each part in the
+// order they were added, each part laid out as it would be alone (its own page numbers and
+// page count), under the composite's title, printer and copies (the parts' own are not
+// used). A composite is a Report, so the print dialog, the preview and Layout take it as
+// they take any report; its own bands, if any were added, do not print.
+//
+//   auto c = std::make_unique<qv::report::CompositeReport>(QStringLiteral("Ordem"));
+//   c->add(productsReport());
+//   c->add(servicesReport());
+//   c->setCopies(2);                  // both parts twice, in one job
+//   Document doc = c->render();       // the first part's pages, then the second's
+class CompositeReport : public Report
+{
+public:
+    explicit CompositeReport(const QString &title = {});
+    Report &add(std::unique_ptr<Report> part);
+    int partCount() const { return int(m_parts.size()); }
+    Report &part(int index) const { return *m_parts.at(size_t(index)); }
+};
+
 // A report laid out by steps, so that its first pages can be shown while the rest is
 // still being laid out (the preview lays out the rest between events). The pages are the
-// ones render() gives. A page that prints the page count ("página X de Y") is ready only
+// ones render() gives (a composite's pages show part by part, once each part is laid out).
+// A page that prints the page count ("página X de Y") is ready only
 // once the whole report is laid out. The report must outlive the layout and must not be
 // rendered by anyone else meanwhile.
 class Layout
