@@ -5,6 +5,8 @@
 #include "qv/customers/register/tform_cliente.h"
 #include "qv/customers/register/tform_funcionario.h"
 #include "qv/customers/registro.h"
+#include "qv/customers/servicereports/tform_checklist.h"
+#include "qv/customers/servicereports/tform_comiss_sev.h"
 #endif
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
@@ -40,6 +42,7 @@
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -495,5 +498,42 @@ TEST(Programa, ImportAndExportOpenTheirWindowsAndTheImportedDataReachTheirRegist
     for (const char *linha : {"ENTROU EM IMPORTAR DADOS", "SAIU DE IMPORTAR DADOS", "ENTROU EM EXPORTAR DADOS",
                               "SAIU DE EXPORTAR DADOS"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(linha))) << linha;
+}
+#endif
+
+#ifdef QV_COM_CUSTOMERS
+// "Check List", "Comissão Serviços" and "Marcas" open their windows on their own faces.
+TEST(Programa, ServiceOrderRegistersOpenOnTheirFacesFromTheMenu)
+{
+    qv::datamodule::TestDataModule t;
+    qv::operators::OperatorSession sessao;
+    sessao.CodOperador = qv::datamodule::inserirOperador(t.dm.CONEX, "ANA", "x", 1);
+    sessao.NivelOperador = 1;
+    registrarJanelas();
+    qv::mainwindow::TForm1 w(t.dm, sessao, 0);
+    qv::ScriptedMessages msgs(false);
+
+    const auto visivel = [](const QWidget *x) { return x && x->isVisible(); };
+    QString visto;
+    quandoAparecer<qv::customers::servicereports::TForm_checklist>([&](auto *f) {
+        visto = f->windowTitle() + (visivel(f->Panel_cad_checklist) && !visivel(f->Panel_ordem) ? " [CADASTRO]" : "");
+        f->reject();
+    });
+    EXPECT_TRUE(w.executar("CheckList1Click"));
+    EXPECT_EQ(visto, "QUORVEL - CADASTRO DE CHECK LIST PARA ORDEM DE SERVIÇO [CADASTRO]");
+
+    for (const auto &[comando, marcas] : {std::pair{"ComissoServios1Click", false}, std::pair{"Marcas1Click", true}}) {
+        SCOPED_TRACE(comando);
+        bool aberta = false, faceDeMarcas = false;
+        quandoAparecer<qv::customers::servicereports::TForm_comiss_sev>([&](auto *f) {
+            aberta = true;
+            faceDeMarcas = visivel(f->Panel_marcas) && !visivel(f->DBGrid2);
+            f->reject();
+        });
+        EXPECT_TRUE(w.executar(comando));
+        EXPECT_TRUE(aberta);
+        EXPECT_EQ(faceDeMarcas, marcas);
+    }
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.last().toStdString();
 }
 #endif
