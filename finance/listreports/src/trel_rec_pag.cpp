@@ -73,7 +73,9 @@ std::unique_ptr<Report> montarLista(const MoldeLista &m, std::unique_ptr<RowSour
     if (!m.rotuloData1.isEmpty()) {
         t.label(8, 52, 70, 16, QStringLiteral("PERÍODO:")).bold().size(kFonte);
         t.label(80, 52, 80, 16, QString()).name(m.rotuloData1).size(kFonte);
-        t.label(164, 52, 14, 16, QStringLiteral("E")).bold().size(kFonte);
+        auto &e = t.label(164, 52, 14, 16, QStringLiteral("E")).bold().size(kFonte);
+        if (!m.rotuloE.isEmpty())
+            e.name(m.rotuloE);
         t.label(180, 52, 80, 16, QString()).name(m.rotuloData2).size(kFonte);
     } else {
         t.label(8, 52, 96, 16, m.legendaParceiro).bold().size(kFonte);

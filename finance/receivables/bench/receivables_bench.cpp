@@ -8,14 +8,23 @@
 // BM_TodaMovimentacaoMes: March 2025, "Toda Movimentação" (due in it and open, or paid in it).
 // BM_TodaMovimentacaoMesdoAReceber: "Toda Movimentação" of September 2025, the month above.
 // BM_Lancamento24: a hand entry of 24 instalments with their credit moves, one transaction.
+// BM_ImprimirTodaMovimentacaoMes: "IMPRIMIR" of page 1 on "Toda Movimentação" of March 2025
+// with the chart: QRP_RECGERAL over the listed rows, laid out to its first preview page.
+// BM_TotalSelecionadas10000: F3 over 10,000 selected rows of that list.
+// BM_AvisoTodos: the notice to all over the rows overdue of 2024 ("Em Atraso", 1 day or more).
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
+#include "qv/finance/receivables/collectionnotice.h"
 #include "qv/finance/receivables/generalview.h"
+#include "qv/finance/receivables/instalmentactions.h"
+#include "qv/finance/receivables/receivablesprint.h"
 #include "qv/finance/receivables/instalmententry.h"
 #include "qv/finance/receivables/receivableslist.h"
 #include "qv/schema/testdatabase.h"
 
-#include <QCoreApplication>
+#include "qv/report/report.h"
+
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -121,13 +130,91 @@ void BM_Lancamento24(benchmark::State &state)
 }
 BENCHMARK(BM_Lancamento24)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// The general list of March 2025, "Toda Movimentação", as the window holds it before printing.
+qv::db::ClientDataset g_marco, g_atraso;   // closed before the database goes
+
+qv::db::ClientDataset &listaMarco(int *linhas = nullptr)
+{
+    qv::db::ClientDataset &cds = g_marco;
+    if (!cds.isOpen()) {
+        montar();
+        abrirGeral(cds, g_db->connection(), doMes(SelecaoGeral::TodaMovimentacao, 3));
+    }
+    if (linhas)
+        *linhas = cds.recordCount();
+    return cds;
+}
+
+void BM_ImprimirTodaMovimentacaoMes(benchmark::State &state)
+{
+    int linhas = 0;
+    const qv::db::ClientDataset &cds = listaMarco(&linhas);
+    RotulosGeral x;
+    x.selecao = SelecaoGeral::TodaMovimentacao;
+    x.empresa = QStringLiteral("MERCADO BOM PREÇO");
+    x.data1 = QStringLiteral("01/03/2025");
+    x.data2 = QStringLiteral("31/03/2025");
+    x.grafico = {{{40, QStringLiteral("R$ 1,00 - 39%")}, {62, {}}, {10, {}}, {52, {}}}};
+    for (auto _ : state) {
+        auto r = relatorioGeral(cds, x);
+        qv::report::Layout layout(*r);
+        benchmark::DoNotOptimize(layout.layOutUntil(1));
+    }
+    state.counters["linhas"] = linhas;
+}
+BENCHMARK(BM_ImprimirTodaMovimentacaoMes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_TotalSelecionadas10000(benchmark::State &state)
+{
+    const qv::db::ClientDataset &cds = listaMarco();
+    QList<int> selecionadas;
+    for (int i = 0; i < 10000 && i < cds.recordCount(); ++i)
+        selecionadas << i;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(totaisSelecionados(cds, selecionadas).mensagem());
+    state.counters["linhas"] = selecionadas.size();
+}
+BENCHMARK(BM_TotalSelecionadas10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_AvisoTodos(benchmark::State &state)
+{
+    montar();
+    qv::db::ClientDataset &cds = g_atraso;
+    if (!cds.isOpen()) {
+        FiltroGeral f;
+        f.selecao = SelecaoGeral::EmAtraso;
+        f.hoje = kHoje;
+        f.de = QDate(2024, 1, 1);
+        f.ate = QDate(2024, 12, 31);
+        abrirGeral(cds, g_db->connection(), f);
+    }
+    const QStringList modelo{QStringLiteral("<saudacao>"), QStringLiteral("Prezado cliente,"),
+                             QStringLiteral("Parcelas em atraso:"), QStringLiteral("<parcelas>"),
+                             QStringLiteral("MERCADO BOM PREÇO")};
+    int enderecos = 0;
+    for (auto _ : state) {
+        const QStringList para = CollectionNotice::destinatarios(cds, kHoje);
+        const QStringList corpo = CollectionNotice::corpoParaTodos(modelo, QTime(11, 30));
+        enderecos = para.size();
+        benchmark::DoNotOptimize(corpo.size());
+    }
+    state.counters["linhas"] = cds.recordCount();
+    state.counters["enderecos"] = enderecos;
+}
+BENCHMARK(BM_AvisoTodos)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // the layouts measure text: a GUI application without a screen
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    g_marco.close();
+    g_atraso.close();
     g_db.reset();
     benchmark::Shutdown();
     return 0;

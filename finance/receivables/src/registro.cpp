@@ -7,8 +7,12 @@
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/mainwindow/servicos.h"
 #include "qv/mainwindow/tform1.h"
+#include "qv/printing/printing.h"
+#include "qv/receipt/panel_recibo.h"
+#include "qv/report/report.h"
 #include "qv/search/tform_pesquisa.h"
 
+#include <QLabel>
 #include <QPointer>
 
 namespace qv::finance::receivables {
@@ -36,6 +40,36 @@ void registrarJanelasReceber(qv::mainwindow::RegistroJanelas &r)
         x.abrirJanela = [&c](const QString &janela, const QString &comando, const QVariantMap &extras) {
             qv::mainwindow::ContextoJanela outra{janela, comando, c.dm, c.estado, c.pai, extras};
             qv::mainwindow::RegistroJanelas::global().abrir(outra);
+        };
+        auto *form1 = janelaPrincipal(pai);
+        x.empresa = form1 && form1->LBL_EMPRESA ? form1->LBL_EMPRESA->text() : c.estado.EmpNomeFantasia;
+        x.razao = c.estado.EmpRazao;
+        x.taxaJuros = c.estado.EmpTaxaJuros;
+        x.tipoJuros = c.estado.EmpTipoJuros;
+        auto *estado = &c.estado;
+        // every receivable layout starts on the report printer
+        x.abrirImpressao = [pai, estado](std::unique_ptr<qv::report::Report> r, const QString &titulo) {
+            r->setPrinterName(estado->NomeImpRelatorio);
+            if (auto *f1 = janelaPrincipal(pai))
+                f1->AbrirImpressao(std::move(r), titulo);
+            else
+                qv::printing::AbrirImpressao(std::move(r), titulo, estado->EmpNomeFantasia, pai);
+        };
+        x.exportarExcel = [pai](const qv::db::DatasetTableModel &grade, const QString &legenda) {
+            qv::mainwindow::ExportarExcel(grade, legenda, pai);
+        };
+        x.prepararRecibo = [estado](qv::receipt::TForm_recibo &w) {
+            qv::receipt::Panel_recibo *p = w.panel();
+            const qv::mainwindow::EstadoForm1 &e = *estado;
+            p->impRelatorio = e.NomeImpRelatorio;
+            p->impComprovante = e.NomeImpComprovante;
+            p->formatoBobina.tamFonte = e.cfg.CfgTamFonte;
+            p->formatoBobina.limiteSup = e.cfg.CfgLimiteSup;
+            p->formatoBobina.limiteEsq = e.cfg.CfgLimiteEsq;
+            if (!e.cfg.CfgTamBobina.isEmpty() && e.cfg.CfgTamBobina != QLatin1String("80mm"))
+                p->formatoBobina.larguraMm = 56;
+            p->preparar({e.EmpNomeFantasia, e.EmpRazao, e.EmpEndereco, e.EmpBairro, e.EmpCep, e.EmpCidadeUf, e.EmpFone,
+                         e.EmpCnpj});
         };
         TForm_receber w(c.dm.CONEX, std::move(x), c.pai);
         w.mostrarPagina(c.extras.value(QStringLiteral("tag")).toInt());

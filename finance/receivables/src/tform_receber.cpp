@@ -220,60 +220,6 @@ void TForm_receber::moduloIndisponivel()
     Messages::plain(kModuloIndisponivel, this);
 }
 
-void TForm_receber::entregarParcela(const QString &janela, const QString &comando)
-{
-    const QString cliente = Edit1->text().trimmed();
-    if (!m_ctx.abrirJanela || cliente.isEmpty())
-        return;
-    const bool temLinha = m_lista.isOpen() && !m_lista.isEmpty();
-    const auto v = [this, temLinha](const char *c) {
-        return temLinha ? m_lista.value(QString::fromLatin1(c)) : QVariant();
-    };
-    QVariantMap extras{{QStringLiteral("COD_CLI"), cliente}, {QStringLiteral("CODCLI"), cliente},
-                       {QStringLiteral("E_CODCLIENTE"), cliente}};
-    if (janela == QLatin1String("TForm_boletos")) {
-        extras.insert(QStringLiteral("e_codpesq"), cliente);
-    } else if (comando != QLatin1String("InfoCliente") && comando != QLatin1String("Cartas")) {
-        if (!temLinha)
-            return;
-        extras.insert(QStringLiteral("LANC_REC"), v("LANC_REC"));
-        extras.insert(QStringLiteral("LancSelecionado"), v("LANC_REC"));
-        extras.insert(QStringLiteral("CODVENDA_REC"), v("CODVENDA_REC"));
-        extras.insert(QStringLiteral("STATUS_ROT"), v("STATUS_ROT"));
-        extras.insert(QStringLiteral("CM"), v("CM"));
-        extras.insert(QStringLiteral("N_PARC"), v("N_PARC"));
-        extras.insert(QStringLiteral("VENC_REC"), v("VENC_REC"));
-        extras.insert(QStringLiteral("VLR_REC"), v("VLR_REC"));
-        extras.insert(QStringLiteral("origem"), comando == QLatin1String("Comentario") ? QStringLiteral("CONTAS_RECEBER")
-                                                                                      : QStringLiteral("Lancamentos"));
-        extras.insert(QStringLiteral("aba"), QStringLiteral("Lançamentos a Receber"));
-    }
-    if (comando == QLatin1String("InfoCliente")) {
-        QStringList linhas;
-        try {
-            qv::db::Transaction tr(m_con, qv::db::TransactionMode::ReadOnly);
-            if (const auto c = qv::db::selectRow(
-                    tr,
-                    QStringLiteral("SELECT NOME_CLI, END_CLI, BAIRRO_CLI, CIDADE_CLI, ESTADO_CLI, FONE1_CLI, FONE2_CLI, "
-                                   "E_MAIL_CLI FROM CLIENTES WHERE COD_CLI = :C"),
-                    {{QStringLiteral("C"), cliente.toLongLong()}}))
-                for (const QString &k : {QStringLiteral("NOME_CLI"), QStringLiteral("END_CLI"), QStringLiteral("BAIRRO_CLI"),
-                                         QStringLiteral("CIDADE_CLI"), QStringLiteral("ESTADO_CLI"),
-                                         QStringLiteral("FONE1_CLI"), QStringLiteral("FONE2_CLI"),
-                                         QStringLiteral("E_MAIL_CLI")})
-                    linhas << c->value(k).toString();
-        } catch (const qv::db::DbError &e) {
-            falha(e.message());
-            return;
-        }
-        extras.insert(QStringLiteral("linhas"), linhas);
-    }
-    m_ctx.abrirJanela(janela, comando, extras);
-    // what the other window changed (a settlement, a comment) shows at once
-    if (janela != QLatin1String("TForm_cartas") && comando != QLatin1String("InfoCliente"))
-        ListarContasCliente();
-}
-
 void TForm_receber::falha(const QString &texto)
 {
     Messages::error(QStringLiteral("Houve uma falha ao acessar o banco de dados. DETALHE: ") + texto, this);
@@ -425,36 +371,43 @@ void TForm_receber::montarPagina0(QWidget *p)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->addAction(QStringLiteral("Alterar lançamento"), this, [this] { Alterarlanamento1Click(); });
-    PopupMenu1->addAction(QStringLiteral("Chamar para dá BAIXA..."), this,
-                          [this] { entregarParcela(QStringLiteral("TForm_baixarec"), QStringLiteral("ContasReceber")); });
+    PopupMenu1->addAction(QStringLiteral("Chamar para dá BAIXA..."), this, [this] { dbaixa1Click(); });
     PopupMenu1->addAction(QStringLiteral("Inserir Comentário que houve sobre essa parcela"), this,
-                          [this] { entregarParcela(QStringLiteral("TForm_Extra_infor"), QStringLiteral("Comentario")); });
+                          [this] { COMENTARIOClick(); });
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Emitir Recibo de Pagamento"), this, [this] { moduloIndisponivel(); });
-    PopupMenu1->addAction(QStringLiteral("Emitir Carta ao Cliente"), this,
-                          [this] { entregarParcela(QStringLiteral("TForm_cartas"), QStringLiteral("Cartas")); });
-    for (const char *t : {"Calcular Juros ( F9 )", "Enviar aviso de Cobrança via e-mail", "Exportar para o Excel",
-                          "Obter Total de Duplicatas Selecionadas (F3)"})
-        PopupMenu1->addAction(QString::fromUtf8(t), this, [this] { moduloIndisponivel(); });
+    PopupMenu1->addAction(QStringLiteral("Emitir Recibo de Pagamento"), this, [this] { EmitirRecibodePagamento1Click(); });
+    PopupMenu1->addAction(QStringLiteral("Emitir Carta ao Cliente"), this, [this] { EmitirCartaaocliente1Click(); });
+    PopupMenu1->addAction(QStringLiteral("Calcular Juros ( F9 )"), this, [this] { CalcularJuros1Click(); });
+    PopupMenu1->addAction(QStringLiteral("Enviar aviso de Cobrança via e-mail"), this,
+                          [this] { EnviaravisodeCobranaviaemail1Click(); });
+    PopupMenu1->addAction(QStringLiteral("Exportar para o Excel"), this, [this] { ExportarparaoExcel1Click(); });
+    PopupMenu1->addAction(QStringLiteral("Obter Total de Duplicatas Selecionadas (F3)"), this,
+                          [this] { ObterTotaldeDuplicatasSelecionadas2Click(); });
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Gerar Boleto(s)"), this,
-                          [this] { entregarParcela(QStringLiteral("TForm_boletos"), QStringLiteral("GerarBoletos")); });
+    PopupMenu1->addAction(QStringLiteral("Gerar Boleto(s)"), this, [this] { GerarBoletos1Click(); });
     PopupMenu1->addAction(QStringLiteral("Obter informações do Cadastro do Cliente"), this,
-                          [this] { entregarParcela(QStringLiteral("TForm_Extra_infor"), QStringLiteral("InfoCliente")); });
+                          [this] { ObterEndereoeTelefonedessecliente1Click(); });
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Média de atraso dos Pagamentos"), this, [this] { moduloIndisponivel(); });
+    PopupMenu1->addAction(QStringLiteral("Média de atraso dos Pagamentos"), this, [this] { MdiadeatrasodosPagamentos1Click(); });
     PopupMenu1->addSeparator();
     PopupMenu1->addAction(QStringLiteral("Produtos comprados que gerou esta Parcela"), this,
-                          [this] { entregarParcela(QStringLiteral("TForm_Extra_infor"), QStringLiteral("Mostrar_compra")); });
+                          [this] { ObterinformaesdacomprareferenteaEstaParcela1Click(); });
     // the undo and the deletion run in the registry's commands; the list is read again after
+    const auto comando = [this](const char *janela, const char *handler) {
+        if (!m_ctx.abrirJanela || !m_lista.isOpen() || m_lista.isEmpty() || Edit1->text().trimmed().isEmpty())
+            return;
+        const QString cliente = Edit1->text().trimmed();
+        m_ctx.abrirJanela(QString::fromLatin1(janela), QString::fromLatin1(handler),
+                          {{QStringLiteral("LANC_REC"), m_lista.value(QStringLiteral("LANC_REC"))},
+                           {QStringLiteral("E_CODCLIENTE"), cliente}, {QStringLiteral("CODCLI"), cliente}});
+        ListarContasCliente();
+    };
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Retirar a Baixa dessa parcela"), this, [this] {
-        entregarParcela(QStringLiteral("TForm_receber.RetirarBaixa"), QStringLiteral("RetirarBaixadoPagamento1Click"));
-    });
+    PopupMenu1->addAction(QStringLiteral("Retirar a Baixa dessa parcela"), this,
+                          [comando] { comando("TForm_receber.RetirarBaixa", "RetirarBaixadoPagamento1Click"); });
     PopupMenu1->addSeparator();
-    PopupMenu1->addAction(QStringLiteral("Excluir lançamento"), this, [this] {
-        entregarParcela(QStringLiteral("TForm_receber.ExcluirLancamento"), QStringLiteral("Excluirlanamento1Click"));
-    });
+    PopupMenu1->addAction(QStringLiteral("Excluir lançamento"), this,
+                          [comando] { comando("TForm_receber.ExcluirLancamento", "Excluirlanamento1Click"); });
     connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pt) {
         const QModelIndex i = DBGrid1->indexAt(pt);
         if (i.isValid())
@@ -466,13 +419,12 @@ void TForm_receber::montarPagina0(QWidget *p)
         PopupMenu1->exec(DBGrid1->viewport()->mapToGlobal(pt));
     });
     connect(DBGrid1, &QTableView::clicked, this, [this](const QModelIndex &i) { m_mLista->setCurrentRow(i.row()); });
-    connect(DBGrid1, &QTableView::doubleClicked, this,
-            [this] { entregarParcela(QStringLiteral("TForm_baixarec"), QStringLiteral("ContasReceber")); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { dbaixa1Click(); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenarCliente(c); });
     connect(Image2, &QToolButton::clicked, this, [this] { Image2Click(); });
     connect(btn_novo, &QPushButton::clicked, this, [this] { btn_novoClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { moduloIndisponivel(); });
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     for (QWidget *w : std::initializer_list<QWidget *>{Edit1, DBEdit5, DBEdit1, dbedit2, DBComboBox5, DBComboBox1,
                                                       DBDateEdit1, DBComboBox2, DBEdit6, DBEdit7, DBGrid1})
         w->installEventFilter(this);
@@ -930,18 +882,27 @@ void TForm_receber::montarPagina1(QWidget *p)
     v->addLayout(rod);
 
     PopupMenu2 = new QMenu(this);
-    PopupMenu2->addAction(QStringLiteral("Chamar para Baixa..."), this, [this] { moduloIndisponivel(); });
+    PopupMenu2->addAction(QStringLiteral("Chamar para Baixa..."), this, [this] { ChamarparaBaixa1Click(); });
     PopupMenu2->addAction(QStringLiteral("Inserir Comentário que houve sobre essa parcela"), this,
-                          [this] { moduloIndisponivel(); });
+                          [this] { COMENTARIOClick(); });
     PopupMenu2->addSeparator();
-    for (const char *t : {"Emitir Recibo desse Pagamento", "Emitir Carta ao Cliente", "Calcular Juros ( F9 )",
-                          "Enviar aviso de Cobrança via e-mail", "Enviar aviso de Cobrança via e-mail Para Todos",
-                          "Exportar para o Excel"})
-        PopupMenu2->addAction(QString::fromUtf8(t), this, [this] { moduloIndisponivel(); });
-    for (const char *t : {"Obter Total de Duplicatas Selecionadas (F3)", "Ver se Existe outras em Atraso desse Cliente",
-                          "Obter informações do cadastro do cliente", "Produtos comprados que gerou esta Parcela"}) {
+    const std::pair<const char *, std::function<void()>> itens[] = {
+        {"Emitir Recibo desse Pagamento", [this] { EmitirRecibodessePagamento1Click(); }},
+        {"Emitir Carta ao Cliente", [this] { EmitirCartaaoCliente2Click(); }},
+        {"Calcular Juros ( F9 )", [this] { CalcularJurosF91Click(); }},
+        {"Enviar aviso de Cobrança via e-mail", [this] { EnviaravisodeCobranaviaemail2Click(); }},
+        {"Enviar aviso de Cobrança via e-mail Para Todos", [this] { EnviaravisodeCobranaviaemail3Click(); }},
+        {"Exportar para o Excel", [this] { ExportarparaoExcel2Click(); }}};
+    for (const auto &[t, f] : itens)
+        PopupMenu2->addAction(QString::fromUtf8(t), this, f);
+    const std::pair<const char *, std::function<void()>> separados[] = {
+        {"Obter Total de Duplicatas Selecionadas (F3)", [this] { ObterTotaldeDuplicatasSelecionadas1Click(); }},
+        {"Ver se Existe outras em Atraso desse Cliente", [this] { VerseExisteoutrasemAtrasodesseCliente1Click(); }},
+        {"Obter informações do cadastro do cliente", [this] { ObterEndereoeTelefonedessecliente2Click(); }},
+        {"Produtos comprados que gerou esta Parcela", [this] { ObterinformaesdacomprareferenteaestaParcela2Click(); }}};
+    for (const auto &[t, f] : separados) {
         PopupMenu2->addSeparator();
-        PopupMenu2->addAction(QString::fromUtf8(t), this, [this] { moduloIndisponivel(); });
+        PopupMenu2->addAction(QString::fromUtf8(t), this, f);
     }
     PopupMenu2->addSeparator();
     PopupMenu2->addAction(QStringLiteral("Retirar a Baixa dessa Parcela"), this, [this] {
@@ -962,10 +923,10 @@ void TForm_receber::montarPagina1(QWidget *p)
         PopupMenu2->exec(DBGrid2->viewport()->mapToGlobal(pt));
     });
     connect(DBGrid2, &QTableView::clicked, this, [this](const QModelIndex &i) { m_mGeral->setCurrentRow(i.row()); });
-    connect(DBGrid2, &QTableView::doubleClicked, this, [this] { moduloIndisponivel(); });
+    connect(DBGrid2, &QTableView::doubleClicked, this, [this] { ChamarparaBaixa1Click(); });
     connect(DBGrid2->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenarGeral(c); });
     connect(BTN_CONSULTAGERAL, &QPushButton::clicked, this, [this] { BTN_CONSULTAGERALClick(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { moduloIndisponivel(); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(CMB_MES, &QComboBox::activated, this, [this] { CMB_MESSelect(); });
     connect(UpDown3Acima, &QToolButton::clicked, this, [this] { UpDown3Click(1); });
     connect(UpDown3Abaixo, &QToolButton::clicked, this, [this] { UpDown3Click(-1); });
@@ -1167,7 +1128,11 @@ bool TForm_receber::eventFilter(QObject *o, QEvent *e)
         if ((o == DBGrid1 || o == DBGrid2) && k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
             return true;
         if ((o == DBGrid1 || o == DBGrid2) && (k->key() == Qt::Key_F9 || k->key() == Qt::Key_F3)) {
-            moduloIndisponivel();
+            const bool geral = o == DBGrid2;
+            if (k->key() == Qt::Key_F3)
+                totaisSelecionados(geral);
+            else
+                calcularJuros(geral);
             return true;
         }
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && o != DBGrid1 && o != DBGrid2) {

@@ -309,7 +309,7 @@ TEST(JanelaReceber, EntregasAOutrasJanelas)
     acao(QStringLiteral("Produtos comprados que gerou esta Parcela"));
     EXPECT_EQ(ultimo.value("CODVENDA_REC").toInt(), 9);
     acao(QStringLiteral("Obter informações do Cadastro do Cliente"));
-    EXPECT_TRUE(ultimo.value("linhas").toStringList().contains("ANA LIMA"));
+    EXPECT_TRUE(ultimo.value("linhas").toStringList().contains("NOME: ANA LIMA"));
     acao(QStringLiteral("Inserir Comentário que houve sobre essa parcela"));
     EXPECT_EQ(ultimo.value("origem").toString(), "CONTAS_RECEBER");
     EXPECT_EQ(abertas, QStringList({"TForm_baixarec/ContasReceber", "TForm_boletos/GerarBoletos", "TForm_cartas/Cartas",

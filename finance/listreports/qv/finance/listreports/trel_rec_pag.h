@@ -77,6 +77,7 @@ struct MoldeLista
     // rotuloData1 set, a period ("PERÍODO:" date "E" date)
     QString legendaParceiro, rotuloCodigo, rotuloNome;
     QString rotuloData1, rotuloData2;
+    QString rotuloE;                // the name of the period's connector "E", when a caller hides it
     QString rotuloTipo;             // the kind of list
     std::vector<ColunaLista> colunas;
     std::vector<TotalLista> totais;

@@ -3,17 +3,23 @@
 // customer's instalments by filter with their totals, enters instalments by hand
 // (InstalmentEntry) and changes one; page "Movimento geral" lists the instalments of every
 // customer by period and selection (ReceivablesGeneralView) with its totals and chart.
-// Row actions that belong to the settlement, printouts, deletions, boletos and e-mails show
-// the "not available" message until those windows exist.
+// Both lists print (tform_receber_impressao.cpp), export, add up the selected rows (F3) and
+// hand their instalment or customer to other windows through the program's registry
+// (tform_receber_entregas.cpp); the collection notices go to the mass e-mail window
+// (tform_receber_cobranca.cpp). A window the registry lacks shows the "not available"
+// message.
 #include "qv/db/clientdataset.h"
 #include "qv/decimal.h"
 #include "qv/finance/receivables/generalview.h"
+#include "qv/finance/receivables/instalmentactions.h"
 #include "qv/finance/receivables/receivableslist.h"
 
 #include <QDate>
 #include <QDialog>
+#include <QTime>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +34,8 @@ class QTableView;
 class QToolButton;
 
 namespace qv::db { class Connection; class DatasetTableModel; }
+namespace qv::receipt { class TForm_recibo; }
+namespace qv::report { class Report; }
 
 namespace qv::finance::receivables {
 
@@ -44,8 +52,22 @@ struct ContextoReceber
     std::function<void()> abrirAjuda;        // F1
     std::function<void()> abrirCalculadora;  // Ctrl+F8
     // Another window through the program's registry (settlement, comment, letter, boleto,
-    // customer data, the sale behind an instalment); empty: those commands do nothing.
+    // customer data, the sale behind an instalment, the mass e-mail); empty: those commands
+    // show the "not available" message.
     std::function<void(const QString &janela, const QString &comando, const QVariantMap &extras)> abrirJanela;
+    // TForm1.AbrirImpressao on the report printer; empty: nothing printed.
+    std::function<void(std::unique_ptr<qv::report::Report>, const QString &titulo)> abrirImpressao;
+    // TForm1.ExportarExcel; empty: nothing exported.
+    std::function<void(const qv::db::DatasetTableModel &grade, const QString &legenda)> exportarExcel;
+    // TForm1.AbrirRecibo on the receipt window, and its showing (default exec()).
+    std::function<void(qv::receipt::TForm_recibo &)> prepararRecibo;
+    std::function<void(qv::receipt::TForm_recibo &)> mostrarRecibo;
+    QString empresa;                // TForm1.LBL_EMPRESA's caption
+    QString razao;                  // TForm1.EmpRazao
+    double taxaJuros = 0;           // TForm1.EmpTaxaJuros
+    int tipoJuros = 0;              // TForm1.EmpTipoJuros
+    QTime hora;                     // empty: the current time (the notices' greeting)
+    QString modeloAviso;            // empty: aviso_cobr1.txt of the data home
 };
 
 inline const QString kMsgSemDireito =
@@ -84,6 +106,39 @@ public:
     void ZerarGrafico();
     FiltroGeral filtroGeral() const;
     void ordenarGeral(int coluna);
+
+    // ---- printouts, exports, totals ----------------------------------------------------------
+    void BitBtn3Click();              // "IMPRIMIR" of page 0
+    void BitBtn2Click();              // "IMPRIMIR" of page 1
+    void ExportarparaoExcel1Click();  // page 0
+    void ExportarparaoExcel2Click();  // page 1
+    void ObterTotaldeDuplicatasSelecionadas2Click();   // F3, page 0
+    void ObterTotaldeDuplicatasSelecionadas1Click();   // F3, page 1
+    void MdiadeatrasodosPagamentos1Click();
+
+    // ---- hand-offs (page 0 / page 1) --------------------------------------------------------
+    void dbaixa1Click();              // "Chamar para dá BAIXA..." and double click
+    void ChamarparaBaixa1Click();     // "Chamar para Baixa..." and double click
+    void CalcularJuros1Click();       // F9, page 0
+    void CalcularJurosF91Click();     // F9, page 1
+    void EmitirRecibodePagamento1Click();
+    void EmitirRecibodessePagamento1Click();
+    void EmitirCartaaocliente1Click();
+    void EmitirCartaaoCliente2Click();
+    void COMENTARIOClick();           // the comment of the page showing
+    void ObterEndereoeTelefonedessecliente1Click();
+    void ObterEndereoeTelefonedessecliente2Click();
+    void ObterinformaesdacomprareferenteaEstaParcela1Click();
+    void ObterinformaesdacomprareferenteaestaParcela2Click();
+    void VerseExisteoutrasemAtrasodesseCliente1Click();
+    void GerarBoletos1Click();
+    // The comment panel's "Gravar": the list of the page is read again, on the same row.
+    Q_INVOKABLE void recarregarComentario(qint64 lanc);
+
+    // ---- collection notices ---------------------------------------------------------------
+    void EnviaravisodeCobranaviaemail1Click();   // the customer shown
+    void EnviaravisodeCobranaviaemail2Click();   // the customer of the general list's row
+    void EnviaravisodeCobranaviaemail3Click();   // every overdue customer of the general list
 
     qv::db::ClientDataset &CDS_CONSLANC() { return m_lista; }
     qv::db::ClientDataset &CDS_RECGERAL() { return m_geral; }
@@ -133,8 +188,20 @@ private:
     void limparPainel();
     void encerrarEdicao();
     void moduloIndisponivel();
-    // The customer list's hand-offs to other windows (the current instalment's data).
-    void entregarParcela(const QString &janela, const QString &comando);
+    // Another window through the registry; without one, the "not available" message.
+    void abrirOutra(const QString &janela, const QString &comando, const QVariantMap &extras);
+    // The current row of a list as the database holds it; nothing without a row.
+    std::optional<ParcelaLida> parcelaAtual(bool geral);
+    void chamarBaixa(bool geral);
+    // Reads a list again and returns to the row with that LANC_REC.
+    void relerLista(bool geral, qint64 lanc);
+    void calcularJuros(bool geral);
+    void emitirRecibo(bool geral);
+    void informarCliente(bool geral);
+    void mostrarCompra(bool geral);
+    void totaisSelecionados(bool geral);
+    void enviarAviso(const QStringList &enderecos, const QStringList &linhas);
+    QTime agora() const;
     void falha(const QString &texto);
     QDate hoje() const;
     void avancar(QWidget *atual);
