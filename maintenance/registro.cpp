@@ -6,6 +6,7 @@
 #include "qv/maintenance/charts/tform_grafico.h"
 #include "qv/maintenance/dataexchange/registro.h"
 #include "qv/maintenance/movements/tform_eliminar.h"
+#include "qv/maintenance/online/registro.h"
 #include "qv/maintenance/queries/tform_constec.h"
 #include "qv/mainwindow/registrojanelas.h"
 
@@ -21,6 +22,7 @@ void registrarJanelasManutencao(qv::mainwindow::RegistroJanelas &r)
     accessories::registrarJanelasAcessorios(r);
     dataexchange::registrarJanelasTrocaDados(r);
     queries::registrarJanelasConsultas(r);
+    online::registrarJanelasOnline(r);
 }
 
 } // namespace qv::maintenance
