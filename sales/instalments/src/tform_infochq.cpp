@@ -9,6 +9,7 @@
 #include "qv/mainwindow/tform1.h"
 #include "qv/maiusculas.h"
 #include "qv/messages.h"
+#include "qv/rotulo.h"
 #include "qv/sales/instalments/chequeschedule.h"
 #include "qv/search/tform_pesquisa.h"
 
@@ -40,16 +41,7 @@ const QString kMsgDataPassada =
 const QString kMsgSairSemConfirmar = QStringLiteral(
     "Você iniciou uma edição de Complemento de Informações do Cheque, deseja realmente sair sem Confirmar?");
 
-QLabel *rotulo(const QString &texto, QWidget *pai, bool negrito = false)
-{
-    auto *l = new QLabel(texto, pai);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
+using qv::ui::rotulo;
 
 QLineEdit *campo(const QString &nome, QWidget *pai)
 {
@@ -61,7 +53,7 @@ QLineEdit *campo(const QString &nome, QWidget *pai)
 } // namespace
 
 TForm_infochq::TForm_infochq(qv::db::Connection &conexao, ContextoInfochq ctx, QWidget *parent)
-    : QDialog(parent), m_conexao(conexao), m_ctx(std::move(ctx))
+    : DialogoGuardado(parent), m_conexao(conexao), m_ctx(std::move(ctx))
 {
     setObjectName(QStringLiteral("TForm_infochq"));
     setWindowTitle(QStringLiteral("QUORVEL - CONTROLE DE CHEQUES"));
@@ -261,12 +253,6 @@ void TForm_infochq::abrirLista(bool deNovo)
 
 int TForm_infochq::quantidade() const { return LBL_NUM_PARC->text().trimmed().toInt(); }
 
-void TForm_infochq::showEvent(QShowEvent *e)
-{
-    m_fechando = false;
-    QDialog::showEvent(e);
-}
-
 // ---------------------------------------------------------------------------------------------
 // customer
 
@@ -394,24 +380,6 @@ bool TForm_infochq::podeFechar()
     return sim;
 }
 
-void TForm_infochq::reject()
-{
-    if (!m_fechando && !podeFechar())
-        return;
-    m_fechando = true;
-    QDialog::reject();
-}
-
-void TForm_infochq::closeEvent(QCloseEvent *e)
-{
-    if (!m_fechando && !podeFechar()) {
-        e->ignore();
-        return;
-    }
-    m_fechando = true;
-    QDialog::closeEvent(e);
-}
-
 bool TForm_infochq::eventFilter(QObject *o, QEvent *e)
 {
     if (e->type() == QEvent::KeyPress) {
@@ -423,7 +391,7 @@ bool TForm_infochq::eventFilter(QObject *o, QEvent *e)
             focusNextChild();   // leaving the code looks the customer up
             return true;
         }
-    } else if (e->type() == QEvent::FocusOut && o == E_CODCLI && !m_emMensagem && !m_fechando) {
+    } else if (e->type() == QEvent::FocusOut && o == E_CODCLI && !m_emMensagem && !guarda().fechando()) {
         const auto razao = static_cast<QFocusEvent *>(e)->reason();
         if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
             E_CODCLIExit();

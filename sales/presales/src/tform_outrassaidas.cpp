@@ -19,7 +19,7 @@
 namespace qv::sales::presales {
 
 TForm_OutrasSaidas::TForm_OutrasSaidas(qv::db::Connection &c, const QString &modo, QWidget *parent)
-    : QDialog(parent), m_con(c), m_devol(modo == QLatin1String("Devol"))
+    : DialogoGuardado(parent), m_con(c), m_devol(modo == QLatin1String("Devol"))
 {
     setObjectName(QStringLiteral("TForm_OutrasSaidas"));
     setWindowTitle(QStringLiteral("QUORVEL - Outras Saídas..."));
@@ -193,23 +193,12 @@ void TForm_OutrasSaidas::Button1Click()
     QDialog::reject();
 }
 
-void TForm_OutrasSaidas::reject()
+// Closing by the window's button or Esc is refused until confirmed or cancelled.
+bool TForm_OutrasSaidas::podeFechar()
 {
-    if (!m_podeFechar) {
+    if (!m_podeFechar)
         Messages::error(kMsgUseConfirmarOuCancelar, this, QStringLiteral("Quorvel"));
-        return;
-    }
-    QDialog::reject();
-}
-
-void TForm_OutrasSaidas::closeEvent(QCloseEvent *e)
-{
-    if (!m_podeFechar) {
-        e->ignore();
-        Messages::error(kMsgUseConfirmarOuCancelar, this, QStringLiteral("Quorvel"));
-        return;
-    }
-    QDialog::closeEvent(e);
+    return m_podeFechar;
 }
 
 void TForm_OutrasSaidas::keyPressEvent(QKeyEvent *e)

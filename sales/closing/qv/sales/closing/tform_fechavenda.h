@@ -8,6 +8,7 @@
 // the panel of the payment form, and the button bar Panel_final. The window only shows
 // and reads its fields: the panels' rules are regraspagamento, the look-ups consultas, the
 // conclusion SaleConclusion of the sale model.
+#include "qv/guardafechamento.h"
 #include "qv/sales/closing/regraspagamento.h"
 #include "qv/sales/model/estadofechamento.h"
 #include "qv/sales/model/saleconclusion.h"
@@ -65,7 +66,7 @@ struct ContextoFechamento
     int trocaId = 0;
 };
 
-class TForm_fechaVenda : public QDialog
+class TForm_fechaVenda : public qv::ui::DialogoGuardado
 {
     Q_OBJECT
 public:
@@ -221,12 +222,8 @@ public:
 
     static constexpr int kLargura = 640;
 
-public slots:
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -251,7 +248,7 @@ private:
     QWidget *campoPorNome(const QString &nome) const;
     void focar(const QString &nome);
     void mostrarRecusa(const Recusa &r);
-    bool podeFechar();
+    bool podeFechar() override;
     void aoDigitarValores();
     void aoEscolherParcelas();
     void limparAposSucesso();
@@ -272,7 +269,6 @@ private:
     bool m_preparada = false;
     bool m_concluida = false;
     bool m_emMensagem = false;
-    bool m_fechando = false;
     bool m_saidaRecusada = false;   // the last look-up on leaving a field refused
     std::unique_ptr<qv::sales::instalments::TForm_infochq> m_infochq;
     bool m_vencimentoAjustado = false;   // the first due date was moved into February

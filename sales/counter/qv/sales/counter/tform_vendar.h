@@ -11,6 +11,7 @@
 // controls): the sales query and the pre-sale list load a stored sale (carregarVenda), the
 // other-outputs dialog gives the destination (definirDestinoOutrasSaidas), the exchange reads
 // and resets the exchange fields.
+#include "qv/guardafechamento.h"
 #include "qv/sales/counter/conversaoorcamento.h"
 #include "qv/sales/counter/counteritementry.h"
 #include "qv/sales/counter/countersale.h"
@@ -83,7 +84,7 @@ struct GanchosBalcao
 // query's F6, the grid menu's deletions); filled when the program registers its windows.
 GanchosBalcao &ganchosDoPrograma();
 
-class TForm_vendaR : public QDialog, public ChamadorFechamento
+class TForm_vendaR : public qv::ui::DialogoGuardado, public ChamadorFechamento
 {
     Q_OBJECT
 public:
@@ -208,12 +209,8 @@ public:
     QPushButton *BTN_CLICREDIARIO = nullptr;
     QPushButton *BTN_CLIVENDA = nullptr;
 
-public slots:
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -229,7 +226,7 @@ private:
     void aposInclusao();
     void mostrarTotais();
     void atualizarSituacao();
-    bool podeFechar();
+    bool podeFechar() override;
     void focar(const QString &nome);
     bool temLinhas() const;
     bool emEdicao() const;
@@ -245,7 +242,6 @@ private:
     DescontoAcrescimo m_desconto;
     bool m_preparada = false;
     bool m_ativada = false;
-    bool m_fechando = false;
     bool m_ocupado = false;     // inside a handler that shows boxes: leaving fields is not a look-up
     bool m_programa = false;    // the program writes the discount fields
     bool m_gradeMudando = false;

@@ -7,6 +7,7 @@
 // rows; the cheques already stored for the order and date are listed, never written again.
 #include "qv/db/clientdataset.h"
 #include "qv/decimal.h"
+#include "qv/guardafechamento.h"
 #include "qv/sales/model/estadofechamento.h"
 
 #include <QDate>
@@ -34,7 +35,7 @@ struct ContextoInfochq
     QDate hoje;   // empty: the current date
 };
 
-class TForm_infochq : public QDialog
+class TForm_infochq : public qv::ui::DialogoGuardado
 {
     Q_OBJECT
 public:
@@ -87,18 +88,13 @@ public:
     QPushButton *BTN_CONCLUIR = nullptr;
     qv::db::ClientDataset CDS_CHEQUES;
 
-public slots:
-    void reject() override;
-
 protected:
-    void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void montar();
     void abrirLista(bool deNovo);   // deNovo: typed rows dropped even for the same sale
-    bool podeFechar();
+    bool podeFechar() override;
     QDate hoje() const;
 
     qv::db::Connection &m_conexao;
@@ -106,7 +102,6 @@ private:
     qv::db::DatasetTableModel *m_modelo = nullptr;
     Venda m_venda;
     bool m_editando = false;
-    bool m_fechando = false;
     bool m_emMensagem = false;
 };
 

@@ -7,6 +7,7 @@
 //
 // The item entry is PdvItemEntry (sales/itementry); the bottom bar's arithmetic and the
 // confirm's checks are pdvregras. The window copies their values to its controls.
+#include "qv/guardafechamento.h"
 #include "qv/sales/closing/tform_fechavenda.h"
 #include "qv/sales/itementry/pdvitementry.h"
 #include "qv/sales/model/estadofechamento.h"
@@ -55,7 +56,7 @@ struct ContextoPdv
 // The hooks other sales features give every point of sale the registry opens.
 ContextoPdv &contextoDoPrograma();
 
-class TForm_PDV : public QDialog, public qv::sales::ChamadorFechamento
+class TForm_PDV : public qv::ui::DialogoGuardado, public qv::sales::ChamadorFechamento
 {
     Q_OBJECT
 public:
@@ -170,7 +171,7 @@ private:
     void lerDireitosDoOperador();
     void limparAutorizacao();
     void gravarMonit(const QString &texto);
-    bool podeFechar();
+    bool podeFechar() override;
     bool temLinhas() const;
     bool temPermissaoEdicao() const;
     void focar(qv::sales::itementry::PdvItemEntry::Foco f);

@@ -3,6 +3,8 @@
 // branch or of a return to a supplier, a customer of the register. It can only be left by
 // "Confirmar Dados" with an active destination or by "Cancelar"; the counter sale gets the
 // answer through aoConfirmar / aoCancelar.
+#include "qv/guardafechamento.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -16,7 +18,7 @@ namespace qv::db { class Connection; }
 
 namespace qv::sales::presales {
 
-class TForm_OutrasSaidas : public QDialog
+class TForm_OutrasSaidas : public qv::ui::DialogoGuardado
 {
     Q_OBJECT
 public:
@@ -53,21 +55,18 @@ public:
     QPushButton *Btn_confirma = nullptr;
     QPushButton *Button1 = nullptr;
 
-public slots:
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    bool podeFechar() override;
     void limparDados();
 
     qv::db::Connection &m_con;
     bool m_devol;
-    bool m_podeFechar = false;
+    bool m_podeFechar = false;   // confirmed or cancelled
     bool m_confirmado = false;
     int m_codigo = 0;
     QString m_lido;   // the code last looked up

@@ -7,6 +7,7 @@
 // "ORCAMENTO") hands the code to DBEdit1 and runs DBEdit1Exit, the product picker (key
 // "ORCAMENTO") E_CODPROD and E_CODPRODExit, the service catalogue E_CODSERV and
 // E_CODSERVExit; the counter sale reads the quote through a FonteOrcamento.
+#include "qv/guardafechamento.h"
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/report/document.h"
 #include "qv/sales/counter/conversaoorcamento.h"
@@ -50,7 +51,7 @@ struct GanchosOrcamento
     std::function<void()> abrirAjuda;
 };
 
-class TForm_orca : public QDialog
+class TForm_orca : public qv::ui::DialogoGuardado
 {
     Q_OBJECT
 public:
@@ -125,12 +126,8 @@ public:
     QCheckBox *CheckBox1 = nullptr;
     QPushButton *Button4 = nullptr, *BTN_FECHAEMAIL = nullptr;
 
-public slots:
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -145,7 +142,7 @@ private:
     void mostrarTotais();
     void limparProduto();
     bool numerar();
-    bool podeFechar();
+    bool podeFechar() override;
     void fecharLista();
     bool teclaDoCampo(QObject *o, int tecla);
     void gravarTipo();
