@@ -115,22 +115,7 @@ void gerar(qv::db::Connection &c)
 
 QString banco()
 {
-    qv::bench::prepararAmbiente();
-    const QString arquivo = qv::bench::pastaCache() + QStringLiteral("/analise_financeira_v1.fdb");
-    if (QFile::exists(arquivo))
-        return arquivo;
-    const QString temp = arquivo + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    std::fprintf(stderr, "[analysis] building %s (a few minutes)\n", qPrintable(arquivo));
-    qv::schema::createDatabase(qv::bench::parametros(temp));
-    {
-        qv::db::Connection c(qv::bench::parametros(temp));
-        gerar(c);
-        c.close();
-    }
-    if (!QFile::rename(temp, arquivo))
-        qFatal("cannot rename %s", qPrintable(temp));
-    return arquivo;
+    return qv::bench::bancoProprio(QStringLiteral("analise_financeira_v1.fdb"), "[analysis] building the database analise_financeira_v1.fdb (a few minutes)", gerar);
 }
 
 std::unique_ptr<qv::db::Connection> g_con;

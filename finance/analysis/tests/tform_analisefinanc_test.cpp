@@ -4,6 +4,7 @@
 // failure that keeps what was shown, and the menu item that opens the window.
 #include "lojaanalise.h"
 
+#include "qv/report/esperados.h"
 #include "qv/finance/analysis/qrp_analisefin.h"
 #include "qv/finance/analysis/registro.h"
 #include "qv/finance/analysis/tform_analisefinanc.h"
@@ -70,27 +71,11 @@ QString cor(const QLabel *l)
     return l->styleSheet();
 }
 
-QStringList esperado(const char *arquivo)
+// The page's texts against the expected file (today's date as <hoje>).
+void compararOuGravar(const QStringList &textos, const char *arquivo)
 {
-    QFile f(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(arquivo));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// The page's texts against the expected file (today's date as <hoje>); QV_GRAVAR_ESPERADOS
-// writes a missing file.
-void compararOuGravar(QStringList textos, const char *arquivo)
-{
-    textos.replaceInStrings(qv::formatDate(QDate::currentDate()), QStringLiteral("<hoje>"));
-    const QStringList e = esperado(arquivo);
-    if (e.isEmpty() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
-        QFile f(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(arquivo));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
-        f.write(textos.join(QLatin1Char('\n')).toUtf8() + "\n");
-        return;
-    }
-    EXPECT_EQ(textos, e) << arquivo << ": " << textos.join(QLatin1Char('|')).toStdString();
+    qv::report::testing::compararComEsperado(qv::report::testing::comHojeMarcado(textos), QStringLiteral(QV_ESPERADOS),
+                                             QString::fromLatin1(arquivo));
 }
 
 } // namespace

@@ -75,22 +75,7 @@ void gerar(qv::db::Connection &c)
 
 QString banco()
 {
-    qv::bench::prepararAmbiente();
-    const QString arquivo = qv::bench::pastaCache() + QStringLiteral("/carne_relatorios_v1.fdb");
-    if (QFile::exists(arquivo))
-        return arquivo;
-    const QString temp = arquivo + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    std::fprintf(stderr, "[carne] building %s (about a minute)\n", qPrintable(arquivo));
-    qv::schema::createDatabase(qv::bench::parametros(temp));
-    {
-        qv::db::Connection c(qv::bench::parametros(temp));
-        gerar(c);
-        c.close();
-    }
-    if (!QFile::rename(temp, arquivo))
-        qFatal("cannot rename %s", qPrintable(temp));
-    return arquivo;
+    return qv::bench::bancoProprio(QStringLiteral("carne_relatorios_v1.fdb"), "[carne] building the database carne_relatorios_v1.fdb (about a minute)", gerar);
 }
 
 std::unique_ptr<qv::db::Connection> g_conexao;

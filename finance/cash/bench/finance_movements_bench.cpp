@@ -9,6 +9,7 @@
 //  - BM_RelatorioMes: the cash movement report of one month (about 27,000 rows) read and
 //    laid out to its first page, as the preview shows it.
 #include "qv/bench/fixture.h"
+#include "qv/bench/programa.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/connection.h"
@@ -67,45 +68,12 @@ void gerar(qv::db::Connection &c)
 
 QString banco()
 {
-    qv::bench::prepararAmbiente();
-    const QString arquivo = qv::bench::pastaCache() + QStringLiteral("/financeiro_movimentos_v1.fdb");
-    if (QFile::exists(arquivo))
-        return arquivo;
-    const QString temp = arquivo + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    std::fprintf(stderr, "[finance] building %s (about a minute)\n", qPrintable(arquivo));
-    qv::schema::createDatabase(qv::bench::parametros(temp));
-    {
-        qv::db::Connection c(qv::bench::parametros(temp));
-        gerar(c);
-        c.close();
-    }
-    if (!QFile::rename(temp, arquivo))
-        qFatal("cannot rename %s", qPrintable(temp));
-    return arquivo;
+    return qv::bench::bancoProprio(QStringLiteral("financeiro_movimentos_v1.fdb"), "[finance] building the database financeiro_movimentos_v1.fdb (about a minute)", gerar);
 }
 
-struct Ambiente
+struct Ambiente : qv::bench::ProgramaNoBanco
 {
-    Ambiente()
-    {
-        const QString b = banco();
-        qv::config::ConfigIni ini(dir.path() + QStringLiteral("/config.ini"));
-        ini.criarSeAusente();
-        ini.gravarBancoLocal(b);
-        qputenv("QUORVEL_HOME", dir.path().toUtf8());
-        dm = std::make_unique<qv::datamodule::TDM>();
-        if (!dm->carregar())
-            qFatal("no connection: %s", qPrintable(dm->ultimoErro()));
-        sessao.NomeOperador = QStringLiteral("ANA");
-        sessao.CodOperador = 1;
-        sessao.NivelOperador = 1;
-        estado = std::make_unique<qv::mainwindow::EstadoForm1>(sessao);
-    }
-    QTemporaryDir dir;
-    qv::operators::OperatorSession sessao;
-    std::unique_ptr<qv::datamodule::TDM> dm;
-    std::unique_ptr<qv::mainwindow::EstadoForm1> estado;
+    Ambiente() : qv::bench::ProgramaNoBanco(banco()) {}
 };
 
 std::unique_ptr<Ambiente> g_ambiente;

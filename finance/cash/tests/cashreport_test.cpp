@@ -1,5 +1,6 @@
 // The cash movement report on a real database: the filters, the totals, the balance of a
 // single day, and the printed page read back as texts against small expected files.
+#include "qv/report/esperados.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -69,25 +70,10 @@ QStringList descricoes(qv::report::Report &r)
     return out;
 }
 
-QStringList esperado(const char *arquivo)
+void compararOuGravar(const QStringList &textos, const char *arquivo)
 {
-    QFile f(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(arquivo));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-void compararOuGravar(QStringList textos, const char *arquivo)
-{
-    textos.replaceInStrings(qv::formatDate(QDate::currentDate()), QStringLiteral("<hoje>"));
-    const QStringList e = esperado(arquivo);
-    if (e.isEmpty() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
-        QFile f(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(arquivo));
-        f.open(QIODevice::WriteOnly | QIODevice::Text);
-        f.write(textos.join(QLatin1Char('\n')).toUtf8() + "\n");
-        return;
-    }
-    EXPECT_EQ(textos, e) << arquivo << ": " << textos.join(QLatin1Char('|')).toStdString();
+    qv::report::testing::compararComEsperado(qv::report::testing::comHojeMarcado(textos), QStringLiteral(QV_ESPERADOS),
+                                             QString::fromLatin1(arquivo));
 }
 
 } // namespace

@@ -66,22 +66,7 @@ void gerar(qv::db::Connection &c)
 
 QString banco()
 {
-    qv::bench::prepararAmbiente();
-    const QString arquivo = qv::bench::pastaCache() + QStringLiteral("/conferencia_baixas_v1.fdb");
-    if (QFile::exists(arquivo))
-        return arquivo;
-    const QString temp = arquivo + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    std::fprintf(stderr, "[conference] building %s (about two minutes)\n", qPrintable(arquivo));
-    qv::schema::createDatabase(qv::bench::parametros(temp));
-    {
-        qv::db::Connection c(qv::bench::parametros(temp));
-        gerar(c);
-        c.close();
-    }
-    if (!QFile::rename(temp, arquivo))
-        qFatal("cannot rename %s", qPrintable(temp));
-    return arquivo;
+    return qv::bench::bancoProprio(QStringLiteral("conferencia_baixas_v1.fdb"), "[conference] building the database conferencia_baixas_v1.fdb (about two minutes)", gerar);
 }
 
 struct Ambiente

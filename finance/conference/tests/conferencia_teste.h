@@ -2,6 +2,7 @@
 // The shop of the conference tests: two customers and two suppliers on a fresh database,
 // open instalments of each written as the sales and purchases write them, and their
 // settlements through the real settlement units.
+#include "qv/report/esperados.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -117,18 +118,10 @@ inline QStringList textos(const qv::report::Document &doc)
     return t;
 }
 
-// Compares with tests/esperados/<arquivo>; with QV_GRAVAR_ESPERADOS set a missing file is written.
+// Compares with tests/esperados/<arquivo>.
 inline void compararOuGravar(const QStringList &t, const char *arquivo)
 {
-    QFile f(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(arquivo));
-    if (!f.exists() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Text));
-        f.write(t.join(QLatin1Char('\n')).toUtf8() + "\n");
-        return;
-    }
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << arquivo;
-    const QStringList e = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    EXPECT_EQ(t, e) << arquivo << ": " << t.join(QLatin1Char('|')).toStdString();
+    qv::report::testing::compararComEsperado(t, QStringLiteral(QV_ESPERADOS), QString::fromLatin1(arquivo));
 }
 
 } // namespace conftest

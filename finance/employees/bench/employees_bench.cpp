@@ -6,6 +6,7 @@
 //  - BM_JanelaFuncionario: the same through the window (ED_CODFUNCExit: the lists, the grid,
 //    the navigator, the buttons and the labels).
 #include "qv/bench/fixture.h"
+#include "qv/bench/programa.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/connection.h"
@@ -68,45 +69,12 @@ void gerar(qv::db::Connection &c)
 
 QString banco()
 {
-    qv::bench::prepararAmbiente();
-    const QString arquivo = qv::bench::pastaCache() + QStringLiteral("/funcionarios_pagamentos_v1.fdb");
-    if (QFile::exists(arquivo))
-        return arquivo;
-    const QString temp = arquivo + QStringLiteral(".tmp");
-    QFile::remove(temp);
-    std::fprintf(stderr, "[employees] building %s\n", qPrintable(arquivo));
-    qv::schema::createDatabase(qv::bench::parametros(temp));
-    {
-        qv::db::Connection c(qv::bench::parametros(temp));
-        gerar(c);
-        c.close();
-    }
-    if (!QFile::rename(temp, arquivo))
-        qFatal("cannot rename %s", qPrintable(temp));
-    return arquivo;
+    return qv::bench::bancoProprio(QStringLiteral("funcionarios_pagamentos_v1.fdb"), "[employees] building the database funcionarios_pagamentos_v1.fdb", gerar);
 }
 
-struct Ambiente
+struct Ambiente : qv::bench::ProgramaNoBanco
 {
-    Ambiente()
-    {
-        const QString b = banco();
-        qv::config::ConfigIni ini(dir.path() + QStringLiteral("/config.ini"));
-        ini.criarSeAusente();
-        ini.gravarBancoLocal(b);
-        qputenv("QUORVEL_HOME", dir.path().toUtf8());
-        dm = std::make_unique<qv::datamodule::TDM>();
-        if (!dm->carregar())
-            qFatal("no connection: %s", qPrintable(dm->ultimoErro()));
-        sessao.NomeOperador = QStringLiteral("ANA");
-        sessao.CodOperador = 1;
-        sessao.NivelOperador = 1;
-        estado = std::make_unique<qv::mainwindow::EstadoForm1>(sessao);
-    }
-    QTemporaryDir dir;
-    qv::operators::OperatorSession sessao;
-    std::unique_ptr<qv::datamodule::TDM> dm;
-    std::unique_ptr<qv::mainwindow::EstadoForm1> estado;
+    Ambiente() : qv::bench::ProgramaNoBanco(banco()) {}
 };
 
 std::unique_ptr<Ambiente> g_ambiente;

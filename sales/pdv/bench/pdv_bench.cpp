@@ -9,6 +9,7 @@
 //                     that finds nothing, then the barcode search that finds the product)
 //   BM_Busca_Bruto    the same two statements straight through libfbclient's OO API (floor)
 #include "qv/bench/fixture.h"
+#include "qv/bench/programa.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/query.h"
@@ -34,21 +35,10 @@ namespace {
 
 using qv::Decimal;
 
-struct Loja
+struct Loja : qv::bench::ProgramaNoBanco
 {
-    Loja()
+    Loja() : qv::bench::ProgramaNoBanco(qv::bench::bancoGrande(qv::bench::Tamanho::ProdutosMilhao))
     {
-        const QString banco = qv::bench::bancoGrande(qv::bench::Tamanho::ProdutosMilhao);
-        qv::config::ConfigIni ini(dir.path() + QStringLiteral("/config.ini"));
-        ini.criarSeAusente();
-        ini.gravarBancoLocal(banco);
-        qputenv("QUORVEL_HOME", dir.path().toUtf8());
-        dm = std::make_unique<qv::datamodule::TDM>();
-        if (!dm->carregar())
-            qFatal("no connection: %s", qPrintable(dm->ultimoErro()));
-        sessao.NomeOperador = QStringLiteral("ANA");
-        sessao.NivelOperador = 1;
-        estado = std::make_unique<qv::mainwindow::EstadoForm1>(sessao);
         estado->cfg.CfgVdPesqAvAp = QStringLiteral("AV");
         // barcodes of products with stock, in a fixed pseudo-random order over the whole table
         std::mt19937 r(42);
@@ -63,10 +53,6 @@ struct Loja
         }
         tr.commit();
     }
-    QTemporaryDir dir;
-    qv::operators::OperatorSession sessao;
-    std::unique_ptr<qv::datamodule::TDM> dm;
-    std::unique_ptr<qv::mainwindow::EstadoForm1> estado;
     QStringList barras;
 };
 std::unique_ptr<Loja> g_loja; // gone before the application object
