@@ -150,18 +150,20 @@ QByteArray enderecoSmtp(const QString &endereco)
     return '<' + endereco.trimmed().toUtf8() + '>';
 }
 
+QByteArray entreAspas(QByteArray texto)
+{
+    texto.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + texto + '"';
+}
+
 QByteArray nomeEEndereco(const QString &nome, const QString &endereco)
 {
     const QString n = nome.trimmed();
     if (n.isEmpty())
         return enderecoSmtp(endereco);
     QByteArray parte = codificarCabecalho(n);
-    if (parte == n.toLatin1()) {
-        // plain ASCII: a quoted string
-        QByteArray q = parte;
-        q.replace('\\', "\\\\").replace('"', "\\\"");
-        parte = '"' + q + '"';
-    }
+    if (parte == n.toLatin1())
+        parte = entreAspas(parte); // plain ASCII: a quoted string
     return parte + ' ' + enderecoSmtp(endereco);
 }
 
@@ -181,7 +183,45 @@ QByteArray tipoDoArquivo(const QString &caminho)
     return "application/octet-stream";
 }
 
+// One attachment, its own part of the message. A plain ASCII name goes as a quoted string;
+// any other as RFC 2231 (filename*=UTF-8''...) with RFC 2047 words in the type's name= for
+// the readers that know only that.
+void anexar(curl_mime *mime, const QString &caminho)
+{
+    curl_mimepart *parte = curl_mime_addpart(mime);
+    curl_mime_filedata(parte, QFile::encodeName(caminho).constData());
+    const QString nome = QFileInfo(caminho).fileName();
+    QByteArray tipo = tipoDoArquivo(caminho);
+    QByteArray disposicao = "Content-Disposition: attachment; ";
+    const QByteArray palavras = codificarCabecalho(nome);
+    if (palavras == nome.toLatin1()) {
+        disposicao += "filename=" + entreAspas(palavras);
+    } else {
+        disposicao += "filename*=UTF-8''" + nome.toUtf8().toPercentEncoding();
+        tipo += "; name=\"" + palavras + '"';
+    }
+    curl_mime_type(parte, tipo.constData());
+    curl_mime_headers(parte, curl_slist_append(nullptr, disposicao.constData()), 1);
+    curl_mime_encoder(parte, "base64");
+}
+
 } // namespace
+
+QStringList Mensagem::destinatarios() const
+{
+    QStringList lista;
+    if (!para.isEmpty())
+        lista << para;
+    return lista + paraMais;
+}
+
+QStringList Mensagem::arquivosAnexos() const
+{
+    QStringList lista;
+    if (!anexo.isEmpty())
+        lista << anexo;
+    return lista + anexosMais;
+}
 
 bool enderecoValido(const QString &endereco)
 {
@@ -305,12 +345,17 @@ void ClienteSmtp::fechar()
 
 Resultado ClienteSmtp::enviar(const Mensagem &m)
 {
-    if (!enderecoValido(m.deEndereco) || !enderecoValido(m.para))
+    const QStringList destinatarios = m.destinatarios();
+    const QStringList anexos = m.arquivosAnexos();
+    bool enderecosValidos = enderecoValido(m.deEndereco) && !destinatarios.isEmpty();
+    for (const QString &e : destinatarios)
+        enderecosValidos = enderecosValidos && enderecoValido(e);
+    if (!enderecosValidos)
         return {Falha::Outra, QStringLiteral("Endereço de e-mail inválido.")};
-    if (!m.anexo.isEmpty()) {
-        QFile f(m.anexo);
-        if (!f.open(QIODevice::ReadOnly))
-            return {Falha::Anexo, QStringLiteral("Não foi possível ler o arquivo anexo %1: %2").arg(m.anexo, f.errorString())};
+    for (const QString &a : anexos) {
+        QFile f(a);
+        if (a.isEmpty() || !f.open(QIODevice::ReadOnly))
+            return {Falha::Anexo, QStringLiteral("Não foi possível ler o arquivo anexo %1: %2").arg(a, f.errorString())};
     }
     iniciarCurl();
     const Conta &c = d->conta;
@@ -338,8 +383,15 @@ Resultado ClienteSmtp::enviar(const Mensagem &m)
     }
     const QByteArray de = enderecoSmtp(m.deEndereco);
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, de.constData());
-    const QByteArray para = enderecoSmtp(m.para);
-    curl_slist *rcpt = curl_slist_append(nullptr, para.constData());
+    // one RCPT TO each; a refusal of any of them ends the transfer before DATA
+    curl_slist *rcpt = nullptr;
+    QByteArray paraCabecalho;
+    for (const QString &e : destinatarios) {
+        rcpt = curl_slist_append(rcpt, enderecoSmtp(e).constData());
+        if (!paraCabecalho.isEmpty())
+            paraCabecalho += ",\r\n "; // one address a line: long lists stay within the line limit
+        paraCabecalho += enderecoSmtp(e);
+    }
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt);
 
     // headers
@@ -347,7 +399,7 @@ Resultado ClienteSmtp::enviar(const Mensagem &m)
     auto cabecalho = [&](const QByteArray &linha) { cab = curl_slist_append(cab, linha.constData()); };
     cabecalho("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1());
     cabecalho("From: " + nomeEEndereco(m.deNome, m.deEndereco));
-    cabecalho("To: " + enderecoSmtp(m.para));
+    cabecalho("To: " + paraCabecalho);
     cabecalho("Subject: " + codificarCabecalho(m.assunto));
     const QByteArray dominio = m.deEndereco.mid(m.deEndereco.indexOf(QLatin1Char('@')) + 1).toUtf8();
     cabecalho("Message-ID: <" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + '@' + dominio + '>');
@@ -355,7 +407,7 @@ Resultado ClienteSmtp::enviar(const Mensagem &m)
         cabecalho("Disposition-Notification-To: " + enderecoSmtp(m.deEndereco));
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, cab);
 
-    // body and attachment
+    // body and attachments
     curl_mime *mime = curl_mime_init(h);
     curl_mimepart *texto = curl_mime_addpart(mime);
     QByteArray corpo = m.corpo.toUtf8();
@@ -363,14 +415,8 @@ Resultado ClienteSmtp::enviar(const Mensagem &m)
     curl_mime_data(texto, corpo.constData(), static_cast<size_t>(corpo.size()));
     curl_mime_type(texto, m.html ? "text/html; charset=UTF-8" : "text/plain; charset=UTF-8");
     curl_mime_encoder(texto, "quoted-printable");
-    if (!m.anexo.isEmpty()) {
-        curl_mimepart *anexo = curl_mime_addpart(mime);
-        curl_mime_filedata(anexo, QFile::encodeName(m.anexo).constData());
-        const QByteArray nome = QFileInfo(m.anexo).fileName().toUtf8();
-        curl_mime_filename(anexo, nome.constData());
-        curl_mime_type(anexo, tipoDoArquivo(m.anexo).constData());
-        curl_mime_encoder(anexo, "base64");
-    }
+    for (const QString &a : anexos)
+        anexar(mime, a);
     curl_easy_setopt(h, CURLOPT_MIMEPOST, mime);
 
     d->cancelado = false;

@@ -65,17 +65,10 @@ qv::mail::Resultado enviarMensagemDiaria(qv::mail::ClienteSmtp &smtp, const Mens
     msg.deNome = m.deNome;
     msg.assunto = m.assunto;
     msg.corpo = m.corpo;
-    const QStringList anexos = m.anexos.isEmpty() ? QStringList{QString()} : m.anexos;
-    for (const QString &para : m.para) {
-        msg.para = para;
-        for (const QString &anexo : anexos) {
-            msg.anexo = anexo;
-            const qv::mail::Resultado r = smtp.enviar(msg);
-            if (!r.ok())
-                return r;
-        }
-    }
-    return {};
+    msg.para = m.para.value(0);
+    msg.paraMais = m.para.mid(1);
+    msg.anexosMais = m.anexos;
+    return smtp.enviar(msg);
 }
 
 ResultadoEnvio enviarPaginas(qv::db::Connection &c, const PedidoEnvio &p, const Aguardar &aguardar)

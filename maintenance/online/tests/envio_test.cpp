@@ -77,39 +77,83 @@ QString nomes(const QList<qv::mail::MensagemRecebida::Anexo> &anexos)
     return n.join(',');
 }
 
+// The operator types the addresses and clicks the send picture.
+void enviarPara(Panel_TransWeb &w, const QString &enderecos)
+{
+    w.Ed_EndecoEmail->setText(enderecos);
+    QTest::mouseClick(w.Image7, Qt::LeftButton);
+}
+
 } // namespace
 
-TEST_F(Envio, PaginasMarcadasSeguemEmOrdemParaCadaDestinatarioPelaContaEscolhida)
+TEST_F(Envio, UmaMensagemParaTodosOsDestinatariosComAsPaginasMarcadasEmOrdem)
 {
     caixaDeHoje();
     qv::ScriptedMessages m(false);
     auto w = painel();
     w->Ed_EndecoEmail->setText(" dono@loja.com.br ; gerente@loja.com.br;");
+    // ticked in another order than the pages'
     w->Check_CReceber->setChecked(true);
+    w->Check_CPagar->setChecked(true);
     w->Check_Caixa->setChecked(true);
+    w->Check_ResumoV->setChecked(true);
     ASSERT_EQ(w->cmb_email_enviar->count(), 2);
     w->cmb_email_enviar->setCurrentIndex(1);
     QTest::mouseClick(w->Image7, Qt::LeftButton);
     ASSERT_EQ(m.texts(), QStringList{kEnviados}) << m.texts().join(" | ").toStdString();
     const auto r = smtp.recebidas();
-    ASSERT_EQ(r.size(), 4);
-    const QStringList esperados{"dono@loja.com.br", "dono@loja.com.br", "gerente@loja.com.br", "gerente@loja.com.br"};
-    const QStringList anexos{"caixa.htm", "contasReceber.htm", "caixa.htm", "contasReceber.htm"};
-    for (int i = 0; i < r.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(r[i].rcptTo, QStringList{esperados[i]});
-        EXPECT_EQ(r[i].deEndereco, kUsuario);
-        EXPECT_EQ(r[i].deNome, "Sistema Quorvel - LOJA DA ESQUINA");
-        EXPECT_EQ(r[i].assunto, "Arquivos do dia");
-        EXPECT_EQ(r[i].corpo.trimmed(), (kCorpo + " dono@loja.com.br ; gerente@loja.com.br;").trimmed());
-        EXPECT_TRUE(r[i].tls);
-        EXPECT_EQ(r[i].auth, "LOGIN");
-        EXPECT_EQ(nomes(r[i].anexos), anexos[i]);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].rcptTo, (QStringList{"dono@loja.com.br", "gerente@loja.com.br"}));
+    EXPECT_EQ(r[0].para, "dono@loja.com.br, gerente@loja.com.br");
+    EXPECT_EQ(r[0].deEndereco, kUsuario);
+    EXPECT_EQ(r[0].deNome, "Sistema Quorvel - LOJA DA ESQUINA");
+    EXPECT_EQ(r[0].assunto, "Arquivos do dia");
+    EXPECT_EQ(r[0].corpo.trimmed(), (kCorpo + " dono@loja.com.br ; gerente@loja.com.br;").trimmed());
+    EXPECT_TRUE(r[0].tls);
+    EXPECT_EQ(r[0].auth, "LOGIN");
+    EXPECT_EQ(nomes(r[0].anexos), "caixa.htm,resVendas.htm,contasPagar.htm,contasReceber.htm");
+    // each attachment is the page written for today, as it is on disk (Latin-1)
+    for (const auto &a : r[0].anexos) {
+        SCOPED_TRACE(a.nome.toStdString());
+        QFile f(QDir(t.home.path()).filePath("Rel_html/" + a.nome));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(a.dados, f.readAll());
+        EXPECT_EQ(a.tipo, "text/html");
     }
-    // the attachment is the page written for today, in Latin-1
     EXPECT_TRUE(r[0].anexos[0].dados.contains("<td>VENDA</td>"));
     EXPECT_TRUE(r[0].anexos[0].dados.contains("TOTAL DE CR\xC9" "DITO"));
     EXPECT_GE(pop.logins(), 1);
+
+    // two pages ticked: only those, still in the pages' order, to the one address typed
+    w->Check_ResumoV->setChecked(false);
+    w->Check_CPagar->setChecked(false);
+    enviarPara(*w, "dono@loja.com.br");
+    EXPECT_EQ(m.last(), kEnviados);
+    const auto r2 = smtp.recebidas();
+    ASSERT_EQ(r2.size(), 2);
+    EXPECT_EQ(r2[1].rcptTo, QStringList{"dono@loja.com.br"});
+    EXPECT_EQ(nomes(r2[1].anexos), "caixa.htm,contasReceber.htm");
+}
+
+TEST_F(Envio, DestinatarioRecusadoNaoEnviaANinguemECorrigidoEnvia)
+{
+    qv::mail::ServidorSmtpTeste recusa{{.usuario = kUsuario, .senha = kSenha, .recusar = {"antigo@loja.com.br"}}, cert};
+    ASSERT_TRUE(recusa.iniciar()) << recusa.erro().toStdString();
+    contas(recusa.porta());
+    qv::ScriptedMessages m(false);
+    auto w = painel();
+    w->cmb_email_enviar->setCurrentIndex(1);
+    w->Check_Caixa->setChecked(true);
+    enviarPara(*w, "dono@loja.com.br;antigo@loja.com.br");
+    ASSERT_EQ(m.shown().size(), 1u);
+    EXPECT_EQ(m.shown()[0].text, kFalhaEnvio + "Sorry, no mailbox here by that name. (#5.1.1)");
+    EXPECT_TRUE(recusa.recebidas().isEmpty());   // not even to the accepted address
+    enviarPara(*w, "dono@loja.com.br");
+    EXPECT_EQ(m.last(), kEnviados);
+    const auto r = recusa.recebidas();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].rcptTo, QStringList{"dono@loja.com.br"});
+    EXPECT_EQ(nomes(r[0].anexos), "caixa.htm");
 }
 
 TEST_F(Envio, NenhumaPaginaMarcadaEnviaSoOCorpo)
@@ -144,7 +188,9 @@ TEST_F(Envio, EnderecoVazioOuInvalidoNaoEnviaNadaECorrigidoEnvia)
     w->Ed_EndecoEmail->setText("dono@loja.com.br;gerente@loja.com.br");
     QTest::mouseClick(w->Image7, Qt::LeftButton);
     EXPECT_EQ(m.last(), kEnviados);
-    EXPECT_EQ(smtp.recebidas().size(), 2);
+    const auto r = smtp.recebidas();
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].rcptTo, (QStringList{"dono@loja.com.br", "gerente@loja.com.br"}));
 }
 
 TEST_F(Envio, LimitePorHoraDoProvedorMostraOAviso)

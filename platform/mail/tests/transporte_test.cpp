@@ -151,6 +151,116 @@ TEST_F(Smtp, StartTlsLoginAndTheMessageAsTheReaderSeesIt)
     EXPECT_TRUE(rec[1].confirmacao.isEmpty());
 }
 
+QString escrever(const QTemporaryDir &dir, const QString &nome, const QByteArray &bytes)
+{
+    const QString caminho = dir.filePath(nome);
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        ADD_FAILURE() << "cannot write " << caminho.toStdString();
+    return caminho;
+}
+
+TEST_F(Smtp, OneMessageToEveryRecipientWithEachAttachmentInOrder)
+{
+    Opcoes o;
+    auto s = servidor(o);
+    QTemporaryDir dir;
+    const struct
+    {
+        QString nome, tipo;
+        QByteArray dados;
+    } arquivos[] = {
+        {QStringLiteral("pedido.pdf"), QStringLiteral("application/pdf"), QByteArray("%PDF-1.4\n\0\x01\xff fim")},
+        {QStringLiteral("relatório de caixa – São João.htm"), QStringLiteral("text/html"),
+         QByteArray("<html><body>CR\xC9" "DITO</body></html>")},
+        {QStringLiteral("notas \"do\" dia.txt"), QStringLiteral("text/plain"), QByteArray("linha 1\r\nlinha 2\r\n")},
+    };
+    Mensagem m = mensagem(QStringLiteral("dono@loja.com.br"));
+    m.paraMais = {QStringLiteral("gerente@loja.com.br")};
+    m.anexo = escrever(dir, arquivos[0].nome, arquivos[0].dados);
+    m.anexosMais = {escrever(dir, arquivos[1].nome, arquivos[1].dados),
+                    escrever(dir, arquivos[2].nome, arquivos[2].dados)};
+    ClienteSmtp cli(contaPara(*s, o));
+    const Resultado r = cli.enviar(m);
+    ASSERT_TRUE(r.ok()) << r.texto.toStdString();
+    // the next message on the same connection has only its own recipient and attachment
+    Mensagem m2 = mensagem(QStringLiteral("outro@exemplo.com.br"));
+    m2.anexosMais = {m.anexosMais[1]};
+    ASSERT_TRUE(cli.enviar(m2).ok());
+    EXPECT_EQ(cli.conexoesAbertas(), 1);
+
+    const auto rec = s->recebidas();
+    ASSERT_EQ(rec.size(), 2);
+    EXPECT_EQ(rec[0].rcptTo, (QStringList{QStringLiteral("dono@loja.com.br"), QStringLiteral("gerente@loja.com.br")}));
+    EXPECT_EQ(rec[0].para, QStringLiteral("dono@loja.com.br, gerente@loja.com.br"));   // "To:" as read
+    EXPECT_EQ(rec[0].corpo.trimmed(), m.corpo);
+    ASSERT_EQ(rec[0].anexos.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rec[0].anexos[i].nome, arquivos[i].nome);
+        EXPECT_EQ(rec[0].anexos[i].tipo, arquivos[i].tipo);
+        EXPECT_EQ(rec[0].anexos[i].dados, arquivos[i].dados);
+    }
+    EXPECT_EQ(rec[1].rcptTo, QStringList{QStringLiteral("outro@exemplo.com.br")});
+    EXPECT_EQ(rec[1].para, QStringLiteral("outro@exemplo.com.br"));
+    ASSERT_EQ(rec[1].anexos.size(), 1);
+    EXPECT_EQ(rec[1].anexos[0].nome, arquivos[2].nome);
+}
+
+TEST_F(Smtp, AnUnreadableAttachmentAmongSeveralSendsNothingAndTheCorrectedMessageGoes)
+{
+    Opcoes o;
+    auto s = servidor(o);
+    QTemporaryDir dir;
+    Mensagem m = mensagem();
+    m.paraMais = {QStringLiteral("gerente@loja.com.br")};
+    m.anexo = escrever(dir, QStringLiteral("caixa.htm"), "caixa");
+    m.anexosMais = {escrever(dir, QStringLiteral("vendas.htm"), "vendas"), dir.filePath(QStringLiteral("sumiu.htm"))};
+    ClienteSmtp cli(contaPara(*s, o));
+    const Resultado r = cli.enviar(m);
+    EXPECT_EQ(r.falha, Falha::Anexo) << r.texto.toStdString();
+    EXPECT_TRUE(r.texto.contains(QStringLiteral("sumiu.htm"))) << r.texto.toStdString();
+    EXPECT_EQ(cli.conexoesAbertas(), 0);   // checked before connecting
+    EXPECT_TRUE(s->recebidas().isEmpty());
+
+    escrever(dir, QStringLiteral("sumiu.htm"), "voltou");
+    ASSERT_TRUE(cli.enviar(m).ok());
+    const auto rec = s->recebidas();
+    ASSERT_EQ(rec.size(), 1);
+    ASSERT_EQ(rec[0].anexos.size(), 3);
+    EXPECT_EQ(rec[0].anexos[2].dados, QByteArray("voltou"));
+}
+
+TEST_F(Smtp, ARefusedOrInvalidSecondRecipientSendsToNobody)
+{
+    Opcoes o;
+    o.recusar = {QStringLiteral("ninguem@exemplo.com.br")};
+    auto s = servidor(o);
+    ClienteSmtp cli(contaPara(*s, o));
+    Mensagem m = mensagem(QStringLiteral("dono@loja.com.br"));
+    m.paraMais = {QStringLiteral("ninguem@exemplo.com.br"), QStringLiteral("gerente@loja.com.br")};
+    Resultado r = cli.enviar(m);
+    EXPECT_EQ(r.falha, Falha::DestinatarioRecusado) << r.texto.toStdString();
+    EXPECT_EQ(r.texto, QStringLiteral("Sorry, no mailbox here by that name. (#5.1.1)"));
+    EXPECT_TRUE(s->recebidas().isEmpty());
+
+    for (const QString &ruim : {QString(), QStringLiteral("gerente arroba loja"), QStringLiteral("a@b.com\r\nBcc: x@y.z")}) {
+        m.paraMais = {QStringLiteral("gerente@loja.com.br"), ruim};
+        r = cli.enviar(m);
+        EXPECT_EQ(r.falha, Falha::Outra) << ruim.toStdString();
+        EXPECT_EQ(r.texto, QStringLiteral("Endereço de e-mail inválido."));
+    }
+    EXPECT_TRUE(s->recebidas().isEmpty());
+
+    // the operator takes the refused address out: the same client sends to the others
+    m.paraMais = {QStringLiteral("gerente@loja.com.br")};
+    r = cli.enviar(m);
+    ASSERT_TRUE(r.ok()) << r.texto.toStdString();
+    const auto rec = s->recebidas();
+    ASSERT_EQ(rec.size(), 1);
+    EXPECT_EQ(rec[0].rcptTo, (QStringList{QStringLiteral("dono@loja.com.br"), QStringLiteral("gerente@loja.com.br")}));
+}
+
 TEST_F(Smtp, LoginMechanismLoginUnlessTheServerOffersOnlyPlain)
 {
     for (const QString &mecs : {QStringLiteral("LOGIN"), QStringLiteral("PLAIN")}) {

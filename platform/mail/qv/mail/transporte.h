@@ -18,6 +18,7 @@
 // worker thread while the calling (window) thread keeps processing its events.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -47,16 +48,23 @@ struct Conta
     int timeoutRespostaS = 60;
 };
 
+// One message: "To:" lists every recipient and each gets its own RCPT TO; the attachments
+// follow the body, each its own part, in order (`anexo` first), under their files' names.
 struct Mensagem
 {
     QString deEndereco;
     QString deNome;            // display name
-    QString para;              // one address
+    QString para;              // an address
+    QStringList paraMais;      // further recipients, after `para`
     QString assunto;
     QString corpo;
     bool html = false;         // the body is HTML
     QString anexo;             // path of a file; empty: none
+    QStringList anexosMais;    // further files to attach, after `anexo`
     bool confirmacaoLeitura = false; // Disposition-Notification-To the sender
+
+    QStringList destinatarios() const;   // `para` (when given), then `paraMais`
+    QStringList arquivosAnexos() const;  // `anexo` (when given), then `anexosMais`
 };
 
 enum class Falha {
@@ -65,8 +73,8 @@ enum class Falha {
     Conexao,               // could not connect, time-out, TLS refused or certificate not trusted
     SemTls,                // the server offers no STARTTLS and plain connections are not allowed
     Autorizacao,           // the server refused the login
-    DestinatarioRecusado,  // the server refused the recipient (5xx to RCPT)
-    Anexo,                 // the file to attach cannot be read
+    DestinatarioRecusado,  // the server refused a recipient (5xx to RCPT): nothing is sent
+    Anexo,                 // a file to attach cannot be read: nothing is sent
     Cancelado,
     Outra
 };
@@ -98,6 +106,7 @@ public:
     ClienteSmtp &operator=(const ClienteSmtp &) = delete;
 
     // Connects (when not yet connected), logs in once per connection, sends one message.
+    // Every address and every attachment is checked before anything goes out.
     Resultado enviar(const Mensagem &m);
     void cancelar();   // any thread
     void fechar();     // QUIT and close the connection

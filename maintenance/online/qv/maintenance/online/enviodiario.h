@@ -88,9 +88,9 @@ struct MensagemDiaria
     QString assunto, corpo;
     QStringList anexos;   // in order
 };
-// Sends `m` through `smtp`. The transport carries one recipient and one attachment a
-// message: each recipient gets the message once per page, in the pages' order, over the
-// same connection (once with the body alone when no page is ticked).
+// Sends `m` through `smtp` as one message to all its recipients, the pages attached in
+// their order (the body alone when no page is ticked). A refused recipient or an unreadable
+// page sends nothing.
 qv::mail::Resultado enviarMensagemDiaria(qv::mail::ClienteSmtp &smtp, const MensagemDiaria &m);
 
 // Runs blocking network calls; the window passes qv::mail::aguardarSemTravar.
