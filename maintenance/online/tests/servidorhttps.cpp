@@ -15,39 +15,12 @@ ProcessoTeste::~ProcessoTeste()
 
 bool ProcessoTeste::iniciar(const QString &script, const QStringList &args)
 {
-    for (int tentativa = 0; tentativa < 3; ++tentativa) {
-        m_porta = qv::mail::portaLivre();
-        m_proc.setProcessChannelMode(QProcess::SeparateChannels);
-        m_proc.start(QStringLiteral("/usr/bin/python3"),
-                     QStringList{script} + args + QStringList{QStringLiteral("--port"), QString::number(m_porta)});
-        if (!m_proc.waitForStarted(5000)) {
-            m_erro = m_proc.errorString();
-            return false;
-        }
-        QElapsedTimer t;
-        t.start();
-        QByteArray saida;
-        while (t.elapsed() < 15000 && m_proc.state() == QProcess::Running) {
-            m_proc.waitForReadyRead(100);
-            saida += m_proc.readAllStandardOutput();
-            if (saida.contains("READY"))
-                return true;
-        }
-        m_erro = QString::fromUtf8(m_proc.readAllStandardError());
-        parar();
-    }
-    return false;
+    return qv::mail::iniciarServidorPython(m_proc, QStringList{script} + args, m_porta, m_erro);
 }
 
 void ProcessoTeste::parar()
 {
-    if (m_proc.state() == QProcess::NotRunning)
-        return;
-    m_proc.terminate();
-    if (!m_proc.waitForFinished(5000)) {
-        m_proc.kill();
-        m_proc.waitForFinished(2000);
-    }
+    qv::mail::pararProcesso(m_proc);
 }
 
 ServidorHttpsTeste::ServidorHttpsTeste(const qv::mail::CertificadoTeste &cert) : m_cert(cert)

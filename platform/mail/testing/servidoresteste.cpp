@@ -39,6 +39,14 @@ bool escutando(int porta)
     return ok;
 }
 
+bool gravar(const QString &arquivo, const QByteArray &texto)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(texto) == texto.size();
+}
+
+} // namespace
+
 void pararProcesso(QProcess &p)
 {
     if (p.state() == QProcess::NotRunning)
@@ -50,13 +58,30 @@ void pararProcesso(QProcess &p)
     }
 }
 
-bool gravar(const QString &arquivo, const QByteArray &texto)
+bool iniciarServidorPython(QProcess &proc, const QStringList &args, int &porta, QString &erro)
 {
-    QFile f(arquivo);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(texto) == texto.size();
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        porta = portaLivre();
+        proc.setProcessChannelMode(QProcess::SeparateChannels);
+        proc.start(python(), args + QStringList{QStringLiteral("--port"), QString::number(porta)});
+        if (!proc.waitForStarted(5000)) {
+            erro = proc.errorString();
+            return false;
+        }
+        QElapsedTimer t;
+        t.start();
+        QByteArray saida;
+        while (t.elapsed() < 15000 && proc.state() == QProcess::Running) {
+            proc.waitForReadyRead(100);
+            saida += proc.readAllStandardOutput();
+            if (saida.contains("READY"))
+                return true;
+        }
+        erro = QString::fromUtf8(proc.readAllStandardError());
+        pararProcesso(proc);
+    }
+    return false;
 }
-
-} // namespace
 
 int portaLivre()
 {
@@ -125,27 +150,7 @@ bool ServidorSmtpTeste::iniciar()
                                                        : QStringLiteral("plain")};
     for (const QString &r : m_o.recusar)
         args << QStringLiteral("--refuse") << r;
-    for (int tentativa = 0; tentativa < 3; ++tentativa) {
-        m_porta = portaLivre();
-        m_proc.setProcessChannelMode(QProcess::SeparateChannels);
-        m_proc.start(python(), args + QStringList{QStringLiteral("--port"), QString::number(m_porta)});
-        if (!m_proc.waitForStarted(5000)) {
-            m_erro = m_proc.errorString();
-            return false;
-        }
-        QElapsedTimer t;
-        t.start();
-        QByteArray saida;
-        while (t.elapsed() < 15000 && m_proc.state() == QProcess::Running) {
-            m_proc.waitForReadyRead(100);
-            saida += m_proc.readAllStandardOutput();
-            if (saida.contains("READY"))
-                return true;
-        }
-        m_erro = QString::fromUtf8(m_proc.readAllStandardError());
-        pararProcesso(m_proc);
-    }
-    return false;
+    return iniciarServidorPython(m_proc, args, m_porta, m_erro);
 }
 
 void ServidorSmtpTeste::parar()

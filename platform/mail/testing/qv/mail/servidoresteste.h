@@ -39,6 +39,14 @@ private:
 // A free TCP port on 127.0.0.1 (bound and released).
 int portaLivre();
 
+// Starts a test server written in Python (`args`: its script and options) on a free port
+// of 127.0.0.1 (passed as "--port N") and waits until it prints "READY"; a port taken in
+// between is tried again, three times in all. True with `porta` set; false with the
+// server's error output in `erro`.
+bool iniciarServidorPython(QProcess &proc, const QStringList &args, int &porta, QString &erro);
+// Ends a process started for a test (terminate, then kill).
+void pararProcesso(QProcess &p);
+
 struct MensagemRecebida
 {
     QString mailFrom;
