@@ -1,5 +1,6 @@
 #include "qv/operators/tform_operador.h"
 
+#include "qv/controls/linhascadastro.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/clientdataset.h"
 #include "qv/db/error.h"
@@ -129,33 +130,17 @@ TForm_operador::TForm_operador(qv::datamodule::TDM &dm, OperatorSession *session
     dica->setWordWrap(true);
     main->addWidget(dica);
 
-    auto *botoes = new QHBoxLayout;
-    auto mk = [&](QPushButton *&b, const QString &texto, const char *nome) {
-        b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    };
-    mk(BTN_PRIMEIRO, QStringLiteral("|<"), "BTN_PRIMEIRO");
-    mk(BTN_ANTERIOR, QStringLiteral("<"), "BTN_ANTERIOR");
-    mk(BTN_PROXIMO, QStringLiteral(">"), "BTN_PROXIMO");
-    mk(BTN_ULTIMO, QStringLiteral(">|"), "BTN_ULTIMO");
-    botoes->addStretch();
-    mk(btn_novo, QStringLiteral("&NOVO"), "btn_novo");
-    mk(BTN_SALVAR, QStringLiteral("&SALVAR"), "BTN_SALVAR");
-    mk(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR");
-    mk(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar");
-    mk(btn_ajuda, QStringLiteral("&Ajuda"), "btn_ajuda");
-    main->addLayout(botoes);
-
-    connect(BTN_PRIMEIRO, &QPushButton::clicked, this, [this] { m_reg.cds().first(); carregarCampos(); });
-    connect(BTN_ANTERIOR, &QPushButton::clicked, this, [this] { m_reg.cds().prior(); carregarCampos(); });
-    connect(BTN_PROXIMO, &QPushButton::clicked, this, [this] { m_reg.cds().next(); carregarCampos(); });
-    connect(BTN_ULTIMO, &QPushButton::clicked, this, [this] { m_reg.cds().last(); carregarCampos(); });
-    connect(btn_novo, &QPushButton::clicked, this, &TForm_operador::btn_novoClick);
-    connect(BTN_SALVAR, &QPushButton::clicked, this, &TForm_operador::BTN_SALVARClick);
-    connect(BTN_EXCLUIR, &QPushButton::clicked, this, &TForm_operador::BTN_EXCLUIRClick);
-    connect(btn_cancelar, &QPushButton::clicked, this, &TForm_operador::btn_cancelarClick);
+    qv::controls::LinhaBotoes botoes(this, main);
+    botoes.navegacao(BTN_PRIMEIRO, BTN_ANTERIOR, BTN_PROXIMO, BTN_ULTIMO, "BTN_", [this](qv::controls::Navegacao n) {
+        qv::controls::mover(m_reg.cds(), n);
+        carregarCampos();
+    });
+    botoes.espaco();
+    botoes.botao(btn_novo, QStringLiteral("&NOVO"), "btn_novo", this, &TForm_operador::btn_novoClick);
+    botoes.botao(BTN_SALVAR, QStringLiteral("&SALVAR"), "BTN_SALVAR", this, &TForm_operador::BTN_SALVARClick);
+    botoes.botao(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR", this, &TForm_operador::BTN_EXCLUIRClick);
+    botoes.botao(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar", this, &TForm_operador::btn_cancelarClick);
+    botoes.botao(btn_ajuda, QStringLiteral("&Ajuda"), "btn_ajuda", this, &TForm_operador::btn_ajudaClick);
 
     // the name turns into capitals as it is typed, accented letters too
     qv::ui::tornarMaiusculas(E_USUARIO);
@@ -205,7 +190,6 @@ TForm_operador::TForm_operador(qv::datamodule::TDM &dm, OperatorSession *session
     });
     auto *f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
     connect(f2, &QShortcut::activated, this, &TForm_operador::reject);
-    connect(btn_ajuda, &QPushButton::clicked, this, &TForm_operador::btn_ajudaClick);
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, &TForm_operador::btn_ajudaClick);
 

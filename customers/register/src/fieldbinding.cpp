@@ -68,38 +68,6 @@ void voltarFoco(QWidget *w)
     QTimer::singleShot(0, w, [w] { w->setFocus(); });
 }
 
-QLineEdit *GradeCampos::edit(QLineEdit *&e, const char *nome, int max) const
-{
-    e = new QLineEdit(dono);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (max > 0)
-        e->setMaxLength(max);
-    return e;
-}
-
-QComboBox *GradeCampos::combo(QComboBox *&c, const char *nome, const QStringList &itens, bool editavel) const
-{
-    c = new QComboBox(dono);
-    c->setObjectName(QString::fromLatin1(nome));
-    c->setEditable(editavel);
-    if (editavel)
-        c->setInsertPolicy(QComboBox::NoInsert);
-    c->addItems(itens);
-    c->setCurrentIndex(-1);
-    return c;
-}
-
-void GradeCampos::lugar(int linha, int coluna, int largura, const QString &rotulo, QWidget *w) const
-{
-    auto *box = new QVBoxLayout;
-    box->setSpacing(0);
-    auto *l = new QLabel(rotulo, dono);
-    l->setBuddy(w);
-    box->addWidget(l);
-    box->addWidget(w);
-    grade->addLayout(box, linha, coluna, 1, largura);
-}
-
 void filtrarTeclas(QWidget *edit, const QString &permitidos)
 {
     edit->installEventFilter(new FiltroTeclas(edit, permitidos));

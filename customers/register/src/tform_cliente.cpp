@@ -42,25 +42,6 @@ namespace {
 
 const QString kCor = QStringLiteral("background-color: rgb(213, 214, 219);");
 
-// Sorting of a grid by a column title: texts in Portuguese order ("ÁGUEDA" before "BRUNO").
-class OrdemDaGrade : public QSortFilterProxyModel
-{
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-protected:
-    bool lessThan(const QModelIndex &l, const QModelIndex &r) const override
-    {
-        const QVariant a = l.data(sortRole()), b = r.data(sortRole());
-        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-            return m_collator.compare(a.toString(), b.toString()) < 0;
-        return QSortFilterProxyModel::lessThan(l, r);
-    }
-
-private:
-    QCollator m_collator{QLocale(QLocale::Portuguese, QLocale::Brazil)};
-};
-
 qv::Decimal decimalDe(const QVariant &v)
 {
     if (v.isNull())
@@ -124,133 +105,92 @@ void TForm_cliente::montar()
     m_vinculo = new VinculoCampos(cds(), this);
 
     const GradeCampos g{this, grade};
-    auto edit = [&g](QLineEdit *&e, const char *nome, int max) { return g.edit(e, nome, max); };
-    auto combo = [&g](QComboBox *&c, const char *nome, const QStringList &itens, bool editavel) {
-        return g.combo(c, nome, itens, editavel);
-    };
-    auto lugar = [&g](int l, int c, int w, const QString &r, QWidget *x) { g.lugar(l, c, w, r, x); };
     using M = Maiusculas;
     VinculoCampos &v = *m_vinculo;
 
-    v.inteiro(edit(DBEdit1, "DBEdit1", 10), QStringLiteral("COD_CLI"), QStringLiteral("#00000"));
-    v.texto(edit(DBEdit2, "DBEdit2", 60), QStringLiteral("NOME_CLI"), M::Sim);
-    v.lista(combo(DBComboBox3, "DBComboBox3", {QStringLiteral("F"), QStringLiteral("J")}, false),
-            QStringLiteral("TIPO_CLI"));
-    v.lista(combo(DBComboBox2, "DBComboBox2", {QStringLiteral("S"), QStringLiteral("N")}, false),
-            QStringLiteral("ATIVO_CLI"));
-    lugar(0, 0, 1, QStringLiteral("Auto-Código"), DBEdit1);
-    lugar(0, 1, 5, QStringLiteral("NOME / RAZÃO SOCIAL"), DBEdit2);
-    lugar(0, 6, 1, QStringLiteral("Tipo (F/J)"), DBComboBox3);
-    lugar(0, 7, 1, QStringLiteral("Ativo"), DBComboBox2);
+    v.inteiro(g.edit(DBEdit1, "DBEdit1", 10, {0, 0, 1, "Auto-Código"}),
+              QStringLiteral("COD_CLI"), QStringLiteral("#00000"));
+    v.texto(g.edit(DBEdit2, "DBEdit2", 60, {0, 1, 5, "NOME / RAZÃO SOCIAL"}), QStringLiteral("NOME_CLI"), M::Sim);
+    v.lista(g.combo(DBComboBox3, "DBComboBox3", {QStringLiteral("F"), QStringLiteral("J")}, false,
+                    {0, 6, 1, "Tipo (F/J)"}), QStringLiteral("TIPO_CLI"));
+    v.lista(g.combo(DBComboBox2, "DBComboBox2", {QStringLiteral("S"), QStringLiteral("N")}, false,
+                    {0, 7, 1, "Ativo"}), QStringLiteral("ATIVO_CLI"));
 
-    v.texto(edit(DBEdit10, "DBEdit10", 18), QStringLiteral("CPFCNPJ_CLI"));
+    v.texto(g.edit(DBEdit10, "DBEdit10", 18, {1, 0, 2, "CPF / CNPJ"}), QStringLiteral("CPFCNPJ_CLI"));
     filtrarTeclas(DBEdit10, kDigitosEVirgula);
     v.exibicao(DBEdit10, [](const QString &t) { return qv::ValidaCPFCNPJ(t) ? qv::company::formatarDocumento(t) : t; });
-    v.texto(edit(DBEdit11, "DBEdit11", 30), QStringLiteral("RG_INSC_CLI"));
-    v.texto(edit(DBEdit9, "DBEdit9", 40), QStringLiteral("OUTRODOC_CLI"));
-    v.data(edit(DBDateEdit1, "DBDateEdit1", 0), QStringLiteral("DATACAD_CLI"));
-    v.data(edit(DBDateEdit2, "DBDateEdit2", 0), QStringLiteral("DATANASC_CLI"));
-    lugar(1, 0, 2, QStringLiteral("CPF / CNPJ"), DBEdit10);
-    lugar(1, 2, 2, QStringLiteral("RG / Insc. Estadual"), DBEdit11);
-    lugar(1, 4, 2, QStringLiteral("Outro Documento"), DBEdit9);
-    lugar(1, 6, 1, QStringLiteral("Data Cadastro"), DBDateEdit1);
-    lugar(1, 7, 1, QStringLiteral("Data Nascimento"), DBDateEdit2);
+    v.texto(g.edit(DBEdit11, "DBEdit11", 30, {1, 2, 2, "RG / Insc. Estadual"}), QStringLiteral("RG_INSC_CLI"));
+    v.texto(g.edit(DBEdit9, "DBEdit9", 40, {1, 4, 2, "Outro Documento"}), QStringLiteral("OUTRODOC_CLI"));
+    v.data(g.edit(DBDateEdit1, "DBDateEdit1", 0, {1, 6, 1, "Data Cadastro"}), QStringLiteral("DATACAD_CLI"));
+    v.data(g.edit(DBDateEdit2, "DBDateEdit2", 0, {1, 7, 1, "Data Nascimento"}), QStringLiteral("DATANASC_CLI"));
 
-    v.texto(edit(DBEdit3, "DBEdit3", 65), QStringLiteral("END_CLI"), M::Sim);
-    v.texto(edit(DBEdit7, "DBEdit7", 10), QStringLiteral("NUM_CLI"));
-    v.texto(edit(DBEdit4, "DBEdit4", 50), QStringLiteral("COMPL_CLI"), M::Sim);
-    lugar(2, 0, 4, QStringLiteral("Endereço"), DBEdit3);
-    lugar(2, 4, 1, QStringLiteral("Nº"), DBEdit7);
-    lugar(2, 5, 3, QStringLiteral("Complemento"), DBEdit4);
+    v.texto(g.edit(DBEdit3, "DBEdit3", 65, {2, 0, 4, "Endereço"}), QStringLiteral("END_CLI"), M::Sim);
+    v.texto(g.edit(DBEdit7, "DBEdit7", 10, {2, 4, 1, "Nº"}), QStringLiteral("NUM_CLI"));
+    v.texto(g.edit(DBEdit4, "DBEdit4", 50, {2, 5, 3, "Complemento"}), QStringLiteral("COMPL_CLI"), M::Sim);
 
-    v.texto(edit(DBEdit5, "DBEdit5", 40), QStringLiteral("BAIRRO_CLI"), M::Sim);
-    combo(DBC_CIDADES, "DBC_CIDADES", {}, true);
+    v.texto(g.edit(DBEdit5, "DBEdit5", 40, {3, 0, 3, "Bairro *F8"}), QStringLiteral("BAIRRO_CLI"), M::Sim);
+    g.combo(DBC_CIDADES, "DBC_CIDADES", {}, true, {3, 3, 3, "Cidade *F8"});
     DBC_CIDADES->lineEdit()->setMaxLength(49);
     DBC_CIDADES->setInsertPolicy(QComboBox::NoInsert);
     v.lista(DBC_CIDADES, QStringLiteral("CIDADE_CLI"), M::Sim);
-    v.lista(combo(DBComboBox4, "DBComboBox4", ufsBrasil(), false), QStringLiteral("ESTADO_CLI"), M::Sim);
-    v.texto(edit(DBEdit8, "DBEdit8", 10), QStringLiteral("CEP_CLI"));
-    lugar(3, 0, 3, QStringLiteral("Bairro *F8"), DBEdit5);
-    lugar(3, 3, 3, QStringLiteral("Cidade *F8"), DBC_CIDADES);
-    lugar(3, 6, 1, QStringLiteral("UF"), DBComboBox4);
-    lugar(3, 7, 1, QStringLiteral("CEP *F8"), DBEdit8);
+    v.lista(g.combo(DBComboBox4, "DBComboBox4", ufsBrasil(), false, {3, 6, 1, "UF"}),
+            QStringLiteral("ESTADO_CLI"), M::Sim);
+    v.texto(g.edit(DBEdit8, "DBEdit8", 10, {3, 7, 1, "CEP *F8"}), QStringLiteral("CEP_CLI"));
 
-    v.texto(edit(DBEdit13, "DBEdit13", 14), QStringLiteral("FONE1_CLI"));
-    v.texto(edit(DBEdit14, "DBEdit14", 14), QStringLiteral("FONE2_CLI"));
-    v.texto(edit(DBEdit15, "DBEdit15", 14), QStringLiteral("FONE3_CLI"));
-    v.texto(edit(DBEdit17, "DBEdit17", 90), QStringLiteral("E_MAIL_CLI"));
-    lugar(4, 0, 1, QStringLiteral("Fone 1"), DBEdit13);
-    lugar(4, 1, 1, QStringLiteral("Fone 2"), DBEdit14);
-    lugar(4, 2, 1, QStringLiteral("Fone 3"), DBEdit15);
-    lugar(4, 3, 5, QStringLiteral("E-mail"), DBEdit17);
+    v.texto(g.edit(DBEdit13, "DBEdit13", 14, {4, 0, 1, "Fone 1"}), QStringLiteral("FONE1_CLI"));
+    v.texto(g.edit(DBEdit14, "DBEdit14", 14, {4, 1, 1, "Fone 2"}), QStringLiteral("FONE2_CLI"));
+    v.texto(g.edit(DBEdit15, "DBEdit15", 14, {4, 2, 1, "Fone 3"}), QStringLiteral("FONE3_CLI"));
+    v.texto(g.edit(DBEdit17, "DBEdit17", 90, {4, 3, 5, "E-mail"}), QStringLiteral("E_MAIL_CLI"));
 
-    v.lista(combo(DB_ESTADOCIVIL, "DB_ESTADOCIVIL",
-                  {QStringLiteral("CASADO"), QStringLiteral("DIVORCIADO"), QStringLiteral("OUTROS"),
-                   QStringLiteral("SOLTEIRO"), QStringLiteral("VIÚVO")},
-                  false),
-            QStringLiteral("ESTCIVIL_CLI"));
-    v.texto(edit(DB_NOMEPAI, "DB_NOMEPAI", 60), QStringLiteral("PAI_CLI"), M::Sim);
-    v.texto(edit(DB_NOMEMAE, "DB_NOMEMAE", 60), QStringLiteral("MAE_CLI"), M::Sim);
-    lugar(5, 0, 2, QStringLiteral("Estado Civil"), DB_ESTADOCIVIL);
-    lugar(5, 2, 3, QStringLiteral("Nome do Pai"), DB_NOMEPAI);
-    lugar(5, 5, 3, QStringLiteral("Nome da Mãe"), DB_NOMEMAE);
+    v.lista(g.combo(DB_ESTADOCIVIL, "DB_ESTADOCIVIL",
+                    {QStringLiteral("CASADO"), QStringLiteral("DIVORCIADO"), QStringLiteral("OUTROS"),
+                     QStringLiteral("SOLTEIRO"), QStringLiteral("VIÚVO")},
+                    false, {5, 0, 2, "Estado Civil"}), QStringLiteral("ESTCIVIL_CLI"));
+    v.texto(g.edit(DB_NOMEPAI, "DB_NOMEPAI", 60, {5, 2, 3, "Nome do Pai"}), QStringLiteral("PAI_CLI"), M::Sim);
+    v.texto(g.edit(DB_NOMEMAE, "DB_NOMEMAE", 60, {5, 5, 3, "Nome da Mãe"}), QStringLiteral("MAE_CLI"), M::Sim);
 
-    v.texto(edit(DB_CONJ, "DB_CONJ", 60), QStringLiteral("CONJ_CLI"));
-    v.texto(edit(DB_FONE1CONJ, "DB_FONE1CONJ", 14), QStringLiteral("FONE1CONJ_CLI"));
-    v.texto(edit(DB_FONE2CONJ, "DB_FONE2CONJ", 14), QStringLiteral("FONE2CONJ_CLI"));
-    v.texto(edit(DB_PROFISSAO, "DB_PROFISSAO", 50), QStringLiteral("PROF_CLI"), M::Sim);
-    lugar(6, 0, 3, QStringLiteral("Cônjuge"), DB_CONJ);
-    lugar(6, 3, 1, QStringLiteral("Fone 1 Cônjuge"), DB_FONE1CONJ);
-    lugar(6, 4, 1, QStringLiteral("Fone 2 Cônjuge"), DB_FONE2CONJ);
-    lugar(6, 5, 3, QStringLiteral("Profissão"), DB_PROFISSAO);
+    v.texto(g.edit(DB_CONJ, "DB_CONJ", 60, {6, 0, 3, "Cônjuge"}), QStringLiteral("CONJ_CLI"));
+    v.texto(g.edit(DB_FONE1CONJ, "DB_FONE1CONJ", 14, {6, 3, 1, "Fone 1 Cônjuge"}), QStringLiteral("FONE1CONJ_CLI"));
+    v.texto(g.edit(DB_FONE2CONJ, "DB_FONE2CONJ", 14, {6, 4, 1, "Fone 2 Cônjuge"}), QStringLiteral("FONE2CONJ_CLI"));
+    v.texto(g.edit(DB_PROFISSAO, "DB_PROFISSAO", 50, {6, 5, 3, "Profissão"}), QStringLiteral("PROF_CLI"), M::Sim);
 
-    v.texto(edit(DB_ONDETRABALHA, "DB_ONDETRABALHA", 50), QStringLiteral("TRAB_CLI"), M::Sim);
-    v.texto(edit(DBEdit18, "DBEdit18", 14), QStringLiteral("FONETRAB_CLI"));
-    v.texto(edit(DBEdit6, "DBEdit6", 20), QStringLiteral("TEMPOTRAB_CLI"));
-    v.numero(edit(RxDBCalcEdit1, "RxDBCalcEdit1", 20), QStringLiteral("RENDA_CLI"));
-    lugar(7, 0, 4, QStringLiteral("ONDE TRABALHA:"), DB_ONDETRABALHA);
-    lugar(7, 4, 1, QStringLiteral("Fone Trabalho"), DBEdit18);
-    lugar(7, 5, 2, QStringLiteral("Tempo de Trabalho"), DBEdit6);
-    lugar(7, 7, 1, QStringLiteral("Renda"), RxDBCalcEdit1);
+    v.texto(g.edit(DB_ONDETRABALHA, "DB_ONDETRABALHA", 50, {7, 0, 4, "ONDE TRABALHA:"}),
+            QStringLiteral("TRAB_CLI"), M::Sim);
+    v.texto(g.edit(DBEdit18, "DBEdit18", 14, {7, 4, 1, "Fone Trabalho"}), QStringLiteral("FONETRAB_CLI"));
+    v.texto(g.edit(DBEdit6, "DBEdit6", 20, {7, 5, 2, "Tempo de Trabalho"}), QStringLiteral("TEMPOTRAB_CLI"));
+    v.numero(g.edit(RxDBCalcEdit1, "RxDBCalcEdit1", 20, {7, 7, 1, "Renda"}), QStringLiteral("RENDA_CLI"));
 
-    v.texto(edit(DB_FANTASIA, "DB_FANTASIA", 40), QStringLiteral("NOMEFANT_CLI"), M::Sim);
-    v.texto(edit(DB_DIRETOR, "DB_DIRETOR", 40), QStringLiteral("DIRPRES_CLI"), M::Sim);
-    v.texto(edit(DB_GERENTE, "DB_GERENTE", 40), QStringLiteral("GERENTE_CLI"), M::Sim);
-    lugar(8, 0, 3, QStringLiteral("APELIDO/NOME DE FANTASIA"), DB_FANTASIA);
-    lugar(8, 3, 3, QStringLiteral("Diretor / Presidente"), DB_DIRETOR);
-    lugar(8, 6, 2, QStringLiteral("Gerente p/ Contato"), DB_GERENTE);
+    v.texto(g.edit(DB_FANTASIA, "DB_FANTASIA", 40, {8, 0, 3, "APELIDO/NOME DE FANTASIA"}),
+            QStringLiteral("NOMEFANT_CLI"), M::Sim);
+    v.texto(g.edit(DB_DIRETOR, "DB_DIRETOR", 40, {8, 3, 3, "Diretor / Presidente"}),
+            QStringLiteral("DIRPRES_CLI"), M::Sim);
+    v.texto(g.edit(DB_GERENTE, "DB_GERENTE", 40, {8, 6, 2, "Gerente p/ Contato"}),
+            QStringLiteral("GERENTE_CLI"), M::Sim);
 
-    v.texto(edit(DBEdit19, "DBEdit19", 60), QStringLiteral("REF_PES1_CLI"), M::Sim);
-    v.texto(edit(DBEdit22, "DBEdit22", 14), QStringLiteral("REF_PES1_FONE_CLI"));
-    v.texto(edit(DBEdit21, "DBEdit21", 60), QStringLiteral("REF_COM1_CLI"), M::Sim);
-    v.texto(edit(DBEdit20, "DBEdit20", 14), QStringLiteral("REF_COM1_FONE_CLI"));
-    lugar(9, 0, 3, QStringLiteral("Referência Pessoal"), DBEdit19);
-    lugar(9, 3, 1, QStringLiteral("Fone"), DBEdit22);
-    lugar(9, 4, 3, QStringLiteral("Referência Comercial"), DBEdit21);
-    lugar(9, 7, 1, QStringLiteral("Fone"), DBEdit20);
+    v.texto(g.edit(DBEdit19, "DBEdit19", 60, {9, 0, 3, "Referência Pessoal"}), QStringLiteral("REF_PES1_CLI"), M::Sim);
+    v.texto(g.edit(DBEdit22, "DBEdit22", 14, {9, 3, 1, "Fone"}), QStringLiteral("REF_PES1_FONE_CLI"));
+    v.texto(g.edit(DBEdit21, "DBEdit21", 60, {9, 4, 3, "Referência Comercial"}),
+            QStringLiteral("REF_COM1_CLI"), M::Sim);
+    v.texto(g.edit(DBEdit20, "DBEdit20", 14, {9, 7, 1, "Fone"}), QStringLiteral("REF_COM1_FONE_CLI"));
 
-    v.numero(edit(DB_LIMITE, "DB_LIMITE", 20), QStringLiteral("LIMITECRED_CLI"));
-    v.numero(edit(DB_DISPONIVEL, "DB_DISPONIVEL", 20), QStringLiteral("SALDO_CRED"));
+    v.numero(g.edit(DB_LIMITE, "DB_LIMITE", 20, {10, 0, 2, "Limite de Crédito"}), QStringLiteral("LIMITECRED_CLI"));
+    v.numero(g.edit(DB_DISPONIVEL, "DB_DISPONIVEL", 20, {10, 2, 2, "Cred. Disponível"}), QStringLiteral("SALDO_CRED"));
     QStringList dias;
     for (int d = 1; d <= 30; ++d)
         dias << QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-    v.lista(combo(DBComboBox1, "DBComboBox1", dias, false), QStringLiteral("VENC_ROT_CLI"));
-    v.lista(combo(DBComboBox5, "DBComboBox5",
-                  {QStringLiteral("CLIENTE BOM"), QStringLiteral("CLIENTE ÓTIMO"), QStringLiteral("CLIENTE REGULAR"),
-                   QStringLiteral("CLIENTE RUIM"), QStringLiteral("NÃO DEFINIDA")},
-                  false),
-            QStringLiteral("QUALIF_CLI"));
-    lugar(10, 0, 2, QStringLiteral("Limite de Crédito"), DB_LIMITE);
-    lugar(10, 2, 2, QStringLiteral("Cred. Disponível"), DB_DISPONIVEL);
-    lugar(10, 4, 1, QStringLiteral("Venc. Rotativo"), DBComboBox1);
-    lugar(10, 5, 3, QStringLiteral("QUALIFIQUE ESSE CLIENTE:"), DBComboBox5);
+    v.lista(g.combo(DBComboBox1, "DBComboBox1", dias, false, {10, 4, 1, "Venc. Rotativo"}),
+            QStringLiteral("VENC_ROT_CLI"));
+    v.lista(g.combo(DBComboBox5, "DBComboBox5",
+                    {QStringLiteral("CLIENTE BOM"), QStringLiteral("CLIENTE ÓTIMO"), QStringLiteral("CLIENTE REGULAR"),
+                     QStringLiteral("CLIENTE RUIM"), QStringLiteral("NÃO DEFINIDA")},
+                    false, {10, 5, 3, "QUALIFIQUE ESSE CLIENTE:"}), QStringLiteral("QUALIF_CLI"));
 
     DBMemo1 = new QPlainTextEdit(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->setFixedHeight(52);
     DBMemo1->setTabChangesFocus(true);
     v.memo(DBMemo1, QStringLiteral("OBS_CLI"));
-    lugar(11, 0, 8, QStringLiteral("Observação"), DBMemo1);
+    g.lugar(11, 0, 8, QStringLiteral("Observação"), DBMemo1);
 
     principal->addStretch(1);
     auto *dicas = new QHBoxLayout;
@@ -260,30 +200,15 @@ void TForm_cliente::montar()
     dicas->addWidget(new QLabel(QStringLiteral("| F6-Pesquisa Por Código "), this));
     principal->addLayout(dicas);
 
-    auto *botoes = new QHBoxLayout;
-    auto botao = [&](QPushButton *&b, const QString &texto, const char *nome) {
-        b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    };
-    botao(btn_novo, QStringLiteral("&NOVO(F4)"), "btn_novo");
-    botao(BTN_SALVAR, QStringLiteral("&SALVAR(F5)"), "BTN_SALVAR");
-    botao(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar");
-    botao(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR");
-    botao(BTN_LOC, QStringLiteral("&LOCALIZAR (F7)"), "BTN_LOC");
-    botao(BTN_HIST, QStringLiteral("&HISTÓRICO"), "BTN_HIST");
-    botao(BitBtn3, QStringLiteral("&IMPRIMIR"), "BitBtn3");
+    qv::controls::LinhaBotoes botoes(this, principal);
+    botoes.botao(btn_novo, QStringLiteral("&NOVO(F4)"), "btn_novo", this, &TForm_cliente::btn_novoClick);
+    botoes.botao(BTN_SALVAR, QStringLiteral("&SALVAR(F5)"), "BTN_SALVAR", this, &TForm_cliente::BTN_SALVARClick);
+    botoes.botao(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar", this, &TForm_cliente::btn_cancelarClick);
+    botoes.botao(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR", this, &TForm_cliente::BTN_EXCLUIRClick);
+    botoes.botao(BTN_LOC, QStringLiteral("&LOCALIZAR (F7)"), "BTN_LOC", this, &TForm_cliente::BTN_LOCClick);
+    botoes.botao(BTN_HIST, QStringLiteral("&HISTÓRICO"), "BTN_HIST", this, &TForm_cliente::BTN_HISTClick);
+    botoes.botao(BitBtn3, QStringLiteral("&IMPRIMIR"), "BitBtn3", this, &TForm_cliente::BitBtn3Click);
     BitBtn3->setToolTip(QStringLiteral("Imprime uma Ficha do Cadastro do Cliente"));
-    principal->addLayout(botoes);
-
-    connect(btn_novo, &QPushButton::clicked, this, &TForm_cliente::btn_novoClick);
-    connect(BTN_SALVAR, &QPushButton::clicked, this, &TForm_cliente::BTN_SALVARClick);
-    connect(btn_cancelar, &QPushButton::clicked, this, &TForm_cliente::btn_cancelarClick);
-    connect(BTN_EXCLUIR, &QPushButton::clicked, this, &TForm_cliente::BTN_EXCLUIRClick);
-    connect(BTN_LOC, &QPushButton::clicked, this, &TForm_cliente::BTN_LOCClick);
-    connect(BTN_HIST, &QPushButton::clicked, this, &TForm_cliente::BTN_HISTClick);
-    connect(BitBtn3, &QPushButton::clicked, this, &TForm_cliente::BitBtn3Click);
 
     // leaving the fields with rules
     for (QWidget *w : std::initializer_list<QWidget *>{DBEdit10, DBEdit17, DB_LIMITE, DB_DISPONIVEL,
@@ -306,140 +231,6 @@ void TForm_cliente::montar()
     tecla(Qt::Key_F6, [this] { pesquisarCodigo(); });
     tecla(Qt::Key_F7, [this] { if (BTN_LOC->isEnabled()) BTN_LOCClick(); });
     tecla(Qt::Key_F9, [this] { mostrarPadrao(); });
-}
-
-void TForm_cliente::montarPadrao()
-{
-    Panel_padrao = new QFrame(this);
-    Panel_padrao->setObjectName(QStringLiteral("Panel_padrao"));
-    Panel_padrao->setFrameShape(QFrame::Box);
-    Panel_padrao->setAutoFillBackground(true);
-    auto *g = new QGridLayout(Panel_padrao);
-    auto *titulo = new QLabel(QStringLiteral("DEFINIR NOVA PADRONIZAÇÃO TEMPORÁRIA"), Panel_padrao);
-    QFont f = titulo->font();
-    f.setBold(true);
-    titulo->setFont(f);
-    g->addWidget(titulo, 0, 0, 1, 4);
-    Edit1 = new QLineEdit(Panel_padrao);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = new QLineEdit(Panel_padrao);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    qv::ui::tornarMaiusculas(Edit1);
-    qv::ui::tornarMaiusculas(Edit2);
-    ComboBox3 = new QComboBox(Panel_padrao);
-    ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ComboBox3->setEditable(true);
-    ComboBox3->addItems(ufsBrasil());
-    MaskEdit1 = new QLineEdit(Panel_padrao);
-    MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-    MaskEdit1->setInputMask(QStringLiteral("99.999-999;_"));
-    g->addWidget(new QLabel(QStringLiteral("Bairro"), Panel_padrao), 1, 0);
-    g->addWidget(new QLabel(QStringLiteral("Cidade"), Panel_padrao), 1, 1);
-    g->addWidget(new QLabel(QStringLiteral("UF"), Panel_padrao), 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("CEP"), Panel_padrao), 1, 3);
-    g->addWidget(Edit1, 2, 0);
-    g->addWidget(Edit2, 2, 1);
-    g->addWidget(ComboBox3, 2, 2);
-    g->addWidget(MaskEdit1, 2, 3);
-    auto *nota = new QLabel(QStringLiteral(
-        "O uso dessa Padronização Temporária será apenas enquanto não for alterada ou o pragrama ainda estever "
-        "aberto. Se encerrado, volta a Padronização Definida no Formulário de Cadastro/Empresa/Padronização de Dados"),
-                            Panel_padrao);
-    nota->setWordWrap(true);
-    g->addWidget(nota, 3, 0, 1, 4);
-    BitBtn2 = new QPushButton(QStringLiteral("Confirmar"), Panel_padrao);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn1 = new QPushButton(QStringLiteral("Cancelar"), Panel_padrao);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2->setAutoDefault(false);
-    BitBtn1->setAutoDefault(false);
-    g->addWidget(BitBtn2, 4, 2);
-    g->addWidget(BitBtn1, 4, 3);
-    connect(BitBtn2, &QPushButton::clicked, this, &TForm_cliente::BitBtn2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm_cliente::BitBtn1Click);
-    Panel_padrao->setFixedSize(480, 190);
-    Panel_padrao->move(160, 104);
-    Panel_padrao->hide();
-}
-
-void TForm_cliente::montarInativos()
-{
-    Panel_INATIVOS = new QFrame(this);
-    Panel_INATIVOS->setObjectName(QStringLiteral("Panel_INATIVOS"));
-    Panel_INATIVOS->setAutoFillBackground(true);
-    Panel_INATIVOS->setFrameShape(QFrame::Box);
-    auto *l = new QVBoxLayout(Panel_INATIVOS);
-    auto *titulo = new QLabel(QStringLiteral("LISTA DE CLIENTES INATIVOS"), Panel_INATIVOS);
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    titulo->setFont(f);
-    titulo->setAlignment(Qt::AlignCenter);
-    l->addWidget(titulo);
-    auto *topo = new QHBoxLayout;
-    Button3 = new QPushButton(QStringLiteral("Consultar"), Panel_INATIVOS);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button4 = new QPushButton(QStringLiteral("Imprimir"), Panel_INATIVOS);
-    Button4->setObjectName(QStringLiteral("Button4"));
-    Button3->setAutoDefault(false);
-    Button4->setAutoDefault(false);
-    LBL_TOTAL_INATIVO = new QLabel(QStringLiteral("0"), Panel_INATIVOS);
-    LBL_TOTAL_INATIVO->setObjectName(QStringLiteral("LBL_TOTAL_INATIVO"));
-    topo->addWidget(Button3);
-    topo->addWidget(Button4);
-    topo->addStretch();
-    topo->addWidget(new QLabel(QStringLiteral("Total de Inativos:"), Panel_INATIVOS));
-    topo->addWidget(LBL_TOTAL_INATIVO);
-    l->addLayout(topo);
-
-    DBGrid2 = new QTableView(Panel_INATIVOS);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid2->verticalHeader()->hide();
-    m_modeloInativos = new qv::db::DatasetTableModel(&CDS_INATIVO, this);
-    m_modeloInativos->addColumn(QStringLiteral("COD_CLI"), QStringLiteral("CÓDIGO"), QStringLiteral("#00000"), false);
-    m_modeloInativos->addColumn(QStringLiteral("NOME_CLI"), QStringLiteral("NOME DO CLIENTE"), {}, false);
-    m_modeloInativos->addColumn(QStringLiteral("END_CLI"), QStringLiteral("ENDEREÇO"), {}, false);
-    m_modeloInativos->addColumn(QStringLiteral("COMPL_CLI"), QStringLiteral("COMPLEMENTO"), {}, false);
-    m_modeloInativos->addColumn(QStringLiteral("BAIRRO_CLI"), QStringLiteral("BAIRRO"), {}, false);
-    m_modeloInativos->addColumn(QStringLiteral("CIDADE_CLI"), QStringLiteral("CIDADE"), {}, false);
-    m_modeloInativos->addColumn(QStringLiteral("ESTADO_CLI"), QStringLiteral("UF"), {}, false);
-    // a click on a column title sorts the list by that column
-    auto *ordem = new OrdemDaGrade(this);
-    ordem->setSourceModel(m_modeloInativos);
-    ordem->setSortRole(Qt::EditRole);
-    DBGrid2->setModel(ordem);
-    DBGrid2->setSortingEnabled(true);
-    DBGrid2->horizontalHeader()->setSortIndicatorShown(false);
-    // fixed widths: measuring thousands of rows would hold the list back
-    const int larguras[] = {60, 230, 190, 110, 110, 110, 34};
-    for (int c = 0; c < int(std::size(larguras)); ++c)
-        DBGrid2->setColumnWidth(c, larguras[c]);
-    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, ordem](const QModelIndex &i) {
-                if (i.isValid())
-                    m_modeloInativos->setCurrentRow(ordem->mapToSource(i).row());
-            });
-    l->addWidget(DBGrid2, 1);
-    auto *dica = new QLabel(QStringLiteral("Botão direito [ Opção de Excluir ]"), Panel_INATIVOS);
-    l->addWidget(dica);
-
-    PopupInativos = new QMenu(DBGrid2);
-    PopupInativos->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupInativos->addAction(QStringLiteral("Excluir Cliente Inativo"), this, [this] { excluirInativo(); });
-    PopupInativos->addAction(QStringLiteral("Exportar para o Excel"), this, [this] { exportarInativos(); });
-    DBGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupInativos->popup(DBGrid2->viewport()->mapToGlobal(p)); });
-    // Ctrl+Del deletes nothing from the grid
-    auto *ctrlDel = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), DBGrid2);
-    ctrlDel->setContext(Qt::WidgetShortcut);
-    connect(Button3, &QPushButton::clicked, this, &TForm_cliente::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm_cliente::Button4Click);
-    Panel_INATIVOS->hide();
 }
 
 // ---- openings ------------------------------------------------------------------------------
@@ -679,15 +470,20 @@ void TForm_cliente::btn_cancelarClick()
     aplicarTipo(cds().value(QStringLiteral("TIPO_CLI")).toString().trimmed());
 }
 
-bool TForm_cliente::BTN_EXCLUIRClick()
+ContextoExclusao TForm_cliente::contextoExclusao(const QString &pergunta)
 {
     ContextoExclusao ctx;
     ctx.nivelOperador = m_estado.operador.NivelOperador;
     ctx.codOperador = m_estado.operador.CodOperador;
     if (m_estado.cfg.CfgMon == 1)
         ctx.gravarMonit = [this](const QString &t) { m_dm.GravarMonit(t, m_estado.operador.CodOperador); };
-    ctx.pergunta = kPerguntaExcluir;
-    CustomerDeletion del(cds(), m_dm.CONEX, ctx);
+    ctx.pergunta = pergunta;
+    return ctx;
+}
+
+bool TForm_cliente::BTN_EXCLUIRClick()
+{
+    CustomerDeletion del(cds(), m_dm.CONEX, contextoExclusao(kPerguntaExcluir));
     const bool ok = del.excluir(this);
     ativa_btn(0, 1);
     m_vinculo->carregar();
@@ -754,50 +550,6 @@ void TForm_cliente::pesquisarCodigo()
         return;
     if (!ok || antes.isNull() || antes.toLongLong() != codigo)
         Messages::info(kCodigoInexistente, this);
-}
-
-void TForm_cliente::aplicarPadrao()
-{
-    QString msg;
-    if (!btn_novo->isEnabled() && !cds().isEditing())
-        m_vinculo->garantirEdicao();
-    if (btn_novo->isEnabled() || !m_padrao.aplicar(cds(), &msg)) {
-        Messages::info(msg.isEmpty() ? kPrecisaEdicao : msg, this);
-        return;
-    }
-    m_vinculo->carregar();
-    DBDateEdit2->setFocus();
-}
-
-void TForm_cliente::mostrarPadrao()
-{
-    const EnderecoPadrao &v = m_padrao.valores();
-    Edit1->setText(v.bairro);
-    Edit2->setText(v.cidade);
-    ComboBox3->setEditText(v.uf);
-    MaskEdit1->setText(v.cep);
-    Panel_padrao->move(160, 104);
-    Panel_padrao->show();
-    Panel_padrao->raise();
-    Edit1->setFocus();
-}
-
-void TForm_cliente::BitBtn2Click()
-{
-    EnderecoPadrao v;
-    v.bairro = Edit1->text().trimmed();
-    v.cidade = Edit2->text().trimmed();
-    v.uf = ComboBox3->currentText().trimmed();
-    v.cep = MaskEdit1->text();
-    if (v.cep.trimmed() == QLatin1String(".-"))
-        v.cep.clear();
-    m_padrao.definirTemporario(v);
-    Panel_padrao->hide();
-}
-
-void TForm_cliente::BitBtn1Click()
-{
-    Panel_padrao->hide();
 }
 
 // ---- leaving fields --------------------------------------------------------------------------
@@ -880,66 +632,6 @@ void TForm_cliente::aplicarTipo(const QString &tipo)
     for (QWidget *w : std::initializer_list<QWidget *>{DB_ESTADOCIVIL, DB_NOMEPAI, DB_NOMEMAE, DB_PROFISSAO,
                                                        DB_ONDETRABALHA, DB_CONJ, DB_FONE1CONJ, DB_FONE2CONJ})
         pintar(w, !pj);
-}
-
-// ---- inactive list ---------------------------------------------------------------------------
-
-void TForm_cliente::Button3Click()
-{
-    CDS_INATIVO.close();
-    // "not active" as two ranges, so the flag's index finds the few inactive rows of a large
-    // register; "+0" keeps the key's index from driving the read
-    CDS_INATIVO.setCommandText(QStringLiteral(
-        "Select COD_CLI,NOME_CLI, DATACAD_CLI,END_CLI,COMPL_CLI,BAIRRO_CLI, CIDADE_CLI,ESTADO_CLI from clientes "
-        "where (ATIVO_CLI<'S' or ATIVO_CLI>'S') and COD_CLI+0>0 order by COD_CLI+0"));
-    CDS_INATIVO.setUpdateTable(QStringLiteral("CLIENTES"));
-    CDS_INATIVO.setKeyFields({QStringLiteral("COD_CLI")});
-    try {
-        CDS_INATIVO.open(m_dm.CONEX);
-    } catch (const qv::db::DbError &e) {
-        Messages::error(e.message(), this);
-        return;
-    }
-    LBL_TOTAL_INATIVO->setText(QString::number(CDS_INATIVO.recordCount()));
-}
-
-bool TForm_cliente::excluirInativo()
-{
-    if (!CDS_INATIVO.isOpen() || CDS_INATIVO.isEmpty())
-        return false;
-    ContextoExclusao ctx;
-    ctx.nivelOperador = m_estado.operador.NivelOperador;
-    ctx.codOperador = m_estado.operador.CodOperador;
-    if (m_estado.cfg.CfgMon == 1)
-        ctx.gravarMonit = [this](const QString &t) { m_dm.GravarMonit(t, m_estado.operador.CodOperador); };
-    ctx.pergunta = kPerguntaExcluirInativo;
-    CustomerDeletion del(CDS_INATIVO, m_dm.CONEX, ctx);
-    const bool ok = del.excluir(this);
-    if (ok) {
-        LBL_TOTAL_INATIVO->setText(QString::number(CDS_INATIVO.recordCount()));
-        // the register's copy no longer holds the row
-        if (cds().isOpen() && !editando())
-            abrirClientes();
-    }
-    return ok;
-}
-
-void TForm_cliente::exportarInativos()
-{
-    if (contexto.exportarExcel)
-        contexto.exportarExcel(*m_modeloInativos, QStringLiteral("Lista de Clientes Inativos - Quorvel"));
-}
-
-void TForm_cliente::Button4Click()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (!CDS_INATIVO.isOpen())
-        Button3Click();
-    auto rel = QRP_REL_INATIVO(CDS_INATIVO, empresa(), m_estado.EmpRazao, LBL_TOTAL_INATIVO->text());
-    rel->setPrinterName(m_estado.NomeImpRelatorio);
-    QApplication::restoreOverrideCursor();
-    if (contexto.abrirImpressao)
-        contexto.abrirImpressao(std::move(rel), QStringLiteral("Relatório de Clientes Inativos"));
 }
 
 // ---- closing, keys ---------------------------------------------------------------------------

@@ -44,116 +44,69 @@ TForm_funcionario::TForm_funcionario(qv::datamodule::TDM &dm, qv::mainwindow::Es
     using M = Maiusculas;
 
     const GradeCampos g{this, grade};
-    auto edit = [&g](QLineEdit *&e, const char *nome, int max) { return g.edit(e, nome, max); };
-    auto combo = [&g](QComboBox *&c, const char *nome, const QStringList &itens, bool editavel) {
-        return g.combo(c, nome, itens, editavel);
-    };
-    auto lugar = [&g](int l, int c, int w, const QString &r, QWidget *x) { g.lugar(l, c, w, r, x); };
 
-    v.inteiro(edit(DBEdit1, "DBEdit1", 0), QStringLiteral("AUTCOD_VDD"), QStringLiteral("#000"));
+    v.inteiro(g.edit(DBEdit1, "DBEdit1", 0, {0, 0, 1, "AUTOCÓDIGO"}),
+              QStringLiteral("AUTCOD_VDD"), QStringLiteral("#000"));
     DBEdit1->setReadOnly(true);
-    v.texto(edit(DBEdit2, "DBEdit2", 50), QStringLiteral("NOME_VDD"), M::Sim);
-    lugar(0, 0, 1, QStringLiteral("AUTOCÓDIGO"), DBEdit1);
-    lugar(0, 1, 5, QStringLiteral("NOME DO FUNCIONÁRIO"), DBEdit2);
+    v.texto(g.edit(DBEdit2, "DBEdit2", 50, {0, 1, 5, "NOME DO FUNCIONÁRIO"}), QStringLiteral("NOME_VDD"), M::Sim);
 
-    v.texto(edit(DBEdit3, "DBEdit3", 50), QStringLiteral("END_VDD"), M::Sim);
-    v.texto(edit(DBEdit4, "DBEdit4", 35), QStringLiteral("BAIRRO_VDD"), M::Sim);
-    v.texto(edit(DBEdit5, "DBEdit5", 30), QStringLiteral("COMPL_VDD"), M::Sim);
-    lugar(1, 0, 3, QStringLiteral("ENDEREÇO"), DBEdit3);
-    lugar(1, 3, 2, QStringLiteral("BAIRRO"), DBEdit4);
-    lugar(1, 5, 1, QStringLiteral("COMPLEMENTO"), DBEdit5);
+    v.texto(g.edit(DBEdit3, "DBEdit3", 50, {1, 0, 3, "ENDEREÇO"}), QStringLiteral("END_VDD"), M::Sim);
+    v.texto(g.edit(DBEdit4, "DBEdit4", 35, {1, 3, 2, "BAIRRO"}), QStringLiteral("BAIRRO_VDD"), M::Sim);
+    v.texto(g.edit(DBEdit5, "DBEdit5", 30, {1, 5, 1, "COMPLEMENTO"}), QStringLiteral("COMPL_VDD"), M::Sim);
 
-    v.texto(edit(DBEdit6, "DBEdit6", 35), QStringLiteral("CIDADE_VDD"), M::Sim);
-    v.lista(combo(DBComboBox1, "DBComboBox1", ufsBrasil(), false), QStringLiteral("ESTADO_VDD"));
-    v.texto(edit(DBEdit9, "DBEdit9", 10), QStringLiteral("CEP_VDD"));
-    v.lista(combo(DBComboBox2, "DBComboBox2", estadosCivis(), true), QStringLiteral("EST_CIVIL_VDD"), M::Sim);
+    v.texto(g.edit(DBEdit6, "DBEdit6", 35, {2, 0, 2, "CIDADE"}), QStringLiteral("CIDADE_VDD"), M::Sim);
+    v.lista(g.combo(DBComboBox1, "DBComboBox1", ufsBrasil(), false, {2, 2, 1, "UF"}), QStringLiteral("ESTADO_VDD"));
+    v.texto(g.edit(DBEdit9, "DBEdit9", 10, {2, 3, 1, "CEP"}), QStringLiteral("CEP_VDD"));
+    v.lista(g.combo(DBComboBox2, "DBComboBox2", estadosCivis(), true, {2, 4, 2, "ESTADO CIVIL"}),
+            QStringLiteral("EST_CIVIL_VDD"), M::Sim);
     DBComboBox2->lineEdit()->setMaxLength(15);
-    lugar(2, 0, 2, QStringLiteral("CIDADE"), DBEdit6);
-    lugar(2, 2, 1, QStringLiteral("UF"), DBComboBox1);
-    lugar(2, 3, 1, QStringLiteral("CEP"), DBEdit9);
-    lugar(2, 4, 2, QStringLiteral("ESTADO CIVIL"), DBComboBox2);
 
-    v.data(edit(DBDateEdit1, "DBDateEdit1", 0), QStringLiteral("DATANAS_VDD"));
-    v.texto(edit(DBEdit11, "DBEdit11", 18), QStringLiteral("CPF_VDD"));
+    v.data(g.edit(DBDateEdit1, "DBDateEdit1", 0, {3, 0, 1, "DATA NASCIMENTO"}), QStringLiteral("DATANAS_VDD"));
+    v.texto(g.edit(DBEdit11, "DBEdit11", 18, {3, 1, 2, "CPF"}), QStringLiteral("CPF_VDD"));
     v.exibicao(DBEdit11, [](const QString &t) { return qv::ValidaCPFCNPJ(t) ? qv::company::formatarDocumento(t) : t; });
-    v.texto(edit(DBEdit12, "DBEdit12", 20), QStringLiteral("RG_VDD"));
-    v.texto(edit(DBEdit13, "DBEdit13", 25), QStringLiteral("N_CART_TRAB_VDD"));
-    lugar(3, 0, 1, QStringLiteral("DATA NASCIMENTO"), DBDateEdit1);
-    lugar(3, 1, 2, QStringLiteral("CPF"), DBEdit11);
-    lugar(3, 3, 1, QStringLiteral("RG"), DBEdit12);
-    lugar(3, 4, 2, QStringLiteral("Nº DA CARTEIRA DE TRABALHO"), DBEdit13);
+    v.texto(g.edit(DBEdit12, "DBEdit12", 20, {3, 3, 1, "RG"}), QStringLiteral("RG_VDD"));
+    v.texto(g.edit(DBEdit13, "DBEdit13", 25, {3, 4, 2, "Nº DA CARTEIRA DE TRABALHO"}),
+            QStringLiteral("N_CART_TRAB_VDD"));
 
-    v.texto(edit(DBEdit14, "DBEdit14", 14), QStringLiteral("FONE1_VDD"));
-    v.texto(edit(DBEdit15, "DBEdit15", 14), QStringLiteral("FONE2_VDD"));
-    v.texto(edit(DBEdit17, "DBEdit17", 90), QStringLiteral("E_MAIL_VDD"));
-    lugar(4, 0, 1, QStringLiteral("FONE 1"), DBEdit14);
-    lugar(4, 1, 1, QStringLiteral("FONE 2"), DBEdit15);
-    lugar(4, 2, 4, QStringLiteral("E-mail:"), DBEdit17);
+    v.texto(g.edit(DBEdit14, "DBEdit14", 14, {4, 0, 1, "FONE 1"}), QStringLiteral("FONE1_VDD"));
+    v.texto(g.edit(DBEdit15, "DBEdit15", 14, {4, 1, 1, "FONE 2"}), QStringLiteral("FONE2_VDD"));
+    v.texto(g.edit(DBEdit17, "DBEdit17", 90, {4, 2, 4, "E-mail:"}), QStringLiteral("E_MAIL_VDD"));
 
-    v.data(edit(DBDateEdit2, "DBDateEdit2", 0), QStringLiteral("DATA_ADM_VDD"));
-    v.data(edit(DBDateEdit3, "DBDateEdit3", 0), QStringLiteral("DATA_DEM_VDD"));
-    v.lista(combo(DBComboBox4, "DBComboBox4", cargosFuncionario(), true), QStringLiteral("CARGO_VDD"));
+    v.data(g.edit(DBDateEdit2, "DBDateEdit2", 0, {5, 0, 1, "Data Ademissão:"}), QStringLiteral("DATA_ADM_VDD"));
+    v.data(g.edit(DBDateEdit3, "DBDateEdit3", 0, {5, 1, 1, "Data Demissão:"}), QStringLiteral("DATA_DEM_VDD"));
+    v.lista(g.combo(DBComboBox4, "DBComboBox4", cargosFuncionario(), true, {5, 2, 2, "Cargo/Função"}),
+            QStringLiteral("CARGO_VDD"));
     DBComboBox4->lineEdit()->setMaxLength(35);
-    v.numero(edit(RxDBCalcEdit1, "RxDBCalcEdit1", 20), QStringLiteral("SALARIO_VDD"));
-    lugar(5, 0, 1, QStringLiteral("Data Ademissão:"), DBDateEdit2);
-    lugar(5, 1, 1, QStringLiteral("Data Demissão:"), DBDateEdit3);
-    lugar(5, 2, 2, QStringLiteral("Cargo/Função"), DBComboBox4);
-    lugar(5, 4, 2, QStringLiteral("Salário:"), RxDBCalcEdit1);
+    v.numero(g.edit(RxDBCalcEdit1, "RxDBCalcEdit1", 20, {5, 4, 2, "Salário:"}), QStringLiteral("SALARIO_VDD"));
 
-    v.lista(combo(DBComboBox3, "DBComboBox3", {QStringLiteral("SIM"), QStringLiteral("NÃO")}, false),
-            QStringLiteral("CTRL_COMISSAO_VDD"));
-    lugar(6, 0, 2, QStringLiteral("Terá Comissão em Vendas:"), DBComboBox3);
-    v.numero(edit(DBEdit7, "DBEdit7", 6), QStringLiteral("COMIS_AV_VDD"));
-    v.numero(edit(DBEdit8, "DBEdit8", 6), QStringLiteral("COMIS_AP_VDD"));
-    v.numero(edit(DBEdit10, "DBEdit10", 12), QStringLiteral("COMISAT_AV_VDD"));
-    v.numero(edit(DBEdit16, "DBEdit16", 12), QStringLiteral("COMISAT_AP_VDD"));
-    v.numero(edit(DBEdit21, "DBEdit21", 12), QStringLiteral("LIMIT_DESC_VDD"));
+    v.lista(g.combo(DBComboBox3, "DBComboBox3", {QStringLiteral("SIM"), QStringLiteral("NÃO")}, false,
+                    {6, 0, 2, "Terá Comissão em Vendas:"}), QStringLiteral("CTRL_COMISSAO_VDD"));
+    v.numero(g.edit(DBEdit7, "DBEdit7", 6, {8, 0, 1, "Comissão À Vista:"}), QStringLiteral("COMIS_AV_VDD"));
+    v.numero(g.edit(DBEdit8, "DBEdit8", 6, {8, 1, 1, "Comissão A Prazo"}), QStringLiteral("COMIS_AP_VDD"));
+    v.numero(g.edit(DBEdit10, "DBEdit10", 12, {8, 2, 1, "Comissão À Vista:"}), QStringLiteral("COMISAT_AV_VDD"));
+    v.numero(g.edit(DBEdit16, "DBEdit16", 12, {8, 3, 1, "Comissão A Prazo"}), QStringLiteral("COMISAT_AP_VDD"));
+    v.numero(g.edit(DBEdit21, "DBEdit21", 12, {8, 4, 2, "Limite de Desconto:"}), QStringLiteral("LIMIT_DESC_VDD"));
     for (QLineEdit *e : {DBEdit7, DBEdit8, DBEdit16, DBEdit21})
         filtrarTeclas(e, kDigitosEVirgula);
     grade->addWidget(new QLabel(QStringLiteral("Vendas no Varejo...:"), this), 7, 0);
-    lugar(8, 0, 1, QStringLiteral("Comissão À Vista:"), DBEdit7);
-    lugar(8, 1, 1, QStringLiteral("Comissão A Prazo"), DBEdit8);
     grade->addWidget(new QLabel(QStringLiteral("Vendas no Atacado:"), this), 7, 2);
-    lugar(8, 2, 1, QStringLiteral("Comissão À Vista:"), DBEdit10);
-    lugar(8, 3, 1, QStringLiteral("Comissão A Prazo"), DBEdit16);
-    lugar(8, 4, 2, QStringLiteral("Limite de Desconto:"), DBEdit21);
 
     principal->addStretch(1);
-    auto *botoes = new QHBoxLayout;
-    auto botao = [&](QPushButton *&b, const QString &texto, const char *nome) {
-        b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nome));
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    };
-    botao(BTN_PRIMEIRO, QStringLiteral("|<"), "BTN_PRIMEIRO");
-    botao(BTN_ANTERIOR, QStringLiteral("<"), "BTN_ANTERIOR");
-    botao(BTN_PROXIMO, QStringLiteral(">"), "BTN_PROXIMO");
-    botao(BTN_ULTIMO, QStringLiteral(">|"), "BTN_ULTIMO");
-    botoes->addStretch();
-    botao(btn_novo, QStringLiteral("&NOVO"), "btn_novo");
-    botao(BTN_SALVAR, QStringLiteral("&SALVAR"), "BTN_SALVAR");
-    botao(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR");
-    botao(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar");
-    botao(BTN_LOC, QStringLiteral("&LOCALIZAR"), "BTN_LOC");
-    botao(btn_ajuda, QStringLiteral("&Ajuda"), "btn_ajuda");
-    principal->addLayout(botoes);
-
-    auto mover = [this](void (qv::db::ClientDataset::*f)()) {
+    using qv::controls::Navegacao;
+    qv::controls::LinhaBotoes botoes(this, principal);
+    botoes.navegacao(BTN_PRIMEIRO, BTN_ANTERIOR, BTN_PROXIMO, BTN_ULTIMO, "BTN_", [this](Navegacao n) {
         qv::db::ClientDataset &c = m_reg.cds();
         if (c.isOpen() && !c.isEditing())
-            (c.*f)();
-    };
-    connect(BTN_PRIMEIRO, &QPushButton::clicked, this, [mover] { mover(&qv::db::ClientDataset::first); });
-    connect(BTN_ANTERIOR, &QPushButton::clicked, this, [mover] { mover(&qv::db::ClientDataset::prior); });
-    connect(BTN_PROXIMO, &QPushButton::clicked, this, [mover] { mover(&qv::db::ClientDataset::next); });
-    connect(BTN_ULTIMO, &QPushButton::clicked, this, [mover] { mover(&qv::db::ClientDataset::last); });
-    connect(btn_novo, &QPushButton::clicked, this, &TForm_funcionario::btn_novoClick);
-    connect(BTN_SALVAR, &QPushButton::clicked, this, &TForm_funcionario::BTN_SALVARClick);
-    connect(BTN_EXCLUIR, &QPushButton::clicked, this, &TForm_funcionario::BTN_EXCLUIRClick);
-    connect(btn_cancelar, &QPushButton::clicked, this, &TForm_funcionario::btn_cancelarClick);
-    connect(BTN_LOC, &QPushButton::clicked, this, &TForm_funcionario::BTN_LOCClick);
-    connect(btn_ajuda, &QPushButton::clicked, this, [this] { if (abrirAjuda) abrirAjuda(); });
+            qv::controls::mover(c, n);
+    });
+    botoes.espaco();
+    botoes.botao(btn_novo, QStringLiteral("&NOVO"), "btn_novo", this, &TForm_funcionario::btn_novoClick);
+    botoes.botao(BTN_SALVAR, QStringLiteral("&SALVAR"), "BTN_SALVAR", this, &TForm_funcionario::BTN_SALVARClick);
+    botoes.botao(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR", this, &TForm_funcionario::BTN_EXCLUIRClick);
+    botoes.botao(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar", this,
+                 &TForm_funcionario::btn_cancelarClick);
+    botoes.botao(BTN_LOC, QStringLiteral("&LOCALIZAR"), "BTN_LOC", this, &TForm_funcionario::BTN_LOCClick);
+    botoes.botao(btn_ajuda, QStringLiteral("&Ajuda"), "btn_ajuda", this, [this] { if (abrirAjuda) abrirAjuda(); });
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] { if (abrirAjuda) abrirAjuda(); });
     for (QWidget *w : {static_cast<QWidget *>(DBEdit11), static_cast<QWidget *>(DBEdit17)})

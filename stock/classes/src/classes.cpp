@@ -1,5 +1,7 @@
 #include "qv/stock/classes/classes.h"
 
+#include "qv/controls/exclusaocadastro.h"
+
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
 #include "qv/db/query.h"
@@ -188,31 +190,15 @@ QString CadastroClasse::recusaExclusao(qint64 codigo)
 bool CadastroClasse::excluir(QWidget *parent)
 {
     ClientDataset &c = cds();
-    if (!c.isOpen() || c.isEmpty() || c.isEditing())
-        return false;
-    if (!qv::Messages::ask(msg::PerguntaExcluirClasse, parent)) {
-        qv::Messages::info(msg::TentativaCancelada, parent);
-        return false;
-    }
-    const qint64 codigo = c.value(QStringLiteral("AUTCOD_CLA")).toLongLong();
-    try {
-        const QString recusa = recusaExclusao(codigo);
-        if (!recusa.isEmpty()) {
-            qv::Messages::warning(recusa, parent);
-            return false;
-        }
-        c.deleteRecord();
-        // the class and its subclasses go together or not at all
-        qv::db::runInTransaction(m_dm.CONEX, [&](Transaction &tr) {
+    const qint64 codigo = c.isOpen() && !c.isEmpty() ? c.value(QStringLiteral("AUTCOD_CLA")).toLongLong() : 0;
+    // the class and its subclasses go together or not at all
+    const qv::controls::ExclusaoCadastro exclusao{
+        msg::PerguntaExcluirClasse, msg::TentativaCancelada, [&] { return recusaExclusao(codigo); },
+        [&](Transaction &tr) {
             qv::db::execute(tr, QStringLiteral("DELETE FROM SUBCLASSE WHERE COD_CLA = :C"), {{QStringLiteral("C"), codigo}});
-            c.applyUpdates(tr);
-        });
-    } catch (const std::exception &e) {
-        if (c.changeCount() > 0)
-            c.cancelUpdates();
-        qv::Messages::error(QString::fromUtf8(e.what()), parent);
+        }};
+    if (!qv::controls::excluirRegistro(c, m_dm.CONEX, exclusao, parent))
         return false;
-    }
     ClientDataset &sub = m_dm.CDS_SUBCLASSE;
     if (sub.isOpen() && !sub.isEditing() && sub.changeCount() == 0) {
         try {

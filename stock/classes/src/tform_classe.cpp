@@ -1,5 +1,6 @@
 #include "qv/stock/classes/tform_classe.h"
 
+#include "qv/controls/linhascadastro.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/navegador.h"
 #include "qv/db/tablemodel.h"
@@ -21,21 +22,13 @@
 
 namespace qv::stock::classes {
 
+using qv::controls::LinhaBotoes;
 using qv::db::ClientDataset;
 
 namespace {
 
 const QString kCreme = QStringLiteral("QLineEdit { background-color: rgb(254, 251, 216); }");
 const QString kBranco = QStringLiteral("QLineEdit { background-color: white; }");
-
-QPushButton *botao(QWidget *pai, QHBoxLayout *linha, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    linha->addWidget(b);
-    return b;
-}
 
 } // namespace
 
@@ -115,12 +108,11 @@ void TForm_classe::montarClasses()
     g->addWidget(Ed_nomeclasse, 1, 1);
     v->addLayout(g);
 
-    auto *linha = new QHBoxLayout;
-    btn_novo = botao(Panel_classe, linha, QStringLiteral("&NOVO(F4)"), "btn_novo");
-    BTN_SALVAR = botao(Panel_classe, linha, QStringLiteral("&SALVAR(F5)"), "BTN_SALVAR");
-    btn_cancelar = botao(Panel_classe, linha, QStringLiteral("&CANCELAR"), "btn_cancelar");
-    BTN_EXCLUIR = botao(Panel_classe, linha, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR");
-    v->addLayout(linha);
+    LinhaBotoes linha(Panel_classe, v);
+    linha.botao(btn_novo, QStringLiteral("&NOVO(F4)"), "btn_novo", this, &TForm_classe::btn_novoClick);
+    linha.botao(BTN_SALVAR, QStringLiteral("&SALVAR(F5)"), "BTN_SALVAR", this, &TForm_classe::BTN_SALVARClick);
+    linha.botao(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar", this, &TForm_classe::btn_cancelarClick);
+    linha.botao(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR", this, &TForm_classe::BTN_EXCLUIRClick);
 
     DBGrid1 = new QTableView(Panel_classe);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -157,10 +149,6 @@ void TForm_classe::montarClasses()
 
     v->addWidget(new qv::db::NavegadorDataset(&m_classes.cds(), Panel_classe, QStringLiteral("DBNavigator1")));
 
-    connect(btn_novo, &QPushButton::clicked, this, &TForm_classe::btn_novoClick);
-    connect(BTN_SALVAR, &QPushButton::clicked, this, &TForm_classe::BTN_SALVARClick);
-    connect(btn_cancelar, &QPushButton::clicked, this, &TForm_classe::btn_cancelarClick);
-    connect(BTN_EXCLUIR, &QPushButton::clicked, this, &TForm_classe::BTN_EXCLUIRClick);
     // Enter in either field goes to save
     connect(Ed_cod, &QLineEdit::returnPressed, this, [this] { BTN_SALVAR->setFocus(); });
     connect(Ed_nomeclasse, &QLineEdit::returnPressed, this, [this] { BTN_SALVAR->setFocus(); });
@@ -327,17 +315,12 @@ void TForm_classe::montarCategorias()
         c.setValue(QStringLiteral("NOME_CAT"), DBEdit2->text());
     });
 
-    auto *linha = new QHBoxLayout;
-    linha->addWidget(new qv::db::NavegadorDataset(&m_categorias->cds(), Panel2, QStringLiteral("DBNavigator2")), 1);
-    BTN_NOVOC = botao(Panel2, linha, QStringLiteral("&NOVO"), "BTN_NOVOC");
-    BTN_SALVARC = botao(Panel2, linha, QStringLiteral("&SALVAR"), "BTN_SALVARC");
-    BTN_CANCELARC = botao(Panel2, linha, QStringLiteral("&CANCELAR"), "BTN_CANCELARC");
-    BTN_EXCLUIRC = botao(Panel2, linha, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIRC");
-    v->addLayout(linha);
-    connect(BTN_NOVOC, &QPushButton::clicked, this, &TForm_classe::BTN_NOVOCClick);
-    connect(BTN_SALVARC, &QPushButton::clicked, this, &TForm_classe::BTN_SALVARCClick);
-    connect(BTN_CANCELARC, &QPushButton::clicked, this, &TForm_classe::BTN_CANCELARCClick);
-    connect(BTN_EXCLUIRC, &QPushButton::clicked, this, &TForm_classe::BTN_EXCLUIRCClick);
+    LinhaBotoes linha(Panel2, v);
+    linha.adicionar(new qv::db::NavegadorDataset(&m_categorias->cds(), Panel2, QStringLiteral("DBNavigator2")), 1);
+    linha.botao(BTN_NOVOC, QStringLiteral("&NOVO"), "BTN_NOVOC", this, &TForm_classe::BTN_NOVOCClick);
+    linha.botao(BTN_SALVARC, QStringLiteral("&SALVAR"), "BTN_SALVARC", this, &TForm_classe::BTN_SALVARCClick);
+    linha.botao(BTN_CANCELARC, QStringLiteral("&CANCELAR"), "BTN_CANCELARC", this, &TForm_classe::BTN_CANCELARCClick);
+    linha.botao(BTN_EXCLUIRC, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIRC", this, &TForm_classe::BTN_EXCLUIRCClick);
     connect(&m_categorias->cds(), &ClientDataset::currentChanged, this, [this] { carregarCategoria(); });
     connect(&m_categorias->cds(), &ClientDataset::datasetReset, this, [this] { carregarCategoria(); });
 }
@@ -410,26 +393,11 @@ void TForm_classe::BTN_EXCLUIRCClick()
 
 void TForm_classe::keyPressEvent(QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_F1:
-        if (abrirAjuda)
-            abrirAjuda();
-        return;
-    case Qt::Key_F4:
-        if (m_modo != ModoClasse::Relatorio)
-            btn_novoClick();
-        return;
-    case Qt::Key_F5:
-        if (m_modo != ModoClasse::Relatorio)
-            BTN_SALVARClick();
-        return;
-    case Qt::Key_F2:
-    case Qt::Key_Escape:
-        close();
-        return;
-    default:
+    // the report panel neither adds nor saves
+    const qv::controls::TeclasCadastro teclas{abrirAjuda, [this] { btn_novoClick(); }, [this] { BTN_SALVARClick(); },
+                                              [this] { close(); }, m_modo != ModoClasse::Relatorio};
+    if (!qv::controls::teclaCadastro(e->key(), teclas))
         QDialog::keyPressEvent(e);
-    }
 }
 
 void TForm_classe::reject()

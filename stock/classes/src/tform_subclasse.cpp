@@ -1,5 +1,6 @@
 #include "qv/stock/classes/tform_subclasse.h"
 
+#include "qv/controls/linhascadastro.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/tablemodel.h"
 #include "qv/maiusculas.h"
@@ -100,18 +101,11 @@ TForm_subclasse::TForm_subclasse(qv::datamodule::TDM &dm, int nivelOperador, QWi
     g->addWidget(Edit1, 2, 1);
     v->addLayout(g);
 
-    auto *linha = new QHBoxLayout;
-    auto mk = [&](QPushButton *&b, const QString &t, const char *n) {
-        b = new QPushButton(t, this);
-        b->setObjectName(QString::fromLatin1(n));
-        b->setAutoDefault(false);
-        linha->addWidget(b);
-    };
-    mk(btn_novo, QStringLiteral("&NOVO (F4)"), "btn_novo");
-    mk(BTN_SALVAR, QStringLiteral("&SALVAR (F5)"), "BTN_SALVAR");
-    mk(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar");
-    mk(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR");
-    v->addLayout(linha);
+    qv::controls::LinhaBotoes linha(this, v);
+    linha.botao(btn_novo, QStringLiteral("&NOVO (F4)"), "btn_novo", this, &TForm_subclasse::btn_novoClick);
+    linha.botao(BTN_SALVAR, QStringLiteral("&SALVAR (F5)"), "BTN_SALVAR", this, &TForm_subclasse::BTN_SALVARClick);
+    linha.botao(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar", this, &TForm_subclasse::btn_cancelarClick);
+    linha.botao(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR", this, &TForm_subclasse::BTN_EXCLUIRClick);
 
     m_modelo = new qv::db::DatasetTableModel(&m_cad.detalhe(), this);
     m_modelo->addColumn(QStringLiteral("COD_CLA"), QStringLiteral("CLASSE"), QStringLiteral("#00"), false);
@@ -159,10 +153,6 @@ TForm_subclasse::TForm_subclasse(qv::datamodule::TDM &dm, int nivelOperador, QWi
     v->addWidget(Panel_pesq, 1);
     Panel_pesq->hide();
 
-    connect(btn_novo, &QPushButton::clicked, this, &TForm_subclasse::btn_novoClick);
-    connect(BTN_SALVAR, &QPushButton::clicked, this, &TForm_subclasse::BTN_SALVARClick);
-    connect(btn_cancelar, &QPushButton::clicked, this, &TForm_subclasse::btn_cancelarClick);
-    connect(BTN_EXCLUIR, &QPushButton::clicked, this, &TForm_subclasse::BTN_EXCLUIRClick);
     connect(Image1, &QToolButton::clicked, this, &TForm_subclasse::Image1Click);
     connect(Img_x_baixo, &QToolButton::clicked, Panel_pesq, &QWidget::hide);
     connect(Edit4, &QLineEdit::textChanged, this, &TForm_subclasse::Edit4Change);
@@ -368,26 +358,11 @@ bool TForm_subclasse::eventFilter(QObject *o, QEvent *e)
 
 void TForm_subclasse::keyPressEvent(QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_F1:
-        if (abrirAjuda)
-            abrirAjuda();
-        return;
-    case Qt::Key_F4:
-        if (!m_painelRelatorio)
-            btn_novoClick();
-        return;
-    case Qt::Key_F5:
-        if (!m_painelRelatorio)
-            BTN_SALVARClick();
-        return;
-    case Qt::Key_F2:
-    case Qt::Key_Escape:
-        close();
-        return;
-    default:
+    // the report panel neither adds nor saves
+    const qv::controls::TeclasCadastro teclas{abrirAjuda, [this] { btn_novoClick(); }, [this] { BTN_SALVARClick(); },
+                                              [this] { close(); }, !m_painelRelatorio};
+    if (!qv::controls::teclaCadastro(e->key(), teclas))
         QDialog::keyPressEvent(e);
-    }
 }
 
 } // namespace qv::stock::classes

@@ -1,5 +1,7 @@
 #include "qv/stock/suppliers/fornecedores.h"
 
+#include "qv/controls/exclusaocadastro.h"
+
 #include "qv/company/empresa.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
@@ -207,29 +209,13 @@ QString CadastroFornecedor::recusaExclusao(qint64 codigo)
 bool CadastroFornecedor::excluir(QWidget *parent)
 {
     ClientDataset &c = cds();
-    if (!c.isOpen() || c.isEmpty() || c.isEditing())
+    const bool temLinha = c.isOpen() && !c.isEmpty();
+    const qint64 codigo = temLinha ? c.value(QStringLiteral("AUTCOD_FOR")).toLongLong() : 0;
+    const QString nome = temLinha ? c.value(QStringLiteral("NOME_FOR")).toString() : QString();
+    const qv::controls::ExclusaoCadastro exclusao{msg::PerguntaExcluir, msg::TentativaCancelada,
+                                                  [&] { return recusaExclusao(codigo); }, {}};
+    if (!qv::controls::excluirRegistro(c, m_dm.CONEX, exclusao, parent))
         return false;
-    if (!qv::Messages::ask(msg::PerguntaExcluir, parent)) {
-        qv::Messages::info(msg::TentativaCancelada, parent);
-        return false;
-    }
-    const qint64 codigo = c.value(QStringLiteral("AUTCOD_FOR")).toLongLong();
-    const QString nome = c.value(QStringLiteral("NOME_FOR")).toString();
-    try {
-        const QString recusa = recusaExclusao(codigo);
-        if (!recusa.isEmpty()) {
-            qv::Messages::warning(recusa, parent);
-            return false;
-        }
-        c.deleteRecord();
-        qv::db::runInTransaction(m_dm.CONEX, [&](Transaction &tr) { c.applyUpdates(tr); });
-    } catch (const std::exception &e) {
-        // the row comes back: a deletion the database refused is not left half done
-        if (c.changeCount() > 0)
-            c.cancelUpdates();
-        qv::Messages::error(QString::fromUtf8(e.what()), parent);
-        return false;
-    }
     if (m_ctx.cfgMon == 1 && m_ctx.gravarMonit)
         m_ctx.gravarMonit(QStringLiteral("EFETUARAM A EXCLUSÃO DO FORNECEDOR: %1  %2").arg(codigo).arg(nome));
     return true;

@@ -2,6 +2,7 @@
 
 #include "qv/company/empresa.h"
 #include "qv/config/configini.h"
+#include "qv/controls/linhascadastro.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/error.h"
 #include "qv/db/navegador.h"
@@ -29,19 +30,11 @@ namespace qv::stock::suppliers {
 
 using qv::db::ClientDataset;
 using qv::db::DatasetState;
+using qv::controls::LinhaBotoes;
 
 namespace {
 
 const QString kEmEdicao = QStringLiteral("Você está em Edição, favor grave os dados em Edição ou cancele!");
-
-QPushButton *botao(QWidget *pai, QHBoxLayout *linha, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setAutoDefault(false);
-    linha->addWidget(b);
-    return b;
-}
 
 // Buttons that are on while browsing and those on while editing.
 void alternarBotoes(std::initializer_list<QPushButton *> navegando, std::initializer_list<QPushButton *> editando,
@@ -69,6 +62,25 @@ QLabel *rotulo(QWidget *pai, const QString &texto)
 QString documentoExibido(const QVariant &v)
 {
     return qv::company::verificarDocumento(v.toString()).exibido;
+}
+
+// What a typed text is worth in its column: the supplier's code as a number, a CEP with no
+// digit as nothing; the technician's commission as a decimal.
+QVariant valorFornecedor(const QString &coluna, const QString &texto)
+{
+    if (coluna == QLatin1String("AUTCOD_FOR"))
+        return texto.trimmed().isEmpty() ? QVariant() : QVariant(texto.trimmed().toLongLong());
+    if (coluna == QLatin1String("CEP_FOR") && !texto.contains(QRegularExpression(QStringLiteral("\\d"))))
+        return QVariant();
+    return texto;
+}
+
+QVariant valorTecnico(const QString &coluna, const QString &texto)
+{
+    if (coluna != QLatin1String("COMISSAO_TEC"))
+        return texto;
+    const auto d = qv::Decimal::parse(texto.trimmed());
+    return texto.trimmed().isEmpty() || !d ? QVariant() : qv::db::toVariant(*d);
 }
 
 QString textoCampo(const QVariant &v)
@@ -151,6 +163,23 @@ TForm_fornecedor::~TForm_fornecedor()
 
 // ---- building --------------------------------------------------------------------------
 
+QLineEdit *TForm_fornecedor::novoCampo(QWidget *pai, ClientDataset &c, QHash<QString, QLineEdit *> &edits,
+                                       const QString &coluna, int tamanho, bool maiusc,
+                                       QVariant (*valor)(const QString &coluna, const QString &texto))
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(coluna);
+    e->setMaxLength(tamanho);
+    if (maiusc)
+        qv::ui::tornarMaiusculas(e);
+    connect(e, &QLineEdit::textEdited, this, [this, e, &c, coluna, valor] {
+        if (!m_carregando)
+            gravar(c, coluna, valor(coluna, e->text()));
+    });
+    edits.insert(coluna, e);
+    return e;
+}
+
 void TForm_fornecedor::montarFornecedor()
 {
     auto *v = new QVBoxLayout(Panel_fornecedor);
@@ -159,23 +188,7 @@ void TForm_fornecedor::montarFornecedor()
     v->addLayout(g);
 
     auto edit = [&](const QString &coluna, int tamanho, bool maiusc) {
-        auto *e = new QLineEdit(Panel_fornecedor);
-        e->setObjectName(coluna);
-        e->setMaxLength(tamanho);
-        if (maiusc)
-            qv::ui::tornarMaiusculas(e);
-        connect(e, &QLineEdit::textEdited, this, [this, e, coluna] {
-            if (m_carregando)
-                return;
-            QVariant valor = e->text();
-            if (coluna == QLatin1String("AUTCOD_FOR"))
-                valor = e->text().trimmed().isEmpty() ? QVariant() : QVariant(e->text().trimmed().toLongLong());
-            else if (coluna == QLatin1String("CEP_FOR") && !e->text().contains(QRegularExpression(QStringLiteral("\\d"))))
-                valor = QVariant();
-            gravar(m_cad.cds(), coluna, valor);
-        });
-        m_edits.insert(coluna, e);
-        return e;
+        return novoCampo(Panel_fornecedor, m_cad.cds(), m_edits, coluna, tamanho, maiusc, valorFornecedor);
     };
 
     LBL_CODIGO = rotulo(Panel_fornecedor, QStringLiteral("CODIGO"));
@@ -364,27 +377,17 @@ void TForm_fornecedor::montarFornecedor()
     });
     v->addWidget(PageControl1);
 
-    auto *linha = new QHBoxLayout;
-    linha->addWidget(new qv::db::NavegadorDataset(&m_cad.cds(), Panel_fornecedor, QStringLiteral("DBNavigator1")));
-    linha->addStretch();
-    btn_novo = botao(Panel_fornecedor, linha, QStringLiteral("&NOVO(F4)"), "btn_novo");
-    BTN_SALVAR = botao(Panel_fornecedor, linha, QStringLiteral("&SALVAR(F5)"), "BTN_SALVAR");
-    btn_cancelar = botao(Panel_fornecedor, linha, QStringLiteral("&CANCELAR"), "btn_cancelar");
-    BTN_EXCLUIR = botao(Panel_fornecedor, linha, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR");
-    BTN_LOC = botao(Panel_fornecedor, linha, QStringLiteral("&LOCALIZAR (F7)"), "BTN_LOC");
-    Btn_exportar = botao(Panel_fornecedor, linha, QStringLiteral("Exportar Cadastro"), "Btn_exportar");
-    btn_ajuda = botao(Panel_fornecedor, linha, QStringLiteral("&Ajuda"), "btn_ajuda");
-    v->addLayout(linha);
-    connect(btn_novo, &QPushButton::clicked, this, &TForm_fornecedor::btn_novoClick);
-    connect(BTN_SALVAR, &QPushButton::clicked, this, &TForm_fornecedor::BTN_SALVARClick);
-    connect(btn_cancelar, &QPushButton::clicked, this, &TForm_fornecedor::btn_cancelarClick);
-    connect(BTN_EXCLUIR, &QPushButton::clicked, this, &TForm_fornecedor::BTN_EXCLUIRClick);
-    connect(BTN_LOC, &QPushButton::clicked, this, &TForm_fornecedor::BTN_LOCClick);
-    connect(Btn_exportar, &QPushButton::clicked, this, &TForm_fornecedor::Btn_exportarClick);
-    connect(btn_ajuda, &QPushButton::clicked, this, [this] {
-        if (m_ctx.abrirAjuda)
-            m_ctx.abrirAjuda();
-    });
+    LinhaBotoes linha(Panel_fornecedor, v);
+    linha.adicionar(new qv::db::NavegadorDataset(&m_cad.cds(), Panel_fornecedor, QStringLiteral("DBNavigator1")));
+    linha.espaco();
+    linha.botao(btn_novo, QStringLiteral("&NOVO(F4)"), "btn_novo", this, &TForm_fornecedor::btn_novoClick);
+    linha.botao(BTN_SALVAR, QStringLiteral("&SALVAR(F5)"), "BTN_SALVAR", this, &TForm_fornecedor::BTN_SALVARClick);
+    linha.botao(btn_cancelar, QStringLiteral("&CANCELAR"), "btn_cancelar", this, &TForm_fornecedor::btn_cancelarClick);
+    linha.botao(BTN_EXCLUIR, QStringLiteral("&EXCLUIR"), "BTN_EXCLUIR", this, &TForm_fornecedor::BTN_EXCLUIRClick);
+    linha.botao(BTN_LOC, QStringLiteral("&LOCALIZAR (F7)"), "BTN_LOC", this, &TForm_fornecedor::BTN_LOCClick);
+    linha.botao(Btn_exportar, QStringLiteral("Exportar Cadastro"), "Btn_exportar", this,
+                &TForm_fornecedor::Btn_exportarClick);
+    linha.botao(btn_ajuda, QStringLiteral("&Ajuda"), "btn_ajuda", this, &TForm_fornecedor::ajuda);
 }
 
 void TForm_fornecedor::montarTecnicos()
@@ -394,23 +397,7 @@ void TForm_fornecedor::montarTecnicos()
     auto *g = new QGridLayout;
     v->addLayout(g);
     auto edit = [&](const QString &coluna, int tamanho, bool maiusc) {
-        auto *e = new QLineEdit(Panel_executor);
-        e->setObjectName(coluna);
-        e->setMaxLength(tamanho);
-        if (maiusc)
-            qv::ui::tornarMaiusculas(e);
-        connect(e, &QLineEdit::textEdited, this, [this, e, coluna] {
-            if (m_carregando)
-                return;
-            QVariant valor = e->text();
-            if (coluna == QLatin1String("COMISSAO_TEC")) {
-                const auto d = qv::Decimal::parse(e->text().trimmed());
-                valor = e->text().trimmed().isEmpty() || !d ? QVariant() : qv::db::toVariant(*d);
-            }
-            gravar(m_tec.cds(), coluna, valor);
-        });
-        m_editsTec.insert(coluna, e);
-        return e;
+        return novoCampo(Panel_executor, m_tec.cds(), m_editsTec, coluna, tamanho, maiusc, valorTecnico);
     };
     QLineEdit *cod = edit(QStringLiteral("AUTOCOD_TEC"), 10, false);
     cod->setReadOnly(true);
@@ -517,23 +504,16 @@ void TForm_fornecedor::montarTecnicos()
     for (int c = 0; c < 6; ++c)
         g->setColumnStretch(c, 1);
 
-    auto *linha = new QHBoxLayout;
-    linha->addWidget(new qv::db::NavegadorDataset(&m_tec.cds(), Panel_executor, QStringLiteral("DBNavigator2")));
-    linha->addStretch();
-    Btn_NovoExec = botao(Panel_executor, linha, QStringLiteral("&NOVO"), "Btn_NovoExec");
-    Btn_SalvarExec = botao(Panel_executor, linha, QStringLiteral("&SALVAR"), "Btn_SalvarExec");
-    Btn_ExcluirExec = botao(Panel_executor, linha, QStringLiteral("&EXCLUIR"), "Btn_ExcluirExec");
-    Btn_CancelarExec = botao(Panel_executor, linha, QStringLiteral("&CANCELAR"), "Btn_CancelarExec");
-    BitBtn1 = botao(Panel_executor, linha, QStringLiteral("&Ajuda"), "BitBtn1");
-    v->addLayout(linha);
-    connect(Btn_NovoExec, &QPushButton::clicked, this, &TForm_fornecedor::Btn_NovoExecClick);
-    connect(Btn_SalvarExec, &QPushButton::clicked, this, &TForm_fornecedor::Btn_SalvarExecClick);
-    connect(Btn_ExcluirExec, &QPushButton::clicked, this, &TForm_fornecedor::Btn_ExcluirExecClick);
-    connect(Btn_CancelarExec, &QPushButton::clicked, this, &TForm_fornecedor::Btn_CancelarExecClick);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] {
-        if (m_ctx.abrirAjuda)
-            m_ctx.abrirAjuda();
-    });
+    LinhaBotoes linha(Panel_executor, v);
+    linha.adicionar(new qv::db::NavegadorDataset(&m_tec.cds(), Panel_executor, QStringLiteral("DBNavigator2")));
+    linha.espaco();
+    linha.botao(Btn_NovoExec, QStringLiteral("&NOVO"), "Btn_NovoExec", this, &TForm_fornecedor::Btn_NovoExecClick);
+    linha.botao(Btn_SalvarExec, QStringLiteral("&SALVAR"), "Btn_SalvarExec", this, &TForm_fornecedor::Btn_SalvarExecClick);
+    linha.botao(Btn_ExcluirExec, QStringLiteral("&EXCLUIR"), "Btn_ExcluirExec", this,
+                &TForm_fornecedor::Btn_ExcluirExecClick);
+    linha.botao(Btn_CancelarExec, QStringLiteral("&CANCELAR"), "Btn_CancelarExec", this,
+                &TForm_fornecedor::Btn_CancelarExecClick);
+    linha.botao(BitBtn1, QStringLiteral("&Ajuda"), "BitBtn1", this, &TForm_fornecedor::ajuda);
 }
 
 // ---- data <-> controls -----------------------------------------------------------------
@@ -625,16 +605,23 @@ void TForm_fornecedor::ativa_btn2(int editando, int navegando)
         alternarBotoes({Btn_NovoExec, Btn_ExcluirExec}, {Btn_SalvarExec, Btn_CancelarExec}, editando == 1);
 }
 
-void TForm_fornecedor::btn_novoClick()
+bool TForm_fornecedor::iniciarNovo(QPushButton *botao, const std::function<void()> &novo)
 {
-    if (!btn_novo->isEnabled())
-        return;
+    if (!botao->isEnabled())
+        return false;
     try {
-        m_cad.novo();
+        novo();
     } catch (const std::exception &e) {
         qv::Messages::error(QString::fromUtf8(e.what()), this);
-        return;
+        return false;
     }
+    return true;
+}
+
+void TForm_fornecedor::btn_novoClick()
+{
+    if (!iniciarNovo(btn_novo, [this] { m_cad.novo(); }))
+        return;
     ativa_btn(1, 0);
     carregar();
     m_edits.value(QStringLiteral("NOME_FOR"))->setFocus();
@@ -738,14 +725,8 @@ void TForm_fornecedor::duplicarFiscal()
 
 void TForm_fornecedor::Btn_NovoExecClick()
 {
-    if (!Btn_NovoExec->isEnabled())
+    if (!iniciarNovo(Btn_NovoExec, [this] { m_tec.novo(); }))
         return;
-    try {
-        m_tec.novo();
-    } catch (const std::exception &e) {
-        qv::Messages::error(QString::fromUtf8(e.what()), this);
-        return;
-    }
     ativa_btn2(1, 0);
     carregarTec();
     m_editsTec.value(QStringLiteral("NOME_TEC"))->setFocus();
@@ -871,13 +852,18 @@ bool TForm_fornecedor::eventFilter(QObject *o, QEvent *e)
     return QDialog::eventFilter(o, e);
 }
 
+void TForm_fornecedor::ajuda()
+{
+    if (m_ctx.abrirAjuda)
+        m_ctx.abrirAjuda();
+}
+
 void TForm_fornecedor::keyPressEvent(QKeyEvent *e)
 {
     const bool tec = m_ctx.tecnicos;
     switch (e->key()) {
     case Qt::Key_F1:
-        if (m_ctx.abrirAjuda)
-            m_ctx.abrirAjuda();
+        ajuda();
         return;
     case Qt::Key_F4:
         tec ? Btn_NovoExecClick() : btn_novoClick();

@@ -11,6 +11,8 @@
 //
 // Dates and numbers are written when their text is complete and valid; pendentes()
 // names an edit whose text is neither valid nor empty (the save refuses it).
+#include "qv/controls/linhascadastro.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -39,17 +41,9 @@ bool emailAceito(const QString &texto);
 // Gives the focus back to `w` once the message that refused its value is closed.
 void voltarFoco(QWidget *w);
 
-// Builds a register's grid: each control under its caption.
-//   GradeCampos g(this, grade);
-//   g.lugar(0, 0, 2, "NOME", g.edit(DBEdit2, "DBEdit2", 60));
-struct GradeCampos
-{
-    QWidget *dono;
-    QGridLayout *grade;
-    QLineEdit *edit(QLineEdit *&e, const char *nome, int max) const;
-    QComboBox *combo(QComboBox *&c, const char *nome, const QStringList &itens, bool editavel) const;
-    void lugar(int linha, int coluna, int largura, const QString &rotulo, QWidget *w) const;
-};
+// Builds a register's grid: each control under its caption (the builder every register
+// window shares).
+using GradeCampos = qv::controls::GradeCampos;
 
 // Drops every typed character that is not in `permitidos` (backspace, Tab, Enter and the
 // editing keys pass). Owned by the edit.

@@ -8,6 +8,7 @@
 // plain units beside it (CustomerSave, CreditLimit, CustomerDeletion, DefaultAddress,
 // the city list); the window only shows, asks and passes values on.
 #include "qv/customers/register/creditlimit.h"
+#include "qv/customers/register/customerdeletion.h"
 #include "qv/customers/register/defaultaddress.h"
 #include "qv/customers/register/fieldbinding.h"
 #include "qv/db/clientdataset.h"
@@ -189,6 +190,8 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    // Who deletes a customer, and the question asked before.
+    ContextoExclusao contextoExclusao(const QString &pergunta);
     void montar();
     void montarPadrao();
     void montarInativos();

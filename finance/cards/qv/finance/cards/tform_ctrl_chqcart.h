@@ -200,6 +200,8 @@ private:
     std::optional<TipoPesquisaCheque> tipoEscolhido() const;
     void avancarCampo(QWidget *atual);
     void falhaBanco(const QString &detalhe);
+    // The amount typed in a money box; zero when it is not a valid amount.
+    static qv::Decimal lerValor(const QLineEdit *e);
     QDate hoje() const;
     int anoDe(const QLineEdit *e) const;
     void mostrarRecebimentos();

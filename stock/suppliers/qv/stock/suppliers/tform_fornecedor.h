@@ -95,6 +95,15 @@ protected:
     void reject() override;
 
 private:
+    void ajuda(); // F1 and the Ajuda buttons
+    // Starts a new row through `novo` while `botao` is on; false when it did not start (a
+    // database failure is shown).
+    bool iniciarNovo(QPushButton *botao, const std::function<void()> &novo);
+    // A line edit for `coluna` of `c` on `pai`, kept in `edits`: what is typed goes to the
+    // column as `valor` makes it.
+    QLineEdit *novoCampo(QWidget *pai, qv::db::ClientDataset &c, QHash<QString, QLineEdit *> &edits,
+                         const QString &coluna, int tamanho, bool maiusc,
+                         QVariant (*valor)(const QString &coluna, const QString &texto));
     void montarFornecedor();
     void montarTecnicos();
     void carregar();
