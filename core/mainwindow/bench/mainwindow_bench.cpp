@@ -11,6 +11,7 @@
 //    "bloqueio_max_ms": the longest the event loop was held at once meanwhile (the window's
 //    creation and showing counted as one).
 #include "qv/bench/fixture.h"
+#include "qv/bench/programa.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/clientdataset.h"
@@ -31,22 +32,9 @@
 
 namespace {
 
-struct Ambiente
+struct Ambiente : qv::bench::ProgramaNoBanco
 {
-    Ambiente()
-    {
-        const QString banco = qv::bench::bancoGrande();
-        qv::config::ConfigIni ini(dir.path() + QStringLiteral("/config.ini"));
-        ini.criarSeAusente();
-        ini.gravarBancoLocal(banco);
-        qputenv("QUORVEL_HOME", dir.path().toUtf8());
-        qv::bench::prepararAmbiente();
-        dm = std::make_unique<qv::datamodule::TDM>();
-        if (!dm->carregar())
-            qFatal("no connection: %s", qPrintable(dm->ultimoErro()));
-    }
-    QTemporaryDir dir;
-    std::unique_ptr<qv::datamodule::TDM> dm;
+    Ambiente() : qv::bench::ProgramaNoBanco(qv::bench::bancoGrande()) {}
 };
 std::unique_ptr<Ambiente> g_ambiente; // gone before the application object
 double g_rssInicio = 0;

@@ -10,9 +10,9 @@
 #include "qv/customers/serviceorders/productentry.h"
 #include "qv/customers/serviceorders/serviceentry.h"
 #include "qv/customers/serviceorders/warrantytexts.h"
+#include "qv/guardafechamento.h"
 #include "qv/mainwindow/registrojanelas.h"
 
-#include <QDialog>
 #include <functional>
 #include <memory>
 
@@ -72,7 +72,7 @@ struct GanchosOrdem
 };
 GanchosOrdem &ganchosPadraoOrdem();
 
-class TForm_ordem : public QDialog
+class TForm_ordem : public qv::ui::DialogoGuardado
 {
     Q_OBJECT
 public:
@@ -187,12 +187,10 @@ public:
     QFrame *Panel_concluirTroca = nullptr;  // "Processo de Troca"
     QPushButton *Button20 = nullptr;        // "CONCLUIR TROCA"
 
-public slots:
-    void reject() override;
-
 protected:
+    // Closing is refused while editing and asks when an exchange is under way.
+    bool podeFechar() override;
     void showEvent(QShowEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
@@ -210,7 +208,6 @@ private:
     void limparServico();
     void habilitarOrdem(bool on);
     void conferirUsarOS();
-    bool podeFechar();
     bool teclaDoCampo(QObject *o, QKeyEvent *k);
     bool tecla(int key, Qt::KeyboardModifiers mod, QObject *foco);
     void escolherGarantiaPorIndice(int indice);
