@@ -74,7 +74,7 @@ std::optional<int> inteiro(const QLineEdit *e)
 } // namespace
 
 TForm_constec::TForm_constec(qv::db::Connection &conexao, ServicosConstec servicos, QWidget *parent)
-    : QDialog(parent), m_conexao(conexao), m_servicos(std::move(servicos)), m_logica(conexao, m_servicos.gravarMonit)
+    : qv::ui::DialogoGuardado(parent), m_conexao(conexao), m_servicos(std::move(servicos)), m_logica(conexao, m_servicos.gravarMonit)
 {
     setObjectName(QStringLiteral("TForm_constec"));
     setWindowTitle(QStringLiteral("QUORVEL - Sistema Comercial"));
@@ -800,21 +800,6 @@ bool TForm_constec::podeFechar()
         return false;
     }
     return true;
-}
-
-void TForm_constec::reject()
-{
-    if (podeFechar())
-        QDialog::reject();
-}
-
-void TForm_constec::closeEvent(QCloseEvent *e)
-{
-    if (!podeFechar()) {
-        e->ignore();
-        return;
-    }
-    QDialog::closeEvent(e);
 }
 
 void registrarJanelasConsultas(qv::mainwindow::RegistroJanelas &r)

@@ -73,7 +73,7 @@ ExtensoesProdutos &extensoes()
 
 TForm_produtos::TForm_produtos(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, QWidget *parent,
                                qv::mainwindow::RegistroJanelas *registro, qv::search::TForm_pesquisa *pesquisa)
-    : QDialog(parent), m_dm(dm), m_estado(estado),
+    : qv::ui::DialogoGuardado(parent), m_dm(dm), m_estado(estado),
       m_registro(registro ? registro : &qv::mainwindow::RegistroJanelas::global()),
       m_pesquisa(pesquisa ? pesquisa : qv::mainwindow::pesquisaGeral()),
       m_precos(std::make_unique<ProductPricing>(dm.CDS_PRODUTOS))
@@ -766,6 +766,7 @@ bool TForm_produtos::podeFechar()
         Messages::plain(kFecharEditando, this);
         return false;
     }
+    fechar();
     return true;
 }
 
@@ -777,24 +778,6 @@ void TForm_produtos::fechar()
     m_dm.CDS_PRODUTOS.setPacketRecords(-1); // the shared dataset back to its default for other windows
     m_carregando = false;
     m_estado.ModoPesquisa.clear();
-}
-
-void TForm_produtos::closeEvent(QCloseEvent *e)
-{
-    if (!podeFechar()) {
-        e->ignore();
-        return;
-    }
-    fechar();
-    QDialog::closeEvent(e);
-}
-
-void TForm_produtos::reject()
-{
-    if (!podeFechar())
-        return;
-    fechar();
-    QDialog::reject();
 }
 
 bool TForm_produtos::eventFilter(QObject *o, QEvent *e)

@@ -82,7 +82,7 @@ protected:
 } // namespace
 
 TForm_compras::TForm_compras(qv::db::Connection &conexao, ContextoCompras ctx, QWidget *parent)
-    : QDialog(parent), m_con(conexao), m_ctx(std::move(ctx)), m_draft(conexao)
+    : qv::ui::DialogoGuardado(parent), m_con(conexao), m_ctx(std::move(ctx)), m_draft(conexao)
 {
     setObjectName(QStringLiteral("TForm_compras"));
     setWindowTitle(QStringLiteral("QUORVEL - CONTROLE COMPRAS ( Entrada de Mercadorias Via Nota Fiscal ou Pedidos )"));
@@ -842,21 +842,6 @@ bool TForm_compras::podeFechar()
     if (m_ctx.liberarSeletor)
         m_ctx.liberarSeletor();
     return true;
-}
-
-void TForm_compras::closeEvent(QCloseEvent *ev)
-{
-    if (!podeFechar()) {
-        ev->ignore();
-        return;
-    }
-    QDialog::closeEvent(ev);
-}
-
-void TForm_compras::reject()
-{
-    if (podeFechar())
-        QDialog::reject();
 }
 
 bool TForm_compras::eventFilter(QObject *obj, QEvent *ev)

@@ -271,6 +271,31 @@ TEST(TFormCompras, ProductPickedInThePickerIsLookedUpAndThePickerIsFreedOnClose)
     EXPECT_TRUE(estado.ModoPesquisa.isEmpty()) << "the kept picker freed on close";
 }
 
+// The close box and Esc ask once: a purchase in edit keeps the window with one message;
+// once cancelled, a closing frees the picker once.
+TEST(TFormCompras, ClosingAsksOnceWhicheverWayItComes)
+{
+    Loja loja;
+    qv::ScriptedMessages m(true);
+    ContextoCompras ctx;
+    int liberado = 0;
+    ctx.liberarSeletor = [&liberado] { ++liberado; };
+    TForm_compras w(loja.con(), ctx);
+    w.show();
+    w.btn_novoClick();
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(m.shown().size(), 1u);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(m.shown().size(), 2u);
+    w.btn_cancelarClick();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(liberado, 1);
+    EXPECT_EQ(m.shown().size(), 2u);
+}
+
 TEST(TFormConcluirC, CashPurchaseIsOnePaidRowAndAFirstDueDateOfTodayAsks)
 {
     Loja loja;

@@ -8,6 +8,8 @@
 #include "qv/maintenance/queries/consultatecnica.h"
 #include "qv/maintenance/queries/trel_consulta_tec.h"
 
+#include "qv/guardafechamento.h"
+
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -60,7 +62,7 @@ struct ServicosConstec
     std::function<void(std::unique_ptr<qv::report::Report>, const QString &)> abrirImpressao;
 };
 
-class TForm_constec : public QDialog
+class TForm_constec : public qv::ui::DialogoGuardado
 {
     Q_OBJECT
 public:
@@ -121,8 +123,8 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-    void reject() override;
+    // refused while a query is being edited
+    bool podeFechar() override;
 
 private:
     QWidget *montarPainel();
@@ -134,7 +136,6 @@ private:
     void mostrarConsulta();                     // m_consulta -> editor and panel
     void lerPainel();                           // panel -> m_consulta
     void listarGravadas();
-    bool podeFechar();
     void lerPacotes();                          // the rest of a result, between events
     void lerTudo();                             // every row, before totals, report, export
 

@@ -9,6 +9,8 @@
 #include "qv/stock/products/productpricing.h"
 #include "qv/stock/products/productsave.h"
 
+#include "qv/guardafechamento.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -44,7 +46,7 @@ struct ExtensoesProdutos
 };
 ExtensoesProdutos &extensoes();
 
-class TForm_produtos : public QDialog
+class TForm_produtos : public qv::ui::DialogoGuardado
 {
     Q_OBJECT
 public:
@@ -134,8 +136,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
-    void reject() override;
+    // refused while a product is being edited; an allowed closing lets the shared list go
+    bool podeFechar() override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
@@ -147,7 +149,6 @@ private:
     bool garantirEdicao();
     void enterNoCampo(QLineEdit *e); // Enter: the next field, or "&SALVAR(F5)" from a page's last
     void focar(CampoProduto c);
-    bool podeFechar();
     void fechar();
     void fornecedorSaiu();
     void subclasseSaiu();

@@ -8,6 +8,8 @@
 #include "qv/stock/purchases/purchasedeletion.h"
 #include "qv/stock/purchases/purchasedraft.h"
 
+#include "qv/guardafechamento.h"
+
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -60,7 +62,7 @@ struct ContextoCompras
     std::function<void(TForm_compras &)> localizarCompra;
 };
 
-class TForm_compras : public QDialog
+class TForm_compras : public qv::ui::DialogoGuardado
 {
     Q_OBJECT
 public:
@@ -137,8 +139,8 @@ public:
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
-    void closeEvent(QCloseEvent *ev) override;
-    void reject() override;
+    // refused while a purchase is being edited
+    bool podeFechar() override;
 
 private:
     void montar();
@@ -147,7 +149,6 @@ private:
     void mostrarCabecalho();
     void recarregarLista();
     ItemCompra itemDosCampos() const;
-    bool podeFechar();
     void focar(QWidget *w);
 
     qv::db::Connection &m_con;
