@@ -16,4 +16,4 @@ fi
 if [[ -x "$root/scripts/install-desktop.sh" ]]; then
   "$root/scripts/install-desktop.sh" "$build" || true
 fi
-exec "$build/core/app/Quorvel" "$@"
+exec "$build/app/Quorvel" "$@"

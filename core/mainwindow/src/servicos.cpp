@@ -352,9 +352,8 @@ QString caminhoAbacor(const QString &pastaPrograma)
     if (!env.isEmpty())
         return QFileInfo(env).isExecutable() ? env : QString();
     const QStringList candidatos = {
-        pastaPrograma + QStringLiteral("/Abacor"),                   // installation: one bin folder
-        pastaPrograma + QStringLiteral("/../../calculator/Abacor"),  // build tree: core/app/Quorvel
-        pastaPrograma + QStringLiteral("/../calculator/Abacor"),
+        pastaPrograma + QStringLiteral("/Abacor"),                // installation: one bin folder
+        pastaPrograma + QStringLiteral("/../calculator/Abacor"),  // build tree: app/Quorvel
     };
     for (const QString &c : candidatos) {
         const QFileInfo fi(QDir::cleanPath(c));

@@ -285,9 +285,9 @@ TEST(Calculadora, ArvoreDeCompilacaoEInstalacao)
         f.close();
         QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::ExeOwner);
     };
-    // build tree: <build>/core/app/Quorvel and <build>/calculator/Abacor
+    // build tree: <build>/app/Quorvel and <build>/calculator/Abacor
     executavel(raiz.path() + QStringLiteral("/build/calculator/Abacor"));
-    EXPECT_EQ(caminhoAbacor(raiz.path() + QStringLiteral("/build/core/app")),
+    EXPECT_EQ(caminhoAbacor(raiz.path() + QStringLiteral("/build/app")),
               QDir::cleanPath(raiz.path() + QStringLiteral("/build/calculator/Abacor")));
     // installation: both in one folder
     executavel(raiz.path() + QStringLiteral("/bin/Abacor"));

@@ -84,7 +84,7 @@ void instalarAjudaPadrao();
 inline const QString kFalhaCalculadora = QStringLiteral(
     "Falha na localização do arquivo executável da Calculadora. Talvez você precisará reinstalar o Programa");
 // Where the calculator program is, seen from the folder of this program: beside it (an
-// installation), or calculator/Abacor of the build tree (core/app/Quorvel there). Empty
+// installation), or calculator/Abacor of the build tree (app/Quorvel there). Empty
 // when none exists. QV_ABACOR overrides.
 QString caminhoAbacor(const QString &pastaPrograma);
 // Starts the calculator detached, without arguments, not waited for; the message above
