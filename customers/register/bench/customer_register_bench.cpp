@@ -8,6 +8,7 @@
 //  - BM_ListaInativos: "Consultar" of the inactive list with 10,000 inactive customers;
 //  - BM_Piso_*: the floor of each, the same statements through a bare Query.
 #include "qv/bench/fixture.h"
+#include "qv/bench/programa.h"
 #include "qv/bench/janela.h"
 #include "qv/config/configini.h"
 #include "qv/customers/register/customersave.h"
@@ -39,33 +40,16 @@ const QString kSelect = QStringLiteral("select * from CLIENTES where cod_cli>0 o
 constexpr int kPrimeiroDigitado = 900000;
 
 // One data home whose config.ini names the shared large database, and a data module on it.
-struct Ambiente
+struct Ambiente : qv::bench::ProgramaNoBanco
 {
-    Ambiente()
+    Ambiente() : qv::bench::ProgramaNoBanco(qv::bench::bancoGrande())
     {
-        const QString banco = qv::bench::bancoGrande();
-        qv::config::ConfigIni ini(dir.path() + QStringLiteral("/config.ini"));
-        ini.criarSeAusente();
-        ini.gravarBancoLocal(banco);
-        qputenv("QUORVEL_HOME", dir.path().toUtf8());
-        qv::bench::prepararAmbiente();
-        dm = std::make_unique<qv::datamodule::TDM>();
-        if (!dm->carregar())
-            qFatal("no connection: %s", qPrintable(dm->ultimoErro()));
         dm->abrirDatasetsIniciais();
-        sessao.NomeOperador = QStringLiteral("ANA");
-        sessao.CodOperador = 1;
-        sessao.NivelOperador = 1;
-        estado = std::make_unique<qv::mainwindow::EstadoForm1>(sessao);
         registrarJanelasCadastro(registro);
         qv::mainwindow::ContextoJanela ctx{QStringLiteral("TForm_cliente"), QStringLiteral("CLIENTE1Click"), *dm,
                                            *estado, nullptr, {}};
         form = &formCliente(ctx);
     }
-    QTemporaryDir dir;
-    qv::operators::OperatorSession sessao;
-    std::unique_ptr<qv::datamodule::TDM> dm;
-    std::unique_ptr<qv::mainwindow::EstadoForm1> estado;
     qv::mainwindow::RegistroJanelas registro;
     TForm_cliente *form = nullptr;
 };

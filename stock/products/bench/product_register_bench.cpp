@@ -8,6 +8,7 @@
 //    1,000,000 products: the last product current;
 //  - BM_Piso_*: the floor of each, the same statements through a bare Query.
 #include "qv/bench/fixture.h"
+#include "qv/bench/programa.h"
 #include "qv/bench/janela.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
@@ -37,34 +38,19 @@ namespace {
 using namespace qv::stock::products;
 
 // One data home whose config.ini names the shared large database, and a data module on it.
-struct Ambiente
+struct Ambiente : qv::bench::ProgramaNoBanco
 {
     Ambiente()
+        : qv::bench::ProgramaNoBanco(qv::bench::bancoGrande(), [](qv::config::ConfigIni &ini) {
+              ini.arquivo().writeString(QStringLiteral("EXTRAII"), QStringLiteral("MON"), QStringLiteral("1"));
+          })
     {
-        const QString banco = qv::bench::bancoGrande();
-        qv::config::ConfigIni ini(dir.path() + QStringLiteral("/config.ini"));
-        ini.criarSeAusente();
-        ini.gravarBancoLocal(banco);
-        ini.arquivo().writeString(QStringLiteral("EXTRAII"), QStringLiteral("MON"), QStringLiteral("1"));
-        qputenv("QUORVEL_HOME", dir.path().toUtf8());
-        qv::bench::prepararAmbiente();
-        dm = std::make_unique<qv::datamodule::TDM>();
-        if (!dm->carregar())
-            qFatal("no connection: %s", qPrintable(dm->ultimoErro()));
         dm->abrirDatasetsIniciais();
-        sessao.NomeOperador = QStringLiteral("ANA");
-        sessao.CodOperador = 1;
-        sessao.NivelOperador = 1;
         sessao.PermAcCadProd = 1;
         sessao.PermAltSldEstoque = 1;
-        estado = std::make_unique<qv::mainwindow::EstadoForm1>(sessao);
         estado->cfg.CfgMon = 1;
         dm->apontarMonitora(1);
     }
-    QTemporaryDir dir;
-    qv::operators::OperatorSession sessao;
-    std::unique_ptr<qv::datamodule::TDM> dm;
-    std::unique_ptr<qv::mainwindow::EstadoForm1> estado;
 };
 
 std::unique_ptr<Ambiente> g_ambiente; // gone before the application object
