@@ -1,7 +1,7 @@
 // The payable list layouts read back as texts against small expected files: each layout with
 // its labels filled, an empty supplier list (title, column titles and totals, no row), the
 // general list with and without its distribution block, and the layouts reached by name.
-#include "qv/finance/listreports/esperados.h"
+#include "qv/report/esperados.h"
 #include "qv/finance/listreports/trel_rec_pag.h"
 #include "qv/report/rowsource.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 void compararOuGravar(const QStringList &textos, const QString &arquivo)
 {
-    qv::finance::listreports::compararComEsperado(textos, QStringLiteral(QV_ESPERADOS), arquivo);
+    qv::report::testing::compararComEsperado(textos, QStringLiteral(QV_ESPERADOS), arquivo);
 }
 
 std::unique_ptr<VectorRowSource> linhasFornecedor(bool vazia)

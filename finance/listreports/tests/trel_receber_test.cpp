@@ -2,7 +2,7 @@
 // with its labels filled over two rows, each with no rows (title, column titles and totals),
 // the discount as a whole number, the general list's period without its connector and its
 // distribution block, and the layouts reached by name.
-#include "qv/finance/listreports/esperados.h"
+#include "qv/report/esperados.h"
 #include "qv/finance/listreports/trel_receber.h"
 #include "qv/report/rowsource.h"
 
@@ -10,6 +10,7 @@
 
 using namespace qv::finance::listreports;
 using qv::report::VectorRowSource;
+using qv::report::testing::compararComEsperado;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "qv/db/query.h"
 #include "qv/db/tablemodel.h"
 #include "qv/db/transaction.h"
-#include "qv/finance/listreports/esperados.h"
+#include "qv/report/esperados.h"
 #include "qv/finance/payables/registro.h"
 #include "qv/finance/payables/tform_pagar.h"
 #include "qv/format.h"
@@ -47,7 +47,7 @@ namespace {
 
 void compararOuGravar(const QStringList &textos, const QString &arquivo)
 {
-    qv::finance::listreports::compararComEsperado(textos, QStringLiteral(QV_ESPERADOS), arquivo);
+    qv::report::testing::compararComEsperado(textos, QStringLiteral(QV_ESPERADOS), arquivo);
 }
 
 QColor corDoTexto(const QLabel *l)

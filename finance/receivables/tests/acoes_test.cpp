@@ -3,7 +3,7 @@
 // settlement's pre-fill and its refusals, the interest message, the receipt's number and
 // the printouts of both lists by filter and selection (read back as texts).
 #include "qv/db/clientdataset.h"
-#include "qv/finance/listreports/esperados.h"
+#include "qv/report/esperados.h"
 #include "qv/finance/receivables/collectionnotice.h"
 #include "qv/finance/receivables/instalmentactions.h"
 #include "qv/finance/receivables/receivablesprint.h"
@@ -270,7 +270,7 @@ TEST(ImpressaoReceber, ClientePorFiltro)
         const QStringList t = r->render().pages.at(0).texts();
         for (const QString &p : c.presentes)
             EXPECT_TRUE(t.contains(p)) << p.toStdString();
-        qv::finance::listreports::compararComEsperado(t, QStringLiteral(QV_ESPERADOS), QString::fromLatin1(c.arquivo));
+        qv::report::testing::compararComEsperado(t, QStringLiteral(QV_ESPERADOS), QString::fromLatin1(c.arquivo));
     }
 }
 
@@ -327,7 +327,7 @@ TEST(ImpressaoReceber, GeralPorSelecaoPeriodoEGrafico)
         }
         if (c.selecao == SelecaoGeral::TodaMovimentacao && c.grafico) {
             EXPECT_EQ(r->item<qv::report::Shape>(QStringLiteral("QRShape_AR"))->geometry.width(), 93);
-            qv::finance::listreports::compararComEsperado(t, QStringLiteral(QV_ESPERADOS), QStringLiteral("janela_geral.txt"));
+            qv::report::testing::compararComEsperado(t, QStringLiteral(QV_ESPERADOS), QStringLiteral("janela_geral.txt"));
         }
     }
 }

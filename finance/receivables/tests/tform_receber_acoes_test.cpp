@@ -6,7 +6,7 @@
 // handed to the mass e-mail window with the template of the data home.
 #include "qv/datamodule/testing.h"
 #include "qv/db/tablemodel.h"
-#include "qv/finance/listreports/esperados.h"
+#include "qv/report/esperados.h"
 #include "qv/finance/receivables/collectionnotice.h"
 #include "qv/finance/receivables/tform_receber.h"
 #include "qv/finance/settlement/registro.h"
@@ -181,7 +181,7 @@ TEST(JanelaReceberImpressao, ImprimirNasDuasPaginasPeloDialogo)
     Impressora::imprimirDireto();
     l.w->BitBtn3->click();
     ASSERT_EQ(imp.documentos.size(), 1u);
-    qv::finance::listreports::compararComEsperado(imp.documentos[0].pages.at(0).texts(), QStringLiteral(QV_ESPERADOS),
+    qv::report::testing::compararComEsperado(imp.documentos[0].pages.at(0).texts(), QStringLiteral(QV_ESPERADOS),
                                                   QStringLiteral("dialogo_recebidas.txt"));
 
     // page 1, "Toda Movimentação" of any period with the chart panel shown
@@ -192,7 +192,7 @@ TEST(JanelaReceberImpressao, ImprimirNasDuasPaginasPeloDialogo)
     l.w->BitBtn2->click();
     ASSERT_EQ(imp.documentos.size(), 2u);
     const QStringList t = imp.documentos[1].pages.at(0).texts();
-    qv::finance::listreports::compararComEsperado(t, QStringLiteral(QV_ESPERADOS), QStringLiteral("dialogo_geral.txt"));
+    qv::report::testing::compararComEsperado(t, QStringLiteral(QV_ESPERADOS), QStringLiteral("dialogo_geral.txt"));
     EXPECT_TRUE(t.contains(QStringLiteral("Qualquer período")));
     EXPECT_TRUE(t.contains(QStringLiteral("DETALHAMENTO")));
     EXPECT_TRUE(t.contains(l.w->LBL_AR_VALOR->text()));

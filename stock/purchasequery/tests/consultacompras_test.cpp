@@ -3,6 +3,7 @@
 // purchase window through F6; the summary's month, year arrows, filters, backwards period,
 // products of the chosen purchase, printed summary (page texts against the expected file,
 // PDF read back as text) and export.
+#include "qv/report/esperados.h"
 #include "qv/db/navegador.h"
 #include "../../purchases/tests/fixture.h"
 #include "../../reports/tests/textosinteiros.h"
@@ -258,16 +259,8 @@ TEST(ResumoCompras, MonthYearFiltersProductsPrintAndExport)
     QStringList textos;
     for (const auto &p : doc.pages)
         textos << p.texts();
-    textos.replaceInStrings(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("<hoje>"));
-    QFile arq(QStringLiteral(QV_ESPERADOS "/qrp_resumocompras_esperado.txt"));
-    if (!arq.exists() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
-        ASSERT_TRUE(arq.open(QIODevice::WriteOnly | QIODevice::Text));
-        arq.write(textos.join(QLatin1Char('\n')).toUtf8() + "\n");
-    } else {
-        ASSERT_TRUE(arq.open(QIODevice::ReadOnly | QIODevice::Text));
-        EXPECT_EQ(textos, QString::fromUtf8(arq.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            << textos.join(QLatin1Char('|')).toStdString();
-    }
+    qv::report::testing::compararComEsperado(qv::report::testing::comHojeMarcado(textos), QStringLiteral(QV_ESPERADOS),
+                                             QStringLiteral("qrp_resumocompras_esperado.txt"));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("resumo.pdf"));
     ASSERT_TRUE(qv::report::exportPdf(doc, pdf));

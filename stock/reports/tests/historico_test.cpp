@@ -2,6 +2,7 @@
 // period, the supplier's purchases, the totals, the customer of a sale, the printed lists
 // against their expected pages, and the window opened with a code through the registry.
 #include "textosinteiros.h"
+#include "qv/report/esperados.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
 #include "qv/format.h"
@@ -225,21 +226,11 @@ TEST(HistoricoProdutos, ListasImpressasComoAsEsperadas)
     std::unique_ptr<qv::report::Report> r[3] = {QRP_HISTVENDIDO(ds[0], c), QRP_HISTCOMPRADO(ds[1], c),
                                                 QRP_HISTESTOQ(ds[2], c)};
     const char *arquivos[3] = {"histvendido_esperado.txt", "histcomprado_esperado.txt", "histestoq_esperado.txt"};
-    const QString hoje = qv::formatDate(QDate::currentDate());
     for (int i = 0; i < 3; ++i) {
         qv::report::Document doc = r[i]->render();
         ASSERT_EQ(doc.pageCount(), 1);
-        QStringList textos = doc.pages[0].texts();
-        textos.replaceInStrings(hoje, QStringLiteral("<hoje>"));
-        QFile f(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(arquivos[i]));
-        if (!f.exists() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
-            f.open(QIODevice::WriteOnly | QIODevice::Text);
-            f.write(textos.join(QLatin1Char('\n')).toUtf8() + "\n");
-            continue;
-        }
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << arquivos[i];
-        EXPECT_EQ(textos, QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            << textos.join(QLatin1Char('|')).toStdString();
+        const QStringList textos = qv::report::testing::comHojeMarcado(doc.pages[0].texts());
+        qv::report::testing::compararComEsperado(textos, QStringLiteral(QV_ESPERADOS), QString::fromLatin1(arquivos[i]));
         QTemporaryDir dir;
         EXPECT_TRUE(qv::report::exportPdf(doc, dir.filePath(QStringLiteral("h.pdf"))));
     }

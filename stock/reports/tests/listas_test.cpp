@@ -2,6 +2,7 @@
 // database: the code's beginning, the stock floor, products without a supplier row, the
 // totals, the windows driven offscreen and the printed lists against their expected pages.
 #include "textosinteiros.h"
+#include "qv/report/esperados.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
 #include "qv/format.h"
@@ -94,25 +95,10 @@ struct Capturas
     int linhasExportadas = 0;
 };
 
-QStringList esperado(const char *arquivo)
+void compararOuGravar(const QStringList &textos, const char *arquivo)
 {
-    QFile f(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(arquivo));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-void compararOuGravar(QStringList textos, const char *arquivo)
-{
-    textos.replaceInStrings(qv::formatDate(QDate::currentDate()), QStringLiteral("<hoje>"));
-    const QStringList e = esperado(arquivo);
-    if (e.isEmpty() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
-        QFile f(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(arquivo));
-        f.open(QIODevice::WriteOnly | QIODevice::Text);
-        f.write(textos.join(QLatin1Char('\n')).toUtf8() + "\n");
-        return;
-    }
-    EXPECT_EQ(textos, e) << arquivo << ": " << textos.join(QLatin1Char('|')).toStdString();
+    qv::report::testing::compararComEsperado(qv::report::testing::comHojeMarcado(textos), QStringLiteral(QV_ESPERADOS),
+                                             QString::fromLatin1(arquivo));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The customer list and the minimum-stock report on a real database: every field with the
 // three match kinds, the credit limit, "Listar Todos", the three layouts, the export read
 // back from the file; the active products at or below their minimum with count and total.
+#include "qv/report/esperados.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
 #include "qv/db/tablemodel.h"
@@ -68,18 +69,10 @@ QList<qint64> codigos(const qv::db::ClientDataset &ds, const char *campo)
 
 using L = QList<qint64>;
 
-void compararOuGravar(QStringList textos, const char *arquivo)
+void compararOuGravar(const QStringList &textos, const char *arquivo)
 {
-    textos.replaceInStrings(qv::formatDate(QDate::currentDate()), QStringLiteral("<hoje>"));
-    QFile f(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(arquivo));
-    if (!f.exists() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
-        f.open(QIODevice::WriteOnly | QIODevice::Text);
-        f.write(textos.join(QLatin1Char('\n')).toUtf8() + "\n");
-        return;
-    }
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text)) << arquivo;
-    EXPECT_EQ(textos, QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        << arquivo << ": " << textos.join(QLatin1Char('|')).toStdString();
+    qv::report::testing::compararComEsperado(qv::report::testing::comHojeMarcado(textos), QStringLiteral(QV_ESPERADOS),
+                                             QString::fromLatin1(arquivo));
 }
 
 } // namespace

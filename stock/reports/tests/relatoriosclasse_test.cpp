@@ -2,6 +2,7 @@
 // a transfer, a return, purchases and service orders: the sales report by date with its
 // day groups and totals, by product, the seller and mode filters, the rankings reading only
 // the chosen count, the customer revenue without code 0, services by position, purchases.
+#include "qv/report/esperados.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
 #include "qv/messages.h"
@@ -283,16 +284,8 @@ TEST(RelatoriosClasse, LayoutsComoOsEsperadosEPdf)
         QStringList textos;
         for (const auto &p : doc.pages)
             textos << p.texts();
-        textos.replaceInStrings(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("<hoje>"));
-        QFile arq(QStringLiteral(QV_ESPERADOS "/") + QString::fromLatin1(nomes[i]) + QStringLiteral("_esperado.txt"));
-        if (!arq.exists() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
-            arq.open(QIODevice::WriteOnly | QIODevice::Text);
-            arq.write(textos.join(QLatin1Char('\n')).toUtf8() + "\n");
-        } else {
-            ASSERT_TRUE(arq.open(QIODevice::ReadOnly | QIODevice::Text)) << nomes[i];
-            EXPECT_EQ(textos, QString::fromUtf8(arq.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-                << nomes[i] << ": " << textos.join(QLatin1Char('|')).toStdString();
-        }
+        qv::report::testing::compararComEsperado(qv::report::testing::comHojeMarcado(textos), QStringLiteral(QV_ESPERADOS),
+                                                 QString::fromLatin1(nomes[i]) + QStringLiteral("_esperado.txt"));
         EXPECT_TRUE(qv::report::exportPdf(doc, dir.filePath(QString::fromLatin1(nomes[i]) + QStringLiteral(".pdf"))))
             << nomes[i];
     }
