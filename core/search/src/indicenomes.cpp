@@ -204,10 +204,13 @@ struct IndiceNomes::Impl
         }
     }
 
+    // run before every search: prepared once per connection and kept
     qint64 geradorAtual(qv::db::Transaction &tr)
     {
-        return qv::db::selectValue(tr, QStringLiteral("SELECT GEN_ID(GEN_NOMES_ALTERADOS, 0) FROM RDB$DATABASE"))
-            .toLongLong();
+        qv::db::Query q(tr, QStringLiteral("SELECT GEN_ID(GEN_NOMES_ALTERADOS, 0) FROM RDB$DATABASE"),
+                        qv::db::Query::Preparation::Kept);
+        q.execute();
+        return q.next() ? q.value(0).toLongLong() : 0;
     }
 
     void primeiraCarga(qv::db::Transaction &tr)
@@ -262,7 +265,8 @@ struct IndiceNomes::Impl
         std::set<qint64> chaves;
         qint64 maior = desde;
         {
-            qv::db::Query q(tr, QStringLiteral("SELECT SEQ, TABELA, CHAVE FROM NOMES_ALTERADOS WHERE SEQ > :D ORDER BY SEQ"));
+            qv::db::Query q(tr, QStringLiteral("SELECT SEQ, TABELA, CHAVE FROM NOMES_ALTERADOS WHERE SEQ > :D ORDER BY SEQ"),
+                            qv::db::Query::Preparation::Kept);
             q.bind(QStringLiteral("D"), desde);
             while (q.next()) {
                 const qint64 seq = q.value(0).toLongLong();

@@ -5,6 +5,8 @@
 #include "qv/db/transaction.h"
 #include "qv/search/indicenomes.h"
 
+#include <algorithm>
+
 namespace qv::search {
 
 namespace {
@@ -255,20 +257,43 @@ std::vector<qint64> chavesDoNome(qv::db::Connection &conexao, const ComandoPesqu
         .chaves;
 }
 
+const std::vector<NomeDeChave> &nomesDasChaves()
+{
+    static const std::vector<NomeDeChave> nomes = [] {
+        std::vector<NomeDeChave> v;
+        for (int k = 0; k < kChavesPorComando; ++k)
+            v.push_back({QStringLiteral("K%1").arg(k), k});
+        std::sort(v.begin(), v.end(), [](const NomeDeChave &x, const NomeDeChave &y) { return x.texto < y.texto; });
+        return v;
+    }();
+    return nomes;
+}
+
 int abrirChaves(qv::db::ClientDataset &resultado, qv::db::Connection &conexao, const ComandoPesquisa &c,
                 const std::vector<qint64> &chaves)
 {
     resultado.close();
     static const QString kTodasAsChaves = listaDeChaves();
+    // a common text finds thousands of keys: the statement text of each key count is made
+    // once per search, each map filled in its own order
+    QString textos[3]; // 10, 50 and 200 keys
     QList<qv::db::DatasetCommand> comandos;
+    comandos.reserve(qsizetype(chaves.size() / kChavesPorComando + 1));
     for (size_t i = 0; i < chaves.size() || comandos.isEmpty(); i += kChavesPorComando) {
         const int n = chavesDoComando(chaves.size() - i);
-        QString sql = c.sql;
-        sql.replace(kTodasAsChaves, listaDeChaves(n));
+        QString &sql = textos[n == 10 ? 0 : n == 50 ? 1 : 2];
+        if (sql.isEmpty()) {
+            sql = c.sql;
+            sql.replace(kTodasAsChaves, listaDeChaves(n));
+        }
         QVariantMap p;
-        for (int k = 0; k < n; ++k)
-            p.insert(QStringLiteral("K%1").arg(k), i + size_t(k) < chaves.size() ? QVariant(chaves[i + size_t(k)]) : QVariant());
-        comandos.append({sql, p});
+        for (const NomeDeChave &nome : nomesDasChaves()) {
+            if (nome.posicao >= n)
+                continue;
+            const size_t at = i + size_t(nome.posicao);
+            p.insert(p.cend(), nome.texto, at < chaves.size() ? QVariant(chaves[at]) : QVariant());
+        }
+        comandos.append({sql, std::move(p)});
     }
     resultado.setPacketRecords(kChavesPorComando);
     resultado.setStatementsKept(true);

@@ -28,7 +28,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -46,9 +48,26 @@ QString banco()
     return file;
 }
 
-// One start up to the login window shown and its first-showing work done.
-void umaPartida(const QString &home)
+// Where one start spends its time, in ms (the in-process benchmark's counters).
+struct Etapas
 {
+    double conexao = 0;  // data module: configuration read, engine attached
+    double janela = 0;   // login window made (the schema's start-up check inside)
+    double conjuntos = 0; // the data module's first datasets (only with QV_BENCH_CONJUNTOS_ANTES:
+                          // the start now reads them once the operator is in)
+    double exibir = 0;   // shown, operator names listed, first-showing table test
+};
+
+// One start up to the login window shown and its first-showing work done.
+Etapas umaPartida(const QString &home)
+{
+    Etapas e;
+    QElapsedTimer t;
+    t.start();
+    auto marca = [&t](double &onde) {
+        onde = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+    };
     qputenv("QUORVEL_HOME", home.toUtf8());
     // one embedded root per process, the one every benchmark of the build folder shares
     // (a root prepared again in the same process is ignored by the client library)
@@ -56,16 +75,22 @@ void umaPartida(const QString &home)
     qv::datamodule::TDM dm;
     if (!dm.carregar())
         qFatal("no connection: %s", qPrintable(dm.ultimoErro()));
+    marca(e.conexao);
     qv::login::TForm_acesso acesso(dm);
-    dm.abrirDatasetsIniciais();
+    marca(e.janela);
+    if (!qEnvironmentVariableIsEmpty("QV_BENCH_CONJUNTOS_ANTES"))
+        dm.abrirDatasetsIniciais(); // as the start did before: the registers read before the window shows
     dm.PrimeiraCarga = 1;
+    marca(e.conjuntos);
     QTimer::singleShot(0, &acesso, [&] {
         // FormActivate runs as the next event after the show
         QTimer::singleShot(0, &acesso, [&] { acesso.reject(); });
     });
     acesso.exec();
+    marca(e.exibir);
     if (acesso.ComboBox1->count() != 1)
         qFatal("login window without the operator");
+    return e;
 }
 
 // One data home for the whole process and the processes it starts.
@@ -85,8 +110,20 @@ void BM_StartToLoginShown(benchmark::State &state)
 {
     const QString h = home();
     qv::ScriptedMessages quiet;
+    std::vector<Etapas> todas;
     for (auto _ : state)
-        umaPartida(h);
+        todas.push_back(umaPartida(h));
+    auto mediana = [&](double Etapas::*campo) {
+        std::vector<double> v;
+        for (const Etapas &e : todas)
+            v.push_back(e.*campo);
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["conexao_ms"] = mediana(&Etapas::conexao);
+    state.counters["janela_ms"] = mediana(&Etapas::janela);
+    state.counters["conjuntos_ms"] = mediana(&Etapas::conjuntos);
+    state.counters["exibir_ms"] = mediana(&Etapas::exibir);
 }
 BENCHMARK(BM_StartToLoginShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
     ->ReportAggregatesOnly(true);

@@ -160,7 +160,6 @@ int runMainProgram(QApplication &app)
 
     // the login window's creation brings the schema up to date
     auto acesso = std::make_unique<qv::login::TForm_acesso>(dm);
-    dm.abrirDatasetsIniciais();
     dm.PrimeiraCarga = 1;
     try {
         acesso->exec();
@@ -168,6 +167,9 @@ int runMainProgram(QApplication &app)
     }
     if (acesso->AcessoLiberado != 1)
         return 0;
+    // the registers the main window keeps open: the login window needs none of them (its
+    // table test runs their statements itself), so they are read once an operator is in
+    dm.abrirDatasetsIniciais();
 
     qv::operators::OperatorSession session;
     qv::login::CarregarOperador(session, acesso->operadorAceito(), dm, qv::config::ConfigIni().lerMon());

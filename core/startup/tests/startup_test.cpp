@@ -120,6 +120,28 @@ TEST(Startup, FreshDatabaseLogsInRunsAndCloses)
     EXPECT_EQ(rows[0]["DATAOFF_MON"].toDate(), QDate::currentDate());
 }
 
+// The registers the main window keeps open are read once the operator is in, not before
+// the login window shows: the main window finds them open.
+TEST(Startup, TheMainWindowFindsTheRegistersOpen)
+{
+    Instalacao inst;
+    qv::ScriptedMessages msgs;
+    QList<bool> abertos;
+    qv::startup::setMainWindowFactory([&](qv::datamodule::TDM &dm, qv::operators::OperatorSession &, int) -> QMainWindow * {
+        for (qv::db::ClientDataset *cds : {&dm.CDS_FORNE, &dm.CDS_CLASSE, &dm.CDS_SUBCLASSE, &dm.CDS_CAT})
+            abertos << cds->isOpen();
+        auto *w = new QMainWindow;
+        QTimer::singleShot(0, w, &QMainWindow::close);
+        return w;
+    });
+    quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) { digitar(f, "ANA", "certa"); });
+    const int rc = qv::startup::runMainProgram(*qApp);
+    qv::startup::setMainWindowFactory({});
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(abertos, QList<bool>({true, true, true, true}));
+    EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join(" | ").toStdString();
+}
+
 TEST(Startup, CancelledLoginEndsWithoutAMainWindow)
 {
     Instalacao inst;

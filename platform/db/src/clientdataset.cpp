@@ -17,19 +17,27 @@ namespace qv::db {
 
 namespace {
 
+// A record's values once decoded (or made here), with the change log's part of it.
+struct Decoded
+{
+    QVariantList values;   // one per field (calculated ones included)
+    QVariantList original; // as loaded / last applied; empty for an inserted record
+    quint64 seq = 0;       // order of the first change, for applyUpdates
+};
+
+// A row read from the database stays as its message, made compact (compactRawRow), until a
+// value is to be changed: Impl::mat() decodes it then. Reading a value decodes it from the
+// compact row each time and keeps nothing, so a list of a million rows read and shown stays
+// at its compact size (40 bytes here plus the row's own bytes).
 struct Record
 {
     quint64 id = 0;
-    quint64 ordinal = 0;      // order of loading, for cancelUpdates
-    quint64 seq = 0;          // order of the first change, for applyUpdates
-    // one per field (calculated ones included); a row read from the database stays as its
-    // message, made compact (compactRawRow), until a value is asked for: Impl::mat() fills
-    // these then
-    mutable QVariantList values;
-    mutable QVariantList original; // as loaded / last applied; empty for an inserted record
-    RowDecoder *decoder = nullptr; // set while the row is kept as its message ...
-    const char *raw = nullptr;     // ... here, in Impl::arena
+    quint64 ordinal = 0;                 // order of loading, for cancelUpdates
+    mutable const char *raw = nullptr;   // the compact row, in Impl::arena, while not decoded
+    mutable std::unique_ptr<Decoded> x;  // the values, once decoded
+    quint32 decoderNo = 0;               // Impl::decoders[decoderNo] reads `raw`
     RecordStatus status = RecordStatus::Unmodified;
+    quint64 seq() const { return x ? x->seq : 0; }
 };
 
 [[noreturn]] void logicError(const QString &msg)
@@ -386,22 +394,34 @@ struct ClientDataset::Impl
         }
     }
 
-    // Decodes a row kept as its message.
+    // Decodes a row kept compact, to be changed (or kept in the change log).
     void mat(const Record &r) const
     {
-        if (!r.decoder)
+        if (!r.raw)
             return;
         const int nFields = int(fields.size());
         QVariantList v;
         v.reserve(nFields);
-        const char *row = expandRawRow(*r.decoder, r.raw);
+        RowDecoder &decoder = *decoders[r.decoderNo];
+        const char *row = expandRawRow(decoder, r.raw);
         for (int i = 0; i < queryColumns; ++i)
-            v.append(decodeRawValue(*r.decoder, row, i));
+            v.append(decodeRawValue(decoder, row, i));
         for (int i = queryColumns; i < nFields; ++i)
             v.append(QVariant());
-        r.values = v;
-        r.original = v;
-        const_cast<Record &>(r).decoder = nullptr;
+        r.x = std::make_unique<Decoded>();
+        r.x->values = v;
+        r.x->original = v;
+        r.raw = nullptr;
+    }
+    // A value of row `row` (0-based) without decoding the rest of it for keeps.
+    QVariant cell(size_t row, int field) const
+    {
+        const Record &r = records[row];
+        if (!r.raw)
+            return r.x->values.value(field);
+        if (field >= queryColumns)
+            return QVariant(); // calculated fields of a row never calculated
+        return decodeCompactValue(*decoders[r.decoderNo], r.raw, field);
     }
     Record &rec(size_t row)
     {
@@ -435,14 +455,15 @@ struct ClientDataset::Impl
             r.ordinal = fromEnd ? kFromEndOrdinal - nextOrdinal++ : nextOrdinal++;
             if (decoderOfQuery) {
                 r.raw = keepRow(compactRawRow(*decoderOfQuery, fetchQuery->rawRow()));
-                r.decoder = decoderOfQuery;
+                r.decoderNo = quint32(decoders.size() - 1);
             } else {
-                r.values.reserve(nFields);
+                r.x = std::make_unique<Decoded>();
+                r.x->values.reserve(nFields);
                 for (int i = 0; i < queryColumns; ++i)
-                    r.values.append(fetchQuery->value(i));
+                    r.x->values.append(fetchQuery->value(i));
                 for (int i = queryColumns; i < nFields; ++i)
-                    r.values.append(QVariant());
-                r.original = r.values;
+                    r.x->values.append(QVariant());
+                r.x->original = r.x->values;
             }
             records.push_back(std::move(r));
             ++n;
@@ -765,7 +786,7 @@ void ClientDataset::refresh(Transaction &transaction)
     QVariantMap key;
     for (const FieldDef &f : d->fields)
         if (f.inKey && d->cur >= 0)
-            key.insert(f.name, d->rec(size_t(d->cur)).values.value(d->fieldIdx.value(f.name.toUpper())));
+            key.insert(f.name, d->cell(size_t(d->cur), d->fieldIdx.value(f.name.toUpper())));
     const int oldRecNo = recNo();
     const int oldCount = recordCount();
     d->load(transaction);
@@ -782,7 +803,7 @@ void ClientDataset::refresh(Transaction &transaction)
         for (int r = from; r < to && row < 0; ++r) {
             bool all = true;
             for (auto it = key.begin(); it != key.end() && all; ++it)
-                all = sameValue(d->rec(size_t(r)).values.value(d->fieldIdx.value(it.key().toUpper())), it.value());
+                all = sameValue(d->cell(size_t(r), d->fieldIdx.value(it.key().toUpper())), it.value());
             if (all)
                 row = r;
         }
@@ -982,10 +1003,9 @@ bool ClientDataset::locate(const QVariantMap &fieldValues, LocateOptions options
                 end = int(d->records.size());
             }
         }
-        const QVariantList &vals = d->rec(size_t(r)).values;
         bool ok = true;
         for (const Crit &c : crit) {
-            const QVariant &have = vals.value(c.idx);
+            const QVariant have = d->cell(size_t(r), c.idx);
             if (c.text && !c.value.isNull() && !have.isNull()) {
                 const QString a = have.toString();
                 const QString b = c.value.toString();
@@ -1026,7 +1046,7 @@ void ClientDataset::edit()
         return;
     }
     d->fire(hooks.beforeEdit);
-    d->editBackup = d->rec(size_t(d->cur)).values;
+    d->editBackup = d->rec(size_t(d->cur)).x->values;
     d->setState(DatasetState::Edit);
     d->fire(hooks.afterEdit);
 }
@@ -1047,8 +1067,9 @@ void ClientDataset::newRecord(bool atEnd)
     r.id = d->nextId++;
     r.ordinal = d->nextOrdinal++;
     r.status = RecordStatus::Inserted;
+    r.x = std::make_unique<Decoded>();
     for (int i = 0; i < d->fields.size(); ++i)
-        r.values.append(QVariant());
+        r.x->values.append(QVariant());
     d->records.insert(d->records.begin() + row, std::move(r));
     emit rowInserted(row);
     d->cur = row;
@@ -1073,23 +1094,23 @@ void ClientDataset::post()
             continue;
         if (f.inKey && (d->state == DatasetState::Insert || r.status == RecordStatus::Inserted))
             continue; // a new row not yet written: its key may come from a trigger (RETURNING fills it)
-        const QVariant &v = r.values.value(i);
+        const QVariant &v = r.x->values.value(i);
         if (!v.isValid() || v.isNull())
             throw std::invalid_argument(QStringLiteral("O campo '%1' precisa ter um valor").arg(f.name).toStdString());
     }
     const bool inserting = d->state == DatasetState::Insert;
     if (inserting) {
         r.status = RecordStatus::Inserted;
-        if (!r.seq)
-            r.seq = d->nextSeq++;
+        if (!r.x->seq)
+            r.x->seq = d->nextSeq++;
     } else if (r.status == RecordStatus::Unmodified || r.status == RecordStatus::Modified) {
-        if (d->dbFieldsEqual(r.values, r.original)) {
+        if (d->dbFieldsEqual(r.x->values, r.x->original)) {
             r.status = RecordStatus::Unmodified;
-            r.seq = 0;
+            r.x->seq = 0;
         } else {
             r.status = RecordStatus::Modified;
-            if (!r.seq)
-                r.seq = d->nextSeq++;
+            if (!r.x->seq)
+                r.x->seq = d->nextSeq++;
         }
     }
     d->editBackup.clear();
@@ -1120,7 +1141,7 @@ void ClientDataset::cancel()
         d->fire(hooks.afterScroll);
         return;
     }
-    d->records[size_t(d->cur)].values = d->editBackup;
+    d->records[size_t(d->cur)].x->values = d->editBackup;
     d->editBackup.clear();
     d->setState(DatasetState::Browse);
     emit rowChanged(d->cur);
@@ -1137,7 +1158,7 @@ void ClientDataset::deleteRecord()
     if (d->records.empty())
         logicError(QStringLiteral("Não há registro para excluir"));
     if (d->state == DatasetState::Edit) {
-        d->records[size_t(d->cur)].values = d->editBackup;
+        d->records[size_t(d->cur)].x->values = d->editBackup;
         d->editBackup.clear();
         d->setState(DatasetState::Browse);
     }
@@ -1146,7 +1167,7 @@ void ClientDataset::deleteRecord()
     Record r = std::move(d->rec(size_t(row))); // its original values go to the change log
     d->records.erase(d->records.begin() + row);
     if (r.status != RecordStatus::Inserted) {
-        r.seq = d->nextSeq++;
+        r.x->seq = d->nextSeq++;
         d->deleted.push_back(std::move(r));
     }
     emit rowRemoved(row);
@@ -1170,7 +1191,7 @@ QVariant ClientDataset::value(int fieldIndex) const
         return QVariant();
     if (fieldIndex < 0 || fieldIndex >= d->fields.size())
         throw std::out_of_range("field index");
-    return d->rec(size_t(row)).values.value(fieldIndex);
+    return d->cell(size_t(row), fieldIndex);
 }
 
 bool ClientDataset::isNull(const QString &field) const
@@ -1200,7 +1221,7 @@ void ClientDataset::setValue(const QString &field, const QVariant &value)
         throw std::invalid_argument(QStringLiteral("%1 (campo %2)").arg(QString::fromStdString(e.what()), f.name).toStdString());
     }
     const int row = d->activeRow();
-    d->rec(size_t(row)).values[i] = v;
+    d->rec(size_t(row)).x->values[i] = v;
     if (!inCalc) {
         emit rowChanged(row);
         if (hooks.onFieldChange)
@@ -1214,7 +1235,7 @@ QVariant ClientDataset::oldValue(const QString &field) const
     const int row = d->activeRow();
     if (row < 0 || row >= int(d->records.size()))
         return QVariant();
-    return d->rec(size_t(row)).original.value(i);
+    return d->rec(size_t(row)).x->original.value(i);
 }
 
 QVariantMap ClientDataset::record() const
@@ -1229,7 +1250,7 @@ QVariant ClientDataset::valueAt(int row, int fieldIndex) const
 {
     if (row < 0 || row >= int(d->records.size()) || fieldIndex < 0 || fieldIndex >= d->fields.size())
         return QVariant();
-    return d->rec(size_t(row)).values.value(fieldIndex);
+    return d->cell(size_t(row), fieldIndex);
 }
 
 RecordStatus ClientDataset::recordStatus() const { return recordStatusAt(d->activeRow()); }
@@ -1252,9 +1273,8 @@ QVariant ClientDataset::aggregate(AggregateKind kind, const QString &field) cons
     qint64 isum = 0;
     double fsum = 0;
     QVariant best;
-    for (const Record &r : d->records) {
-        d->mat(r);
-        const QVariant &v = r.values.value(i);
+    for (size_t row = 0; row < d->records.size(); ++row) {
+        const QVariant v = d->cell(row, i);
         if (!v.isValid() || v.isNull())
             continue;
         ++n;
@@ -1326,7 +1346,7 @@ int ClientDataset::changeCount() const
         if (r.status != RecordStatus::Unmodified)
             ++n;
     if (d->state == DatasetState::Edit && d->cur >= 0 && d->records[size_t(d->cur)].status == RecordStatus::Unmodified
-        && !d->dbFieldsEqual(d->rec(size_t(d->cur)).values, d->rec(size_t(d->cur)).original))
+        && !d->dbFieldsEqual(d->rec(size_t(d->cur)).x->values, d->rec(size_t(d->cur)).x->original))
         ++n;
     return n;
 }
@@ -1361,10 +1381,10 @@ void ClientDataset::applyUpdates(Transaction &transaction)
     struct Item { quint64 seq; bool isDelete; size_t index; };
     std::vector<Item> items;
     for (size_t i = 0; i < d->deleted.size(); ++i)
-        items.push_back({d->deleted[i].seq, true, i});
+        items.push_back({d->deleted[i].seq(), true, i});
     for (size_t i = 0; i < d->records.size(); ++i)
         if (d->records[i].status != RecordStatus::Unmodified)
-            items.push_back({d->records[i].seq, false, i});
+            items.push_back({d->records[i].seq(), false, i});
     std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) { return a.seq < b.seq; });
 
     std::map<QString, std::unique_ptr<Query>> cache; // statement text -> prepared query
@@ -1381,7 +1401,7 @@ void ClientDataset::applyUpdates(Transaction &transaction)
     auto notFound = [&](const Record &r) {
         QStringList kv;
         for (int i : keyIdx)
-            kv << d->fields[i].name + QLatin1Char('=') + r.original.value(i).toString();
+            kv << d->fields[i].name + QLatin1Char('=') + r.x->original.value(i).toString();
         throw RecordNotFoundError(QStringLiteral("Registro não encontrado ou alterado por outro usuário (%1: %2)")
                                       .arg(d->updateTable, kv.join(QStringLiteral(", "))));
     };
@@ -1394,14 +1414,14 @@ void ClientDataset::applyUpdates(Transaction &transaction)
         if (it.isDelete) {
             const Record &r = d->deleted[it.index];
             Query &q = prepared(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, where));
-            bindKeys(q, r.original);
+            bindKeys(q, r.x->original);
             if (q.execute() == 0)
                 notFound(r);
             appliedDeletes->push_back(r.id);
             continue;
         }
         const Record &r = d->records[it.index];
-        QVariantList values = r.values;
+        QVariantList values = r.x->values;
         if (r.status == RecordStatus::Modified) {
             QStringList sets;
             std::vector<int> changed;
@@ -1409,7 +1429,7 @@ void ClientDataset::applyUpdates(Transaction &transaction)
                 const FieldDef &f = d->fields[i];
                 if (!f.inUpdate || f.calculated || f.baseColumn.isEmpty())
                     continue;
-                if (sameValue(r.values.value(i), r.original.value(i)))
+                if (sameValue(r.x->values.value(i), r.x->original.value(i)))
                     continue;
                 sets << quoteIdent(f.baseColumn) + QStringLiteral(" = :V%1").arg(changed.size());
                 changed.push_back(i);
@@ -1417,8 +1437,8 @@ void ClientDataset::applyUpdates(Transaction &transaction)
             if (!changed.empty()) {
                 Query &q = prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where));
                 for (size_t c = 0; c < changed.size(); ++c)
-                    q.bind(QStringLiteral("V%1").arg(c), r.values.value(changed[c]));
-                bindKeys(q, r.original);
+                    q.bind(QStringLiteral("V%1").arg(c), r.x->values.value(changed[c]));
+                bindKeys(q, r.x->original);
                 if (q.execute() == 0)
                     notFound(r);
             }
@@ -1429,7 +1449,7 @@ void ClientDataset::applyUpdates(Transaction &transaction)
                 const FieldDef &f = d->fields[i];
                 if (!f.inUpdate || f.calculated || f.baseColumn.isEmpty())
                     continue;
-                const QVariant &v = r.values.value(i);
+                const QVariant &v = r.x->values.value(i);
                 if (!v.isValid() || v.isNull())
                     continue; // let defaults and triggers fill it
                 cols << quoteIdent(f.baseColumn);
@@ -1445,7 +1465,7 @@ void ClientDataset::applyUpdates(Transaction &transaction)
                       .arg(table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")), ret.join(QStringLiteral(", ")));
             Query &q = prepared(sql);
             for (size_t c = 0; c < used.size(); ++c)
-                q.bind(QStringLiteral("V%1").arg(c), r.values.value(used[c]));
+                q.bind(QStringLiteral("V%1").arg(c), r.x->values.value(used[c]));
             q.execute();
             for (size_t k = 0; k < keyIdx.size(); ++k) {
                 const FieldDef &f = d->fields[keyIdx[k]];
@@ -1477,13 +1497,13 @@ void ClientDataset::applyUpdates(Transaction &transaction)
             const bool wasInsert = r.status == RecordStatus::Inserted;
             for (int i = 0; i < impl->fields.size(); ++i) {
                 // keys that the database filled (trigger) come back into the record
-                if (impl->fields[i].inKey && wasInsert && (r.values.value(i).isNull() || !r.values.value(i).isValid()))
-                    r.values[i] = a.values.value(i);
+                if (impl->fields[i].inKey && wasInsert && (r.x->values.value(i).isNull() || !r.x->values.value(i).isValid()))
+                    r.x->values[i] = a.values.value(i);
             }
-            r.original = a.values;
-            if (impl->dbFieldsEqual(r.values, r.original)) {
+            r.x->original = a.values;
+            if (impl->dbFieldsEqual(r.x->values, r.x->original)) {
                 r.status = RecordStatus::Unmodified;
-                r.seq = 0;
+                r.x->seq = 0;
             } else {
                 r.status = RecordStatus::Modified;
             }
@@ -1504,15 +1524,16 @@ void ClientDataset::cancelUpdates()
         if (r.status == RecordStatus::Modified) {
             for (int i = 0; i < d->fields.size(); ++i)
                 if (!d->fields[i].calculated)
-                    r.values[i] = r.original.value(i);
+                    r.x->values[i] = r.x->original.value(i);
         }
         r.status = RecordStatus::Unmodified;
-        r.seq = 0;
+        if (r.x)
+            r.x->seq = 0;
         kept.push_back(std::move(r));
     }
     for (Record &r : d->deleted) {
         r.status = RecordStatus::Unmodified;
-        r.seq = 0;
+        r.x->seq = 0;
         kept.push_back(std::move(r));
     }
     d->deleted.clear();
@@ -1535,11 +1556,11 @@ void ClientDataset::mergeChangeLog()
     d->requireOpen();
     d->checkBrowseMode();
     for (Record &r : d->records) {
-        if (r.decoder)
+        if (r.raw)
             continue; // never decoded, so never changed
-        r.original = r.values;
+        r.x->original = r.x->values;
         r.status = RecordStatus::Unmodified;
-        r.seq = 0;
+        r.x->seq = 0;
     }
     d->deleted.clear();
 }

@@ -8,6 +8,8 @@
 #include "qv/db/transaction.h"
 
 #include <QSet>
+#include <cstring>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace qv::db;
@@ -573,6 +575,89 @@ TEST_F(DatasetTest, RowsKeptCompactDecodeAsReadDirectly)
         ds.setRecNo(2);
         EXPECT_TRUE(ds.isNull("V"));
         EXPECT_TRUE(ds.isNull("B"));
+    }
+}
+
+// The compact rows over thousands of rows: integers at their limits, doubles that are
+// decimals and doubles that are not (their bits come back, -0.0 included), texts that repeat
+// down a column (kept once) beside texts that never do, CHAR with and without padding. Every
+// value read equals the statement's own, in any order of reading; a row changed, applied and
+// cancelled keeps the others as they were read.
+TEST_F(DatasetTest, CompactRowsGiveBackEveryKindOverManyRows)
+{
+    c.exec("CREATE TABLE MUITAS (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), FORN VARCHAR(80), "
+           "CIDADE VARCHAR(40), D DOUBLE PRECISION, G BIGINT, S SMALLINT, N NUMERIC(18,4), C CHAR(5), "
+           "OCT CHAR(3) CHARACTER SET OCTETS)");
+    const double doubles[] = {0.0, -0.0, 12.34, -1234.5678, 0.1 + 0.2, 1.0 / 3, 1e300, -2.5e-12, 99999999.99, 7.0};
+    const qint64 grandes[] = {0, 1, -1, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(), 300};
+    const QString forns[] = {u("AÇÚCAR UNIÃO LTDA"), u("FORNECEDOR JOÃO"), u("CAFÉ PILÃO"), QString()};
+    constexpr int kLinhas = 9000; // past the point where a column of unique texts stops being shared
+    {
+        Transaction tr(c);
+        Query q(tr, "INSERT INTO MUITAS VALUES (:ID, :NOME, :FORN, :CIDADE, :D, :G, :S, :N, :C, :OCT)");
+        for (int i = 0; i < kLinhas; ++i) {
+            q.bind("ID", i);
+            q.bind("NOME", u("PRODUTO Ç %1").arg(i));
+            // the suppliers repeat; from row 5,000 on also names never seen before
+            q.bind("FORN", i >= 5000 && i % 3 == 0 ? u("NOVO %1").arg(i) : forns[i % 4]);
+            q.bind("CIDADE", i % 5 == 0 ? QVariant() : QVariant(u("SÃO PAULO")));
+            q.bind("D", doubles[i % 10]);
+            q.bind("G", grandes[i % 6]);
+            q.bind("S", i % 2 ? -32768 : 32767);
+            q.bind("N", dec(i % 2 ? "-99999.9999" : "0.0001"));
+            q.bind("C", i % 3 == 0 ? QVariant("AB ") : i % 3 == 1 ? QVariant("ABCDE") : QVariant(""));
+            q.bind("OCT", QByteArray("\x00\x20\x00", 3));
+            q.execute();
+        }
+        tr.commit();
+    }
+    const QString sql = QStringLiteral("SELECT * FROM MUITAS ORDER BY ID");
+    QList<QVariantMap> direto;
+    {
+        Transaction tr(c, TransactionMode::ReadOnly);
+        direto = selectRows(tr, sql);
+    }
+    auto igual = [](const QVariant &a, const QVariant &b) {
+        if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) {
+            const double x = a.toDouble(), y = b.toDouble();
+            return std::memcmp(&x, &y, sizeof x) == 0; // the same bits: -0.0 is not 0.0
+        }
+        return a.isNull() == b.isNull() && a == b;
+    };
+    for (int pacote : {-1, 700}) {
+        ClientDataset ds;
+        ds.setPacketRecords(pacote);
+        ds.open(c, sql);
+        ds.fetchAll();
+        ASSERT_EQ(ds.recordCount(), kLinhas);
+        for (int r = 0; r < kLinhas; ++r)
+            for (int f = 0; f < ds.fieldCount(); ++f)
+                ASSERT_TRUE(igual(ds.valueAt(r, f), direto[r].value(ds.field(f).name)))
+                    << r << " " << ds.field(f).name.toStdString() << " " << ds.valueAt(r, f).toString().toStdString();
+        // rows read in turns, column by column across rows
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            for (int r : {8999, 0, 5001, 5001, 1, 8999})
+                ASSERT_TRUE(igual(ds.valueAt(r, f), direto[r].value(ds.field(f).name))) << r << " " << f;
+        // one row changed and applied, another changed and cancelled: the rest as read
+        ASSERT_TRUE(ds.locate("ID", 6003));
+        ds.edit();
+        ds.setValue("FORN", u("FORNECEDOR JOÃO"));
+        ds.post();
+        runInTransaction(c, [&](Transaction &tr) { ds.applyUpdates(tr); });
+        ASSERT_TRUE(ds.locate("ID", 4));
+        ds.edit();
+        ds.setValue("CIDADE", u("RIBEIRÃO"));
+        ds.cancel();
+        EXPECT_EQ(ds.changeCount(), 0);
+        for (int r : {4, 6002, 6003, 6004})
+            for (int f = 0; f < ds.fieldCount(); ++f) {
+                const QVariant esperado = r == 6003 && ds.field(f).name == "FORN" ? QVariant(u("FORNECEDOR JOÃO"))
+                                                                                  : direto[r].value(ds.field(f).name);
+                EXPECT_TRUE(igual(ds.valueAt(r, f), esperado)) << r << " " << ds.field(f).name.toStdString();
+            }
+        EXPECT_EQ(val("SELECT FORN FROM MUITAS WHERE ID = 6003").toString(), u("FORNECEDOR JOÃO"));
+        c.exec("UPDATE MUITAS SET FORN = :F WHERE ID = 6003", {{"F", direto[6003].value("FORN")}});
+        EXPECT_EQ(ds.aggregate(AggregateKind::Count, "CIDADE").toLongLong(), kLinhas - kLinhas / 5);
     }
 }
 

@@ -145,6 +145,7 @@ ResultadoPrecos AtualizacaoPrecos::atualizar(qv::db::Connection &c, qv::db::Clie
     const int iCusto = sel.fieldIndex(QStringLiteral("CUSTF_PROD"));
     const int iMarg = sel.fieldIndex(QStringLiteral("ML_PRAZO_PROD"));
     const int iDesc = sel.fieldIndex(QStringLiteral("DESC_MAX_PROD"));
+    bool leuNaTransacao = false;
     try {
         qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {
             r.atualizados = 0;
@@ -187,14 +188,29 @@ ResultadoPrecos AtualizacaoPrecos::atualizar(qv::db::Connection &c, qv::db::Clie
                 if (progresso)
                     progresso(feitos + 1, total);
             }
+            // The list shows the new prices read back in the same transaction, just before its
+            // commit: these rows are held by it, so nothing else can have changed them. Read
+            // after the commit, the 20,000 rows just updated made the engine clean their old
+            // versions there and then (about a fifth of the whole update's time).
+            if (sel.packetRecords() <= 0) {
+                try {
+                    sel.refresh(tr);
+                    leuNaTransacao = true;
+                } catch (const std::exception &) {
+                    leuNaTransacao = false; // read again after the commit, as the update stands
+                }
+            }
         });
     } catch (const std::exception &e) {
+        if (leuNaTransacao) // what it read was rolled back: the list shows the database again
+            try { sel.refresh(c); } catch (...) {}
         qv::Messages::error(msgpreco::Falha + QStringLiteral("\r") + QString::fromUtf8(e.what()), pai);
         qv::Messages::error(msgpreco::Cancelado, pai);
         return r;
     }
     r.ok = true;
-    try { sel.refresh(c); } catch (...) {}
+    if (!leuNaTransacao)
+        try { sel.refresh(c); } catch (...) {}
     qv::Messages::info(msgpreco::Concluida + (r.pulados ? msgpreco::Pulados.arg(r.pulados) : QString()), pai);
     return r;
 }

@@ -122,6 +122,13 @@ TEST(Precos, SelectionUpdateSkipsZeroCostAndRollsBack)
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(msgs.last(), msgpreco::Cancelado);
     EXPECT_DOUBLE_EQ(l.coluna(1, "PV_PRAZO_PROD").toDouble(), 7);
+    // the list shows what the database holds: the prices as they were
+    auto naLista = [&sel](int cod, const char *campo) {
+        return sel.locate("COD_PROD", cod) ? sel.value(QString::fromLatin1(campo)) : QVariant();
+    };
+    EXPECT_EQ(sel.recordCount(), 3);
+    EXPECT_DOUBLE_EQ(naLista(1, "PV_PRAZO_PROD").toDouble(), 7);
+    EXPECT_TRUE(naLista(1, "DATA_ATUAL_PC_PROD").isNull());
     l.con().exec("DROP TRIGGER T_TESTE");
 
     QVariant versao; // the transaction that wrote product 1's current version
@@ -137,6 +144,13 @@ TEST(Precos, SelectionUpdateSkipsZeroCostAndRollsBack)
         EXPECT_DOUBLE_EQ(l.coluna(1, "PV_VISTA_PROD").toDouble(), 13.5);
         EXPECT_DOUBLE_EQ(l.coluna(2, "PV_PRAZO_PROD").toDouble(), 22);
         EXPECT_EQ(l.coluna(1, "DATA_ATUAL_PC_PROD").toDate(), QDate(2025, 1, 2));
+        // the list shows the new prices, every selected row still in it
+        EXPECT_EQ(sel.recordCount(), 3);
+        EXPECT_DOUBLE_EQ(naLista(1, "PV_PRAZO_PROD").toDouble(), 15);
+        EXPECT_DOUBLE_EQ(naLista(1, "PV_VISTA_PROD").toDouble(), 13.5);
+        EXPECT_DOUBLE_EQ(naLista(2, "PV_PRAZO_PROD").toDouble(), 22);
+        EXPECT_EQ(naLista(1, "DATA_ATUAL_PC_PROD").toDate(), QDate(2025, 1, 2));
+        EXPECT_DOUBLE_EQ(naLista(3, "PV_PRAZO_PROD").toDouble(), 7);
         // cost 0: its prices stay
         EXPECT_DOUBLE_EQ(l.coluna(3, "PV_PRAZO_PROD").toDouble(), 7);
         EXPECT_DOUBLE_EQ(l.coluna(3, "PV_VISTA_PROD").toDouble(), 6);

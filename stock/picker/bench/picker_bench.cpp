@@ -32,6 +32,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -260,7 +261,17 @@ std::unique_ptr<Janela> g_janela, g_janelaMilhao; // gone before the application
 // "Mostrar Todos" clicked in the window on `j`'s database, timed to its first screen
 // painted, then read on between events to the whole list. Counters: "inteira_ms" the whole
 // list, "bloqueio_max_ms" the longest the event loop was held at once meanwhile (each turn
-// of the loop timed), "rss_mb" the process's memory with the list whole.
+// of the loop timed), "rss_mb" the process's memory with the list whole, "lista_mb" what
+// it grew by from the click to the whole list (the database engine's page cache filling up
+// included), "lista_heap_mb" what the program's heap holds more with the list whole than
+// before the click (the rows, the models, the grid: the list's own memory).
+// Bytes the C++ heap has handed out and not taken back (malloc's own count), in MB.
+double heapEmUsoMb()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
 void mostrarTodosNaJanela(benchmark::State &state, Janela &j)
 {
     qv::ScriptedMessages quiet;
@@ -269,6 +280,8 @@ void mostrarTodosNaJanela(benchmark::State &state, Janela &j)
     w.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
+        const double antes = qv::bench::memoriaResidenteMb();
+        const double heapAntes = heapEmUsoMb();
         QElapsedTimer t;
         t.start();
         w.PesquisarClick();
@@ -286,6 +299,8 @@ void mostrarTodosNaJanela(benchmark::State &state, Janela &j)
         state.counters["bloqueio_max_ms"] = double(maior) / 1e6;
         state.counters["linhas"] = w.total();
         state.counters["rss_mb"] = qv::bench::memoriaResidenteMb();
+        state.counters["lista_mb"] = state.counters["rss_mb"] - antes;
+        state.counters["lista_heap_mb"] = heapEmUsoMb() - heapAntes; // the list's own share
         w.resultado().close();
         state.ResumeTiming();
     }

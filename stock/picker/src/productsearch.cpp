@@ -43,19 +43,11 @@ int abrirPorChaves(qv::db::ClientDataset &resultado, qv::db::Connection &conexao
 {
     constexpr int n = qv::search::kChavesPorComando;
     static const QString sql = sqlPorChaves();
-    struct Nome { QString texto; int posicao; };
-    static const std::vector<Nome> nomes = [] {
-        std::vector<Nome> v;
-        for (int k = 0; k < n; ++k)
-            v.push_back({QStringLiteral("K%1").arg(k), k});
-        std::sort(v.begin(), v.end(), [](const Nome &a, const Nome &b) { return a.texto < b.texto; });
-        return v;
-    }();
     QList<qv::db::DatasetCommand> comandos;
     comandos.reserve(qsizetype(chaves.size() / n + 1));
     for (size_t i = 0; i < chaves.size() || comandos.isEmpty(); i += n) {
         QVariantMap p;
-        for (const Nome &nome : nomes) {
+        for (const qv::search::NomeDeChave &nome : qv::search::nomesDasChaves()) {
             const size_t at = i + size_t(nome.posicao);
             p.insert(p.cend(), nome.texto, at < chaves.size() ? QVariant(chaves[at]) : QVariant());
         }

@@ -51,6 +51,16 @@ struct ComandoPesquisa
 // Keys per statement of a result read by keys.
 constexpr int kChavesPorComando = 200;
 
+// The parameter names of a statement of keys, K0 ... K199, in the order a QVariantMap keeps
+// them, each with its place in the statement: the maps of thousands of keys are filled in
+// their own order (insert at cend()), no name made or compared again per key.
+struct NomeDeChave
+{
+    QString texto;
+    int posicao = 0;
+};
+const std::vector<NomeDeChave> &nomesDasChaves();
+
 // The statement of a live search. `qualquerParte`: "Qualquer Parte" (contains) instead of
 // "Inicias" (begins with). Reserved customer codes (COD_CLI <= 0) are never listed.
 ComandoPesquisa montarPesquisa(TipoPesquisa tipo, int item, bool qualquerParte, const QString &texto);

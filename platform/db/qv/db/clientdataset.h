@@ -47,6 +47,12 @@
 //   all records after an insert or delete (record numbers change); inside it value(),
 //   recNo() and setValue() (calculated fields only) refer to the record being calculated.
 //
+// Memory: a row read from the database is kept compact (qv/db/query.h, compactRawRow: the
+// bytes its values use, texts a column repeats kept once) and its values are decoded each
+// time one is read (value(), valueAt(), locate(), the aggregates); only a row that is edited,
+// inserted or deleted keeps its values decoded. A list of a million products read whole
+// holds about 100 bytes a row.
+//
 // Packets: setPacketRecords(n) with n > 0 makes open() read only the first n rows; the
 // statement's cursor stays open in a read-only transaction of the dataset's own (read
 // committed, on the same connection) and the next packet is read when the cursor moves

@@ -143,13 +143,20 @@ private:
 // The value of `column` in a copy of a row of Query::rawRow(), as Query::value() gives it.
 QVariant decodeRawValue(RowDecoder &decoder, const char *row, int column);
 
-// A row of Query::rawRow() in little room: each column's null flag and only the bytes its
-// value uses (a VARCHAR its used length, not its declared width). The view points into
-// `decoder` and is valid until its next compact/expand call; copy it to keep it.
+// A row of Query::rawRow() in little room: the null flags as bits, integers and decimal
+// doubles as varints, a VARCHAR's used bytes (or the number of a text the column repeats,
+// kept once in `decoder`), a CHAR without its padding. The view points into `decoder` and
+// is valid until its next compact call; copy it to keep it. Keep the decoder as long as
+// the rows made with it.
 QByteArrayView compactRawRow(RowDecoder &decoder, QByteArrayView row);
 // A compact row back in the statement's layout, for decodeRawValue(); valid until the
-// decoder's next compact/expand call.
+// decoder's next expand call (expanding the same row again costs nothing).
 const char *expandRawRow(RowDecoder &decoder, const char *compact);
+
+// The value of `column` of a compact row, without making the whole row again (reading one
+// column of many rows in turn: a sort, a sum, a search); the same as decodeRawValue() on
+// expandRawRow().
+QVariant decodeCompactValue(RowDecoder &decoder, const char *compact, int column);
 
 // Runs a statement in `tr` and returns the rows affected (DML) or 0.
 qint64 execute(Transaction &tr, const QString &sql, const QVariantMap &params = {});
