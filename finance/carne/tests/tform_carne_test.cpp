@@ -13,6 +13,7 @@
 #include "qv/operators/operatorsession.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
@@ -371,4 +372,72 @@ TEST(TForm_carne, CommissionPanelChecksThenQueriesAndPrints)
     EXPECT_EQ(w.LBL_QTDVENDAS->text(), QStringLiteral("0"));
     EXPECT_EQ(w.LBL_TOTALCOMISSAO->text(), QStringLiteral("R$ 0,00"));
     grab(w, "comissao");
+}
+
+// The balance and the price table printed from their panels: what the operator chooses in
+// the lists and boxes reaches the printed page, one print after the other.
+TEST(TForm_carne, BalanceAndPriceTablePrintWhatThePanelsChoose)
+{
+    Loja l;
+    qv::ScriptedMessages msgs(true);
+    qv::db::runInTransaction(l.t.dm.CONEX, [&](qv::db::Transaction &tr) {
+        qv::db::execute(tr, "INSERT INTO CLASSE (AUTCOD_CLA, NOME_CLA) VALUES (802, 'LIMPEZA')");
+        qv::db::execute(tr, "INSERT INTO SUBCLASSE (AUTCOD_SUB, COD_SUBCLA, NOME_SUB) VALUES (601, 'S01', 'GERAL')");
+        qv::db::execute(tr, "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, CODCLASSE_PROD, CODFOR_PROD, CODSUBCLA_PROD, UND_PROD, "
+                            "ESTOQ_PROD, PV_PRAZO_PROD, PV_VISTA_PROD, PV_PRAZOAT_PROD, PV_VISTAAT_PROD) "
+                            "VALUES (5001, 'ÁGUA MINERAL', 801, 701, 'S01', 'UN', 10, 2.5, 2.5, 2, 2)");
+        qv::db::execute(tr, "INSERT INTO PRODUTOS (COD_PROD, NOME_PROD, CODCLASSE_PROD, CODFOR_PROD, CODSUBCLA_PROD, UND_PROD, "
+                            "ESTOQ_PROD, PV_PRAZO_PROD, PV_VISTA_PROD, PV_PRAZOAT_PROD, PV_VISTAAT_PROD) "
+                            "VALUES (5002, 'DETERGENTE', 802, 701, 'S01', 'UN', 0, 3.1, 3.1, 2.6, 2.6)");
+    });
+    const auto impressos = [](const qv::report::Document &d) {
+        QStringList l;
+        for (const auto &p : d.pages)
+            for (const QString &s : p.texts())
+                if (s == QStringLiteral("ÁGUA MINERAL") || s == QStringLiteral("DETERGENTE"))
+                    l << s;
+        return l;
+    };
+    {
+        Janela j(l, UsoCarne::Balanco);
+        auto &w = j.w;
+        w.ComboBox2->addItems(nomesClasses(l.t.dm.CONEX).mid(1));
+        w.ComboBox3->addItems(nomesFornecedores(l.t.dm.CONEX).mid(1));
+        w.BTN_IMPBALANCO->click();
+        ASSERT_EQ(j.docs.size(), 1u);
+        EXPECT_EQ(j.titulos.last(), kTituloBalanco);
+        EXPECT_EQ(impressos(j.docs.back()), QStringList({"ÁGUA MINERAL", "DETERGENTE"}));
+        w.CheckBox1->setChecked(true);   // "Não incluir produtos com estoque Zerado"
+        w.BTN_IMPBALANCO->click();
+        EXPECT_EQ(impressos(j.docs.back()), QStringList({"ÁGUA MINERAL"}));
+        w.CheckBox1->setChecked(false);
+        w.ComboBox2->setCurrentText(QStringLiteral("LIMPEZA"));
+        w.BTN_IMPBALANCO->click();
+        EXPECT_EQ(impressos(j.docs.back()), QStringList({"DETERGENTE"}));
+        EXPECT_TRUE(j.docs.back().pages.at(0).texts().contains(QStringLiteral("BAIRRO LTDA")));
+    }
+    {
+        Janela j(l, UsoCarne::TabelaPrecos);
+        auto &w = j.w;
+        w.CMB_FornTab->addItems(nomesFornecedores(l.t.dm.CONEX).mid(1));
+        w.CMB_ClasTab->addItems(nomesClasses(l.t.dm.CONEX).mid(1));
+        w.BTN_IMPTABELA->click();   // by supplier, " Todos", retail
+        ASSERT_EQ(j.docs.size(), 1u);
+        EXPECT_EQ(j.titulos.last(), kTituloTabela);
+        EXPECT_EQ(impressos(j.docs.back()), QStringList({"ÁGUA MINERAL", "DETERGENTE"}));
+        EXPECT_TRUE(j.docs.back().pages.at(0).texts().contains(QStringLiteral("3,10")));
+        // by class, BEBIDAS, wholesale, only what is in stock
+        w.CMB_RELTAB->setCurrentIndex(1);
+        EXPECT_TRUE(w.CMB_ClasTab->isVisibleTo(&w));
+        EXPECT_FALSE(w.CMB_FornTab->isVisibleTo(&w));
+        w.CMB_ClasTab->setCurrentText(QStringLiteral("BEBIDAS"));
+        w.RB_ATACADO->setChecked(true);
+        w.CheckBox2->setChecked(true);
+        w.BTN_IMPTABELA->click();
+        const QStringList t = j.docs.back().pages.at(0).texts();
+        EXPECT_EQ(impressos(j.docs.back()), QStringList({"ÁGUA MINERAL"}));
+        EXPECT_TRUE(t.contains(QStringLiteral("2,00")));
+        EXPECT_FALSE(t.contains(QStringLiteral("2,50")));
+        grab(w, "tabela_precos");
+    }
 }
