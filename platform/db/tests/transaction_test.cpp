@@ -255,7 +255,10 @@ TEST_F(TransactionTest, ConflictThatOutlastsTheRetriesSpeaksPortuguese)
     Transaction ta(a);
     execute(ta, "UPDATE T SET Q = 0 WHERE ID = 1");
     const RetryPolicy antes = retryPolicy();
-    retryPolicy().total = std::chrono::milliseconds(300);
+    // bounded by attempts, not time, so that a slow machine still makes every attempt
+    retryPolicy().total = std::chrono::seconds(60);
+    retryPolicy().maior = std::chrono::milliseconds(20);
+    retryPolicy().maxAttempts = 8;
     int attempts = 0;
     try {
         runInTransaction(b, [&](Transaction &tr) {
@@ -271,7 +274,7 @@ TEST_F(TransactionTest, ConflictThatOutlastsTheRetriesSpeaksPortuguese)
             << e.details().toStdString();
     }
     retryPolicy() = antes;
-    EXPECT_GT(attempts, 5);
+    EXPECT_EQ(attempts, 8);
     // the holder lets go: the next write goes through at once
     ta.rollback();
     runInTransaction(b, [&](Transaction &tr) { execute(tr, "UPDATE T SET Q = 1 WHERE ID = 1"); });

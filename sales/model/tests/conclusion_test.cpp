@@ -547,12 +547,15 @@ TEST(SaleConclusion, AConflictThatOutlastsTheRetriesIsToldInPortuguese)
             throw qv::db::DbError(motor, -913, {335544336L, 335544451L});
     });
     const qv::db::RetryPolicy antes = qv::db::retryPolicy();
-    qv::db::retryPolicy().total = std::chrono::milliseconds(200);
+    // bounded by attempts, not time, so that a slow machine still makes every attempt
+    qv::db::retryPolicy().total = std::chrono::seconds(60);
+    qv::db::retryPolicy().maior = std::chrono::milliseconds(20);
+    qv::db::retryPolicy().maxAttempts = 4;
     qv::ScriptedMessages msgs;
     const auto r = sc.concluir(p);
     qv::db::retryPolicy() = antes;
     EXPECT_FALSE(r.concluida);
-    EXPECT_GT(r.tentativas, 2);
+    EXPECT_EQ(r.tentativas, 4);
     ASSERT_GE(msgs.shown().size(), 2u);
     const auto &erro = msgs.shown()[msgs.shown().size() - 2];
     EXPECT_EQ(erro.text, qv::db::WriteConflictError::kMensagemProdutos);

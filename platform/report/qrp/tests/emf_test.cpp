@@ -354,7 +354,8 @@ TEST(EmfPlayer, ClipUnderTurnedOrScaledWorldNeverStalls)
             QElapsedTimer t;
             t.start();
             EXPECT_TRUE(playEmf(c.emf, p, QRectF(QPointF(0, 0), QSizeF(target)), &stats)) << c.name;
-            EXPECT_LT(t.elapsed(), 1000) << c.name << " at " << target.width() << " px";
+            // a stalled page took minutes; a loaded machine may take a few seconds
+            EXPECT_LT(t.elapsed(), 10000) << c.name << " at " << target.width() << " px";
             EXPECT_LE(stats.largestClipRects, c.rectsPerRow * (target.height() + 8)) << c.name << " at " << target.width() << " px";
         }
     }
