@@ -1,4 +1,6 @@
-// The commercial letters on a real database, offscreen: models, filters, printing and labels.
+// The commercial letters on a real database, offscreen: models, filters, printing (with the
+// body's formatting, and to a PDF that qpdf checks) and the labels of the listed customers
+// printed by the label window.
 #include "qv/customers/letters/cartas.h"
 #include "qv/customers/letters/tform_cartas.h"
 #include "qv/datamodule/testing.h"
@@ -9,6 +11,8 @@
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/messages.h"
 #include "qv/operators/operatorsession.h"
+#include "qv/printing/printing.h"
+#include "qv/printing/tform_impressao.h"
 #include "qv/richtext.h"
 #include "qv/stock/labelsheets/tform_etiquetas.h"
 
@@ -18,8 +22,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextBlock>
@@ -277,33 +283,164 @@ TEST(Cartas, LettersPrintOnePagePerCustomerWithTheirInstalments)
     EXPECT_FALSE(livre.pages[0].texts().join('|').contains("PARC"));
 }
 
+TEST(Cartas, LettersPrintWithTheirFormatting)
+{
+    // the same body as older databases stored it (RTF) and as the editor stores it now
+    const char *corpos[] = {
+        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+        "\\pard\\qc\\b Aviso de d\\'e9bito\\b0\\par\\pard Prezado cliente, {\\cf1 regularize} sua situa\\'e7\\'e3o.\\par}",
+        "<html><body><p align=\"center\"><b>Aviso de débito</b></p><p>Prezado cliente, "
+        "<span style=\"color:#ff0000;\">regularize</span> sua situação.</p></body></html>",
+    };
+    QTemporaryDir pasta;
+    for (const char *corpo : corpos) {
+        SCOPED_TRACE(corpo);
+        qv::datamodule::TestDataModule t;
+        auto &c = t.dm.CONEX;
+        loja(c);
+        c.exec("INSERT INTO CARTAS (TITULO, CORPO, FINAL) VALUES ('AVISO', :C, 'Atenciosamente')",
+               {{"C", QString::fromUtf8(corpo)}});
+        std::vector<std::unique_ptr<qv::report::Report>> impressos;
+        qv::ScriptedMessages msgs(true);
+        TForm_cartas w(c, contexto(&impressos));
+        w.show();
+        w.escolherCarta("AVISO");
+        w.Cmb_filtro->setCurrentIndex(int(Filtro::Nome));
+        w.Edit1->setText("MARIA");
+        ASSERT_TRUE(w.Button1Click());
+        w.BitBtn4Click();
+        w.RB_NENHUMA->setChecked(true);
+        ASSERT_TRUE(w.BitBtn4Click());
+        ASSERT_EQ(impressos.size(), 1u);
+        const auto doc = impressos[0]->render();
+        ASSERT_EQ(doc.pageCount(), 1);
+        const qv::report::Page &pg = doc.pages[0];
+        auto unico = [&pg](const QString &texto) -> const qv::report::TextOp * {
+            const auto ops = pg.findTexts(texto);
+            EXPECT_EQ(ops.size(), 1u) << texto.toStdString() << " in " << pg.texts().join('|').toStdString();
+            return ops.empty() ? nullptr : ops[0];
+        };
+        // the centred title in bold, its accent whole
+        const auto *titulo = unico("Aviso de débito");
+        ASSERT_TRUE(titulo);
+        EXPECT_EQ(titulo->text, "Aviso de débito");
+        EXPECT_TRUE(titulo->font.bold());
+        EXPECT_NEAR(titulo->rect.center().x(), pg.sizePx().width() / 2, 2.0);
+        // the paragraph on the left, the coloured word red, the rest black and not bold
+        const auto *inicio = unico("Prezado cliente");
+        const auto *cor = unico("regularize");
+        const auto *fim = unico("sua situação.");
+        ASSERT_TRUE(inicio && cor && fim);
+        EXPECT_NEAR(inicio->rect.left(), qv::report::mmToPx(10), 1.0);
+        EXPECT_EQ(cor->color, QColor(255, 0, 0));
+        EXPECT_EQ(fim->color, QColor(Qt::black));
+        EXPECT_FALSE(inicio->font.bold() || cor->font.bold() || fim->font.bold());
+        EXPECT_LE(inicio->rect.right(), cor->rect.left() + 1) << "in the order typed, on one line";
+        EXPECT_LE(cor->rect.right(), fim->rect.left() + 1);
+        EXPECT_TRUE(unico("Atenciosamente"));
+        // the picture shows the red word
+        const QImage img = qv::report::renderPageImage(pg);
+        int vermelhos = 0;
+        for (int y = int(cor->rect.top()); y < int(cor->rect.bottom()); ++y)
+            for (int x = int(cor->rect.left()); x < int(cor->rect.right()); ++x) {
+                const QColor px = img.pixelColor(x, y);
+                vermelhos += px.red() > 200 && px.green() < 80 && px.blue() < 80;
+            }
+        EXPECT_GT(vermelhos, 20);
+        const QString tipo = corpo[0] == '{' ? QStringLiteral("rtf") : QStringLiteral("html");
+        QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
+        img.save(QStringLiteral(QV_GRAB_DIR "/carta_formatada_%1.png").arg(tipo));
+        // the letters as a PDF pass qpdf's check
+        const QString pdf = pasta.filePath(QStringLiteral("cartas_%1.pdf").arg(tipo));
+        QString erro;
+        ASSERT_TRUE(qv::report::exportPdf(doc, pdf, &erro)) << erro.toStdString();
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        ASSERT_TRUE(qpdf.waitForFinished(30000));
+        EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardOutput().toStdString();
+    }
+}
+
+// The operator lists customers, presses "Etiquetas" and prints their labels in the label
+// window: both windows as the main window opens them, the labels to a captured printer.
 TEST(Cartas, LabelsReceiveTheListedCustomers)
 {
     qv::datamodule::TestDataModule t;
-    loja(t.dm.CONEX);
+    auto &c = t.dm.CONEX;
+    loja(c);
+    const QDate hoje = QDate::currentDate();
+    parcela(c, 6, 4, hoje.addDays(-20), {}, 30.0); // PEDRO: overdue 20 days
+    c.exec("INSERT INTO ETIQUETAS (AUTCOD_ETI, NOME_ETI, COL_ETI, ESP_ETI, ALT_ETI, LARG_ETI, M_PAG_DIR_ETI, "
+           "M_PAG_ESQ_ETI, M_PAG_SUP_ETI, M_PAG_INF_ETI, FONT_ETI) VALUES "
+           "(1, 'PIMACO 3 COLUNAS', 3, 2.5, 25.4, 63.5, 5, 7, 10.5, 10, 8)");
     qv::ScriptedMessages msgs;
     qv::operators::OperatorSession sessao;
     qv::mainwindow::EstadoForm1 estado(sessao);
+    estado.NomeImpRelatorio = QStringLiteral("ETIQUETADORA");
     qv::mainwindow::RegistroJanelas registro;
+    registrarJanelasCartas(registro);
     qv::stock::labelsheets::registrarJanelasEtiquetas(registro);
-    TForm_cartas w(t.dm.CONEX, contexto(nullptr));
-    QStringList vistos;
-    QString filtroVisto;
-    w.Cmb_filtro->setCurrentIndex(int(Filtro::Nome));
-    w.Edit1->setText("SILV");
-    ASSERT_TRUE(w.Button1Click());
-    QTimer::singleShot(0, [&] {
-        if (QWidget *d = QApplication::activeModalWidget()) {
-            vistos << d->objectName();
-            d->close();
-        }
+    QStringList impressoras, etiquetas;
+    qv::printing::setPrinterList([] { return QStringList{QStringLiteral("ETIQUETADORA")}; });
+    qv::printing::setPrintHandler([&](const qv::report::Document &d, const QString &impressora, QString *) {
+        impressoras << impressora;
+        for (const auto &p : d.pages)
+            etiquetas << p.texts();
+        return true;
     });
-    qv::mainwindow::ContextoJanela et{"TForm_etiquetas", "Cartas", t.dm, estado, nullptr, {}};
-    et.extras.insert("origemClientes",
-                     QVariant::fromValue(static_cast<const qv::stock::labelsheets::OrigemClientes *>(&w)));
-    EXPECT_TRUE(registro.abrir(et));
-    EXPECT_EQ(vistos.size(), 1);
-    EXPECT_EQ(w.filtro(), "Nome");
-    EXPECT_EQ(w.clientesFiltrados().size(), 2);
-    EXPECT_EQ(w.clientesFiltrados()[0].value("CIDADE_CLI").toString(), "LINS");
+
+    struct Caso { Filtro filtro; const char *texto, *aniver; QDate de, ate; const char *dias; QStringList nomes; };
+    const Caso casos[] = {
+        {Filtro::Nome, "silv", "", {}, {}, "", {"JOSÉ SILVEIRA", "MARIA DA SILVA"}},
+        {Filtro::Aniversario, "", "29/02", {}, {}, "", {"ANA PAULA"}},
+        // the period leaves José's March instalment out
+        {Filtro::Atraso, "", "", QDate(2024, 1, 1), QDate(2024, 1, 31), "10", {"MARIA DA SILVA"}},
+        // 30 days leave Pedro's instalment of 20 days out
+        {Filtro::Atraso, "", "", QDate(2024, 1, 1), hoje, "30", {"JOSÉ SILVEIRA", "MARIA DA SILVA"}},
+    };
+    const QStringList todos{"MARIA DA SILVA", "JOSÉ SILVEIRA", "ANA PAULA", "PEDRO"};
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<TForm_cartas *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        for (const Caso &k : casos) {
+            SCOPED_TRACE(nomesFiltros().value(int(k.filtro)).toStdString() + " " + k.dias);
+            w->Cmb_filtro->setCurrentIndex(int(k.filtro));
+            w->Edit1->setText(k.texto);
+            w->ED_ANIVER1->setText(k.aniver);
+            w->ED_ANIVER2->setText(k.aniver);
+            w->DateEdit1->setDate(k.de.isValid() ? k.de : QDate(2024, 1, 1));
+            w->DateEdit2->setDate(k.ate.isValid() ? k.ate : hoje);
+            if (*k.dias)
+                w->CMB_ATRASO->setCurrentText(k.dias);
+            ASSERT_TRUE(w->Button1Click());
+            EXPECT_EQ(nomes(*w), k.nomes) << "the letters list what the labels print";
+            etiquetas.clear();
+            bool viuPainel = false;
+            QTimer::singleShot(0, [&] {
+                auto *et = qobject_cast<qv::stock::labelsheets::TForm_etiquetas *>(QApplication::activeModalWidget());
+                ASSERT_TRUE(et);
+                viuPainel = et->Panel_clientes->isVisible();
+                et->CB_FOLHAS->setCurrentIndex(et->CB_FOLHAS->findText("PIMACO 3 COLUNAS"));
+                QTimer::singleShot(0, [] {
+                    auto *d = qobject_cast<qv::printing::TForm_impressao *>(QApplication::activeModalWidget());
+                    ASSERT_TRUE(d);
+                    d->RB_Imprimir->setChecked(true);
+                    d->Button2Click();
+                });
+                et->BTN_PREPARAR->click();
+                et->reject();
+            });
+            w->BitBtn1->click();
+            EXPECT_TRUE(viuPainel);
+            for (const QString &n : todos)
+                EXPECT_EQ(etiquetas.contains(n), k.nomes.contains(n)) << n.toStdString();
+            EXPECT_TRUE(etiquetas.join('|').contains("LINS")) << "with their addresses";
+        }
+        w->reject();
+    });
+    qv::mainwindow::ContextoJanela ct{"TForm_cartas", "GerarCartadeCobrana1Click", t.dm, estado, nullptr, {}};
+    EXPECT_TRUE(registro.abrir(ct));
+    EXPECT_EQ(impressoras, QStringList(std::size(casos), "ETIQUETADORA"));
+    qv::printing::setPrintHandler({});
+    qv::printing::setPrinterList({});
 }
