@@ -5,7 +5,12 @@
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/maintenance/backup/backup.h"
+#include "qv/maintenance/backup/registro.h"
 #include "qv/maintenance/backup/tform_bacrest.h"
+#include "qv/mainwindow/comandos.h"
+#include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/registrojanelas.h"
+#include "qv/operators/operatorsession.h"
 #include "qv/messages.h"
 #include "qv/zip/zip.h"
 
@@ -377,6 +382,44 @@ TEST(Manutencao, CycleRebuildsTheFileAndKeepsTheOld)
     EXPECT_EQ(emUso.mensagem, kMsgManutencaoFalha);
     EXPECT_EQ(QFileInfo(old).lastModified(), marca) << "nothing was touched";
     ASSERT_TRUE(l.con().isOpen());
+}
+
+// "Efetuar Melhora e Desempenho" as the main window runs it: the command's window name through
+// the registry, the warning question, then the cycle and its closing message; "No" cancels
+// and leaves the file as it was.
+TEST(Manutencao, MainWindowCommandAsksThenRunsTheCycle)
+{
+    Loja l;
+    l.con().exec("INSERT INTO CIDADES (CIDADE) VALUES ('MARCA')");
+    const qv::mainwindow::Comando *cmd = qv::mainwindow::comando("EfetuarMelhoraemDesempenho1Click");
+    ASSERT_TRUE(cmd);
+    qv::mainwindow::RegistroJanelas registro;
+    registrarJanelasBackup(registro);
+    qv::operators::OperatorSession sessao;
+    sessao.NivelOperador = 1;
+    qv::mainwindow::EstadoForm1 estado(sessao);
+    const QString old = QDir(l.pasta()).filePath("CONTROLE_OLD.FDB");
+    struct Caso { bool sim; QString fim; bool refeito; };
+    const Caso casos[] = {{false, "Processo CANCELADO", false}, {true, kMsgManutencaoOk, true}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.sim ? "yes" : "no");
+        qv::ScriptedMessages m([&](const qv::MessageRecord &r) {
+            return r.question ? (c.sim ? qv::MsgAnswer::Yes : qv::MsgAnswer::No) : qv::MsgAnswer::Ok;
+        });
+        qv::mainwindow::ContextoJanela ctx{cmd->janela, cmd->id, l.t.dm, estado, nullptr, {}};
+        EXPECT_TRUE(registro.abrir(ctx));
+        ASSERT_EQ(m.shown().size(), 2u) << m.texts().join('|').toStdString();
+        EXPECT_TRUE(m.shown()[0].question);
+        EXPECT_TRUE(m.shown()[0].text.startsWith("Essa operação irá organizar e ajustar melhor seu Banco de Dados"));
+        EXPECT_EQ(m.shown()[0].icon, qv::MsgIcon::Warning);
+        EXPECT_TRUE(m.shown()[0].defaultNo);
+        EXPECT_EQ(m.last(), c.fim);
+        EXPECT_EQ(QFile::exists(old), c.refeito);
+        ASSERT_TRUE(l.con().isOpen());
+        EXPECT_EQ(contar(l.con(), "SELECT COUNT(*) FROM CIDADES WHERE CIDADE = 'MARCA'"), 1);
+    }
+    EXPECT_FALSE(QFile::exists(QDir(l.pasta()).filePath("CONTROLE.FBK")));
+    EXPECT_FALSE(QFile::exists(QDir(l.pasta()).filePath("CONTROLE_BK.FDB")));
 }
 
 // A database served by this machine's own server: the cycle and the restore go through it.

@@ -1,7 +1,7 @@
 // The conventions every printed layout keeps, checked on each layout builder with no rows:
 // it prints a page with its heads, fixed captions and zero totals; the company name (the
 // main window's label) and the legal name where the layout has them; the logo only when
-// DADOS/LOGO_EMPRESA.BMP exists; the engine's date and page number where the layout shows
+// DADOS/LOGO_EMPRESA.BMP exists (DADOS/LOGO_EMPRESA2.BMP for the service order's sheets); the engine's date and page number where the layout shows
 // them; never a design text ("LOJA MODELO", "00/00/00", X's). A new builder joins the
 // table below by one line.
 #include "qv/datamodule/testing.h"
@@ -15,6 +15,8 @@
 #include "qv/customers/history/relatorioshistorico.h"
 #include "qv/customers/letters/cartas.h"
 #include "qv/customers/register/customerreports.h"
+#include "qv/customers/serviceorders/trel_aberturaord.h"
+#include "qv/customers/servicereports/relatoriocomissao.h"
 #endif
 
 #include <QDir>
@@ -109,6 +111,34 @@ std::vector<Layout> layouts()
     v.push_back({"QRP_REL_INATIVO",
                  [](db::Connection &) { return customers::QRP_REL_INATIVO(vazio, kEmpresa, kRazao, QStringLiteral("0")); },
                  true, true, true, {"RELATÓRIO DE CLIENTES INATIVOS", "Total de Inativos:", "EMPRESA:", "Emissão: ", "Pág.: 1"}});
+    // the order window prints only a saved order: it always has its number and opening date
+    const auto ordem = [] {
+        customers::serviceorders::OrdemImpressa o;
+        o.numero = QStringLiteral("#00001");
+        o.abertura = QDate(2025, 3, 7);
+        return o;
+    };
+    const QStringList abertura{"ORDEM DE SERVIÇO ABERTA Nº ", "#00001", "Data:", "07/03/2025", "CLIENTE:", "Contato:", "TIPO:",
+                               "PRODUTO C/ PROBLEMA:", "MARCA:", "OUTRAS INFORMAÇÕES:", "Problema:",
+                               "RESPONSÁVEL PELA ABERTURA DA ORDEM"};
+    for (int vias : {1, 2})
+        v.push_back({vias == 1 ? "QRP_ABERTURA4" : "QRCompositeReport1",
+                     [vias, ordem](db::Connection &) {
+                         return customers::serviceorders::aberturaOrdem(
+                             vias, ordem(), {kEmpresa, {}, {}, {}, customers::serviceorders::logoEmpresa2()}, {});
+                     },
+                     true, false, true,
+                     abertura + (vias == 1 ? QStringList{"ASSINATURA DO CLIENTE"}
+                                           : QStringList{"ASSINATURA DO CLIENTE", "Via Empresa", "Via Cliente"})});
+    v.push_back({"QRP_COMISS_SERV",
+                 [](db::Connection &) {
+                     return customers::servicereports::QRP_COMISS_SERV(
+                         {}, {kEmpresa, kRazao, QStringLiteral("1 - JOÃO"), QStringLiteral("01/03/2025"),
+                              QStringLiteral("07/03/2025")});
+                 },
+                 true, true, true,
+                 {"RELATÓRIO DE COMISSÃO DE SERVIÇOS", "TÉCNICO EXECUTOR:", "PERÍODO DE:", "ATÉ", "ORDEM", "SERVIÇO",
+                  "COMISSÃO", "TOTAL..:", "R$ 0,00", "Empresa:", "Emissão: ", "PÁG.: 1"}});
 #endif
     return v;
 }
@@ -162,7 +192,8 @@ TEST(ConvencoesRelatorios, TheLogoPrintsWhenTheFileExists)
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
     QDir().mkpath(qv::dataPath(QStringLiteral("DADOS")));
-    ASSERT_TRUE(logo.save(qv::dataPath(QStringLiteral("DADOS/LOGO_EMPRESA.BMP")), "BMP"));
+    for (const char *arquivo : {"DADOS/LOGO_EMPRESA.BMP", "DADOS/LOGO_EMPRESA2.BMP"})
+        ASSERT_TRUE(logo.save(qv::dataPath(QString::fromLatin1(arquivo)), "BMP"));
     for (const Layout &l : layouts()) {
         SCOPED_TRACE(l.nome);
         const qv::report::Document doc = l.montar(t.dm.CONEX)->render();
