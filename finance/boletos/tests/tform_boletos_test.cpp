@@ -171,6 +171,11 @@ TEST_F(Janela, AbreSemContaEscolhidaNaPrimeiraAbaPorDatas)
     escolherConta(*w, 0);
     EXPECT_EQ(w->ED_JUROS->text(), QStringLiteral("3,00"));
     grab(*w, "aba1");
+    // the remittance and return tabs, to be looked at beside the lists
+    w->PageControl->setCurrentIndex(2);
+    grab(*w, "aba_remessa");
+    w->PageControl->setCurrentIndex(3);
+    grab(*w, "aba_retorno");
 }
 
 TEST_F(Janela, GeraImprimeSegundaViaEPdf)
