@@ -18,10 +18,7 @@ TForm_fechaVenda::TForm_fechaVenda(qv::datamodule::TDM &dm, qv::mainwindow::Esta
         m_ctx.rascunho = m_rascunhoProprio.get();
     }
     if (!m_ctx.abrirJanela)
-        m_ctx.abrirJanela = [this](const QString &janela, const QString &comando, const QVariantMap &extras) {
-            qv::mainwindow::ContextoJanela c{janela, comando, m_dm, m_form1, this, extras};
-            return qv::mainwindow::RegistroJanelas::global().abrir(c);
-        };
+        m_ctx.abrirJanela = abrirPeloRegistro(m_dm, m_form1, this);
     if (!m_ctx.abrirAcesso)
         m_ctx.abrirAcesso = [this] {
             return qv::login::abrirFormAcesso(m_dm, m_form1.operador, m_form1.cfg.CfgMon, this);
@@ -49,9 +46,12 @@ TForm_fechaVenda::TForm_fechaVenda(qv::datamodule::TDM &dm, qv::mainwindow::Esta
     if (!m_estado.ED_CLIENTE.isEmpty())
         ED_CLIENTE->setText(m_estado.ED_CLIENTE);
     ed_pedido->setText(m_estado.ed_pedido);
+    // the seller the caller chose, unless the exchange brought the exchanged sale's
+    if (!troca && !m_ctx.codigoVendedor.trimmed().isEmpty())
+        m_estado.COD_VENDEDOR = m_ctx.codigoVendedor.trimmed();
     COD_VENDEDOR->setText(m_estado.COD_VENDEDOR);
     aplicarLayout();
-    if (troca && !COD_VENDEDOR->text().trimmed().isEmpty())
+    if (!COD_VENDEDOR->text().trimmed().isEmpty())
         buscarVendedor();
     // a customer the caller brought (exchange, quote, pre-sale, consulted sale) is read as
     // the look-up reads him: his due day, limit and credit are those of his register
@@ -637,15 +637,13 @@ void TForm_fechaVenda::pesquisarCliente()
 
 void TForm_fechaVenda::pesquisarVendedor()
 {
-    m_form1.ModoPesquisa = QStringLiteral("FORM_VENDAS");
-    const qv::mainwindow::EscolhaFuncionario escolha = [this](int codigo, const QString &nome) {
-        COD_VENDEDOR->setText(QString::number(codigo));
-        LBL_NOMEVENDEDOR->setText(nome);
-        COD_VENDEDOR->setFocus();
-    };
     m_emMensagem = true;
-    m_ctx.abrirJanela(QStringLiteral("TForm_eliminar"), QStringLiteral("FORM_VENDAS"),
-                      {{QStringLiteral("aoEscolher"), QVariant::fromValue(escolha)}});
+    pesquisarVendedores(m_ctx.abrirJanela, m_form1, QStringLiteral("FORM_VENDAS"),
+                        [this](int codigo, const QString &nome) {
+                            COD_VENDEDOR->setText(QString::number(codigo));
+                            LBL_NOMEVENDEDOR->setText(nome);
+                            COD_VENDEDOR->setFocus();
+                        });
     m_emMensagem = false;
 }
 
@@ -734,6 +732,23 @@ bool TForm_fechaVenda::podeFechar()
 
 // ---------------------------------------------------------------------------------------------
 // callers
+
+AbrirJanela abrirPeloRegistro(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, QWidget *pai)
+{
+    return [&dm, &estado, pai](const QString &janela, const QString &comando, const QVariantMap &extras) {
+        qv::mainwindow::ContextoJanela c{janela, comando, dm, estado, pai, extras};
+        return qv::mainwindow::RegistroJanelas::global().abrir(c);
+    };
+}
+
+bool pesquisarVendedores(const AbrirJanela &abrir, qv::mainwindow::EstadoForm1 &estado, const QString &chave,
+                         qv::mainwindow::EscolhaFuncionario escolha)
+{
+    estado.ModoPesquisa = chave;
+    return abrir(QStringLiteral("TForm_eliminar"), chave,
+                 {{QStringLiteral("aoEscolher"), QVariant::fromValue(std::move(escolha))},
+                  {QStringLiteral("titulo"), kTituloPesquisaVendedores}});
+}
 
 bool abrirFechamentoVenda(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, ChamadorFechamento &chamador,
                           QWidget *pai, ContextoFechamento ctx)

@@ -366,6 +366,30 @@ TEST(TForm_fechaVenda, SellerLookUpAndPicker)
     EXPECT_EQ(w->LBL_NOMEVENDEDOR->text(), "BEATRIZ VENDEDORA");
 }
 
+// The seller the caller chose starts the window, read as a typed code is; an exchange keeps
+// the seller of the exchanged sale.
+TEST(TForm_fechaVenda, StartsWithTheCallersSellerButAnExchangeKeepsItsOwn)
+{
+    struct Caso
+    {
+        bool troca;
+        QString vendedorDaTroca;
+        QString codigo, nome;
+    };
+    for (const Caso &c : {Caso{false, {}, "2", "BEATRIZ VENDEDORA"}, Caso{true, "1", "1", "CARLOS VENDEDOR"}}) {
+        Loja l;
+        qv::ScriptedMessages msgs;
+        l.chamador.troca = c.troca;
+        l.chamador.vendedorDaTroca = c.vendedorDaTroca;
+        ContextoFechamento ctx;
+        ctx.codigoVendedor = QStringLiteral("2");
+        auto w = l.janela(std::move(ctx));
+        EXPECT_EQ(w->COD_VENDEDOR->text(), c.codigo) << c.troca;
+        EXPECT_EQ(w->LBL_NOMEVENDEDOR->text(), c.nome) << c.troca;
+        EXPECT_TRUE(msgs.texts().isEmpty()) << msgs.texts().join('|').toStdString();
+    }
+}
+
 TEST(TForm_fechaVenda, IncompleteDocumentsOpenTheCustomerRegister)
 {
     Loja l("1-Crediário");

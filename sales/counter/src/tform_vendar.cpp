@@ -112,6 +112,7 @@ void TForm_vendaR::ligarGanchos()
             qv::sales::closing::ContextoFechamento ctx = w.m_g.contextoFechamento;
             ctx.rascunho = &w.rascunho();
             ctx.atacado = w.LBL_ATACADO->isVisible();
+            ctx.codigoVendedor = w.codigoVendedor();
             return qv::sales::closing::abrirFechamentoVenda(w.dm(), w.estadoForm1(), w, &w, ctx);
         };
 }
@@ -385,6 +386,19 @@ void TForm_vendaR::pesquisarProduto()
     });
 }
 
+void TForm_vendaR::pesquisarVendedor()
+{
+    const qv::mainwindow::EscolhaFuncionario escolha = [this](int codigo, const QString &nome) {
+        m_codVendedor = codigo;
+        m_nomeVendedor = nome.trimmed();
+        LBL_VENDEDOR->setText(QStringLiteral("%1 - %2").arg(codigo).arg(m_nomeVendedor));
+    };
+    m_ocupado = true;
+    qv::sales::closing::pesquisarVendedores(qv::sales::closing::abrirPeloRegistro(m_dm, m_form1, this), m_form1,
+                                            QStringLiteral("FORM_VENDAR"), escolha);
+    m_ocupado = false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // confirmation
 
@@ -515,6 +529,9 @@ void TForm_vendaR::limparVenda()
 {
     m_codCliente = 0;
     m_nomeCliente.clear();
+    m_codVendedor = 0;
+    m_nomeVendedor.clear();
+    LBL_VENDEDOR->clear();
     m_rascunho.fechar();
     m_dm.CDS_VENDASR.setCommandText(kLinhasVazias);
     setWindowTitle(TituloJanela.isEmpty() ? kTituloJanela : TituloJanela);

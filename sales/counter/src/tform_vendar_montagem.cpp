@@ -219,6 +219,13 @@ void TForm_vendaR::montarRodape(QWidget *pai)
     BTN_CLICREDIARIO->setObjectName(QStringLiteral("BTN_CLICREDIARIO"));
     for (QPushButton *b : {BTN_CLIVENDA, BTN_CLIROTATIVO, BTN_CLICREDIARIO})
         b->setFocusPolicy(Qt::NoFocus);
+    Image_vendedor = new QToolButton(pai);
+    Image_vendedor->setObjectName(QStringLiteral("Image_vendedor"));
+    Image_vendedor->setText(QStringLiteral("Vendedor..."));
+    Image_vendedor->setToolTip(QStringLiteral("Pesquisa Vendedores"));
+    Image_vendedor->setFocusPolicy(Qt::NoFocus);
+    LBL_VENDEDOR = rotulo(QString(), pai, true);
+    LBL_VENDEDOR->setObjectName(QStringLiteral("LBL_VENDEDOR"));
 
     g->addWidget(rotulo(QStringLiteral("SUBTOTAL"), pai, true), 0, 0);
     g->addWidget(rotulo(QStringLiteral("%"), pai, true), 0, 1);
@@ -233,6 +240,11 @@ void TForm_vendaR::montarRodape(QWidget *pai)
     g->addWidget(C_TOTAL, 1, 4);
     g->addWidget(ComboBox1, 1, 5);
     g->addWidget(Btn_confirmar, 1, 6);
+    auto *vendedor = new QHBoxLayout;
+    vendedor->addWidget(rotulo(QStringLiteral("VENDEDOR:"), pai, true));
+    vendedor->addWidget(Image_vendedor);
+    vendedor->addWidget(LBL_VENDEDOR, 1);
+    g->addLayout(vendedor, 2, 0, 1, 5);
     g->addWidget(ED_APOIOPAGARCOM, 2, 5);
     auto *clientes = new QHBoxLayout;
     clientes->addWidget(rotulo(QStringLiteral("Pesquisar cliente:"), pai));
@@ -270,6 +282,7 @@ void TForm_vendaR::montarRodape(QWidget *pai)
         mostrarTotais();
         ED_DESC->setFocus();
     });
+    connect(Image_vendedor, &QToolButton::clicked, this, &TForm_vendaR::pesquisarVendedor);
     connect(BTN_CLIVENDA, &QPushButton::clicked, this, [this] { m_g.pesquisarCliente(QStringLiteral("VENDARAPIDA")); });
     connect(BTN_CLIROTATIVO, &QPushButton::clicked, this,
             [this] { m_g.pesquisarCliente(QStringLiteral("VENDAROTATIVO")); });

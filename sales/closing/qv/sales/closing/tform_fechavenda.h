@@ -9,6 +9,7 @@
 // and reads its fields: the panels' rules are regraspagamento, the look-ups consultas, the
 // conclusion SaleConclusion of the sale model.
 #include "qv/guardafechamento.h"
+#include "qv/mainwindow/registrojanelas.h"
 #include "qv/sales/closing/regraspagamento.h"
 #include "qv/sales/model/estadofechamento.h"
 #include "qv/sales/model/saleconclusion.h"
@@ -39,6 +40,10 @@ namespace qv::sales::closing {
 
 struct ClienteFechamento;
 
+// A window of the main window's registry opened by name, with the command that opens it and
+// what it is handed (true when a factory ran).
+using AbrirJanela = std::function<bool(const QString &janela, const QString &comando, const QVariantMap &extras)>;
+
 // What the window needs from the main window and its caller. Empty functions take the
 // program's own: the general search window, the window registry, the login window.
 struct ContextoFechamento
@@ -47,7 +52,7 @@ struct ContextoFechamento
     // "FECHARVENDA"; the chosen code is handed to `receber`.
     std::function<void(std::function<void(const QString &codigo)> receber)> pesquisarCliente;
     // A window of the main window's registry (the seller picker, the customer register).
-    std::function<bool(const QString &janela, const QString &comando, const QVariantMap &extras)> abrirJanela;
+    AbrirJanela abrirJanela;
     // TForm1.abrir_formAcesso in the mode already in TDM.ModoAcesso.
     std::function<bool()> abrirAcesso;
     std::function<void()> abrirAjuda;     // TForm1.AbrirAjuda
@@ -64,6 +69,9 @@ struct ContextoFechamento
     // A counter-sale exchange: the TROCAS row whose products taken in exchange the
     // conclusion writes (0: none).
     int trocaId = 0;
+    // The seller the caller chose (the counter sale's seller picture): the window starts
+    // with him. An exchange keeps the seller of the exchanged sale.
+    QString codigoVendedor;
 };
 
 class TForm_fechaVenda : public qv::ui::DialogoGuardado
@@ -273,6 +281,17 @@ private:
     std::unique_ptr<qv::sales::instalments::TForm_infochq> m_infochq;
     bool m_vencimentoAjustado = false;   // the first due date was moved into February
 };
+
+// The window registry of the program, opening its windows over `pai`.
+AbrirJanela abrirPeloRegistro(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, QWidget *pai);
+
+// The seller search of a sale window: the employee picker ("TForm_eliminar") opened through
+// `abrir` with the caller's key (`chave`: "FORM_VENDAS", "FORM_VENDAR") also written into
+// ModoPesquisa and the caption "QUORVEL - Pesquisa Vendedores"; the seller chosen goes to
+// `escolha`.
+inline const QString kTituloPesquisaVendedores = QStringLiteral("QUORVEL - Pesquisa Vendedores");
+bool pesquisarVendedores(const AbrirJanela &abrir, qv::mainwindow::EstadoForm1 &estado, const QString &chave,
+                         qv::mainwindow::EscolhaFuncionario escolha);
 
 // The caller's opening: the window made for this sale, shown modally and freed. True when
 // the sale was concluded.

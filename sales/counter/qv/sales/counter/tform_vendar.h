@@ -116,6 +116,11 @@ public:
     void Button11Click();               // "REIMPRIMIR"
     void autorizacaoSupervisor();       // Ctrl+F5
     void pesquisarProduto();            // F7, "v", Image1
+    // The seller picture: the employee picker in mode "FORM_VENDAR"; the seller chosen is
+    // shown and handed to the sale-closing window, until the sale ends.
+    void pesquisarVendedor();
+    QString codigoVendedor() const { return m_codVendedor != 0 ? QString::number(m_codVendedor) : QString(); }
+    QString nomeVendedor() const { return m_nomeVendedor; }
     void irParaFechamento();            // Esc
     void verCadastroDoProduto();
     void verCadastroGeral();
@@ -126,7 +131,8 @@ public:
     bool carregarVenda(int autocodVen);
     // The other-outputs dialog's answer: the destination customer and its name.
     void definirDestinoOutrasSaidas(int codCliente, const QString &nome);
-    // The sale is empty again (after a conclusion, a booking or F4).
+    // The sale is empty again (after a conclusion, a booking, a deletion or F4), without its
+    // seller.
     void limparVenda();
     // The lines changed outside the window (a line deleted): subtotal, discount at its
     // percentage and total shown again.
@@ -208,6 +214,8 @@ public:
     QPushButton *BTN_CLIROTATIVO = nullptr;
     QPushButton *BTN_CLICREDIARIO = nullptr;
     QPushButton *BTN_CLIVENDA = nullptr;
+    QToolButton *Image_vendedor = nullptr;   // "Pesquisa Vendedores"
+    QLabel *LBL_VENDEDOR = nullptr;          // the seller chosen: code and name
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -244,9 +252,11 @@ private:
     bool m_ativada = false;
     bool m_ocupado = false;     // inside a handler that shows boxes: leaving fields is not a look-up
     bool m_programa = false;    // the program writes the discount fields
-    bool m_gradeMudando = false;
+    bool m_gradeMudando = false;   // the grid's rows are being added, taken away or read again
     int m_codCliente = 0;       // the customer the sale came with (loaded or converted)
-    QString m_nomeCliente;   // the grid's rows are being added, taken away or read again
+    QString m_nomeCliente;
+    int m_codVendedor = 0;      // the seller chosen with the seller picture
+    QString m_nomeVendedor;
     bool m_quantidadeRecusada = false;   // No to the stock question: the INCLUIR that caused it is dropped
 };
 
