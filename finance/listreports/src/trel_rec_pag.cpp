@@ -1,7 +1,7 @@
 #include "qv/finance/listreports/trel_rec_pag.h"
 
-#include <QColor>
-#include <functional>
+#include "pecas_p.h"
+
 #include <map>
 
 namespace qv::finance::listreports {
@@ -16,25 +16,18 @@ constexpr qreal kLargura = 718;   // A4 inside 10 mm margins
 constexpr qreal kFonte = 11;
 const QString kMascaraValor = QStringLiteral("#,##0.00");
 const QString kMascaraData = QStringLiteral("DD/MM/YY");
-const QString kZerado = QStringLiteral("R$ 0,00 | 0%");
-
-ColunaLista coluna(const char *titulo, const char *campo, qreal x, qreal w, QString mascara = {}, bool direita = false,
-                   bool negrito = false)
-{
-    return {QString::fromUtf8(titulo), QString::fromLatin1(campo), x, w, std::move(mascara), direita, negrito, {}};
-}
 
 // The supplier list's columns; "TOTAL PAGO" bold where the layout prints it so.
 std::vector<ColunaLista> colunasFornecedor(bool pagoNegrito)
 {
-    return {coluna("Nº DOC.", "N_DOC_PAG", 0, 70),
-            coluna("DESCRIÇÃO", "DESCR_PAG", 72, 190),
-            coluna("VENCTO", "VENC_PAG", 266, 60, kMascaraData),
-            coluna("PARC", "N_PARC_PAG", 330, 34),
-            coluna("VALOR", "VLR_PAG", 366, 78, kMascaraValor, true),
-            coluna("DT PAGTO", "DATAPAG_PAG", 452, 72),
-            coluna("TOTAL PAGO", "TOTAL_PAG", 526, 86, kMascaraValor, true, pagoNegrito),
-            coluna("CATEGORIA", "CATEGORIA_PAG", 618, 100)};
+    return colunas({{"Nº DOC.", "N_DOC_PAG", 0, 70},
+                    {"DESCRIÇÃO", "DESCR_PAG", 72, 190},
+                    {"VENCTO", "VENC_PAG", 266, 60, kMascaraData},
+                    {"PARC", "N_PARC_PAG", 330, 34},
+                    {"VALOR", "VLR_PAG", 366, 78, kMascaraValor, true},
+                    {"DT PAGTO", "DATAPAG_PAG", 452, 72},
+                    {"TOTAL PAGO", "TOTAL_PAG", 526, 86, kMascaraValor, true, pagoNegrito},
+                    {"CATEGORIA", "CATEGORIA_PAG", 618, 100}});
 }
 
 MoldeLista moldeFornecedor(const char *nome, const char *empresa, const char *codigo, const char *nomeForn,
@@ -51,12 +44,61 @@ MoldeLista moldeFornecedor(const char *nome, const char *empresa, const char *co
     return m;
 }
 
+// QRP_PAGGERAL's distribution block: paid, to pay, overdue, within term.
+const Bloco kBlocoPagar = {{{"Pago ( no período):", "QRL_PG", "QRShape_pg", "QRLBL_PG", 8, QColor(0, 90, 200)},
+                            {"A Pagar................:", "QRL_AP", "QRShape_AP", "QRLBL_AP", 28, QColor(230, 150, 0)},
+                            {"Atrasado..............:", "QRL_AT2", "QRShape_AT2", "QRLBL_AT2", 70, QColor(210, 30, 30)},
+                            {"Dentro do Prazo...:", "QRL_DP2", "QRShape_DP2", "QRLBL_DP2", 90, QColor(0, 150, 0)}}};
+
+} // namespace
+
+std::vector<ColunaLista> colunas(std::initializer_list<Col> cs)
+{
+    std::vector<ColunaLista> v;
+    for (const Col &c : cs)
+        v.push_back({QString::fromUtf8(c.titulo), QString::fromLatin1(c.campo), c.x, c.largura, c.mascara, c.direita,
+                     c.negrito, c.sufixo});
+    return v;
+}
+
 TotalLista total(const char *legenda, const char *rotulo)
 {
     return {QString::fromUtf8(legenda), QString::fromLatin1(rotulo)};
 }
 
-} // namespace
+void montarBloco(Report &r, const Bloco &b, const char *detalhamento, qreal larguraLegenda, qreal xTexto,
+                 qreal larguraTexto)
+{
+    auto &s = *r.summaryBand();
+    s.setHeight(112);
+    s.label(0, 50, 120, 16, QStringLiteral("DETALHAMENTO")).name(QString::fromLatin1(detalhamento)).bold().underline()
+        .size(kFonte).setEnabled(false);
+    for (const LinhaBloco &l : b) {
+        s.label(0, l.y, larguraLegenda, 16, QString::fromUtf8(l.legenda)).name(QString::fromLatin1(l.nomeLegenda)).bold()
+            .size(kFonte).setEnabled(false);
+        s.shape(larguraLegenda + 2, l.y + 3, 1, 10).name(QString::fromLatin1(l.barra)).pen(1, l.cor).brush(l.cor)
+            .setEnabled(false);
+        s.label(xTexto, l.y, larguraTexto, 16, QStringLiteral("R$ 0,00 | 0%")).name(QString::fromLatin1(l.texto))
+            .size(kFonte).setEnabled(false);
+    }
+}
+
+void ligarBloco(Report &r, const Bloco &b, const std::array<const BarraImpressa *, 4> &barras)
+{
+    for (size_t i = 0; i < b.size(); ++i) {
+        const LinhaBloco &l = b[i];
+        if (auto *barra = r.item<qv::report::Shape>(QString::fromLatin1(l.barra))) {
+            barra->geometry.setWidth(std::max(1, barras[i]->largura));
+            barra->enabled = true;
+        }
+        if (auto *t = r.label(QString::fromLatin1(l.texto))) {
+            t->setText(barras[i]->texto);
+            t->enabled = true;
+        }
+        if (auto *legenda = r.label(QString::fromLatin1(l.nomeLegenda)))
+            legenda->enabled = true;
+    }
+}
 
 std::unique_ptr<Report> montarLista(const MoldeLista &m, std::unique_ptr<RowSource> linhas)
 {
@@ -169,57 +211,29 @@ std::unique_ptr<Report> QRP_PAGGERAL(std::unique_ptr<RowSource> linhas)
     m.rotuloData1 = QStringLiteral("QRL_DATA_PAGAR_GERAL1");
     m.rotuloData2 = QStringLiteral("QRL_DATA_PAGAR_GERAL2");
     m.rotuloTipo = QStringLiteral("QRL_TIPO_PAGAR_GERAL");
-    m.colunas = {coluna("Nº DOC.", "N_DOC_PAG", 0, 70),
-                 coluna("FORNECEDOR", "NOME_FOR", 72, 196),
-                 coluna("VENCTO", "VENC_PAG", 272, 60, kMascaraData),
-                 coluna("PARC", "N_PARC_PAG", 336, 34),
-                 coluna("VALOR", "VLR_PAG", 372, 78, kMascaraValor, true),
-                 coluna("DT PAGTO", "DATAPAG_PAG", 458, 72),
-                 coluna("PAGO", "TOTAL_PAG", 532, 80, kMascaraValor, true, true),
-                 coluna("CATEGORIA", "CATEGORIA_PAG", 618, 100)};
+    m.colunas = colunas({{"Nº DOC.", "N_DOC_PAG", 0, 70},
+                         {"FORNECEDOR", "NOME_FOR", 72, 196},
+                         {"VENCTO", "VENC_PAG", 272, 60, kMascaraData},
+                         {"PARC", "N_PARC_PAG", 336, 34},
+                         {"VALOR", "VLR_PAG", 372, 78, kMascaraValor, true},
+                         {"DT PAGTO", "DATAPAG_PAG", 458, 72},
+                         {"PAGO", "TOTAL_PAG", 532, 80, kMascaraValor, true, true},
+                         {"CATEGORIA", "CATEGORIA_PAG", 618, 100}});
     m.totais = {total("Total a Pagar................:", "QRL_PAGAR_GERAL_PAGO"),
                 total("Total Pago Geral..........:", "QRL_PAGAR_GERAL_APAGAR")};
     m.xTotais = 430;
     auto r = montarLista(m, std::move(linhas));
-
     // the distribution block, left of the totals, off until the caller switches it on
-    auto &s = *r->summaryBand();
-    s.setHeight(112);
-    struct Linha { const char *legenda, *nomeLegenda, *barra, *texto; qreal y; QColor cor; };
-    const Linha ls[] = {{"Pago ( no período):", "QRL_PG", "QRShape_pg", "QRLBL_PG", 8, QColor(0, 90, 200)},
-                        {"A Pagar................:", "QRL_AP", "QRShape_AP", "QRLBL_AP", 28, QColor(230, 150, 0)},
-                        {"Atrasado..............:", "QRL_AT2", "QRShape_AT2", "QRLBL_AT2", 70, QColor(210, 30, 30)},
-                        {"Dentro do Prazo...:", "QRL_DP2", "QRShape_DP2", "QRLBL_DP2", 90, QColor(0, 150, 0)}};
-    s.label(0, 50, 120, 16, QStringLiteral("DETALHAMENTO")).name(QStringLiteral("QRL_DETALHAMENTO2")).bold().underline()
-        .size(kFonte).setEnabled(false);
-    for (const Linha &l : ls) {
-        s.label(0, l.y, 124, 16, QString::fromUtf8(l.legenda)).name(QString::fromLatin1(l.nomeLegenda)).bold()
-            .size(kFonte).setEnabled(false);
-        s.shape(126, l.y + 3, 1, 10).name(QString::fromLatin1(l.barra)).pen(1, l.cor).brush(l.cor).setEnabled(false);
-        s.label(232, l.y, 190, 16, kZerado).name(QString::fromLatin1(l.texto)).size(kFonte).setEnabled(false);
-    }
+    montarBloco(*r, kBlocoPagar, "QRL_DETALHAMENTO2", 124, 232, 190);
     return r;
 }
 
 void ligarDistribuicaoPagar(Report &r, const BarraImpressa &pg, const BarraImpressa &ap, const BarraImpressa &at,
                             const BarraImpressa &dp)
 {
-    const std::pair<const char *, const char *> nomes[] = {
-        {"QRShape_pg", "QRLBL_PG"}, {"QRShape_AP", "QRLBL_AP"}, {"QRShape_AT2", "QRLBL_AT2"}, {"QRShape_DP2", "QRLBL_DP2"}};
-    const BarraImpressa *barras[] = {&pg, &ap, &at, &dp};
-    for (int i = 0; i < 4; ++i) {
-        if (auto *b = r.item<qv::report::Shape>(QString::fromLatin1(nomes[i].first))) {
-            b->geometry.setWidth(std::max(1, barras[i]->largura));
-            b->enabled = true;
-        }
-        if (auto *t = r.label(QString::fromLatin1(nomes[i].second))) {
-            t->setText(barras[i]->texto);
-            t->enabled = true;
-        }
-    }
-    for (const char *n : {"QRL_PG", "QRL_AP", "QRL_AT2", "QRL_DP2", "QRL_DETALHAMENTO2"})
-        if (auto *l = r.label(QString::fromLatin1(n)))
-            l->enabled = true;
+    ligarBloco(r, kBlocoPagar, {&pg, &ap, &at, &dp});
+    if (auto *l = r.label(QStringLiteral("QRL_DETALHAMENTO2")))
+        l->enabled = true;
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "qv/finance/listreports/trel_receber.h"
 
-#include <QColor>
-#include <iterator>
+#include "pecas_p.h"
 
 namespace qv::finance::listreports {
 
@@ -16,25 +15,6 @@ const QString kInteiro = QStringLiteral("#00");
 const QString kDias = QStringLiteral(" dias");
 const QString kNotaJuros =
     QStringLiteral("( * ) Valores de Juros serão calculados no ato do pagamento de acordo com os dias em Atraso");
-
-// One column: title, field, left edge and width, mask, right-aligned, bold, text after.
-struct Col
-{
-    const char *titulo, *campo;
-    qreal x, largura;
-    QString mascara = {};
-    bool direita = false, negrito = false;
-    QString sufixo = {};
-};
-
-std::vector<ColunaLista> colunas(std::initializer_list<Col> cs)
-{
-    std::vector<ColunaLista> v;
-    for (const Col &c : cs)
-        v.push_back({QString::fromUtf8(c.titulo), QString::fromLatin1(c.campo), c.x, c.largura, c.mascara, c.direita,
-                     c.negrito, c.sufixo});
-    return v;
-}
 
 // A customer list's layout: the company, "CLIENTE:" code and name, the kind, the totals.
 MoldeLista moldeCliente(const char *nome, const char *empresa, const char *codigo, const char *nomeCli, const char *tipo,
@@ -67,11 +47,6 @@ std::vector<ColunaLista> colunasComAtraso(const char *tituloJuros, bool pagoNegr
                     {"TOTAL PAGO", "TOTAL_REC", 596, 86, kValor, true, pagoNegrito}});
 }
 
-TotalLista total(const char *legenda, const char *rotulo)
-{
-    return {QString::fromUtf8(legenda), QString::fromLatin1(rotulo)};
-}
-
 // The interest note in the page footer, above its rule and page number.
 qv::report::Label &notaJuros(Report &r)
 {
@@ -82,19 +57,11 @@ qv::report::Label &notaJuros(Report &r)
     return pf.label(0, 0, 718, 14, kNotaJuros).size(10);
 }
 
-// QRP_RECGERAL's distribution block: a caption, a bar and its text per share, in the order
-// the chart's bars are handed over (received, to receive, overdue, within term).
-struct LinhaBloco
-{
-    const char *legenda, *nomeLegenda, *barra, *texto;
-    qreal y;
-    QColor cor;
-};
-const LinhaBloco kBloco[] = {
-    {"Recebido ( no período ).:", "QRL_RC", "QRShape_rc", "QRLBL_RC", 8, QColor(0, 128, 255)},
-    {"A Receber.....................:", "QRL_AR", "QRShape_AR", "QRLBL_AR", 28, QColor(230, 160, 0)},
-    {"Atrasado.......................:", "QRL_AT", "QRShape_AT", "QRLBL_AT", 70, QColor(220, 30, 30)},
-    {"Dentro do Prazo............:", "QRL_DP", "QRShape_DP", "QRLBL_DP", 90, QColor(0, 160, 0)}};
+// QRP_RECGERAL's distribution block: received, to receive, overdue, within term.
+const Bloco kBloco = {{{"Recebido ( no período ).:", "QRL_RC", "QRShape_rc", "QRLBL_RC", 8, QColor(0, 128, 255)},
+                       {"A Receber.....................:", "QRL_AR", "QRShape_AR", "QRLBL_AR", 28, QColor(230, 160, 0)},
+                       {"Atrasado.......................:", "QRL_AT", "QRShape_AT", "QRLBL_AT", 70, QColor(220, 30, 30)},
+                       {"Dentro do Prazo............:", "QRL_DP", "QRShape_DP", "QRLBL_DP", 90, QColor(0, 160, 0)}}};
 
 } // namespace
 
@@ -178,38 +145,15 @@ std::unique_ptr<Report> QRP_RECGERAL(std::unique_ptr<RowSource> linhas)
     // the period's connector, which the caller leaves out for "Qualquer período"
     m.rotuloE = QStringLiteral("QRLabel57");
     auto r = montarLista(m, std::move(linhas));
-
     // the distribution block, left of the totals, off until the caller switches it on
-    auto &s = *r->summaryBand();
-    s.setHeight(112);
-    s.label(0, 50, 120, 16, QStringLiteral("DETALHAMENTO")).name(QStringLiteral("QRL_DETALHAMENTO")).bold().underline()
-        .size(11).setEnabled(false);
-    for (const LinhaBloco &l : kBloco) {
-        s.label(0, l.y, 150, 16, QString::fromUtf8(l.legenda)).name(QString::fromLatin1(l.nomeLegenda)).bold().size(11)
-            .setEnabled(false);
-        s.shape(152, l.y + 3, 1, 10).name(QString::fromLatin1(l.barra)).pen(1, l.cor).brush(l.cor).setEnabled(false);
-        s.label(258, l.y, 166, 16, QStringLiteral("R$ 0,00 | 0%")).name(QString::fromLatin1(l.texto)).size(11)
-            .setEnabled(false);
-    }
+    montarBloco(*r, kBloco, "QRL_DETALHAMENTO", 150, 258, 166);
     return r;
 }
 
 void ligarDistribuicaoReceber(Report &r, const BarraImpressa &rc, const BarraImpressa &ar, const BarraImpressa &at,
                               const BarraImpressa &dp)
 {
-    const BarraImpressa *barras[] = {&rc, &ar, &at, &dp};
-    for (size_t i = 0; i < std::size(kBloco); ++i) {
-        const LinhaBloco &l = kBloco[i];
-        if (auto *b = r.item<qv::report::Shape>(QString::fromLatin1(l.barra))) {
-            b->geometry.setWidth(std::max(1, barras[i]->largura));
-            b->enabled = true;
-        }
-        for (const char *nome : {l.texto, l.nomeLegenda})
-            if (auto *t = r.label(QString::fromLatin1(nome)))
-                t->enabled = true;
-        if (auto *t = r.label(QString::fromLatin1(l.texto)))
-            t->setText(barras[i]->texto);
-    }
+    ligarBloco(r, kBloco, {&rc, &ar, &at, &dp});
 }
 
 namespace {
