@@ -17,6 +17,7 @@
 #include "qv/sales/instalments/tform_infochq.h"
 #include "qv/format.h"
 #include "qv/sales/model/saledraft.h"
+#include "qv/sales/testing/chamadorteste.h"
 #include "qv/sales/testing/salesfixture.h"
 #include "qv/search/tform_pesquisa.h"
 
@@ -39,39 +40,10 @@
 
 using namespace qv::sales::closing;
 using qv::Decimal;
+using qv::sales::testing::ChamadorTeste;
 using qv::sales::testing::LojaTeste;
 
 namespace {
-
-struct ChamadorTeste : qv::sales::ChamadorFechamento
-{
-    QString tipoVenda() const override { return tipo; }
-    Decimal subtotal() const override { return total; }
-    Decimal subtotalServ() const override { return subServ; }
-    Decimal valorDesconto() const override { return {}; }
-    QString percDesconto() const override { return perc; }
-    QString numVenda() const override { return QString::number(num); }
-    Decimal totalVenda() const override { return total; }
-    QString formaPagtoItem() const override { return item; }
-    bool emTroca() const override { return troca; }
-    Decimal valorTrocado() const override { return {}; }
-    QString trocaMeioPagto() const override { return QStringLiteral("Dinheiro"); }
-    QString trocaCodVendedor() const override { return vendedorDaTroca; }
-    QString codigoCliente() const override { return cliente; }
-    QString trocaCodCliente() const override { return cliente; }
-    void reiniciarAposSucesso() override { ++reinicios; }
-
-    QString item = QStringLiteral("0-Dinheiro");
-    Decimal total;
-    QString perc = QStringLiteral("0");
-    int num = 0;
-    bool troca = false;
-    QString vendedorDaTroca;
-    QString cliente;   // the customer the caller brings (a quote, a pre-sale, an exchange)
-    QString tipo = QStringLiteral("Produtos");
-    Decimal subServ;
-    int reinicios = 0;
-};
 
 // A sale of 2 x 10,00 in edit, ANA logged in, the cards of the test shop.
 struct Loja

@@ -14,6 +14,7 @@
 #include "qv/format.h"
 #include "qv/sales/model/saledraft.h"
 #include "qv/sales/receipts/comprovante.h"
+#include "qv/sales/testing/chamadorteste.h"
 #include "qv/sales/testing/salesfixture.h"
 
 #include <gtest/gtest.h>
@@ -27,27 +28,10 @@
 
 using namespace qv::sales::receipts;
 using qv::Decimal;
+using qv::sales::testing::ChamadorTeste;
 using qv::sales::testing::LojaTeste;
 
 namespace {
-
-struct ChamadorTeste : qv::sales::ChamadorFechamento
-{
-    QString tipoVenda() const override { return tipo; }
-    Decimal subtotal() const override { return total; }
-    Decimal subtotalServ() const override { return subServ; }
-    Decimal valorDesconto() const override { return {}; }
-    QString percDesconto() const override { return QStringLiteral("0"); }
-    QString numVenda() const override { return QString::number(num); }
-    Decimal totalVenda() const override { return total; }
-    QString formaPagtoItem() const override { return item; }
-    void reiniciarAposSucesso() override {}
-
-    QString item = QStringLiteral("0-Dinheiro");
-    QString tipo = QStringLiteral("Produtos");
-    Decimal total, subServ;
-    int num = 0;
-};
 
 struct Trabalho
 {
