@@ -120,11 +120,6 @@ QHash<QString, QString> Cnab240::ocorrenciasFebraban(Tabela proprias)
     return t;
 }
 
-QString Cnab240::descricaoNaTabela(const QHash<QString, QString> &tabela, const QString &codigo)
-{
-    return tabela.value(codigo, QStringLiteral("Ocorrência ") + codigo);
-}
-
 void Cnab240::recusarTipo(TipoRemessa t) const
 {
     throw BoletoError(QStringLiteral("O layout CNAB 240 do %1 não tem a remessa \"%2\". Escolha outro tipo de remessa.")
@@ -200,7 +195,7 @@ QByteArray Cnab240::escreverRemessa(const ComponenteBoleto &c, int numeroArquivo
         const QString mov = movimento(tipo);
         const bool juros = t.jurosDia.sign() > 0;
         const bool desconto = t.desconto.sign() > 0;
-        const int diasProtesto = t.dataProtesto.isValid() && t.vencimento.isValid() ? int(t.vencimento.daysTo(t.dataProtesto)) : 0;
+        const int dias = diasProtesto(t);
         QString p = inicio(QLatin1Char('P'), mov) + conta + campoNossoNumero(c, t) + caracteristicasCobranca(t, tipo)
                     + campoDocumento(t.numeroDocumento) + data(t.vencimento)
                     + valor(t.valor, 15, QStringLiteral("valor do título")) + agenciaCobradora()
@@ -209,20 +204,16 @@ QByteArray Cnab240::escreverRemessa(const ComponenteBoleto &c, int numeroArquivo
                     + valor(t.jurosDia, 15, QStringLiteral("juros")) + codigoDesconto(desconto)
                     + (desconto ? data(t.vencimento) : data({})) + valor(t.desconto, 15, QStringLiteral("desconto"))
                     + zeros(15) + zeros(15) + alfa(t.numeroDocumento, 25)
-                    + (diasProtesto > 0 ? QStringLiteral("1") : QStringLiteral("3"))
-                    + num(diasProtesto > 0 ? diasProtesto : 0, 2, QStringLiteral("dias de protesto"))
-                    + fimSegmentoP(diasProtesto > 0);
+                    + (dias > 0 ? QStringLiteral("1") : QStringLiteral("3"))
+                    + num(dias, 2, QStringLiteral("dias de protesto")) + fimSegmentoP(dias > 0);
         conferir(p, QStringLiteral("segmento P"));
         linhas << p;
         total += t.valor;
 
         const Pagador &pg = t.pagador;
         const QString cep = num(pg.cep, 8, QStringLiteral("CEP do pagador"));
-        QString endereco = pg.logradouro.trimmed();
-        if (!pg.complemento.trimmed().isEmpty())
-            endereco += QLatin1Char(' ') + pg.complemento.trimmed();
         QString q = inicio(QLatin1Char('Q'), mov) + tipoInscricao(pg.cpfCnpj) + num(pg.cpfCnpj, 15, QStringLiteral("CPF/CNPJ do pagador"))
-                    + alfa(pg.nome, 40) + alfa(endereco, 40) + alfa(pg.bairro, 15) + cep + alfa(pg.cidade, 15)
+                    + alfa(pg.nome, 40) + alfa(endereco(pg), 40) + alfa(pg.bairro, 15) + cep + alfa(pg.cidade, 15)
                     + alfa(pg.uf, 2) + QStringLiteral("0") + zeros(15) + brancos(40) + zeros(3) + brancos(20) + brancos(8);
         conferir(q, QStringLiteral("segmento Q"));
         linhas << q;
@@ -257,30 +248,14 @@ QByteArray Cnab240::escreverRemessa(const ComponenteBoleto &c, int numeroArquivo
 
 namespace {
 
-[[noreturn]] void danificado(int linha, const QString &motivo)
+QDate dataDe(const LinhaRetorno &l, int pos)
 {
-    throw BoletoError(QStringLiteral("Arquivo de retorno inválido (linha %1): %2. Nenhuma baixa foi feita a partir dele.")
-                          .arg(linha)
-                          .arg(motivo));
-}
-
-qv::Decimal valorDe(const QString &linha, int pos, int n, int nLinha)
-{
-    const QString d = linha.mid(pos - 1, n);
-    for (QChar ch : d)
-        if (!ch.isDigit())
-            danificado(nLinha, QStringLiteral("valor não numérico nas posições %1 a %2").arg(pos).arg(pos + n - 1));
-    return qv::Decimal::fromScaled(d.toLongLong(), 2);
-}
-
-QDate dataDe(const QString &linha, int pos, int nLinha)
-{
-    const QString d = linha.mid(pos - 1, 8);
+    const QString d = l.campo(pos, 8);
     if (d == QLatin1String("00000000") || d.trimmed().isEmpty())
         return {};
     const QDate r = QDate::fromString(d, QStringLiteral("ddMMyyyy"));
     if (!r.isValid())
-        danificado(nLinha, QStringLiteral("data inválida nas posições %1 a %2").arg(pos).arg(pos + 7));
+        l.recusar(QStringLiteral("data inválida nas posições %1 a %2").arg(pos).arg(pos + 7));
     return r;
 }
 
@@ -288,39 +263,29 @@ QDate dataDe(const QString &linha, int pos, int nLinha)
 
 std::vector<TituloRetorno> Cnab240::lerRetorno(const ComponenteBoleto &c, const QString &carteira, const QByteArray &arquivo) const
 {
-    if (arquivo.size() > kTamanhoMaximoRetorno)
-        throw BoletoError(QStringLiteral("O arquivo de retorno é grande demais para um retorno de boletos."));
-    if (arquivo.trimmed().isEmpty())
-        throw BoletoError(QStringLiteral("O arquivo de retorno está vazio."));
     const QString banco = numeroBanco(this->banco());
-    QList<QByteArray> brutas = arquivo.split('\n');
-    while (!brutas.isEmpty() && brutas.last().trimmed().isEmpty())
-        brutas.removeLast();
+    const QList<QByteArray> linhas = linhasDoRetorno(arquivo, false);
 
     const CamposRetorno campos = camposRetorno();
     std::vector<TituloRetorno> rows;
     bool trailer = false;
     bool esperaU = false;
-    for (int i = 0; i < brutas.size(); ++i) {
-        const int n = i + 1;
-        QByteArray b = brutas[i];
-        if (b.endsWith('\r'))
-            b.chop(1);
-        const QString linha = QString::fromLatin1(b);
+    for (int i = 0; i < linhas.size(); ++i) {
+        const LinhaRetorno l(QString::fromLatin1(linhas[i]), i + 1);
+        const QString &linha = l.texto();
         if (trailer)
-            danificado(n, QStringLiteral("há linhas depois do trailer do arquivo"));
+            l.recusar(QStringLiteral("há linhas depois do trailer do arquivo"));
         if (linha.size() != 240)
-            danificado(n, QStringLiteral("a linha tem %1 caracteres, e o CNAB 240 tem 240").arg(linha.size()));
+            l.recusar(QStringLiteral("a linha tem %1 caracteres, e o CNAB 240 tem 240").arg(linha.size()));
         if (linha.left(3) != banco) {
             if (i == 0)
-                throw BoletoError(QStringLiteral("O arquivo de retorno é do banco %1 e a CONTA BOLETO é do banco %2 (%3).")
-                                      .arg(linha.left(3), banco, nomeBanco(this->banco())));
-            danificado(n, QStringLiteral("código do banco %1 diferente do header").arg(linha.left(3)));
+                recusarOutroBanco(linha.left(3), this->banco());
+            l.recusar(QStringLiteral("código do banco %1 diferente do header").arg(linha.left(3)));
         }
         const QChar tipo = linha[7];
         if (i == 0) {
             if (tipo != QLatin1Char('0'))
-                danificado(n, QStringLiteral("o arquivo não começa pelo header do arquivo"));
+                l.recusar(QStringLiteral("o arquivo não começa pelo header do arquivo"));
             continue;
         }
         if (tipo == QLatin1Char('9')) {
@@ -330,38 +295,37 @@ std::vector<TituloRetorno> Cnab240::lerRetorno(const ComponenteBoleto &c, const 
         if (tipo == QLatin1Char('1') || tipo == QLatin1Char('5'))
             continue;
         if (tipo != QLatin1Char('3'))
-            danificado(n, QStringLiteral("tipo de registro %1 desconhecido").arg(tipo));
+            l.recusar(QStringLiteral("tipo de registro %1 desconhecido").arg(tipo));
         const QChar seg = linha[13];
         if (seg == QLatin1Char('T')) {
             if (esperaU)
-                danificado(n, QStringLiteral("segmento T sem o segmento U do título anterior"));
+                l.recusar(QStringLiteral("segmento T sem o segmento U do título anterior"));
             TituloRetorno r;
             r.ocorrencia = linha.mid(15, 2);
             r.descricao = descricaoOcorrencia(r.ocorrencia);
             r.nossoNumero = linha.mid(campos.posicaoNossoNumero - 1, campos.tamanhoNossoNumero).trimmed();
             r.sequencia = c.layout().sequenciaDe(c.beneficiario(), carteira, r.nossoNumero);
             r.documento = linha.mid(58, campos.tamanhoDocumento).trimmed();
-            r.vencimento = dataDe(linha, 74, n);
-            r.valor = valorDe(linha, 82, 15, n);
+            r.vencimento = dataDe(l, 74);
+            r.valor = l.valor(82, 15);
             r.pagador = linha.mid(148, campos.tamanhoPagador).trimmed();
             rows.push_back(r);
             esperaU = true;
         } else if (seg == QLatin1Char('U')) {
             if (!esperaU)
-                danificado(n, QStringLiteral("segmento U sem o segmento T"));
+                l.recusar(QStringLiteral("segmento U sem o segmento T"));
             TituloRetorno &r = rows.back();
-            r.jurosMulta = valorDe(linha, 18, 15, n);
-            r.desconto = valorDe(linha, 33, 15, n);
-            r.recebido = valorDe(linha, 93, 15, n);
-            r.dataCredito = dataDe(linha, 146, n);
+            r.jurosMulta = l.valor(18, 15);
+            r.desconto = l.valor(33, 15);
+            r.recebido = l.valor(93, 15);
+            r.dataCredito = dataDe(l, 146);
             esperaU = false;
         }
     }
     if (esperaU)
-        danificado(brutas.size(), QStringLiteral("segmento T sem o segmento U"));
+        recusarRetorno(int(linhas.size()), QStringLiteral("segmento T sem o segmento U"));
     if (!trailer)
-        throw BoletoError(QStringLiteral("O arquivo de retorno está incompleto: falta o trailer do arquivo. Nenhuma baixa foi "
-                                         "feita a partir dele."));
+        recusarSemTrailer();
     return rows;
 }
 

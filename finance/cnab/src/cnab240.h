@@ -4,7 +4,7 @@
 // Cnab240 writes the FEBRABAN frame (file header, lot header, segments P, Q and R, lot and
 // file trailers) and reads segments T and U; a bank's class fills the fields its manual
 // lays out its own way. Every hook returns exactly the characters of its positions.
-#include "qv/finance/cnab/remittancelayout.h"
+#include "cnabcomum.h"
 
 #include <array>
 
@@ -95,8 +95,6 @@ protected:
     static QHash<QString, QString> textos(Tabela tabela);
     // The return occurrences whose FEBRABAN texts the banks share, with a bank's own.
     static QHash<QString, QString> ocorrenciasFebraban(Tabela proprias);
-    // The text of an occurrence code in a bank's table, or "Ocorrência " and the code.
-    static QString descricaoNaTabela(const QHash<QString, QString> &tabela, const QString &codigo);
     // Refuses a remittance kind the bank's layout has no code for.
     [[noreturn]] void recusarTipo(TipoRemessa t) const;
     static void conferir(const QString &linha, const QString &oque);

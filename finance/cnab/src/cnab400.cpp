@@ -14,22 +14,6 @@ QString mensagemInstrucaoIndisponivel(TipoRemessa tipo)
 
 // --- reading ------------------------------------------------------------------------------
 
-void LinhaCnab400::recusar(const QString &motivo) const
-{
-    throw BoletoError(QStringLiteral("Arquivo de retorno inválido (linha %1): %2. Nenhuma baixa foi feita a partir dele.")
-                          .arg(m_numero)
-                          .arg(motivo));
-}
-
-qv::Decimal LinhaCnab400::valor(int pos, int n) const
-{
-    const QString d = campo(pos, n);
-    for (QChar ch : d)
-        if (!ch.isDigit())
-            recusar(QStringLiteral("valor não numérico nas posições %1 a %2").arg(pos).arg(pos + n - 1));
-    return qv::Decimal::fromScaled(d.toLongLong(), 2);
-}
-
 QDate LinhaCnab400::data(int pos) const
 {
     const QString d = campo(pos, 6);
@@ -42,11 +26,6 @@ QDate LinhaCnab400::data(int pos) const
     if (!r.isValid())
         recusar(QStringLiteral("data inválida nas posições %1 a %2").arg(pos).arg(pos + 5));
     return r;
-}
-
-QString Cnab400::descricaoNaTabela(const QHash<QString, QString> &tabela, const QString &codigo)
-{
-    return tabela.value(codigo, QStringLiteral("Ocorrência ") + codigo);
 }
 
 QString Cnab400::codigoNaTabela(const CodigosOcorrencia &codigos, TipoRemessa tipo)
@@ -67,24 +46,14 @@ QString Cnab400::codigoEspecie(const QHash<QString, QString> &tabela, const QStr
 std::vector<TituloRetorno> Cnab400::lerRetorno(const ComponenteBoleto &c, const QString &carteira,
                                                const QByteArray &arquivo) const
 {
-    if (arquivo.size() > kTamanhoMaximoRetorno)
-        throw BoletoError(QStringLiteral("O arquivo de retorno é grande demais para um retorno de boletos."));
-    if (arquivo.trimmed().isEmpty())
-        throw BoletoError(QStringLiteral("O arquivo de retorno está vazio."));
     const QString banco = numeroBanco(this->banco());
-    QList<QByteArray> brutas = arquivo.split('\n');
-    // blank lines at the end, and the end-of-file mark (Ctrl-Z) some bank programs write
-    while (!brutas.isEmpty() && (brutas.last().trimmed().isEmpty() || brutas.last().trimmed() == "\x1a"))
-        brutas.removeLast();
+    const QList<QByteArray> linhas = linhasDoRetorno(arquivo, true);
 
     std::vector<TituloRetorno> rows;
     std::optional<LinhaCnab400> header;
     bool trailer = false;
-    for (int i = 0; i < brutas.size(); ++i) {
-        QByteArray b = brutas[i];
-        if (b.endsWith('\r'))
-            b.chop(1);
-        const LinhaCnab400 l(QString::fromLatin1(b), i + 1);
+    for (int i = 0; i < linhas.size(); ++i) {
+        const LinhaCnab400 l(QString::fromLatin1(linhas[i]), i + 1);
         if (trailer)
             l.recusar(QStringLiteral("há linhas depois do trailer do arquivo"));
         if (l.texto().size() != 400)
@@ -95,8 +64,7 @@ std::vector<TituloRetorno> Cnab400::lerRetorno(const ComponenteBoleto &c, const 
             if (l.tipo() != QLatin1Char('0'))
                 l.recusar(QStringLiteral("o arquivo não começa pelo header do arquivo"));
             if (l.campo(77, 3) != banco)
-                throw BoletoError(QStringLiteral("O arquivo de retorno é do banco %1 e a CONTA BOLETO é do banco %2 (%3).")
-                                      .arg(l.campo(77, 3), banco, nomeBanco(this->banco())));
+                recusarOutroBanco(l.campo(77, 3), this->banco());
             if (l.campo(2, 8) != QLatin1String("2RETORNO"))
                 throw BoletoError(
                     QStringLiteral("O arquivo escolhido não é um arquivo de retorno de cobrança (o header não traz "
@@ -126,8 +94,7 @@ std::vector<TituloRetorno> Cnab400::lerRetorno(const ComponenteBoleto &c, const 
         rows.push_back(std::move(r));
     }
     if (!trailer)
-        throw BoletoError(QStringLiteral("O arquivo de retorno está incompleto: falta o trailer do arquivo. Nenhuma baixa foi "
-                                         "feita a partir dele."));
+        recusarSemTrailer();
     return rows;
 }
 
@@ -138,21 +105,6 @@ QString Cnab400::data(const QDate &d) { return d.isValid() ? d.toString(QStringL
 QString Cnab400::tipoInscricao(const QString &cpfCnpj)
 {
     return somenteDigitos(cpfCnpj).size() == 14 ? QStringLiteral("02") : QStringLiteral("01");
-}
-
-QString Cnab400::endereco(const Pagador &p)
-{
-    QString e = p.logradouro.trimmed();
-    if (!p.complemento.trimmed().isEmpty())
-        e += QLatin1Char(' ') + p.complemento.trimmed();
-    return e;
-}
-
-int Cnab400::diasProtesto(const Titulo &t)
-{
-    if (!t.dataProtesto.isValid() || !t.vencimento.isValid())
-        return 0;
-    return std::max(0, int(t.vencimento.daysTo(t.dataProtesto)));
 }
 
 QString Cnab400::nossoNumeroDigitos(const ComponenteBoleto &c, const Titulo &t)

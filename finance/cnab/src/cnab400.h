@@ -9,9 +9,8 @@
 // bank's or a remittance's header, a line that is not 400 characters, a record out of
 // sequence, a field that should be a number or a date and is not, lines after the trailer
 // or no trailer at all.
-#include "qv/finance/cnab/remittancelayout.h"
+#include "cnabcomum.h"
 
-#include <QHash>
 #include <array>
 
 namespace qv::finance::cnab {
@@ -19,24 +18,13 @@ namespace qv::finance::cnab {
 // "Instrução não disponível para este banco: " and the kind's text.
 QString mensagemInstrucaoIndisponivel(TipoRemessa tipo);
 
-// One line of a return file, its fields by the manual's positions (counted from 1). A
-// field that is not what its position says refuses the whole file.
-class LinhaCnab400
+// One line of a CNAB 400 return: its record type in position 1, its dates DDMMAA.
+class LinhaCnab400 : public LinhaRetorno
 {
 public:
-    LinhaCnab400(const QString &texto, int numero) : m_texto(texto), m_numero(numero) {}
-    const QString &texto() const { return m_texto; }
-    int numero() const { return m_numero; }
-    QChar tipo() const { return m_texto[0]; }
-    QString campo(int pos, int n) const { return m_texto.mid(pos - 1, n); }
-    QString texto(int pos, int n) const { return campo(pos, n).trimmed(); }
-    qv::Decimal valor(int pos, int n) const; // digits, two decimals
-    QDate data(int pos) const;               // DDMMAA; zeros or blanks give a null date
-    [[noreturn]] void recusar(const QString &motivo) const;
-
-private:
-    QString m_texto;
-    int m_numero;
+    using LinhaRetorno::LinhaRetorno;
+    QChar tipo() const { return texto()[0]; }
+    QDate data(int pos) const; // DDMMAA; zeros or blanks give a null date
 };
 
 class Cnab400 : public RemittanceLayout
@@ -55,10 +43,6 @@ public:
     // Field writers: DDMMAA (zeros for no date), "01" CPF / "02" CNPJ.
     static QString data(const QDate &d);
     static QString tipoInscricao(const QString &cpfCnpj);
-    // The payer's street with its complement, as one text.
-    static QString endereco(const boletos::Pagador &p);
-    // Days from the due date to the protest date; 0 without protest.
-    static int diasProtesto(const Titulo &t);
     // The digits of the title's printed our number (check digit included).
     static QString nossoNumeroDigitos(const ComponenteBoleto &c, const Titulo &t);
 
@@ -86,8 +70,6 @@ protected:
     virtual void lerTitulo(const ComponenteBoleto &c, const QString &carteira, const LinhaCnab400 &header,
                            const LinhaCnab400 &l, TituloRetorno &r) const = 0;
 
-    // The text of a code in a bank's table.
-    static QString descricaoNaTabela(const QHash<QString, QString> &tabela, const QString &codigo);
     // A bank's occurrence codes of the eleven kinds, in the window's order ("" for none).
     using CodigosOcorrencia = std::array<const char *, 11>;
     static QString codigoNaTabela(const CodigosOcorrencia &codigos, TipoRemessa tipo);
