@@ -130,10 +130,9 @@ public:
         if (role != Qt::DisplayRole)
             return {};
         const auto &t = m_linhas[size_t(i.row())];
-        const qsizetype hifen = t.pagador.indexOf(QLatin1Char('-'));
         auto data2 = [](const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yy")) : QString(); };
         switch (i.column()) {
-        case 0: return hifen >= 0 ? t.pagador.left(hifen + 1).left(20) : QString();
+        case 0: return qv::finance::cnab::codigoDoPagador(t);
         case 1: return t.pagador.left(20);
         case 2: return t.documento.left(20);
         case 3: return qv::formatNumber(t.valor);

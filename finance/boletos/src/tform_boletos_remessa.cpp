@@ -365,10 +365,9 @@ void TForm_boletos::ExportarRetornoClick()
         {QStringLiteral("OCORRENCIA"), FieldType::String, 40},  {QStringLiteral("BANCO"), FieldType::String, 20}};
     ds.createDataset(campos);
     for (const auto &t : m_retorno) {
-        const qsizetype hifen = t.pagador.indexOf(QLatin1Char('-'));
         auto data = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
         ds.append();
-        ds.setValue(QStringLiteral("CODIGO"), hifen >= 0 ? t.pagador.left(hifen + 1).left(20) : QString());
+        ds.setValue(QStringLiteral("CODIGO"), qv::finance::cnab::codigoDoPagador(t));
         ds.setValue(QStringLiteral("CLIENTE"), t.pagador.left(20));
         ds.setValue(QStringLiteral("DOCTO"), t.documento.left(20));
         ds.setValue(QStringLiteral("VALOR"), QVariant::fromValue(t.valor));

@@ -21,9 +21,8 @@ std::unique_ptr<Report> relatorioRetorno(const std::vector<TituloRetorno> &linha
         QStringLiteral("VENCTO"), QStringLiteral("JUROS"), QStringLiteral("DESCTO"), QStringLiteral("RECEBIDO"),
         QStringLiteral("PAGTO"), QStringLiteral("NOSSO"), QStringLiteral("OCORRENCIA")});
     for (const TituloRetorno &t : linhas) {
-        const qsizetype hifen = t.pagador.indexOf(QLatin1Char('-'));
         auto data = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
-        src->addRow({hifen >= 0 ? t.pagador.left(hifen + 1).left(20) : QString(), t.pagador.left(20), t.documento.left(20),
+        src->addRow({codigoDoPagador(t), t.pagador.left(20), t.documento.left(20),
                      t.valor.toDouble(), data(t.vencimento), t.jurosMulta.toDouble(), t.desconto.toDouble(),
                      t.recebido.toDouble(), data(t.dataCredito), t.nossoNumero.left(20), t.descricao.left(40)});
     }

@@ -38,6 +38,12 @@ TipoRemessa tipoDaOcorrencia(const QString &ocorrencia)
     return TipoRemessa::Registro;
 }
 
+QString codigoDoPagador(const TituloRetorno &t)
+{
+    const qsizetype hifen = t.pagador.indexOf(QLatin1Char('-'));
+    return hifen >= 0 ? t.pagador.left(hifen + 1).left(20) : QString();
+}
+
 std::unique_ptr<RemittanceLayout> layoutRemessa(Banco banco, const QString &layoutRemssa)
 {
     const QString l = layoutRemssa.trimmed();

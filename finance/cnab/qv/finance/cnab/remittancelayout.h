@@ -66,6 +66,9 @@ struct TituloRetorno
     QString ocorrencia;       // the bank's code
     QString descricao;        // the bank's text for it
 };
+// The customer code a return's payer name starts with, up to its hyphen ("7-" of
+// "7-JOSE DA SILVA"), at most 20 characters; empty without a hyphen.
+QString codigoDoPagador(const TituloRetorno &t);
 
 class RemittanceLayout
 {
