@@ -3,29 +3,18 @@
 
 #include "qv/db/connection.h"
 #include "qv/datamodule/tdm.h"
-#include "qv/db/clientdataset.h"
 #include "qv/db/error.h"
-#include "qv/db/tablemodel.h"
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/mainwindow/servicos.h"
 #include "qv/messages.h"
-#include "qv/finance/cnab/remittancerun.h"
-#include "qv/finance/cnab/returnsettlement.h"
-#include "qv/finance/cnab/relatorioretorno.h"
-#include "qv/printing/printing.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
-#include <QColor>
-#include <QFont>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>

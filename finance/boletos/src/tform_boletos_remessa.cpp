@@ -8,7 +8,6 @@
 #include "qv/db/tablemodel.h"
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
-#include "qv/mainwindow/registrojanelas.h"
 #include "qv/mainwindow/servicos.h"
 #include "qv/messages.h"
 #include "qv/finance/cnab/remittancerun.h"
@@ -16,36 +15,25 @@
 #include "qv/finance/cnab/relatorioretorno.h"
 #include "qv/printing/printing.h"
 
-#include <QAbstractTableModel>
 #include <QAction>
-#include <QColor>
-#include <QFont>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace qv::finance::boletos {
-
 
 using namespace comum;
 
