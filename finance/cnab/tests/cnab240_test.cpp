@@ -1,13 +1,11 @@
 // CNAB 240 files: remittances compared byte for byte with the expected files beside this
 // test, returns read from small files laid out by the bank's manual, damaged files refused.
-#include "qv/finance/cnab/remittancelayout.h"
+#include "cnabtestes.h"
 
 #include <QFile>
 #include <array>
-#include <gtest/gtest.h>
 
-using namespace qv::finance::cnab;
-using namespace qv::finance::boletos;
+using namespace cnabtest;
 
 namespace {
 
@@ -81,12 +79,7 @@ Titulo &titulo(ComponenteBoleto &c, qint64 nn, const QString &doc, const QDate &
     t.valor = *qv::Decimal::parse(QString::fromLatin1(valor));
     t.pagador.nome = nome;
     t.pagador.cpfCnpj = cpf;
-    t.pagador.logradouro = QStringLiteral("RUA DA CONCEIÇÃO, 45");
-    t.pagador.complemento = QStringLiteral("AP 12");
-    t.pagador.bairro = QStringLiteral("JARDIM PAULISTANO");
-    t.pagador.cidade = QStringLiteral("SUMARÉ");
-    t.pagador.uf = QStringLiteral("SP");
-    t.pagador.cep = QStringLiteral("13170-000");
+    enderecoDoPagador(t.pagador);
     t.ocorrenciaRemessa = ocorrenciaDoTipo(tipo);
     return t;
 }
@@ -158,38 +151,12 @@ void conferirRetorno(Banco banco, const char *arquivo, const std::array<const ch
     conta(c, banco);
     const auto rows = layoutRemessa(banco, QStringLiteral("c240"))
                           ->lerRetorno(c, carteiraDe(banco), esperado(QString::fromLatin1(arquivo)));
-    struct Esperado
-    {
-        const char *ocorrencia, *descricao, *nn;
-        qint64 seq;
-        const char *doc, *valor, *juros, *desc, *recebido;
-        QDate venc, credito;
-        const char *pagador;
-    };
-    const Esperado tabela[] = {
+    conferirLinhas(rows, {
         {"06", descricoes[0], nossos[0], 1, "100/1", "150.00", "3.45", "0", "153.45", {2025, 4, 10}, {2025, 4, 14}, "7-JOSE DA SILVA"},
         {"06", descricoes[0], nossos[1], 2, "100/2", "150.00", "0", "4.50", "145.50", {2025, 5, 10}, {2025, 5, 9}, "7-JOSE DA SILVA"},
         {"02", descricoes[1], nossos[2], 3, "205/1", "1234.56", "0", "0", "0", {2025, 4, 15}, {}, "9-ACOUGUE BOI GORDO LTDA"},
         {"09", descricoes[2], nossos[3], 4, "205/2", "80.00", "0", "0", "0", {2025, 5, 15}, {}, "9-ACOUGUE BOI GORDO LTDA"},
-    };
-    ASSERT_EQ(rows.size(), std::size(tabela));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Esperado &e = tabela[i];
-        const TituloRetorno &r = rows[i];
-        SCOPED_TRACE(i);
-        EXPECT_EQ(r.ocorrencia, QLatin1String(e.ocorrencia));
-        EXPECT_EQ(r.descricao, QString::fromUtf8(e.descricao));
-        EXPECT_EQ(r.nossoNumero, QLatin1String(e.nn));
-        EXPECT_EQ(r.sequencia, std::optional<qint64>(e.seq));
-        EXPECT_EQ(r.documento, QLatin1String(e.doc));
-        EXPECT_EQ(r.valor, *qv::Decimal::parse(QLatin1String(e.valor)));
-        EXPECT_EQ(r.jurosMulta, *qv::Decimal::parse(QLatin1String(e.juros)));
-        EXPECT_EQ(r.desconto, *qv::Decimal::parse(QLatin1String(e.desc)));
-        EXPECT_EQ(r.recebido, *qv::Decimal::parse(QLatin1String(e.recebido)));
-        EXPECT_EQ(r.vencimento, e.venc);
-        EXPECT_EQ(r.dataCredito, e.credito);
-        EXPECT_EQ(r.pagador, QLatin1String(e.pagador));
-    }
+    });
 }
 
 // A damaged copy of the bank's return file is refused whole with a text that names the
@@ -217,14 +184,8 @@ void conferirDanificados(Banco banco, const char *arquivo, const char *outroBanc
         {linhaCurta, "(linha 3): a linha tem 239 caracteres"},
         {QByteArray(), "vazio"},
     };
-    for (const auto &[bytes, trecho] : casos) {
-        try {
-            layout->lerRetorno(c, carteiraDe(banco), bytes);
-            ADD_FAILURE() << "aceito: " << trecho;
-        } catch (const BoletoError &e) {
-            EXPECT_TRUE(e.mensagem().contains(QString::fromStdString(trecho))) << e.mensagem().toStdString();
-        }
-    }
+    for (const auto &[bytes, trecho] : casos)
+        esperarRecusa([&, &bytes = bytes] { layout->lerRetorno(c, carteiraDe(banco), bytes); }, trecho);
 }
 
 TEST(Cnab240BB, RetornoLidoNasLinhasEsperadas)
@@ -329,12 +290,7 @@ TEST_P(Cnab240Bancos, RetornoDeOutroBancoOuDeOutroLayoutRecusado)
     }
     // a CNAB 400 file: lines of 400 characters
     const QByteArray c400 = QByteArray(400, '0') + "\r\n";
-    try {
-        layout->lerRetorno(c, carteiraDe(GetParam().banco), c400 + c400);
-        ADD_FAILURE() << "aceito";
-    } catch (const BoletoError &e) {
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("a linha tem 400 caracteres"))) << e.mensagem().toStdString();
-    }
+    esperarRecusa([&] { layout->lerRetorno(c, carteiraDe(GetParam().banco), c400 + c400); }, "a linha tem 400 caracteres");
 }
 
 // The our number of another payee or wallet reads without a sequence number: it settles nothing.

@@ -2,14 +2,12 @@
 // byte with the expected files beside this test (laid out field by field from each bank's
 // manual), returns read into rows, each bank's code for every remittance kind, damaged and
 // foreign files refused.
-#include "qv/finance/cnab/remittancelayout.h"
+#include "cnabtestes.h"
 
 #include <QFile>
 #include <map>
-#include <gtest/gtest.h>
 
-using namespace qv::finance::cnab;
-using namespace qv::finance::boletos;
+using namespace cnabtest;
 
 namespace {
 
@@ -91,8 +89,6 @@ QString carteira(Banco banco)
     }
 }
 
-qv::Decimal dec(const char *v) { return *qv::Decimal::parse(QString::fromLatin1(v)); }
-
 Titulo &titulo(ComponenteBoleto &c, qint64 nn, const char *doc, const QDate &venc, const char *valor, TipoRemessa tipo,
                const QString &cart = {})
 {
@@ -107,12 +103,7 @@ Titulo &titulo(ComponenteBoleto &c, qint64 nn, const char *doc, const QDate &ven
     t.valor = dec(valor);
     t.pagador.nome = QStringLiteral("7-JOSÉ DA SILVA");
     t.pagador.cpfCnpj = QStringLiteral("123.456.789-09");
-    t.pagador.logradouro = QStringLiteral("RUA DA CONCEIÇÃO, 45");
-    t.pagador.complemento = QStringLiteral("AP 12");
-    t.pagador.bairro = QStringLiteral("JARDIM PAULISTANO");
-    t.pagador.cidade = QStringLiteral("SUMARÉ");
-    t.pagador.uf = QStringLiteral("SP");
-    t.pagador.cep = QStringLiteral("13170-000");
+    enderecoDoPagador(t.pagador);
     t.ocorrenciaRemessa = ocorrenciaDoTipo(tipo);
     return t;
 }
@@ -322,12 +313,7 @@ TEST(Cnab400, ValoresQueNaoCabemRecusados)
         conta(c, k.banco);
         Titulo &t = titulo(c, 1, "100/1", {2025, 4, 10}, "150.00", TipoRemessa::Registro);
         k.mudar(c, t);
-        try {
-            layout400(k.banco)->escreverRemessa(c, 1, kAgora);
-            ADD_FAILURE() << "aceito";
-        } catch (const BoletoError &e) {
-            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(k.trecho))) << e.mensagem().toStdString();
-        }
+        esperarRecusa([&] { layout400(k.banco)->escreverRemessa(c, 1, kAgora); }, k.trecho);
     }
 }
 
@@ -339,37 +325,6 @@ TEST(Cnab400, EscolhaDoLayoutPorBanco)
         EXPECT_EQ(l->banco(), b);
     }
     EXPECT_THROW(layoutRemessa(Banco::Caixa, QStringLiteral("c400")), BoletoError); // not offered for Caixa
-}
-
-struct Linha
-{
-    const char *ocorrencia, *descricao, *nn;
-    qint64 seq;
-    const char *doc, *valor, *juros, *desc, *recebido;
-    QDate venc, credito;
-    const char *pagador;
-};
-
-void conferirLinhas(const std::vector<TituloRetorno> &rows, const std::vector<Linha> &tabela)
-{
-    ASSERT_EQ(rows.size(), tabela.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const Linha &e = tabela[i];
-        const TituloRetorno &r = rows[i];
-        SCOPED_TRACE(i);
-        EXPECT_EQ(r.ocorrencia, QLatin1String(e.ocorrencia));
-        EXPECT_EQ(r.descricao, QString::fromUtf8(e.descricao));
-        EXPECT_EQ(r.nossoNumero, QLatin1String(e.nn));
-        EXPECT_EQ(r.sequencia, std::optional<qint64>(e.seq));
-        EXPECT_EQ(r.documento, QLatin1String(e.doc));
-        EXPECT_EQ(r.valor, dec(e.valor));
-        EXPECT_EQ(r.jurosMulta, dec(e.juros));
-        EXPECT_EQ(r.desconto, dec(e.desc));
-        EXPECT_EQ(r.recebido, dec(e.recebido));
-        EXPECT_EQ(r.vencimento, e.venc);
-        EXPECT_EQ(r.dataCredito, e.credito);
-        EXPECT_EQ(r.pagador, QString::fromUtf8(e.pagador));
-    }
 }
 
 // The six titles of the return files: paid, paid with interest, paid with discount,
@@ -521,14 +476,8 @@ TEST(Cnab400, ArquivoDanificadoOuDeOutroBancoRecusado)
     ComponenteBoleto c;
     conta(c, Banco::BancoDoBrasil);
     const auto layout = layout400(Banco::BancoDoBrasil);
-    for (const auto &[bytes, trecho] : casos) {
-        try {
-            layout->lerRetorno(c, QStringLiteral("17"), bytes);
-            ADD_FAILURE() << "aceito: " << trecho;
-        } catch (const BoletoError &e) {
-            EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(trecho))) << e.mensagem().toStdString();
-        }
-    }
+    for (const auto &[bytes, trecho] : casos)
+        esperarRecusa([&, &bytes = bytes] { layout->lerRetorno(c, QStringLiteral("17"), bytes); }, trecho);
     // the same file with LF only, and without the last line break, reads whole
     QByteArray soLf = bb;
     soLf.replace("\r\n", "\n");
@@ -560,14 +509,8 @@ TEST(Cnab400, CadaBancoRecusaRetornoCortadoOuDeOutroBanco)
             {bom.left(bom.size() - 402), "falta o trailer"},
             {outro, "O arquivo de retorno é do banco"},
         };
-        for (const auto &[bytes, trecho] : ruins) {
-            try {
-                layout->lerRetorno(c, carteira(banco), bytes);
-                ADD_FAILURE() << "aceito: " << trecho;
-            } catch (const BoletoError &e) {
-                EXPECT_TRUE(e.mensagem().contains(QString::fromUtf8(trecho))) << e.mensagem().toStdString();
-            }
-        }
+        for (const auto &[bytes, trecho] : ruins)
+            esperarRecusa([&, &bytes = bytes, banco = banco] { layout->lerRetorno(c, carteira(banco), bytes); }, trecho);
     }
 }
 
