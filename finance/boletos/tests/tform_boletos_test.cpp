@@ -1,8 +1,7 @@
 // The boleto window offscreen, as an operator uses it: choose the account, search, mark,
 // generate, print (and the second copy), write PDFs, withdraw and hand over to the
 // settlement; opened by "Gerar Boleto(s)" through the window registry.
-#include "lojaboletos.h"
-#include "qv/datamodule/testing.h"
+#include "lojajanela.h"
 #include "qv/finance/boletos/tform_boletos.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
@@ -28,12 +27,6 @@
 using namespace boletostest;
 
 namespace {
-
-struct LojaJanela : DadosLoja
-{
-    qv::datamodule::TestDataModule t;
-    qv::db::Connection &con() override { return t.dm.CONEX; }
-};
 
 // The pages sent to the printer by the next print dialog ("Imprimir direto").
 struct Impressora

@@ -2,8 +2,7 @@
 // Banco do Brasil, Bradesco, Santander, Itaú and HSBC, offscreen on a real database: three boletos sent
 // in a remittance, then a return the bank would send paying two of them, read from
 // DADOS/BLT and settled: exactly those two instalments, nothing else.
-#include "../../boletos/tests/lojaboletos.h"
-#include "qv/datamodule/testing.h"
+#include "../../boletos/tests/lojajanela.h"
 #include "qv/finance/boletos/tform_boletos.h"
 #include "qv/finance/cnab/remittancerun.h"
 #include "qv/finance/cnab/returnsettlement.h"
@@ -20,12 +19,6 @@ using namespace boletostest;
 using namespace qv::finance::cnab;
 
 namespace {
-
-struct LojaJanela : DadosLoja
-{
-    qv::datamodule::TestDataModule t;
-    qv::db::Connection &con() override { return t.dm.CONEX; }
-};
 
 struct Banco400
 {
@@ -97,6 +90,16 @@ protected:
         return w;
     }
 
+    // The remittance tab's search of customer 7's boletos not yet remitted.
+    static void pesquisarCliente(TForm_boletos &w)
+    {
+        w.PageControl->setCurrentIndex(2);
+        w.CMB_PESQREMESSA->setCurrentIndex(1);
+        w.Ativa_campopesquisaRemessa();
+        w.e_codpesq_r->setText(QStringLiteral("7"));
+        w.PesquisarRemessaClick();
+    }
+
     // The return the bank sends: title 1 paid, title 2 confirmed, title 3 paid with 3.45 of
     // interest, each with the our number as the boleto printed it.
     QByteArray retorno()
@@ -138,11 +141,7 @@ TEST_P(Remessa400, RemessaDosBoletosDepoisRetornoBaixaExatamenteOsDoisPagos)
 {
     const Banco400 &b = GetParam();
     auto w = abrir();
-    w->PageControl->setCurrentIndex(2);
-    w->CMB_PESQREMESSA->setCurrentIndex(1);
-    w->Ativa_campopesquisaRemessa();
-    w->e_codpesq_r->setText(QStringLiteral("7"));
-    w->PesquisarRemessaClick();
+    pesquisarCliente(*w);
     ASSERT_EQ(w->listaRemessa().size(), 3u);
     for (auto &p : w->listaRemessa())
         p.marca = 1;
@@ -200,11 +199,7 @@ TEST_P(Remessa400, TipoQueOBancoNaoTemRecusadoSemMarcarNemContar)
     // "Alterar Nome Endereco Sacado": only Banco do Brasil's layout has a code for it
     const Banco400 &b = GetParam();
     auto w = abrir();
-    w->PageControl->setCurrentIndex(2);
-    w->CMB_PESQREMESSA->setCurrentIndex(1);
-    w->Ativa_campopesquisaRemessa();
-    w->e_codpesq_r->setText(QStringLiteral("7"));
-    w->PesquisarRemessaClick();
+    pesquisarCliente(*w);
     ASSERT_EQ(w->listaRemessa().size(), 3u);
     w->listaRemessa()[0].marca = 1;
     w->CMB_TIPOREMESSA->setCurrentIndex(9);

@@ -1,8 +1,7 @@
 // The boleto window's "ENVIAR REMESSA" and "LER RETORNO" tabs offscreen, as an operator
 // uses them: search, mark, choose the kind, send; write off from the remitted list after
 // the question; read a return from DADOS/BLT and settle it; the refusals.
-#include "../../boletos/tests/lojaboletos.h"
-#include "qv/datamodule/testing.h"
+#include "../../boletos/tests/lojajanela.h"
 #include "qv/db/tablemodel.h"
 #include "qv/finance/boletos/tform_boletos.h"
 #include "qv/finance/cnab/remittancerun.h"
@@ -28,12 +27,6 @@ using namespace boletostest;
 using namespace qv::finance::cnab;
 
 namespace {
-
-struct LojaJanela : DadosLoja
-{
-    qv::datamodule::TestDataModule t;
-    qv::db::Connection &con() override { return t.dm.CONEX; }
-};
 
 struct Abas : ::testing::Test
 {
