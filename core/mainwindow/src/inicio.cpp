@@ -10,6 +10,7 @@
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/messages.h"
+#include "qv/receipt/panel_recibo.h"
 
 namespace qv::mainwindow {
 
@@ -60,6 +61,17 @@ void resolverImpressoras(EstadoForm1 &e, const QStringList &instaladas)
     e.NomeImpCarne = nome(e.ImpCarne);
     e.NomeImpRelatorio = nome(e.ImpRelatorio);
     e.NomeImpPdf = nome(e.ImpPdf);
+}
+
+void prepararImpressaoRecibo(qv::receipt::Panel_recibo &p, const EstadoForm1 &e)
+{
+    p.impRelatorio = e.NomeImpRelatorio;
+    p.impComprovante = e.NomeImpComprovante;
+    p.formatoBobina.tamFonte = e.cfg.CfgTamFonte;
+    p.formatoBobina.limiteSup = e.cfg.CfgLimiteSup;
+    p.formatoBobina.limiteEsq = e.cfg.CfgLimiteEsq;
+    if (!e.cfg.CfgTamBobina.isEmpty() && e.cfg.CfgTamBobina != QLatin1String("80mm"))
+        p.formatoBobina.larguraMm = 56;
 }
 
 void carregarEmpresa(EstadoForm1 &e, Connection &c)

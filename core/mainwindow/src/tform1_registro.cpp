@@ -73,13 +73,7 @@ void registrarJanelasDoNucleo(RegistroJanelas &r)
             qv::receipt::TForm_recibo w(c.pai);
             qv::receipt::Panel_recibo *p = w.panel();
             resolverImpressoras(e, qv::printing::printerNames());
-            p->impRelatorio = e.NomeImpRelatorio;
-            p->impComprovante = e.NomeImpComprovante;
-            p->formatoBobina.tamFonte = e.cfg.CfgTamFonte;
-            p->formatoBobina.limiteSup = e.cfg.CfgLimiteSup;
-            p->formatoBobina.limiteEsq = e.cfg.CfgLimiteEsq;
-            if (!e.cfg.CfgTamBobina.isEmpty() && e.cfg.CfgTamBobina != QLatin1String("80mm"))
-                p->formatoBobina.larguraMm = 56;
+            prepararImpressaoRecibo(*p, e);
             p->pesquisarCliente = [form1](qv::receipt::Panel_recibo &painel) {
                 qv::search::TForm_pesquisa *pesq = form1 ? &form1->pesquisa() : pesquisaGeral();
                 if (!pesq)

@@ -9,6 +9,7 @@
 #include "qv/format.h"
 #include "qv/mainwindow/atualizacao.h"
 #include "qv/mainwindow/inicio.h"
+#include "qv/receipt/panel_recibo.h"
 #include "qv/schema/upgrade.h"
 
 #include <QApplication>
@@ -317,6 +318,32 @@ TEST(Impressoras, PosicoesPorNomeEFaltas)
     EXPECT_TRUE(carregarImpressoras(novo, ini, {QStringLiteral("HP"), QStringLiteral("ELGIN")}, QStringLiteral("ELGIN")));
     EXPECT_EQ(novo.ImpPadrao, QStringLiteral("1"));
     EXPECT_EQ(qv::config::ConfigIni().lerConfigSistema().ImpressoraPadrao, QStringLiteral("ELGIN"));
+}
+
+// The receipt panel takes the report and receipt printers and the roll settings; the roll is
+// 56 mm wide only when a size other than "80mm" is set.
+TEST(Impressoras, PainelDoReciboComAsImpressorasEABobina)
+{
+    qv::operators::OperatorSession s;
+    struct Caso { QString tamBobina; qreal largura; };
+    for (const Caso &c : {Caso{QString(), 80}, Caso{QStringLiteral("80mm"), 80}, Caso{QStringLiteral("56mm"), 56}}) {
+        EstadoForm1 e(s);
+        e.NomeImpRelatorio = QStringLiteral("HP");
+        e.NomeImpComprovante = QStringLiteral("BEMATECH");
+        e.cfg.CfgTamFonte = 11;
+        e.cfg.CfgLimiteSup = 5;
+        e.cfg.CfgLimiteEsq = 7;
+        e.cfg.CfgTamBobina = c.tamBobina;
+        qv::receipt::TForm_recibo w;
+        qv::receipt::Panel_recibo &p = *w.panel();
+        prepararImpressaoRecibo(p, e);
+        EXPECT_EQ(p.impRelatorio, QStringLiteral("HP"));
+        EXPECT_EQ(p.impComprovante, QStringLiteral("BEMATECH"));
+        EXPECT_EQ(p.formatoBobina.tamFonte, 11);
+        EXPECT_EQ(p.formatoBobina.limiteSup, 5);
+        EXPECT_EQ(p.formatoBobina.limiteEsq, 7);
+        EXPECT_EQ(p.formatoBobina.larguraMm, c.largura) << c.tamBobina.toStdString();
+    }
 }
 
 TEST(Mostrar, SemImpressoraAvisaUmaVezEContinua)

@@ -11,6 +11,7 @@
 class QWidget;
 namespace qv::db { class Connection; class ClientDataset; }
 namespace qv::datamodule { class TDM; }
+namespace qv::receipt { class Panel_recibo; }
 
 namespace qv::mainwindow {
 
@@ -40,6 +41,11 @@ bool carregarImpressoras(EstadoForm1 &e, qv::config::ConfigIni &ini, const QStri
 // position outside the list). Run whenever a printer is about to be used, so a choice
 // saved in "Definir Impressoras" takes effect at once.
 void resolverImpressoras(EstadoForm1 &e, const QStringList &instaladas);
+
+// The receipt panel's printers (the report and the receipt printer named by the positions)
+// and the roll settings of config.ini: font size, top and left margins, the 56 mm roll when
+// the roll size is set and is not "80mm".
+void prepararImpressaoRecibo(qv::receipt::Panel_recibo &p, const EstadoForm1 &e);
 
 // Company fields from EMPRESA (the first row), the CNPJ/CPF with its punctuation; empty
 // when there is none.
