@@ -40,8 +40,7 @@ std::vector<ParcelaCarne> lerParcelas(qv::db::Connection &c, const QString &wher
                             + kAberta + where
                             // the instalment number as text; the rest only keeps a run repeatable
                             + QStringLiteral(" ORDER BY R.N_PARC, R.CODCLI_REC, R.CODPED_REC, R.LANC_REC"));
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(p);
     q.execute();
     while (q.next()) {
         ParcelaCarne l;

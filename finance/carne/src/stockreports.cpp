@@ -68,8 +68,7 @@ public:
         for (int i = 0; i < nomes.size(); ++i)
             m_indice.insert(nomes[i].toUpper(), i);
         m_q = std::make_unique<qv::db::Query>(*m_tr, sql);
-        for (auto it = p.cbegin(); it != p.cend(); ++it)
-            m_q->bind(it.key(), it.value());
+        m_q->bindAll(p);
         m_q->execute();
     }
     ~LinhasDoCursor() override { m_q.reset(); }

@@ -421,8 +421,7 @@ std::unique_ptr<qv::report::VectorRowSource> lerRelatorioPagamentos(qv::db::Conn
     sql += QStringLiteral(" ORDER BY D.CODFUNC_PGD, P.DATAINICIO, P.AUTCOD_PG, D.DATAMOV, D.AUTCOD_PGD");
     qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
     qv::db::Query q(tr, sql);
-    for (auto it = p.cbegin(); it != p.cend(); ++it)
-        q.bind(it.key(), it.value());
+    q.bindAll(p);
     q.execute();
     const int valor = colunasRelatorio().indexOf(QStringLiteral("VALOR"));
     while (q.next()) {
