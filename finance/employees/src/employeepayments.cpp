@@ -39,6 +39,17 @@ QVariant paraBanco(qv::Money v)
     return v.roundedHalfAwayFromZero(2).toDouble();
 }
 
+// The refusal when the employee already has an open period: its start date in the message.
+std::optional<QString> jaTemAberto(qv::db::Transaction &tr, int codFunc)
+{
+    const auto aberto = qv::db::selectRow(
+        tr, QStringLiteral("SELECT FIRST 1 DATAINICIO FROM PAGTO_FUNC WHERE CODFUNC = :C AND STATUSMOV = :S ORDER BY AUTCOD_PG"),
+        {{QStringLiteral("C"), codFunc}, {QStringLiteral("S"), kAberta}});
+    if (!aberto)
+        return std::nullopt;
+    return kJaExisteAberto + qv::formatDate(aberto->value(QStringLiteral("DATAINICIO")).toDate());
+}
+
 // Runs a write and turns its failure into the step's message; `etapa` is set by the
 // write as it goes, so the operator is told which step failed.
 template <class F>
@@ -189,11 +200,8 @@ std::optional<Recusa> EmployeePayments::abrirPeriodo(const QDate &hoje)
     if (m_novo)
         return std::nullopt;
     qv::db::Transaction tr(m_dm.CONEX, qv::db::TransactionMode::ReadOnly);
-    const auto aberto = qv::db::selectRow(
-        tr, QStringLiteral("SELECT FIRST 1 DATAINICIO FROM PAGTO_FUNC WHERE CODFUNC = :C AND STATUSMOV = :S ORDER BY AUTCOD_PG"),
-        {{QStringLiteral("C"), m_func->codigo}, {QStringLiteral("S"), kAberta}});
-    if (aberto)
-        return Recusa{kJaExisteAberto + qv::formatDate(aberto->value(QStringLiteral("DATAINICIO")).toDate()), Campo::Nenhum};
+    if (const auto recusa = jaTemAberto(tr, m_func->codigo))
+        return Recusa{*recusa, Campo::Nenhum};
     m_novo = Periodo{0, kAberta, hoje, QDate()};
     m_pagtos.close();
     return std::nullopt;
@@ -262,11 +270,8 @@ Resultado EmployeePayments::incluir(const EntradaPagamento &e, const QDate &hoje
         etapa = kFalhaPeriodo;
         if (p.novo()) {
             // one open period per employee, also when another workstation opened one meanwhile
-            const auto aberto = qv::db::selectRow(
-                tr, QStringLiteral("SELECT FIRST 1 DATAINICIO FROM PAGTO_FUNC WHERE CODFUNC = :C AND STATUSMOV = :S"),
-                {{QStringLiteral("C"), f.codigo}, {QStringLiteral("S"), kAberta}});
-            if (aberto)
-                throw Recusada(kJaExisteAberto + qv::formatDate(aberto->value(QStringLiteral("DATAINICIO")).toDate()));
+            if (const auto recusa = jaTemAberto(tr, f.codigo))
+                throw Recusada(*recusa);
             idPeriodo = int(qv::datamodule::TDM::novoId(tr, QStringLiteral("SP_GEN_PAGTO_FUNC_ID")));
             qv::db::execute(tr,
                             QStringLiteral("INSERT INTO PAGTO_FUNC (AUTCOD_PG, CODFUNC, STATUSMOV, DATAINICIO) "
