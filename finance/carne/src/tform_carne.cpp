@@ -445,31 +445,40 @@ void TForm_carne::mostrarVendas()
         DBGrid1->selectRow(int(m_vendas.size()) - 1);   // the most recent sale
 }
 
+std::optional<FiltroGrupo> TForm_carne::filtroDoGrupo(bool porCodigo)
+{
+    FiltroGrupo f;
+    bool ok1 = false, ok2 = false;
+    if (porCodigo) {
+        f.modo = PesquisaGrupo::PorCodigo;
+        f.codigoDe = codigoDigitado(Edit_cod1->text(), &ok1);
+        f.codigoAte = codigoDigitado(Edit_cod2->text(), &ok2);
+    } else {
+        f.modo = PesquisaGrupo::PorVencimento;
+        f.vencDe = lerData(DateEdit1);
+        f.vencAte = lerData(DateEdit2);
+        ok1 = f.vencDe.isValid();
+        ok2 = f.vencAte.isValid();
+    }
+    if (!ok1 || !ok2) {
+        qv::Messages::warning(porCodigo ? QStringLiteral("Informe os códigos dos clientes.")
+                                        : QStringLiteral("Informe as datas de vencimento."),
+                              this);
+        return std::nullopt;
+    }
+    return f;
+}
+
 void TForm_carne::Button6Click()
 {
-    bool ok1 = false, ok2 = false;
-    FiltroGrupo f;
-    f.modo = PesquisaGrupo::PorCodigo;
-    f.codigoDe = codigoDigitado(Edit_cod1->text(), &ok1);
-    f.codigoAte = codigoDigitado(Edit_cod2->text(), &ok2);
-    if (!ok1 || !ok2) {
-        qv::Messages::warning(QStringLiteral("Informe os códigos dos clientes."), this);
-        return;
-    }
-    mostrarGrupo(f);
+    if (const auto f = filtroDoGrupo(true))
+        mostrarGrupo(*f);
 }
 
 void TForm_carne::Button7Click()
 {
-    FiltroGrupo f;
-    f.modo = PesquisaGrupo::PorVencimento;
-    f.vencDe = lerData(DateEdit1);
-    f.vencAte = lerData(DateEdit2);
-    if (!f.vencDe.isValid() || !f.vencAte.isValid()) {
-        qv::Messages::warning(QStringLiteral("Informe as datas de vencimento."), this);
-        return;
-    }
-    mostrarGrupo(f);
+    if (const auto f = filtroDoGrupo(false))
+        mostrarGrupo(*f);
 }
 
 void TForm_carne::mostrarGrupo(const FiltroGrupo &f)
@@ -527,27 +536,12 @@ void TForm_carne::BTN_IMPRIMECARNEClick()
             }
             linhas = parcelasDaPrimeiraAba();
         } else {
-            FiltroGrupo f;
-            bool ok1 = false, ok2 = false;
-            if (CMB_PESQUISA->currentIndex() == 1) {
-                f.modo = PesquisaGrupo::PorCodigo;
-                f.codigoDe = codigoDigitado(Edit_cod1->text(), &ok1);
-                f.codigoAte = codigoDigitado(Edit_cod2->text(), &ok2);
-            } else {
-                f.modo = PesquisaGrupo::PorVencimento;
-                f.vencDe = lerData(DateEdit1);
-                f.vencAte = lerData(DateEdit2);
-                ok1 = f.vencDe.isValid();
-                ok2 = f.vencAte.isValid();
-            }
-            if (!ok1 || !ok2) {
-                qv::Messages::warning(CMB_PESQUISA->currentIndex() == 1 ? QStringLiteral("Informe os códigos dos clientes.")
-                                                                         : QStringLiteral("Informe as datas de vencimento."),
-                                      this);
+            const auto f = filtroDoGrupo(CMB_PESQUISA->currentIndex() == 1);
+            if (!f) {
                 m_lote.escolherParcela(QStringLiteral("0"));
                 return;
             }
-            linhas = m_lote.parcelasGrupo(m_con, f);
+            linhas = m_lote.parcelasGrupo(m_con, *f);
         }
         linhas = m_lote.aplicarParcelaUnica(std::move(linhas));
     }

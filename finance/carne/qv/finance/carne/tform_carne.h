@@ -129,6 +129,9 @@ private:
     QWidget *montarPainelBalanco();
     QWidget *montarPainelTabela();
     void mostrarVendas();
+    // The group tab's search as typed (by code or by due date); nothing, after its warning,
+    // when a code or date is missing.
+    std::optional<FiltroGrupo> filtroDoGrupo(bool porCodigo);
     void mostrarGrupo(const FiltroGrupo &f);
     void imprimir(std::unique_ptr<qv::report::Report> r, const QString &titulo);
     std::vector<ParcelaCarne> parcelasDaPrimeiraAba();
