@@ -250,27 +250,16 @@ QImage logoEmpresa()
 std::unique_ptr<Report> montarCarne(const std::vector<ParcelaCarne> &linhas, FormatoCarne formato, int modelo,
                                     const EmpresaCarne &empresa)
 {
-    std::unique_ptr<Report> r;
-    QStringList logos, nomes, quadros;
-    if (modelo == 2) {
-        r = TQRP_A4_2();
-        logos = {QStringLiteral("QRI_LOGO"), QStringLiteral("QRI_LOGO2")};
-        nomes = {QStringLiteral("LBL_NOMELOJA"), QStringLiteral("LBL_NOMELOJA2")};
-        quadros = {QStringLiteral("QuadroA4_1"), QStringLiteral("QuadroA4_2")};
-        r->label(QStringLiteral("QRL_EMPRESA_CARNE2"))->setText(empresa.razao);
-    } else if (formato == FormatoCarne::A5) {
-        r = TQRP_A5();
-        logos = {QStringLiteral("QRI_LOGOA51"), QStringLiteral("QRI_LOGOA52")};
-        nomes = {QStringLiteral("LBL_NOMELOJA_A5"), QStringLiteral("LBL_NOMELOJA2_A5")};
-        quadros = {QStringLiteral("QuadroA5_1"), QStringLiteral("QuadroA5_2")};
-        r->label(QStringLiteral("QRL_EMPRESA_CARNE"))->setText(empresa.razao);
-    } else {
-        r = TQRP_A4();
-        logos = {QStringLiteral("QRI_LOGO"), QStringLiteral("QRI_LOGO2")};
-        nomes = {QStringLiteral("LBL_NOMELOJA"), QStringLiteral("LBL_NOMELOJA2")};
-        quadros = {QStringLiteral("QuadroA4_1"), QStringLiteral("QuadroA4_2")};
-        r->label(QStringLiteral("QRL_EMPRESA_CARNE2"))->setText(empresa.razao);
-    }
+    // both A4 layouts name their head items alike; model 2 has no A5 layout
+    const bool a5 = modelo != 2 && formato == FormatoCarne::A5;
+    std::unique_ptr<Report> r = modelo == 2 ? TQRP_A4_2() : a5 ? TQRP_A5() : TQRP_A4();
+    const QStringList logos = a5 ? QStringList{QStringLiteral("QRI_LOGOA51"), QStringLiteral("QRI_LOGOA52")}
+                                 : QStringList{QStringLiteral("QRI_LOGO"), QStringLiteral("QRI_LOGO2")};
+    const QStringList nomes = a5 ? QStringList{QStringLiteral("LBL_NOMELOJA_A5"), QStringLiteral("LBL_NOMELOJA2_A5")}
+                                 : QStringList{QStringLiteral("LBL_NOMELOJA"), QStringLiteral("LBL_NOMELOJA2")};
+    const QStringList quadros = a5 ? QStringList{QStringLiteral("QuadroA5_1"), QStringLiteral("QuadroA5_2")}
+                                   : QStringList{QStringLiteral("QuadroA4_1"), QStringLiteral("QuadroA4_2")};
+    r->label(a5 ? QStringLiteral("QRL_EMPRESA_CARNE") : QStringLiteral("QRL_EMPRESA_CARNE2"))->setText(empresa.razao);
     const bool comLogo = !empresa.logo.isNull();
     for (int i = 0; i < 2; ++i) {
         if (comLogo)
