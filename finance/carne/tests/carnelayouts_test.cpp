@@ -3,9 +3,9 @@
 // in the form, and whole pages against small expected files.
 #include "qv/datamodule/testing.h"
 #include "qv/finance/carne/carnelayouts.h"
+#include "qv/report/esperados.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -43,31 +43,10 @@ int conta(const qv::report::Page &pg, const QString &texto)
 
 const EmpresaCarne kSemLogo{QStringLiteral("LOJA DO BAIRRO"), QStringLiteral("BAIRRO COMÉRCIO LTDA"), {}};
 
-QString lerEsperado(const QString &nome)
-{
-    QFile f(QStringLiteral(QV_ESPERADOS "/") + nome);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
-
-// The page's texts, one a line, for the expected files.
-QString textos(const qv::report::Page &pg)
-{
-    return pg.texts().join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
+// The page's texts against the expected file, one text a line.
 void comparar(const qv::report::Page &pg, const QString &nome)
 {
-    const QString obtido = textos(pg);
-    const QString esperado = lerEsperado(nome);
-    if (esperado != obtido) {
-        QDir().mkpath(QStringLiteral("obtidos"));
-        QFile f(QStringLiteral("obtidos/") + nome);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(obtido.toUtf8());
-    }
-    EXPECT_EQ(obtido, esperado) << nome.toStdString() << " (got it in obtidos/)";
+    qv::report::testing::compararComEsperado(pg.texts(), QStringLiteral(QV_ESPERADOS), nome);
 }
 
 // The page as a picture beside the test's build folder, for a look.
