@@ -5,6 +5,7 @@
 #include "qv/db/transaction.h"
 #include "qv/db/types.h"
 #include "qv/finance/cards/cardreceivables.h"
+#include "qv/finance/common/distribuicao.h"
 #include "qv/format.h"
 #include "qv/settings/inifile.h"
 #include "qv/valordigitado.h"
@@ -90,10 +91,7 @@ TotaisAnalise FinancialAnalysis::totalizar(const FigurasMes &f, const ValoresDig
 
 QStringList nomesMeses()
 {
-    QStringList l;
-    for (int m = 1; m <= 12; ++m)
-        l << qv::ptBR().standaloneMonthName(m, QLocale::LongFormat).toUpper();
-    return l;
+    return qv::finance::nomesDosMeses();
 }
 
 QString legendaSaldo(int mes, const QString &ano)
