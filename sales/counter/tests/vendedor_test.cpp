@@ -2,8 +2,7 @@
 // window registry in mode "FORM_VENDAR" gives the seller, the sale-closing window starts with
 // him, the concluded sale and its lines carry him, and a sale that ends leaves no seller.
 #include "qv/datamodule/testing.h"
-#include "qv/db/query.h"
-#include "qv/db/transaction.h"
+#include "qv/db/testing.h"
 #include "qv/maintenance/movements/tform_eliminar.h"
 #include "qv/mainwindow/estado.h"
 #include "qv/mainwindow/registrojanelas.h"
@@ -28,16 +27,6 @@ using namespace qv::sales::counter;
 using qv::sales::testing::LojaTeste;
 
 namespace {
-
-QStringList linhasDe(qv::db::Connection &c, const QString &sql)
-{
-    QStringList out;
-    qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-    qv::db::Query q(tr, sql);
-    while (q.next())
-        out << q.value(0).toString().trimmed();
-    return out;
-}
 
 // The seller picture clicked; in the picker the operator types `inicio` and takes the first
 // row with Enter. The picker's caption is returned.
@@ -109,8 +98,8 @@ TEST(TForm_vendaR, SellerPictureChoosesTheSellerOfTheSale)
     w.escolherPagamento(0);
     EXPECT_EQ(codigoNoFechamento, "2");
     EXPECT_EQ(nomeNoFechamento, "BEATRIZ VENDEDORA");
-    EXPECT_EQ(linhasDe(t.dm.CONEX, QStringLiteral("SELECT CODVENDOR_VEN FROM VENDAS")), QStringList{"2"});
-    EXPECT_EQ(linhasDe(t.dm.CONEX, QStringLiteral("SELECT CODVENDEDOR_VD FROM VENDAS_DET")), QStringList{"2"});
+    EXPECT_EQ(qv::db::rowsAsText(t.dm.CONEX, QStringLiteral("SELECT CODVENDOR_VEN FROM VENDAS")), QStringList{"2"});
+    EXPECT_EQ(qv::db::rowsAsText(t.dm.CONEX, QStringLiteral("SELECT CODVENDEDOR_VD FROM VENDAS_DET")), QStringList{"2"});
     // the next sale starts without him
     EXPECT_TRUE(w.codigoVendedor().isEmpty());
     EXPECT_TRUE(w.LBL_VENDEDOR->text().isEmpty());
