@@ -12,10 +12,10 @@
 #include "qv/messages.h"
 #include "qv/printing/printing.h"
 #include "qv/printing/tform_impressao.h"
+#include "qv/report/esperados.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
@@ -36,14 +36,6 @@ using testes::LojaOrdem;
 
 namespace {
 
-QStringList esperado(const QString &arquivo)
-{
-    QFile f(QStringLiteral(QV_ESPERADOS "/") + arquivo);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 // Every page's texts, "--- página n" between pages, against the expected file (written on
 // request when it is missing).
 void compararOuGravar(const Document &d, const QString &arquivo)
@@ -51,14 +43,7 @@ void compararOuGravar(const Document &d, const QString &arquivo)
     QStringList textos;
     for (int i = 0; i < d.pageCount(); ++i)
         textos << QStringLiteral("--- página %1").arg(i + 1) << d.pages[size_t(i)].texts();
-    const QStringList e = esperado(arquivo);
-    if (e.isEmpty() && qEnvironmentVariableIsSet("QV_GRAVAR_ESPERADOS")) {
-        QFile f(QStringLiteral(QV_ESPERADOS "/") + arquivo);
-        f.open(QIODevice::WriteOnly | QIODevice::Text);
-        f.write(textos.join(QLatin1Char('\n')).toUtf8() + "\n");
-        return;
-    }
-    EXPECT_EQ(textos, e) << arquivo.toStdString();
+    qv::report::testing::compararComEsperado(textos, QStringLiteral(QV_ESPERADOS), arquivo);
     // the pages as pictures, for a look
     QDir().mkpath(QStringLiteral(QV_GRAB_DIR));
     for (int i = 0; i < d.pageCount(); ++i)
