@@ -62,18 +62,16 @@ int imagens(const Page &p)
 // The data home of a test, with or without the second logo.
 struct Casa
 {
-    QTemporaryDir dir;
+    qv::datamodule::TestHome home;
     explicit Casa(bool comLogo)
     {
-        qputenv("QUORVEL_HOME", dir.path().toUtf8());
         if (comLogo) {
-            QDir(dir.path()).mkpath(QStringLiteral("DADOS"));
+            QDir(home.path()).mkpath(QStringLiteral("DADOS"));
             QImage logo(60, 30, QImage::Format_RGB32);
             logo.fill(Qt::blue);
-            logo.save(dir.path() + QStringLiteral("/DADOS/LOGO_EMPRESA2.BMP"), "BMP");
+            logo.save(home.path() + QStringLiteral("/DADOS/LOGO_EMPRESA2.BMP"), "BMP");
         }
     }
-    ~Casa() { qunsetenv("QUORVEL_HOME"); }
 };
 
 OrdemImpressa ordem(bool produtos = true)
