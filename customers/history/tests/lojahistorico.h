@@ -15,12 +15,7 @@ struct Loja
     explicit Loja(qv::db::Connection &c) : con(c) {}
     qv::db::Connection &con;
 
-    void sql(const QString &s, const QVariantMap &p = {})
-    {
-        qv::db::Transaction tr(con);
-        qv::db::execute(tr, s, p);
-        tr.commit();
-    }
+    void sql(const QString &s, const QVariantMap &p = {}) { con.exec(s, p); }
 
     void cliente(qint64 cod, const QString &nome)
     {
