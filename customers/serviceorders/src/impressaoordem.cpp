@@ -6,6 +6,7 @@
 #include "qv/customers/serviceorders/trel_servicos.h"
 #include "qv/datahome.h"
 #include "qv/datamodule/tdm.h"
+#include "qv/db/aplicacaoprotegida.h"
 #include "qv/db/error.h"
 #include "qv/format.h"
 #include "qv/mainwindow/estado.h"
@@ -202,7 +203,7 @@ void imprimirAbertura(TForm_ordem &o, ServicosImpressaoOrdem s)
         const auto respostas = respostasChecklist(o.dm().CONEX, d.registro.AUTOCOD, d.registro.CODCLI_ORD);
         r = aberturaOrdem(*vias, ordemImpressa(d), empresaImpressa(o.estado()), respostas);
     } catch (const qv::db::DbError &e) {
-        qv::Messages::error(QStringLiteral("Falha de comunicação com o banco de dados.\r\r%1").arg(e.message()), &o);
+        qv::Messages::error(qv::db::textoFalhaComunicacao(e), &o);
         return;
     }
     r->setPrinterName(o.estado().NomeImpRelatorio);

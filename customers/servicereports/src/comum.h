@@ -1,5 +1,6 @@
 #pragma once
 // What the windows of this folder share: the database failure box and their common keys.
+#include "qv/db/aplicacaoprotegida.h"
 #include "qv/db/error.h"
 #include "qv/messages.h"
 
@@ -10,7 +11,7 @@ namespace qv::customers::servicereports {
 
 inline void falhaBanco(const qv::db::DbError &e, QWidget *pai)
 {
-    qv::Messages::error(QStringLiteral("Falha de comunicação com o banco de dados.\r\r%1").arg(e.message()), pai);
+    qv::Messages::error(qv::db::textoFalhaComunicacao(e), pai);
 }
 
 // F1 opens the help; Enter never closes the window. True when the key was taken.
