@@ -31,15 +31,6 @@ QStringList intervalos()
             QStringLiteral("28 DIAS"), QStringLiteral("30 DIAS"), kMes};
 }
 
-std::optional<int> numeroDeParcelas(const QString &texto)
-{
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    if (!ok || n < 1 || n > 24)
-        return std::nullopt;
-    return n;
-}
-
 std::optional<QString> verificarLancamentoPagar(const LancamentoPagar &l)
 {
     if (l.codFornecedor.trimmed().isEmpty())
@@ -59,15 +50,8 @@ QDate vencimentoDaParcela(const QDate &primeiro, const QString &intervalo, int i
     if (!primeiro.isValid() || i <= 0)
         return primeiro;
     const QString t = intervalo.trimmed();
-    if (t == kMes) {
-        // each month from the first due date's day; a shorter month takes February's last
-        // day, or day 30
-        const QDate inicio = QDate(primeiro.year(), primeiro.month(), 1).addMonths(i);
-        const int dia = primeiro.day();
-        if (dia <= inicio.daysInMonth())
-            return QDate(inicio.year(), inicio.month(), dia);
-        return QDate(inicio.year(), inicio.month(), inicio.month() == 2 ? inicio.daysInMonth() : 30);
-    }
+    if (t == kMes)
+        return primeiro.addMonths(i);   // the first due date's day, or the month's last day when shorter
     bool ok = false;
     const int dias = t.left(2).toInt(&ok);
     if (!ok || dias <= 0)

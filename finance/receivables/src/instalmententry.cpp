@@ -5,19 +5,11 @@
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/db/types.h"
+#include "qv/finance/common/parcelas.h"
 
 namespace qv::finance::receivables {
 
 namespace {
-
-std::optional<int> parcelasDe(const QString &texto)
-{
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    if (!ok || n < 1 || n > 24)
-        return std::nullopt;
-    return n;
-}
 
 QVariant inteiroOuNulo(const QString &texto)
 {
@@ -40,7 +32,7 @@ std::optional<QString> verificarLancamento(const Lancamento &l)
         return kMsgSemCliente;
     if (!l.vencimento.isValid())
         return kMsgSemVencimento;
-    if (!parcelasDe(l.parcelas))
+    if (!numeroDeParcelas(l.parcelas))
         return kMsgParcelas;
     return std::nullopt;
 }
@@ -58,7 +50,7 @@ QDate vencimentoDaParcela(const QDate &primeiro, int i)
 
 std::vector<qint64> gravarLancamento(qv::db::Connection &c, const Lancamento &l, const QDate &hoje)
 {
-    const int n = parcelasDe(l.parcelas).value_or(0);
+    const int n = numeroDeParcelas(l.parcelas).value_or(0);
     const qint64 cliente = l.codCliente.trimmed().toLongLong();
     const qv::Decimal valor = l.valor.roundedHalfEven(2);
     return qv::db::runInTransaction(c, [&](qv::db::Transaction &tr) {

@@ -9,6 +9,7 @@
 // days per instalment; no interval puts every instalment on the first due date. The rows are
 // written in one transaction: a failure stores none.
 #include "qv/decimal.h"
+#include "qv/finance/common/parcelas.h"
 
 #include <QDate>
 #include <QString>
@@ -52,7 +53,7 @@ struct LancamentoPagar
 };
 
 // The number of instalments when it is a whole number from 1 to 24.
-std::optional<int> numeroDeParcelas(const QString &texto);
+using qv::finance::numeroDeParcelas;
 
 // The checks before the first due date's question, in order: the supplier, the number of
 // instalments. Nothing when the entry may go on.
