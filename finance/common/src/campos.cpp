@@ -3,6 +3,7 @@
 #include "qv/campovalor.h"
 #include "qv/format.h"
 #include "qv/mainwindow/tform1.h"
+#include "qv/rotulo.h"
 #include "qv/valordigitado.h"
 
 #include <QApplication>
@@ -28,13 +29,7 @@ CursorEspera::~CursorEspera()
 
 QLabel *rotulo(const QString &texto, QWidget *pai, bool negrito)
 {
-    auto *l = new QLabel(texto, pai);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
+    return qv::ui::rotulo(texto, pai, negrito);
 }
 
 QLineEdit *campo(const QString &nome, QWidget *pai, int max)

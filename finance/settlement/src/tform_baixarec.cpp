@@ -12,6 +12,7 @@
 #include "qv/mainwindow/estado.h"
 #include "qv/messages.h"
 #include "qv/receipt/panel_recibo.h"
+#include "qv/rotulo.h"
 #include "qv/valordigitado.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@
 namespace qv::finance::settlement {
 
 using qv::Messages;
+using qv::ui::rotulo;
 
 ConsultaParcelas &ultimaConsultaParcelas()
 {
@@ -85,12 +87,6 @@ private:
 };
 
 namespace {
-
-QLabel *rotulo(const QString &texto, QWidget *pai)
-{
-    auto *l = new QLabel(texto, pai);
-    return l;
-}
 
 QLineEdit *campo(const char *nome, QWidget *pai, int largura)
 {
