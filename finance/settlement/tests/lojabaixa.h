@@ -7,7 +7,9 @@
 #include "qv/db/testing.h"
 #include "qv/db/transaction.h"
 #include "qv/finance/settlement/receivablesettlement.h"
+#include "qv/mainwindow/estado.h"
 #include "qv/messages.h"
+#include "qv/operators/operatorsession.h"
 #include "qv/sales/model/saleconclusion.h"
 #include "qv/sales/testing/salesfixture.h"
 
@@ -23,6 +25,21 @@ inline Decimal dec(const char *s) { return *Decimal::parse(QString::fromLatin1(s
 // The sales happen on kVenda; settlements on kHoje.
 inline const QDate kVenda(2026, 3, 5);
 inline const QDate kHoje(2026, 5, 20);
+
+// The card dialog's entry of a settlement: order 10, MARIA APARECIDA's VISA (code 1), one
+// instalment, of `tipo` ("C" credit, "D" debit).
+inline qv::finance::cards::LancamentoCartao cartao(const char *tipo, Decimal valor)
+{
+    qv::finance::cards::LancamentoCartao l;
+    l.pedido = QStringLiteral("10");
+    l.proprietario = QStringLiteral("MARIA APARECIDA");
+    l.valor = valor;
+    l.cartao = QStringLiteral("VISA");
+    l.codCartao = QStringLiteral("1");
+    l.parcelas = 1;
+    l.tipo = QString::fromLatin1(tipo);
+    return l;
+}
 
 struct LojaBaixa
 {
@@ -143,6 +160,23 @@ struct LojaBaixa
         b.hoje = kHoje;
         b.agora = QTime(15, 30);
         return b;
+    }
+};
+
+// Operator 1 (level 1) signed in, and customer 1's crediário sale 10 in three instalments of
+// 50,00 due 05/04, 05/05 and 05/06/2026 (their LANC_REC in `lancs`).
+struct ComOperador : ::testing::Test
+{
+    LojaBaixa l;
+    qv::operators::OperatorSession sessao;
+    qv::mainwindow::EstadoForm1 estado{sessao};
+    std::vector<int> lancs;
+
+    void SetUp() override
+    {
+        sessao.NivelOperador = 1;
+        sessao.CodOperador = 1;
+        lancs = l.crediario(10, LojaTeste::kCliLimite, 3);
     }
 };
 

@@ -12,19 +12,6 @@ using namespace qv::finance::settlement;
 
 namespace {
 
-qv::finance::cards::LancamentoCartao cartao(const char *tipo, Decimal valor)
-{
-    qv::finance::cards::LancamentoCartao l;
-    l.pedido = QStringLiteral("10");
-    l.proprietario = QStringLiteral("MARIA APARECIDA");
-    l.valor = valor;
-    l.cartao = QStringLiteral("VISA");
-    l.codCartao = QStringLiteral("1");
-    l.parcelas = 1;
-    l.tipo = QString::fromLatin1(tipo);
-    return l;
-}
-
 struct Esperado
 {
     QString parcela;      // N_PARC|DESC|JUROS|TOTAL|DATAPAG|DATA_BAIXA|STATUS_ROT of the settled row

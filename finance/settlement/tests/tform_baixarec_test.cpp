@@ -30,20 +30,13 @@ using namespace qv::finance::settlement;
 
 namespace {
 
-struct Janela : ::testing::Test
+struct Janela : ComOperador
 {
-    LojaBaixa l;
-    qv::operators::OperatorSession sessao;
-    qv::mainwindow::EstadoForm1 estado{sessao};
-    std::vector<int> lancs;
-
     void SetUp() override
     {
-        sessao.NivelOperador = 1;
-        sessao.CodOperador = 1;
+        ComOperador::SetUp();
         estado.EmpTaxaJuros = 3;     // 3 % a month, simple
         estado.EmpTipoJuros = 1;
-        lancs = l.crediario(10, LojaTeste::kCliLimite, 3);   // 50,00 due 05/04, 05/05, 05/06/2026
     }
 
     std::unique_ptr<TForm_baixarec> abrir()

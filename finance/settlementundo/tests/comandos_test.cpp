@@ -23,21 +23,14 @@ using namespace qv::finance::settlementundo;
 
 namespace {
 
-struct Comandos : ::testing::Test
+struct Comandos : ComOperador
 {
-    LojaBaixa l;
-    qv::operators::OperatorSession sessao;
-    qv::mainwindow::EstadoForm1 estado{sessao};
-    std::vector<int> lancs;
-
     void SetUp() override
     {
-        sessao.NivelOperador = 1;
-        sessao.CodOperador = 1;
+        ComOperador::SetUp();
         sessao.PermAltReceber = 1;
         estado.cfg.CfgMon = 1;
         registrarComandosRetirada(qv::mainwindow::RegistroJanelas::global());
-        lancs = l.crediario(10, LojaTeste::kCliLimite, 3);
     }
 
     void baixar(int lanc) { ASSERT_TRUE(ReceivableSettlement(l.con()).gravar(l.baixa(lanc)).gravada()); }

@@ -14,19 +14,6 @@ using namespace qv::finance::settlementundo;
 
 namespace {
 
-qv::finance::cards::LancamentoCartao cartao(const char *tipo, Decimal valor)
-{
-    qv::finance::cards::LancamentoCartao l;
-    l.pedido = QStringLiteral("10");
-    l.proprietario = QStringLiteral("MARIA APARECIDA");
-    l.valor = valor;
-    l.cartao = QStringLiteral("VISA");
-    l.codCartao = QStringLiteral("1");
-    l.parcelas = 1;
-    l.tipo = QString::fromLatin1(tipo);
-    return l;
-}
-
 // Everything an undo must give back as it was (ID_CAIXA_REC is kept on the reopened row).
 QStringList estado(LojaBaixa &l)
 {
