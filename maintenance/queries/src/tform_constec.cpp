@@ -13,6 +13,7 @@
 #include "qv/messages.h"
 #include "qv/printing/printing.h"
 #include "qv/printing/tform_impressao.h"
+#include "qv/rotulo.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,17 +49,6 @@ struct Ampulheta
     ~Ampulheta() { QApplication::restoreOverrideCursor(); }
 };
 
-QLabel *rotulo(const QString &texto, QWidget *pai, bool negrito = false)
-{
-    auto *l = new QLabel(texto, pai);
-    if (negrito) {
-        QFont f = l->font();
-        f.setBold(true);
-        l->setFont(f);
-    }
-    return l;
-}
-
 void falhaBanco(const qv::db::DbError &e, QWidget *pai)
 {
     Messages::errorWithDetails(qv::db::kMsgFalhaComunicacao, e.message(), pai);
@@ -70,6 +60,8 @@ std::optional<int> inteiro(const QLineEdit *e)
     const int v = e->text().trimmed().toInt(&ok);
     return ok ? std::optional<int>(v) : std::nullopt;
 }
+
+using qv::ui::rotulo;
 
 } // namespace
 
