@@ -33,6 +33,21 @@ constexpr int kAlturaImportar = 124;
 constexpr int kLarguraInicial = 543;
 constexpr int kAlturaInicial = 92;
 constexpr int kLarguraImportar = 560;
+
+// The data module's register of the kind's table is closed: it reads the rows anew when it
+// opens next.
+void fecharCadastro(qv::datamodule::TDM &dm, const TipoImportacao &tipo)
+{
+    const QString &t = tipo.tabela;
+    if (t == QLatin1String("FORNECEDOR"))
+        dm.CDS_FORNE.close();
+    else if (t == QLatin1String("CLIENTES"))
+        dm.CDS_CLIENTE.close();
+    else if (t == QLatin1String("RECEBER"))
+        dm.CDS_RECEBER.close();
+    else if (t == QLatin1String("PAGAR"))
+        dm.CDS_PAGAR.close();
+}
 } // namespace
 
 TForm_importar::TForm_importar(qv::datamodule::TDM &dm, qv::mainwindow::EstadoForm1 &estado, ContextoImportar ctx,
@@ -251,15 +266,7 @@ bool TForm_importar::Button1Click()
     switch (r.situacao) {
     case S::Concluida: {
         // the registers read the new rows when they open next
-        const QString &t = tipo->tabela;
-        if (t == QLatin1String("FORNECEDOR"))
-            m_dm.CDS_FORNE.close();
-        else if (t == QLatin1String("CLIENTES"))
-            m_dm.CDS_CLIENTE.close();
-        else if (t == QLatin1String("RECEBER"))
-            m_dm.CDS_RECEBER.close();
-        else if (t == QLatin1String("PAGAR"))
-            m_dm.CDS_PAGAR.close();
+        fecharCadastro(m_dm, *tipo);
         Barra->setValue(Barra->maximum());
         qv::Messages::info(r.mensagem, this);
         BTN_EXCLUIR->show();
@@ -300,14 +307,7 @@ void TForm_importar::BTN_EXCLUIRClick()
         qv::Messages::error(e.message(), this);
         return;
     }
-    if (tipo->tabela == QLatin1String("FORNECEDOR"))
-        m_dm.CDS_FORNE.close();
-    else if (tipo->tabela == QLatin1String("CLIENTES"))
-        m_dm.CDS_CLIENTE.close();
-    else if (tipo->tabela == QLatin1String("RECEBER"))
-        m_dm.CDS_RECEBER.close();
-    else if (tipo->tabela == QLatin1String("PAGAR"))
-        m_dm.CDS_PAGAR.close();
+    fecharCadastro(m_dm, *tipo);
     qv::Messages::info(kExcluidos, this);
 }
 
