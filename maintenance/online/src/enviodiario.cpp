@@ -37,9 +37,7 @@ ContaTransmissao ContaTransmissao::lerDaInstalacao()
     c.servidor = ini.readString(kSecaoConta, QStringLiteral("SERVIDOR")).trimmed();
     c.porta = ini.readInteger(kSecaoConta, QStringLiteral("PORTA"), 587);
     c.portaPop3 = ini.readInteger(kSecaoConta, QStringLiteral("PORTA_POP3"), 0);
-    for (const QString &conta : ini.readString(kSecaoConta, QStringLiteral("CONTAS")).split(QLatin1Char(';')))
-        if (!conta.trimmed().isEmpty())
-            c.contas << conta.trimmed();
+    c.contas = destinatarios(ini.readString(kSecaoConta, QStringLiteral("CONTAS"))); // "a;b;c", as the addresses
     c.senhaArmazenada = ini.readString(kSecaoConta, QStringLiteral("SENHA"));
     return c;
 }
