@@ -21,6 +21,7 @@
 // the customer's credit are what they were.
 #include "qv/bench/bruto.h"
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/customers/serviceorders/orderpayment.h"
 #include "qv/customers/serviceorders/serviceorderdeletion.h"
 #include "qv/customers/serviceorders/serviceordersave.h"
@@ -642,11 +643,8 @@ void resumo()
 int main(int argc, char **argv)
 {
     qv::bench::prepararAmbiente();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    resumo();
-    benchmark::Shutdown();
-    g_amb.reset();
-    return 0;
+    return qv::bench::rodar<QCoreApplication>(argc, argv, [] {
+        resumo();
+        g_amb.reset();
+    });
 }

@@ -10,6 +10,7 @@
 // The 1 GB database (250,000 activity-log rows of about 4 KB of random text, plus the
 // schema) is generated once into $QV_BENCH_CACHE_DIR (else a folder of the system's
 // temporary folder) and copied into a data home of its own for each run.
+#include "qv/bench/principal.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
@@ -131,11 +132,5 @@ BENCHMARK(BM_Manutencao)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_loja.reset();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_loja.reset(); });
 }

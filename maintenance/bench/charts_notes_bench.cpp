@@ -7,6 +7,7 @@
 // BM_GraficoMensalPiso      the floor of the monthly chart: its statement alone, bare.
 // BM_ListaDeNotas           the notes pad opened on 1,000 notes, 50 of them shared and unread,
 //                           the list shown. Target: under 100 ms.
+#include "qv/bench/principal.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -126,11 +127,5 @@ BENCHMARK(BM_ListaDeNotas)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db.reset();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_db.reset(); });
 }

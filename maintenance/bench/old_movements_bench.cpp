@@ -10,6 +10,7 @@
 //                            list filtered and shown. Target: under 20 ms.
 // BM_LoginsDoDia             one operator's logins of one day listed among 1,000,000 activity-
 //                            log rows (20 operators, five years). Target: under 50 ms.
+#include "qv/bench/principal.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -146,12 +147,8 @@ BENCHMARK(BM_LoginsDoDia)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_func.reset();
-    g_monit.reset();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] {
+        g_func.reset();
+        g_monit.reset();
+    });
 }

@@ -11,6 +11,7 @@
 //
 // The sheet is written once per run (libxlsxwriter, constant memory) into a temporary folder;
 // QV_BENCH_PRODUTOS sets another number of products.
+#include "qv/bench/principal.h"
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
@@ -201,9 +202,5 @@ BENCHMARK(BM_ExportarProdutos)->Unit(benchmark::kMillisecond)->Iterations(1)->Us
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv);
 }

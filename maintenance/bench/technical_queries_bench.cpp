@@ -8,6 +8,7 @@
 //                             in (read between events after the first ones). Target: under 300 ms.
 // BM_RelatorioPrimeiraPagina  a 12-column report of 10,000 rows laid out to its first page, as the
 //                             preview shows it. Target: under 1 s.
+#include "qv/bench/principal.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/tablemodel.h"
@@ -140,11 +141,5 @@ BENCHMARK(BM_RelatorioPrimeiraPagina)->Unit(benchmark::kMillisecond)->UseRealTim
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db.reset();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_db.reset(); });
 }

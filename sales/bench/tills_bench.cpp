@@ -17,6 +17,7 @@
 //
 // A child is this executable run again with "--caixa <database> <seconds> <seed>": it
 // prints one line per sale, "<microseconds> <1|0>", flushed at once.
+#include "qv/bench/principal.h"
 #include "qv/db/connection.h"
 #include "qv/db/environment.h"
 #include "qv/db/servidordados.h"
@@ -290,11 +291,9 @@ BENCHMARK(BM_MatarServidor)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc == 5 && QByteArray(argv[1]) == "--caixa")
+    if (argc == 5 && QByteArray(argv[1]) == "--caixa") {
+        QCoreApplication app(argc, argv);
         return caixa(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    }
+    return qv::bench::rodar<QCoreApplication>(argc, argv);
 }

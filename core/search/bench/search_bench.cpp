@@ -8,6 +8,7 @@
 // Each figure is a series of single searches; the 95th percentile is printed with the
 // median ("_p95" rows).
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
@@ -266,11 +267,5 @@ BENCHMARK(BM_Produtos_QualquerParte_TresLetras)->Apply(p95Stat);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QCoreApplication>(argc, argv);
 }

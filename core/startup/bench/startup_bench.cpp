@@ -7,6 +7,7 @@
 //  - BM_StartToLoginShown_NewProcess: the same in a new process each time (process start,
 //    Qt, Firebird client load included), the way a shop starts the program.
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/connection.h"
@@ -128,11 +129,10 @@ void BM_StartToLoginShown(benchmark::State &state)
 BENCHMARK(BM_StartToLoginShown)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)
     ->ReportAggregatesOnly(true);
 
-QString g_self;
-
 void BM_StartToLoginShown_NewProcess(benchmark::State &state)
 {
     const QString h = home();
+    const QString self = QCoreApplication::applicationFilePath();
     for (auto _ : state) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -140,7 +140,7 @@ void BM_StartToLoginShown_NewProcess(benchmark::State &state)
         p.setProcessEnvironment(env);
         QElapsedTimer t;
         t.start();
-        p.start(g_self, {QStringLiteral("--partida"), h});
+        p.start(self, {QStringLiteral("--partida"), h});
         p.waitForFinished(-1);
         state.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         if (p.exitCode() != 0)
@@ -162,10 +162,5 @@ int main(int argc, char **argv)
         umaPartida(QString::fromLocal8Bit(argv[2]));
         return 0;
     }
-    QApplication app(argc, argv);
-    g_self = QCoreApplication::applicationFilePath();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv);
 }

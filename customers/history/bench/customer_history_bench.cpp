@@ -8,6 +8,7 @@
 //  - BM_DetalheFinanceiro: the financial detail of one sale of that customer;
 //  - BM_Piso_*: the floor of each, the same statements through a bare Query.
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/customers/history/detalhecompra.h"
 #include "qv/customers/history/historicocliente.h"
 #include "qv/customers/history/tform_histcli.h"
@@ -210,12 +211,5 @@ BENCHMARK(BM_DetalheFinanceiro)->Unit(benchmark::kMillisecond)->Repetitions(5)->
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_ambiente.reset();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_ambiente.reset(); });
 }

@@ -8,6 +8,7 @@
 //  - BM_ListaInativos: "Consultar" of the inactive list with 10,000 inactive customers;
 //  - BM_Piso_*: the floor of each, the same statements through a bare Query.
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/bench/programa.h"
 #include "qv/bench/janela.h"
 #include "qv/config/configini.h"
@@ -224,12 +225,5 @@ BENCHMARK(BM_Piso_ListaInativos)->Unit(benchmark::kMillisecond)->Repetitions(5)-
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_ambiente.reset();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_ambiente.reset(); });
 }

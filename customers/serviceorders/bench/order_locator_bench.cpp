@@ -12,6 +12,7 @@
 //   BM_PesquisaServico            one keystroke in the picker among 5,000 services, shown
 #include "qv/bench/bruto.h"
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/customers/serviceorders/servicecatalogue.h"
 #include "qv/customers/serviceorders/tform_ordem.h"
 #include "qv/customers/serviceorders/tform_servico.h"
@@ -244,30 +245,30 @@ BENCHMARK(BM_PesquisaServico)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 
 } // namespace
 
+// The averages beside their targets, once the benchmarks are done.
+static void resumo()
+{
+    if (!g_amb)
+        return;
+    auto media = [](int k) { return g_amb->n[k] ? g_amb->ms[k] / g_amb->n[k] : 0.0; };
+    std::printf("\n");
+    for (int c = 0; c < 8; ++c)
+        if (g_amb->n[c])
+            std::printf("localizar \"%s\" (%d linhas): camada %.1f ms, bruto %.1f ms (%s)\n",
+                        qPrintable(criterios()[c]), g_amb->linhas[c], media(c), media(100 + c),
+                        c >= int(Criterio::Abertas) ? "lido inteiro; a janela mostra a primeira tela, medida abaixo"
+                                                    : "meta: até 100 ms");
+    if (g_amb->n[200])
+        std::printf("\"Todas Ordens em Aberto\": primeira tela na grade (%d linhas): %.1f ms (meta: até 500 ms)\n",
+                    g_amb->linhas[200], media(200));
+    if (g_amb->n[300])
+        std::printf("ordem de 100 linhas carregada na janela: %.1f ms (meta: até 200 ms)\n", media(300));
+    if (g_amb->n[400])
+        std::printf("uma tecla na pesquisa entre 5.000 serviços: %.1f ms (meta: até 30 ms)\n", media(400));
+}
+
 int main(int argc, char **argv)
 {
     qv::bench::prepararAmbiente();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    if (g_amb) {
-        auto media = [](int k) { return g_amb->n[k] ? g_amb->ms[k] / g_amb->n[k] : 0.0; };
-        std::printf("\n");
-        for (int c = 0; c < 8; ++c)
-            if (g_amb->n[c])
-                std::printf("localizar \"%s\" (%d linhas): camada %.1f ms, bruto %.1f ms (%s)\n",
-                            qPrintable(criterios()[c]), g_amb->linhas[c], media(c), media(100 + c),
-                            c >= int(Criterio::Abertas) ? "lido inteiro; a janela mostra a primeira tela, medida abaixo"
-                                                        : "meta: até 100 ms");
-        if (g_amb->n[200])
-            std::printf("\"Todas Ordens em Aberto\": primeira tela na grade (%d linhas): %.1f ms (meta: até 500 ms)\n",
-                        g_amb->linhas[200], media(200));
-        if (g_amb->n[300])
-            std::printf("ordem de 100 linhas carregada na janela: %.1f ms (meta: até 200 ms)\n", media(300));
-        if (g_amb->n[400])
-            std::printf("uma tecla na pesquisa entre 5.000 serviços: %.1f ms (meta: até 30 ms)\n", media(400));
-    }
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, resumo);
 }

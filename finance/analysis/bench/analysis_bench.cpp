@@ -9,6 +9,7 @@
 //    receivables' credit and debit rows) through the bare Firebird API, rows only read.
 #include "qv/bench/bruto.h"
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -202,11 +203,5 @@ BENCHMARK(BM_PisoFiguras)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_con.reset();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_con.reset(); });
 }

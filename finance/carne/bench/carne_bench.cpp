@@ -7,6 +7,7 @@
 //  - BM_TabelaPrecos: the retail price table of every product to its first preview page;
 //  - BM_ComissaoAno: "Consultar" of one seller's commission over a year.
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -137,11 +138,5 @@ BENCHMARK(BM_ComissaoAno)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_conexao.reset();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_conexao.reset(); });
 }

@@ -9,6 +9,7 @@
 //  - BM_RelatorioMes: the cash movement report of one month (about 27,000 rows) read and
 //    laid out to its first page, as the preview shows it.
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/bench/programa.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
@@ -151,11 +152,5 @@ BENCHMARK(BM_RelatorioMes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_ambiente.reset();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_ambiente.reset(); });
 }

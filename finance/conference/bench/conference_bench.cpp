@@ -11,6 +11,7 @@
 //    read it.
 #include "qv/bench/bruto.h"
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -181,10 +182,5 @@ BENCHMARK(BM_ConferenciaReceberMesInteira)->Unit(benchmark::kMillisecond)->MinTi
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_amb.reset();
-    return 0;
+    return qv::bench::rodar<QCoreApplication>(argc, argv, [] { g_amb.reset(); });
 }

@@ -6,6 +6,7 @@
 //  - BM_JanelaFuncionario: the same through the window (ED_CODFUNCExit: the lists, the grid,
 //    the navigator, the buttons and the labels).
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/bench/programa.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
@@ -121,11 +122,5 @@ BENCHMARK(BM_JanelaFuncionario)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_ambiente.reset();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_ambiente.reset(); });
 }

@@ -4,6 +4,7 @@
 // OO API on the same file, in the same run; and one customer's list loaded as the window
 // loads it.
 #include "qv/bench/bruto.h"
+#include "qv/bench/principal.h"
 #include "qv/db/clientdataset.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -165,18 +166,9 @@ BENCHMARK(BM_ListaDoCliente)->Unit(benchmark::kMillisecond)->Iterations(50)->Use
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
     // by default the settlements and their floor take turns, five times each, so that the
     // disk and the page cache treat both alike
-    std::vector<char *> args(argv, argv + argc);
-    char repeticoes[] = "--benchmark_repetitions=5";
-    char alternar[] = "--benchmark_enable_random_interleaving=true";
-    char medianas[] = "--benchmark_report_aggregates_only=true";
-    if (argc == 1)
-        args.insert(args.end(), {repeticoes, alternar, medianas});
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QCoreApplication>(argc, argv, {},
+                                              {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                                               "--benchmark_report_aggregates_only=true"});
 }

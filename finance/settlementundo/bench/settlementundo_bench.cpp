@@ -4,6 +4,7 @@
 // customer with a credit limit, beside the same statements run raw through the Firebird OO
 // API on the same file, in the same run.
 #include "qv/bench/bruto.h"
+#include "qv/bench/principal.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/finance/settlementundo/settlementundo.h"
@@ -144,18 +145,9 @@ BENCHMARK(BM_Retirar1000BaixasCru)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
     // by default the undos and their floor take turns, five times each, so that the disk and
     // the page cache treat both alike
-    std::vector<char *> args(argv, argv + argc);
-    char repeticoes[] = "--benchmark_repetitions=5";
-    char alternar[] = "--benchmark_enable_random_interleaving=true";
-    char medianas[] = "--benchmark_report_aggregates_only=true";
-    if (argc == 1)
-        args.insert(args.end(), {repeticoes, alternar, medianas});
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QCoreApplication>(argc, argv, {},
+                                              {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                                               "--benchmark_report_aggregates_only=true"});
 }

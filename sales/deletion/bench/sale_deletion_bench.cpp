@@ -13,6 +13,7 @@
 //  - BM_MostrarTodos_Tela / _Restante: the window's way, newest first by packets: the first
 //    screen, and the whole list.
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -20,6 +21,7 @@
 #include "qv/db/clientdataset.h"
 #include "qv/sales/query/salesquery.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -272,13 +274,11 @@ BENCHMARK(BM_ExcluirVenda_Piso)->Unit(benchmark::kMillisecond)->Iterations(30)->
 int main(int argc, char **argv)
 {
     qv::bench::prepararAmbiente();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (g_con) {
-        marcarConsulta(false);
-        g_con->exec(QStringLiteral("UPDATE CLIENTES SET LIMITECRED_CLI = NULL, SALDO_CRED = NULL WHERE COD_CLI = 1"));
-    }
-    g_con.reset();
-    return 0;
+    return qv::bench::rodar<QCoreApplication>(argc, argv, [] {
+        if (g_con) {
+            marcarConsulta(false);
+            g_con->exec(QStringLiteral("UPDATE CLIENTES SET LIMITECRED_CLI = NULL, SALDO_CRED = NULL WHERE COD_CLI = 1"));
+        }
+        g_con.reset();
+    });
 }

@@ -9,6 +9,7 @@
 //                     that finds nothing, then the barcode search that finds the product)
 //   BM_Busca_Bruto    the same two statements straight through libfbclient's OO API (floor)
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/bench/programa.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
@@ -179,13 +180,6 @@ BENCHMARK(BM_Busca_Bruto)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qv::bench::prepararAmbiente();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_loja.reset();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_loja.reset(); });
 }

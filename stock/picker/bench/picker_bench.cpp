@@ -13,6 +13,7 @@
 //  - BM_Piso_*: the floor of each, the same statement read through a bare Query.
 // Each case runs as single searches repeated; "p95" is the 95th percentile of those runs.
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/config/configini.h"
 #include "qv/datamodule/tdm.h"
 #include "qv/db/clientdataset.h"
@@ -357,15 +358,6 @@ BENCHMARK(BM_Piso_MostrarTodos_Todas)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     qv::bench::prepararAmbiente();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_janela.reset();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_janela.reset(); });
 }

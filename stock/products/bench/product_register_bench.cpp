@@ -8,6 +8,7 @@
 //    1,000,000 products: the last product current;
 //  - BM_Piso_*: the floor of each, the same statements through a bare Query.
 #include "qv/bench/fixture.h"
+#include "qv/bench/principal.h"
 #include "qv/bench/programa.h"
 #include "qv/bench/janela.h"
 #include "qv/config/configini.h"
@@ -229,12 +230,5 @@ BENCHMARK(BM_Piso_UltimoProduto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_ambiente.reset();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_ambiente.reset(); });
 }
