@@ -120,11 +120,8 @@ void acrescentarHistorico(const QString &arquivo)
     for (int i = 1; i <= vendas; i += 10000)
         c.exec(QString::fromUtf8(kHistorico), {{QStringLiteral("A"), i}, {QStringLiteral("B"), std::min(vendas, i + 9999)}});
 
-    // the indexes' selectivity for the optimizer, as after a shop's years of use (the names
-    // come from the system table, each quoted)
-    c.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE N VARCHAR(63); BEGIN FOR SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
-                          "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 INTO :N DO "
-                          "EXECUTE STATEMENT 'SET STATISTICS INDEX \"' || REPLACE(N, '\"', '\"\"') || '\"'; END"));
+    // the indexes' selectivity for the optimizer, as after a shop's years of use
+    qv::bench::atualizarEstatisticas(c);
     c.close();
 }
 

@@ -87,17 +87,8 @@ void povoar(qv::db::Connection &c)
     exec(QStringLiteral("INSERT INTO PIX_TRANSF (PED_VEND, DATA_TRANSF, TIPO, VALOR, GEROU_VIA) SELECT N_PED_VEN, "
                         "DATA_VEN, 'PartePix', 3, 'VD' FROM VENDAS WHERE AUTOCOD_VEN = :V"),
          {{QStringLiteral("V"), kPrimeiraVenda}});
-    QStringList indices;
-    {
-        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-        for (const QVariantMap &r : qv::db::selectRows(
-                 tr, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) AS N FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
-                                    "('RECEBER', 'VENDAS', 'VENDAS_DET', 'PIX_TRANSF')")))
-            indices << r.value(QStringLiteral("N")).toString();
-    }
-    for (const QString &i : indices)
-        if (qv::db::isPlainIdentifier(i))
-            exec(QStringLiteral("SET STATISTICS INDEX %1").arg(i));
+    qv::bench::atualizarEstatisticas(c, {QStringLiteral("RECEBER"), QStringLiteral("VENDAS"), QStringLiteral("VENDAS_DET"),
+                                         QStringLiteral("PIX_TRANSF")});
 }
 
 // The copy with the instalments, made once beside the large database.

@@ -101,17 +101,8 @@ void gerar(qv::db::Connection &c)
                "1 + MOD(:I, 20), DECODE(MOD(:I, 3), 0, 'CX', 1, 'VD', 'REC')); I = I + 1; END END")
                .arg(dia.arg(1000000)));
     // the indexes were made on empty tables: their selectivity refreshed, as a restored base has it
-    QStringList indices;
-    {
-        qv::db::Transaction tr(c, qv::db::TransactionMode::ReadOnly);
-        for (const QVariantMap &r : qv::db::selectRows(
-                 tr, QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) AS N FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-                                    "AND RDB$RELATION_NAME IN ('VENDAS', 'RECEBER', 'PAGAR', 'CTL_CARTAO', 'PIX_TRANSF')")))
-            indices << r.value(QStringLiteral("N")).toString();
-    }
-    for (const QString &i : indices)
-        if (qv::db::isPlainIdentifier(i))
-            c.exec(QStringLiteral("SET STATISTICS INDEX %1").arg(i));
+    qv::bench::atualizarEstatisticas(c, {QStringLiteral("VENDAS"), QStringLiteral("RECEBER"), QStringLiteral("PAGAR"),
+                                         QStringLiteral("CTL_CARTAO"), QStringLiteral("PIX_TRANSF")});
 }
 
 QString banco()
