@@ -4,6 +4,7 @@
 #include "qv/finance/common/campos.h"
 #include "qv/finance/receivables/tform_receber.h"
 #include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/inicio.h"
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/mainwindow/servicos.h"
 #include "qv/mainwindow/tform1.h"
@@ -61,13 +62,7 @@ void registrarJanelasReceber(qv::mainwindow::RegistroJanelas &r)
         x.prepararRecibo = [estado](qv::receipt::TForm_recibo &w) {
             qv::receipt::Panel_recibo *p = w.panel();
             const qv::mainwindow::EstadoForm1 &e = *estado;
-            p->impRelatorio = e.NomeImpRelatorio;
-            p->impComprovante = e.NomeImpComprovante;
-            p->formatoBobina.tamFonte = e.cfg.CfgTamFonte;
-            p->formatoBobina.limiteSup = e.cfg.CfgLimiteSup;
-            p->formatoBobina.limiteEsq = e.cfg.CfgLimiteEsq;
-            if (!e.cfg.CfgTamBobina.isEmpty() && e.cfg.CfgTamBobina != QLatin1String("80mm"))
-                p->formatoBobina.larguraMm = 56;
+            qv::mainwindow::prepararImpressaoRecibo(*p, e);
             p->preparar({e.EmpNomeFantasia, e.EmpRazao, e.EmpEndereco, e.EmpBairro, e.EmpCep, e.EmpCidadeUf, e.EmpFone,
                          e.EmpCnpj});
         };

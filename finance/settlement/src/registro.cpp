@@ -5,6 +5,7 @@
 #include "qv/finance/cards/tform_ctrl_chqcart.h"
 #include "qv/finance/settlement/tform_baixarec.h"
 #include "qv/mainwindow/estado.h"
+#include "qv/mainwindow/inicio.h"
 #include "qv/mainwindow/registrojanelas.h"
 #include "qv/mainwindow/servicos.h"
 #include "qv/mainwindow/tform1.h"
@@ -36,14 +37,7 @@ void registrarJanelasBaixa(qv::mainwindow::RegistroJanelas &r)
         };
         w.prepararRecibo = [&estado](qv::receipt::TForm_recibo &recibo) {
             qv::receipt::Panel_recibo *p = recibo.panel();
-            p->impRelatorio = estado.NomeImpRelatorio;
-            p->impComprovante = estado.NomeImpComprovante;
-            // the roll's settings of config.ini
-            p->formatoBobina.tamFonte = estado.cfg.CfgTamFonte;
-            p->formatoBobina.limiteSup = estado.cfg.CfgLimiteSup;
-            p->formatoBobina.limiteEsq = estado.cfg.CfgLimiteEsq;
-            if (!estado.cfg.CfgTamBobina.isEmpty() && estado.cfg.CfgTamBobina != QLatin1String("80mm"))
-                p->formatoBobina.larguraMm = 56;
+            qv::mainwindow::prepararImpressaoRecibo(*p, estado);
             qv::receipt::DadosEmpresa emp{estado.EmpNomeFantasia,
                                           estado.EmpRazao, estado.EmpEndereco, estado.EmpBairro,
                                           estado.EmpCep, estado.EmpCidadeUf, estado.EmpFone, estado.EmpCnpj};
