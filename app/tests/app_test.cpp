@@ -58,6 +58,26 @@ void registrarJanelas()
     qv::app::registrarJanelasDoPrograma();
 }
 
+// Runs the program as its main does, with every window registered and the real main
+// window; its exit code.
+int rodarPrograma()
+{
+    registrarJanelas();
+    qv::startup::setMainWindowFactory(&qv::mainwindow::criarJanelaPrincipal);
+    const int rc = qv::startup::runMainProgram(*qApp);
+    qv::startup::setMainWindowFactory(nullptr);
+    return rc;
+}
+
+// The operator ANA (level 1) inserted in the test database, as her session after the login.
+qv::operators::OperatorSession sessaoDeAna(qv::db::Connection &c)
+{
+    qv::operators::OperatorSession sessao;
+    sessao.CodOperador = qv::datamodule::inserirOperador(c, "ANA", "x", 1);
+    sessao.NivelOperador = 1;
+    return sessao;
+}
+
 // A new CONTROLE.FDB in DADOS of the data home, as the program finds it; an empty
 // database name when it could not be made.
 qv::db::ConnectionParams bancoDoPrograma(const qv::datamodule::TestHome &home)
@@ -146,10 +166,7 @@ TEST(Programa, LogsInOpensTheMainWindowAndLeavesWithTheLogClosed)
             w->close();
         });
     });
-    registrarJanelas();
-    qv::startup::setMainWindowFactory(&qv::mainwindow::criarJanelaPrincipal);
-    const int rc = qv::startup::runMainProgram(*qApp);
-    qv::startup::setMainWindowFactory(nullptr);
+    const int rc = rodarPrograma();
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(status, "Usuário: ANA");
 
@@ -168,9 +185,7 @@ TEST(Programa, SignalledChild)
         std::fputs("PRONTO\n", stdout);
         std::fflush(stdout);
     });
-    registrarJanelas();
-    qv::startup::setMainWindowFactory(&qv::mainwindow::criarJanelaPrincipal);
-    const int rc = qv::startup::runMainProgram(*qApp);
+    const int rc = rodarPrograma();
     std::printf("FIM %d\n", rc);
 }
 
@@ -242,11 +257,7 @@ TEST(Programa, MenuProdutosAbreOCadastroDeProdutos)
     ini.arquivo().writeString("EXTRA", "AVISO_APAGAR", "0");
 
     qv::ScriptedMessages msgs(false);
-    quandoAparecer<qv::login::TForm_acesso>([](qv::login::TForm_acesso *f) {
-        f->ComboBox1->setCurrentIndex(f->ComboBox1->findText("ANA"));
-        f->MaskEdit2->setText("certa");
-        f->IMG_ACESSO->click();
-    });
+    entrarComoAna();
     QString primeiro, aposF4, recusaFechar, saldo;
     bool painelEscondido = false, abertoAposEsc = false, editandoAposF8 = false, fechou = false;
     QImage foto;
@@ -283,10 +294,7 @@ TEST(Programa, MenuProdutosAbreOCadastroDeProdutos)
             w->close();
         });
     });
-    registrarJanelas();
-    qv::startup::setMainWindowFactory(&qv::mainwindow::criarJanelaPrincipal);
-    const int rc = qv::startup::runMainProgram(*qApp);
-    qv::startup::setMainWindowFactory(nullptr);
+    const int rc = rodarPrograma();
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(primeiro, "CAFÉ 500G");
     EXPECT_EQ(aposF4, QDate::currentDate().toString("dd/MM/yyyy"));
@@ -313,9 +321,7 @@ TEST(Programa, CustomerAndEmployeeRegistersOpenFromTheirCommands)
         qv::db::execute(tr, "INSERT INTO CLIENTES (COD_CLI, NOME_CLI, TIPO_CLI, ATIVO_CLI) VALUES (5, 'ANA', 'F', 'N')");
         tr.commit();
     }
-    qv::operators::OperatorSession sessao;
-    sessao.CodOperador = qv::datamodule::inserirOperador(t.dm.CONEX, "ANA", "x", 1);
-    sessao.NivelOperador = 1;
+    qv::operators::OperatorSession sessao = sessaoDeAna(t.dm.CONEX);
     registrarJanelas();
     qv::mainwindow::TForm1 w(t.dm, sessao, 0);
     qv::ScriptedMessages msgs(false);
@@ -396,9 +402,7 @@ TEST(Programa, CustomerAndEmployeeRegistersOpenFromTheirCommands)
 TEST(Programa, SalesSummaryOpensFromItsCommandAndF11)
 {
     qv::datamodule::TestDataModule t;
-    qv::operators::OperatorSession sessao;
-    sessao.CodOperador = qv::datamodule::inserirOperador(t.dm.CONEX, "ANA", "x", 1);
-    sessao.NivelOperador = 1;
+    qv::operators::OperatorSession sessao = sessaoDeAna(t.dm.CONEX);
     sessao.PermAcesResVendComp = 1;
     registrarJanelas();
     qv::mainwindow::TForm1 w(t.dm, sessao, 0);
@@ -477,9 +481,7 @@ TEST(Programa, ImportAndExportOpenTheirWindowsAndTheImportedDataReachTheirRegist
             w->close();
         });
     });
-    qv::startup::setMainWindowFactory(&qv::mainwindow::criarJanelaPrincipal);
-    const int rc = qv::startup::runMainProgram(*qApp);
-    qv::startup::setMainWindowFactory(nullptr);
+    const int rc = rodarPrograma();
     for (const QString &s : substitutos)
         registro.remover(s);
     EXPECT_EQ(rc, 0);
@@ -506,9 +508,7 @@ TEST(Programa, ImportAndExportOpenTheirWindowsAndTheImportedDataReachTheirRegist
 TEST(Programa, ServiceOrderRegistersOpenOnTheirFacesFromTheMenu)
 {
     qv::datamodule::TestDataModule t;
-    qv::operators::OperatorSession sessao;
-    sessao.CodOperador = qv::datamodule::inserirOperador(t.dm.CONEX, "ANA", "x", 1);
-    sessao.NivelOperador = 1;
+    qv::operators::OperatorSession sessao = sessaoDeAna(t.dm.CONEX);
     registrarJanelas();
     qv::mainwindow::TForm1 w(t.dm, sessao, 0);
     qv::ScriptedMessages msgs(false);
