@@ -6,6 +6,7 @@
 //                       of one city: rows read, the letter laid out to its first page.
 //                       Target: under 1.5 s.
 // BM_Aniversariantes    the customers born from 01/03 to 15/03. Target: under 200 ms.
+#include "qv/bench/principal.h"
 #include "qv/customers/letters/cartas.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
@@ -118,11 +119,5 @@ BENCHMARK(BM_Aniversariantes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db.reset();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QGuiApplication>(argc, argv, [] { g_db.reset(); });
 }

@@ -12,6 +12,7 @@
 // BM_ConclusaoOrdem     the conclusion printout of an order of 100 lines (50 products, 50
 //                       services): the order loaded as the window has it, both sheets filled
 //                       and every page laid out. Target: under 300 ms.
+#include "qv/bench/principal.h"
 #include "qv/customers/servicereports/checklist.h"
 #include "qv/customers/servicereports/comissaoservicos.h"
 #include "qv/customers/servicereports/relatoriocomissao.h"
@@ -167,11 +168,5 @@ BENCHMARK(BM_ConclusaoOrdem)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db.reset();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QGuiApplication>(argc, argv, [] { g_db.reset(); });
 }

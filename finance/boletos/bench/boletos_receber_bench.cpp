@@ -1,5 +1,6 @@
 // The boleto window's work on a shop's database: one generation of 1,000 boletos, and one
 // month's instalments without boleto listed among 1,000,000 instalments.
+#include "qv/bench/principal.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/finance/boletos/boletosreceber.h"
@@ -89,9 +90,5 @@ BENCHMARK(BM_MesSemBoletoEntre1MilhaoDeParcelas)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QCoreApplication>(argc, argv);
 }

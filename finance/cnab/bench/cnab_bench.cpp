@@ -1,6 +1,7 @@
 // The bank files of the boletos on a shop's database, for each bank with CNAB 240: a
 // remittance of 10,000 titles (file written, 10,000 marks and the counter committed) and a
 // return of 10,000 paid titles read and settled.
+#include "qv/bench/principal.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
 #include "qv/finance/boletos/banklayout.h"
@@ -163,9 +164,5 @@ BENCHMARK_CAPTURE(BM_Retorno10MilTitulosLidoEBaixado, Caixa, Banco::Caixa)->Unit
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QCoreApplication>(argc, argv);
 }

@@ -14,6 +14,7 @@
 // BM_Baixas1000 / BM_Baixas1000Cruas: 1,000 settlements one after another (each instalment
 // re-read and locked, then updated, one transaction each), through PayableSettlement and as
 // the same statements run raw.
+#include "qv/bench/principal.h"
 #include "qv/db/connection.h"
 #include "qv/db/query.h"
 #include "qv/db/transaction.h"
@@ -250,12 +251,5 @@ BENCHMARK(BM_ImpressaoGeral5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_db.reset();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QGuiApplication>(argc, argv, [] { g_db.reset(); });
 }

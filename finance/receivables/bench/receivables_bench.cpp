@@ -12,6 +12,7 @@
 // with the chart: QRP_RECGERAL over the listed rows, laid out to its first preview page.
 // BM_TotalSelecionadas10000: F3 over 10,000 selected rows of that list.
 // BM_AvisoTodos: the notice to all over the rows overdue of 2024 ("Em Atraso", 1 day or more).
+#include "qv/bench/principal.h"
 #include "qv/db/clientdataset.h"
 #include "qv/db/connection.h"
 #include "qv/finance/receivables/collectionnotice.h"
@@ -208,14 +209,9 @@ BENCHMARK(BM_AvisoTodos)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 int main(int argc, char **argv)
 {
     // the layouts measure text: a GUI application without a screen
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_marco.close();
-    g_atraso.close();
-    g_db.reset();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QGuiApplication>(argc, argv, [] {
+        g_marco.close();
+        g_atraso.close();
+        g_db.reset();
+    });
 }

@@ -4,6 +4,7 @@
 //                           checked and put in place of the program's file
 //   BM_PaginasDoDia         the four pages of a day of 2,000 sales and 1,000 cash rows with
 //                           100,000 open instalments in the receivables
+#include "qv/bench/principal.h"
 #include "qv/datamodule/testing.h"
 #include "qv/db/connection.h"
 #include "qv/mail/servidoresteste.h"
@@ -127,11 +128,5 @@ BENCHMARK(BM_PaginasDoDia)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    g_dia.reset();
-    benchmark::Shutdown();
-    return 0;
+    return qv::bench::rodar<QApplication>(argc, argv, [] { g_dia.reset(); });
 }
