@@ -10,6 +10,7 @@
 #include "qv/report/linhasdataset.h"
 #include "qv/report/report.h"
 #include "qv/report/rowsource.h"
+#include "qv/selecaoamarela.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -43,23 +44,6 @@ struct CursorEspera
 
 enum Lista { Compras = 0, Itens = 1, Pagos = 2, Receber = 3 };
 
-// The selected row on light yellow, keeping each row's own font colour.
-class DelegadoSelecao : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &i) const override
-    {
-        QStyledItemDelegate::initStyleOption(o, i);
-        if (o->state & QStyle::State_Selected) {
-            o->state &= ~QStyle::State_Selected;
-            o->backgroundBrush = QColor(0xFF, 0xFF, 0x80);
-        }
-    }
-};
-
 QTableView *grade(QWidget *pai, const char *nome)
 {
     auto *g = new QTableView(pai);
@@ -71,7 +55,7 @@ QTableView *grade(QWidget *pai, const char *nome)
     g->verticalHeader()->hide();
     g->horizontalHeader()->setSectionsClickable(true);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
-    g->setItemDelegate(new DelegadoSelecao(g));
+    g->setItemDelegate(new qv::ui::SelecaoAmarela(g));
     return g;
 }
 

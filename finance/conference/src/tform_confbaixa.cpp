@@ -7,6 +7,7 @@
 #include "qv/finance/conference/trel_diversos3.h"
 #include "qv/format.h"
 #include "qv/messages.h"
+#include "qv/selecaoamarela.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -60,23 +61,6 @@ private:
     qv::db::DatasetTableModel *m_fonte;
     int m_colunaNegrito;
     QString m_campoEspecie;
-};
-
-// The selected row is filled light yellow and keeps its own text colour.
-class SelecaoAmarela : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *o, const QModelIndex &i) const override
-    {
-        QStyledItemDelegate::initStyleOption(o, i);
-        if (o->state & QStyle::State_Selected) {
-            o->state &= ~QStyle::State_Selected;
-            o->backgroundBrush = kCorSelecao;
-        }
-    }
 };
 
 const char *const kMoeda = "R$ #,##0.00";
@@ -183,7 +167,7 @@ QWidget *TFORM_CONFBAIXA::montarAba(bool clientes)
                                        clientes ? QString() : QStringLiteral("ESPECIE_PAG"), gr);
     gr->setModel(lista);
     if (!clientes)
-        gr->setItemDelegate(new SelecaoAmarela(gr));
+        gr->setItemDelegate(new qv::ui::SelecaoAmarela(gr));
     gr->installEventFilter(this);
     const QList<int> larguras = clientes ? QList<int>{70, 60, 250, 45, 120, 85, 90, 90, 85, 100, 110}
                                          : QList<int>{230, 90, 240, 45, 120, 85, 90, 90, 100, 100};
